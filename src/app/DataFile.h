@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+// Every data file is read whole through here, so a scrambled copy and a plain
+// one can stand side by side and each reader handles both.
+
+// The file's bytes exactly as stored (no newline translation), unscrambled when
+// they start with the marker; empty when the file cannot be read. Logs nothing:
+// each reader decides what a missing file means.
+std::string ReadDataFile(const std::string& path);
+
+// Text after a leading "___DRUV___" is turned back into plain bytes; any other
+// text, the marker alone included, comes back as it is. The transform is its
+// own inverse, so the same call scrambles a plain text given the marker.
+std::string Unscramble(const std::string& text);

@@ -1,0 +1,107 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <glm/vec2.hpp>
+
+#include "app/GamePadState.h"
+
+// The one place where the game reads the keyboard, the mouse and a game
+// controller. The event pump feeds mouse and controller events as they
+// arrive; the once-per-frame snapshot (Update) turns them into "now" and
+// "before" pairs so presses and releases can be told apart, and decides
+// which device the player is using.
+//
+// Timing callers see: keyboard and mouse-button queries during a frame's
+// update refer to the snapshot taken at the end of the previous frame;
+// controller button queries compare the buttons as this frame's events left
+// them with that snapshot.
+class InputState {
+public:
+    // Reads the keyboard: same shape as SDL_GetKeyboardState.
+    using KeyboardSource = const Uint8* (*)(int* numkeys);
+    // Answers whether the mouse reports relative motion: same shape as
+    // SDL_GetRelativeMouseMode.
+    using RelativeMouseSource = SDL_bool (*)();
+
+    static constexpr int kKeyCount = 512;
+
+    static InputState* GetInstance();
+
+    // Public so tests can build a private instance; the game uses GetInstance.
+    InputState();
+    ~InputState();
+    InputState(const InputState&) = delete;
+    InputState& operator=(const InputState&) = delete;
+
+    // One SDL event of the kinds the frame hands over (mouse motion, button
+    // and wheel, controller axis, button and device events); others are
+    // ignored. Keyboard events never reach here: the keyboard is read at the
+    // snapshot.
+    void HandleEvent(const SDL_Event& event);
+
+    void OnMouseMotion(float x, float y);
+    void OnAxisMotion(int axis, int value);
+    // Opens the first attached game controller (SDL's built-in mapping
+    // database decides what is one); harmless when none is attached or the
+    // controller subsystem is not running.
+    void OpenController();
+
+    // The snapshot: once per frame after the states' update, and once more
+    // by a menu that is being built, so the press that opened it counts as
+    // already seen.
+    void Update();
+
+    bool IsKeyPressed(int scancode) const;
+    bool IsMouseLeftPressed() const;
+    glm::vec2 GetLeftStick() const;
+    glm::vec2 GetRightStick() const;
+    // Controller buttons by control code (12 to 21 of the bindings); any
+    // other code reads as not down.
+    bool IsButtonDown(int code) const;
+    bool IsButtonPressed(int code) const;
+    bool AnyGamepadButtonPressed() const;
+
+    // The SDL controller button of a control code, -1 for codes that name
+    // no controller button.
+    static int ButtonForCode(int code);
+
+    // Test seams; null restores SDL's own.
+    void SetKeyboardSource(KeyboardSource source);
+    void SetRelativeMouseSource(RelativeMouseSource source);
+
+    int deadZone = 4800;     // raw axis units of 32768
+    bool cursorHidden = false;
+    int inputMode = 0;       // 0 keyboard and mouse, 2 game controller
+    int previousInputMode = 0;
+    bool modeChanged = false;  // true for the one snapshot after a change
+
+    Uint8 keysNow[kKeyCount] = {};
+    Uint8 keysBefore[kKeyCount] = {};
+
+    glm::vec2 mouseDelta{0.f, 0.f};
+    glm::vec2 mousePosition{0.f, 0.f};
+    glm::vec2 previousMousePosition{0.f, 0.f};
+    // A user that consumes a click clears leftRaw and leftNow.
+    bool leftRaw = false, leftNow = false, leftBefore = false;
+    int wheel = 0;  // vertical amount of this frame's last wheel event
+    bool middleRaw = false, middleNow = false, middleBefore = false;
+
+    GamePadState controller{-1};
+    // Written every frame by the on-screen gamepad cursor; picking reads it
+    // in controller mode.
+    glm::vec2 gamepadCursorPosition{0.f, 0.f};
+    // Copies of the controller's axes taken at the snapshot.
+    glm::vec2 leftStick{0.f, 0.f};
+    glm::vec2 rightStick{0.f, 0.f};
+    float leftTrigger = 0.f;
+    float rightTrigger = 0.f;
+
+private:
+    void UseMouse();
+    void UseController();
+    void CloseController();
+
+    SDL_GameController* controllerHandle = nullptr;
+    KeyboardSource keyboardSource = &SDL_GetKeyboardState;
+    RelativeMouseSource relativeMouseSource = &SDL_GetRelativeMouseMode;
+};

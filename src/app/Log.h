@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The optional "-log" file: one time-stamped line per message, the file
+// opened and closed for each line so it is complete even after a crash.
+class Log {
+public:
+    static void Open();
+    static bool Write(const std::string& message);
+    static void WriteSystemInfo();
+
+    // The path of this run's file (directory + name); fixed by Open.
+    static std::string FilePath();
+    // Tests point the log somewhere else; the game keeps the working directory.
+    static void SetDirectory(const std::string& directory);
+};
+
+// A second sink whose messages go nowhere.
+void DebugLog(const std::string& message);
+
+std::string FormatUnsigned(uint32_t value);
+std::string FormatUnsigned64(uint64_t value);
+
+// True when the running system's version is at least major.minor with the
+// given service pack. Only a Windows kernel answers yes; see SystemInfo.
+bool IsOsVersionAtLeast(unsigned major, unsigned minor, unsigned servicePackMajor);

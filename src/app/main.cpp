@@ -1,0 +1,5 @@
+#include <SDL2/SDL.h>
+
+#include "app/Startup.h"
+
+int main(int argc, char** argv) { return RunGame(argc, argv); }

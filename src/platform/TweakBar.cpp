@@ -1,0 +1,3 @@
+#include "platform/TweakBar.h"
+
+int TwEventSDL(const void*, unsigned char, unsigned char) { return 0; }

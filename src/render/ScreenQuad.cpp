@@ -1,0 +1,3 @@
+#include "render/ScreenQuad.h"
+
+void ReleaseScreenQuad() {}

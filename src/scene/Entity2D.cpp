@@ -1,0 +1,3 @@
+#include "scene/Entity2D.h"
+
+void Entity2D::DestroySharedQuad() {}

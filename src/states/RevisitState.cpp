@@ -1,0 +1,3 @@
+#include "states/RevisitState.h"
+
+RevisitState::RevisitState() : PlaceholderState("RevisitState", 0.10f, 0.10f, 0.10f) {}

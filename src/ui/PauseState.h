@@ -1,0 +1,14 @@
+#pragma once
+#include "states/PlaceholderState.h"
+
+class Framebuffer;
+
+// Placeholder for the pause menu: it owns the screen copy it is given.
+class PauseState : public PlaceholderState {
+public:
+    explicit PauseState(Framebuffer* screenCopy);
+    ~PauseState() override;
+
+private:
+    Framebuffer* screenCopy;
+};

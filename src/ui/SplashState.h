@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+#include "states/PlaceholderState.h"
+
+// Placeholder: the real screen comes with its own subsystem.
+class SplashState : public PlaceholderState {
+public:
+    SplashState();
+
+};

@@ -1,0 +1,3 @@
+#include "world/Factory.h"
+
+void Factory::ClearCache() {}

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/AppGlobals.h"
+#include "app/DataFile.h"
+#include "app/JsonFile.h"
+#include "app/Log.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class JsonFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedLogging = LoggingEnabled;
+        LoggingEnabled = true;
+        Log::SetDirectory(dir.Path() + "/");
+        Log::Open();
+    }
+    void TearDown() override {
+        LoggingEnabled = savedLogging;
+        Log::SetDirectory("");
+    }
+    std::string LogText() const { return FileExists(Log::FilePath()) ? ReadWholeFile(Log::FilePath()) : ""; }
+
+    TempDir dir;
+    bool savedLogging = false;
+};
+
+TEST_F(JsonFileTest, ReadsPlainAndScrambledFiles) {
+    rapidjson::Document doc;
+    WriteWholeFile(dir.File("plain.json"), "{\"a\": [1, 2]}\r\n");
+    ASSERT_TRUE(ParseJsonFile(dir.File("plain.json"), doc));
+    EXPECT_EQ(doc["a"].Size(), 2u);
+
+    const std::string marker = "___DRUV___";
+    WriteWholeFile(dir.File("scrambled.json"), marker + Unscramble(marker + "{\"b\": true}"));
+    ASSERT_TRUE(ParseJsonFile(dir.File("scrambled.json"), doc));
+    EXPECT_TRUE(doc["b"].IsTrue());
+    EXPECT_EQ(LogText(), "");
+}
+
+TEST_F(JsonFileTest, FailuresNameTheSourceAndTheOffset) {
+    rapidjson::Document doc;
+    EXPECT_FALSE(ParseJsonText("[1, 2 x]", doc, "res/broken.json"));
+    const std::string log = LogText();
+    EXPECT_NE(log.find("res/broken.json"), std::string::npos) << log;
+    EXPECT_NE(log.find("offset 6"), std::string::npos) << log;
+    EXPECT_NE(log.find("Missing a comma"), std::string::npos) << log;
+
+    EXPECT_FALSE(ParseJsonFile(dir.File("absent.json"), doc));
+    EXPECT_NE(LogText().find(dir.File("absent.json") + " is missing or empty"), std::string::npos);
+
+    WriteWholeFile(dir.File("empty.json"), "");
+    EXPECT_FALSE(ParseJsonFile(dir.File("empty.json"), doc));
+}
+
+TEST_F(JsonFileTest, DeepNestingDoesNotExhaustTheStack) {
+    const int depth = 200000;
+    rapidjson::Document doc;
+    EXPECT_TRUE(ParseJsonText(std::string(depth, '[') + std::string(depth, ']'), doc, "deep"));
+    EXPECT_FALSE(ParseJsonText(std::string(depth, '['), doc, "deep-open"));
+    EXPECT_FALSE(ParseJsonText(std::string(depth, '{'), doc, "deep-object"));
+}
+
+}  // namespace

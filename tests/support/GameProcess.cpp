@@ -1,0 +1,105 @@
+#include "support/GameProcess.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+void GameProcess::LinkContent(const std::string& dir) {
+    fs::create_directory_symlink(fs::path(HARROWTONE_SOURCE_DIR) / "res", fs::path(dir) / "res");
+}
+
+GameProcess::GameProcess(const std::string& directory, const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& env)
+    : dir(directory) {
+    std::vector<std::string> argvStrings;
+    argvStrings.push_back(HARROWTONE_BINARY);
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        // The game holds a GL context; Mesa's lifetime allocations are not
+        // leaks of ours.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        for (const auto& kv : env) setenv(kv.first.c_str(), kv.second.c_str(), 1);
+        std::vector<char*> argv;
+        for (std::string& a : argvStrings) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+}
+
+GameProcess::~GameProcess() {
+    if (pid > 0 && !exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+}
+
+std::string GameProcess::ReadLog() const {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("_log", 0) == 0) return ReadWholeFile(entry.path().string());
+    }
+    return std::string();
+}
+
+bool GameProcess::WaitForLog(const std::string& text, double timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ReadLog().find(text) != std::string::npos) return true;
+        if (!exited && waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+            return ReadLog().find(text) != std::string::npos;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool GameProcess::WaitForLibrary(const std::string& text, double timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    const std::string maps = "/proc/" + std::to_string(pid) + "/maps";
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!exited && waitpid(pid, &status, WNOHANG) == pid) exited = true;
+        if (exited) return false;
+        if (ReadWholeFile(maps).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+void GameProcess::Signal(int sig) {
+    if (pid > 0 && !exited) kill(pid, sig);
+}
+
+GameRun GameProcess::Wait(double timeoutSeconds) {
+    GameRun run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (!exited && std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!exited) {
+        run.timedOut = true;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        exited = true;
+    } else if (WIFEXITED(status)) {
+        run.exitCode = WEXITSTATUS(status);
+    }
+    run.log = ReadLog();
+    return run;
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+// Runs the real game binary in a directory of its own, as a player would
+// start it from the repository root.
+struct GameRun {
+    int exitCode = -1;     // -1 when it did not exit by itself
+    bool timedOut = false;
+    std::string log;       // the content of the "_log..." file, if any
+};
+
+class GameProcess {
+public:
+    // Links res/ of the repository into dir, so the game finds its content.
+    static void LinkContent(const std::string& dir);
+
+    // Starts the game in dir with the arguments and extra environment.
+    GameProcess(const std::string& dir, const std::vector<std::string>& args,
+                const std::map<std::string, std::string>& env = {});
+    ~GameProcess();
+
+    // Waits (bounded) until the log holds the text; false on timeout or exit.
+    bool WaitForLog(const std::string& text, double timeoutSeconds);
+    // Waits (bounded) until the process has loaded a library whose path
+    // holds the text, e.g. the GL driver once the window is made.
+    bool WaitForLibrary(const std::string& text, double timeoutSeconds);
+    void Signal(int sig);
+    // Waits (bounded) for the exit; kills the process on timeout.
+    GameRun Wait(double timeoutSeconds);
+
+    std::string ReadLog() const;
+
+private:
+    std::string dir;
+    int pid = -1;
+    bool exited = false;
+    int status = 0;
+};

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every test with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs them all. Needs no display: the GL
+# tests run on Mesa's software rasterizer inside a virtual X server, sound
+# on SDL's dummy driver.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+bash tools/install-deps.sh
+
+jobs="$(nproc)"
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_SANITIZE=ON -DHARROWTONE_BENCH=ON
+cmake --build build-test -j"$jobs"
+
+export SDL_AUDIODRIVER=dummy
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
+export LIBGL_ALWAYS_SOFTWARE=1
+export GALLIUM_DRIVER=llvmpipe
+# Every test has a time limit, so a hang fails instead of blocking CI.
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
