@@ -3,8 +3,14 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <string>
+
 #include "app/AppGlobals.h"
 #include "app/Frame.h"
+#include "app/InputState.h"
 #include "render/GL.h"
 #include "support/GlWindow.h"
 #include "support/TempDir.h"
@@ -45,6 +51,46 @@ TEST(FrameGlTest, ScreenshotHoldsTheDrawnFrameUpright) {
     EXPECT_EQ(PixelAt(shot, 3, 2), 0xFF0000u);
     EXPECT_EQ(PixelAt(shot, 60, 45), 0x0000FFu);
     SDL_FreeSurface(shot);
+}
+
+Uint8 g_keys[512];
+const Uint8* FakeKeyboard(int* count) {
+    *count = 512;
+    return g_keys;
+}
+
+int CountScreenshots(const std::string& dir) {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("screen", 0) == 0 && name.size() > 10 && name.substr(name.size() - 4) == ".png") ++n;
+    }
+    return n;
+}
+
+// Holding P takes one screenshot, on the frame in which it goes down.
+TEST(FrameGlTest, ScreenshotKeyTakesOneShotPerPress) {
+    GlWindow window(64, 48);
+    ASSERT_TRUE(window.Ok());
+    TempDir dir;
+    ScopedWorkingDirectory cwd(dir.Path());
+    InputState* input = InputState::GetInstance();
+    input->SetKeyboardSource(FakeKeyboard);
+
+    std::fill(std::begin(g_keys), std::end(g_keys), 0);
+    Frame();
+    EXPECT_EQ(CountScreenshots(dir.Path()), 0);
+    g_keys[SDL_SCANCODE_P] = 1;
+    Frame();
+    EXPECT_EQ(CountScreenshots(dir.Path()), 1);
+    Frame();
+    Frame();
+    EXPECT_EQ(CountScreenshots(dir.Path()), 1);
+    g_keys[SDL_SCANCODE_P] = 0;
+    Frame();
+
+    input->SetKeyboardSource(nullptr);
+    input->Update();
 }
 
 }  // namespace
