@@ -194,7 +194,7 @@ void SaveScreenshot(std::string name) {
     SDL_LockSurface(shot);
     // GL packs rows tightly with alignment 4; RGBA rows always satisfy it,
     // and the surface's pitch is width x 4 for 32-bit pixels.
-    GL::ReadPixels(0, 0, WindowWidth, WindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, shot->pixels);
+    GL::ReadPixels(0, 0, WindowWidth, WindowHeight, GL_RGBA, shot->pixels);
     SDL_UnlockSurface(shot);
     SDL_Surface* flipped = FlipSurfaceVertically(shot);
     if (flipped) {

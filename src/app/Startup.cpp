@@ -124,6 +124,9 @@ int CreateWindowAndContext() {
     }
     // glewInit on a core profile can leave GL_INVALID_ENUM behind.
     while (glGetError() != GL_NO_ERROR) {}
+    // A new context starts in GL's default state, which is what the
+    // wrappers' cache assumes.
+    GL::ResetStateCache();
 
     glDisable(GL_LINE_SMOOTH);
     glDisable(GL_POLYGON_SMOOTH);

@@ -1,13 +1,333 @@
 #include "render/GL.h"
 
+#include <string>
+
+#include "app/Log.h"
+
 namespace GL {
-void EnableCullFace() { glEnable(GL_CULL_FACE); }
-void CullFace(GLenum mode) { glCullFace(mode); }
-void BindFramebuffer(GLenum target, GLuint framebuffer) { glBindFramebuffer(target, framebuffer); }
-void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) {
-    glReadPixels(x, y, width, height, format, type, pixels);
+
+namespace {
+
+#define GL_DRIVER_THUNK(ret, name, params, args) \
+    ret Driver##name params { return gl##name args; }
+GL_CALL_LIST(GL_DRIVER_THUNK)
+#undef GL_DRIVER_THUNK
+
+Backend MakeDriverBackend() {
+    Backend b{};
+#define GL_DRIVER_ENTRY(ret, name, params, args) b.name = Driver##name;
+    GL_CALL_LIST(GL_DRIVER_ENTRY)
+#undef GL_DRIVER_ENTRY
+    return b;
 }
-void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) { glViewport(x, y, width, height); }
-void ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { glClearColor(r, g, b, a); }
-void Clear(GLbitfield mask) { glClear(mask); }
+
+const Backend* g_backend = &DriverBackend();
+
+struct StateCache {
+    bool blend = false;
+    bool depthTest = false;
+    bool depthMask = true;
+    GLenum depthFunc = GL_LESS;
+    GLenum blendSource = 0, blendDestination = 0;
+    GLenum blendEquation = 0;
+    GLint unpackAlignment = 0;
+    GLint viewportX = 0, viewportY = 0;
+    GLsizei viewportWidth = 0, viewportHeight = 0;
+    GLfloat clear[4] = {0, 0, 0, 0};
+    GLuint arrayBuffer = 0;
+    GLuint program = 0;
+    bool cullFace = false;
+    GLuint elementArrayBuffer = 0;
+    GLenum minFilter = GL_LINEAR, magFilter = GL_LINEAR;
+    GLenum wrapS = GL_REPEAT, wrapT = GL_REPEAT;
+    GLenum cullFaceMode = GL_BACK;
+};
+StateCache g_cache;
+
+const char* ErrorName(GLenum code) {
+    switch (code) {
+        case GL_INVALID_ENUM: return "INVALID_ENUM";
+        case GL_INVALID_VALUE: return "INVALID_VALUE";
+        case GL_INVALID_OPERATION: return "INVALID_OPERATION";
+        case GL_OUT_OF_MEMORY: return "OUT_OF_MEMORY";
+        case GL_INVALID_FRAMEBUFFER_OPERATION: return "INVALID_FRAMEBUFFER_OPERATION";
+        default: return "";
+    }
+}
+
+}  // namespace
+
+const Backend& DriverBackend() {
+    static const Backend driver = MakeDriverBackend();
+    return driver;
+}
+
+void SetBackend(const Backend* backend) { g_backend = backend ? backend : &DriverBackend(); }
+
+void ResetStateCache() { g_cache = StateCache(); }
+
+std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+#define B (*g_backend)
+
+bool SetBlendEnabled(bool on) {
+    if (g_cache.blend == on) return false;
+    g_cache.blend = on;
+    on ? B.Enable(GL_BLEND) : B.Disable(GL_BLEND);
+    return true;
+}
+
+bool SetDepthTestEnabled(bool on) {
+    if (g_cache.depthTest == on) return false;
+    g_cache.depthTest = on;
+    on ? B.Enable(GL_DEPTH_TEST) : B.Disable(GL_DEPTH_TEST);
+    return true;
+}
+
+bool DepthMask(bool on) {
+    if (g_cache.depthMask == on) return false;
+    g_cache.depthMask = on;
+    B.DepthMask(on ? GL_TRUE : GL_FALSE);
+    return true;
+}
+
+bool DepthFunc(GLenum func) {
+    if (g_cache.depthFunc == func) return false;
+    g_cache.depthFunc = func;
+    B.DepthFunc(func);
+    return true;
+}
+
+bool BlendFunc(GLenum source, GLenum destination) {
+    if (g_cache.blendSource == source && g_cache.blendDestination == destination) return false;
+    g_cache.blendSource = source;
+    g_cache.blendDestination = destination;
+    B.BlendFunc(source, destination);
+    return true;
+}
+
+bool BlendEquation(GLenum mode) {
+    if (g_cache.blendEquation == mode) return false;
+    g_cache.blendEquation = mode;
+    B.BlendEquation(mode);
+    return true;
+}
+
+bool PixelStoreUnpackAlignment() {
+    if (g_cache.unpackAlignment == 1) return false;
+    g_cache.unpackAlignment = 1;
+    B.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    return true;
+}
+
+bool Viewport(GLsizei width, GLsizei height) {
+    if (g_cache.viewportX == 0 && g_cache.viewportY == 0 && g_cache.viewportWidth == width &&
+        g_cache.viewportHeight == height)
+        return false;
+    g_cache.viewportX = g_cache.viewportY = 0;
+    g_cache.viewportWidth = width;
+    g_cache.viewportHeight = height;
+    B.Viewport(0, 0, width, height);
+    return true;
+}
+
+bool ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+    GLfloat* c = g_cache.clear;
+    if (c[0] == r && c[1] == g && c[2] == b && c[3] == a) return false;
+    c[0] = r;
+    c[1] = g;
+    c[2] = b;
+    c[3] = a;
+    B.ClearColor(r, g, b, a);
+    return true;
+}
+
+bool BindArrayBuffer(GLuint buffer, bool force) {
+    if (buffer == 0) return false;
+    if (!force && g_cache.arrayBuffer == buffer) return false;
+    g_cache.arrayBuffer = buffer;
+    B.BindBuffer(GL_ARRAY_BUFFER, buffer);
+    return true;
+}
+
+bool UseProgram(GLuint program) {
+    if (g_cache.program == program) return false;
+    g_cache.program = program;
+    B.UseProgram(program);
+    return true;
+}
+
+bool EnableCullFace() {
+    if (g_cache.cullFace) return false;
+    g_cache.cullFace = true;
+    B.Enable(GL_CULL_FACE);
+    return true;
+}
+
+bool CheckError() {
+    bool any = false;
+    for (GLenum code = B.GetError(); code != GL_NO_ERROR; code = B.GetError()) {
+        any = true;
+        Log::Write(std::string("OpenGL error: ") + ErrorName(code));
+    }
+    return any;
+}
+
+bool BindVertexArray(GLuint array) {
+    B.BindVertexArray(array);
+    CheckError();
+    return true;
+}
+
+bool VertexAttribPointer(GLuint index, GLint components, GLsizei stride) {
+    B.VertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, stride, nullptr);
+    return true;
+}
+
+bool SetInstancedAttribute(GLuint index) { B.VertexAttribDivisor(index, 1); return true; }
+bool DrawElements(GLsizei count) { B.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr); return true; }
+bool DrawElementsInstanced(GLsizei count, GLsizei instances) {
+    B.DrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, instances);
+    return true;
+}
+bool DrawArrays(GLsizei count) { B.DrawArrays(GL_TRIANGLES, 0, count); return true; }
+bool UniformMatrix4fv(GLint location, const GLfloat* m) { B.UniformMatrix4fv(location, 1, GL_FALSE, m); return true; }
+bool UniformMatrix3fv(GLint location, const GLfloat* m) { B.UniformMatrix3fv(location, 1, GL_FALSE, m); return true; }
+bool Uniform4fv(GLint location, const GLfloat* v) { B.Uniform4fv(location, 1, v); return true; }
+bool Uniform3fv(GLint location, GLsizei count, const GLfloat* v) { B.Uniform3fv(location, count, v); return true; }
+bool Uniform2fv(GLint location, GLsizei count, const GLfloat* v) { B.Uniform2fv(location, count, v); return true; }
+bool Uniform1fv(GLint location, GLsizei count, const GLfloat* v) { B.Uniform1fv(location, count, v); return true; }
+bool GenFramebuffers(GLuint* name) { B.GenFramebuffers(1, name); return true; }
+bool GenVertexArrays(GLuint* name) { B.GenVertexArrays(1, name); return true; }
+bool GenBuffers(GLuint* name) { B.GenBuffers(1, name); return true; }
+bool GenTextures(GLuint* name) { B.GenTextures(1, name); return true; }
+bool DeleteFramebuffers(const GLuint* name) { B.DeleteFramebuffers(1, name); return true; }
+bool DeleteVertexArrays(const GLuint* name) { B.DeleteVertexArrays(1, name); return true; }
+bool DeleteBuffers(const GLuint* name) { B.DeleteBuffers(1, name); return true; }
+bool DeleteTextures(const GLuint* name) { B.DeleteTextures(1, name); return true; }
+
+bool TexImage2D(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                const void* pixels) {
+    B.TexImage2D(target, 0, internalFormat, width, height, 0, format, type, pixels);
+    return true;
+}
+
+bool CopyTexImage2D(GLenum target, GLsizei width, GLsizei height) {
+    B.CopyTexImage2D(target, 0, GL_RGBA, 0, 0, width, height, 0);
+    return true;
+}
+
+bool GenerateMipmap() { B.GenerateMipmap(GL_TEXTURE_2D); return true; }
+
+bool FramebufferTexture2D(GLenum attachment, GLenum textureTarget, GLuint texture) {
+    B.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, textureTarget, texture, 0);
+    return true;
+}
+
+GLenum CheckFramebufferStatus() { return B.CheckFramebufferStatus(GL_FRAMEBUFFER); }
+bool UnbindRenderbuffer() { B.BindRenderbuffer(GL_RENDERBUFFER, 0); return true; }
+
+bool ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, void* destination) {
+    B.ReadPixels(x, y, width, height, format, GL_UNSIGNED_BYTE, destination);
+    return true;
+}
+
+bool ActiveTexture(GLenum unit) { B.ActiveTexture(unit); return true; }
+bool BindTexture2D(GLuint texture) { B.BindTexture(GL_TEXTURE_2D, texture); return true; }
+bool BindTextureCubemap(GLuint texture) { B.BindTexture(GL_TEXTURE_CUBE_MAP, texture); return true; }
+
+bool BindElementArrayBuffer(GLuint buffer) {
+    g_cache.elementArrayBuffer = buffer;
+    B.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    return true;
+}
+
+bool BindPixelPackBuffer(GLuint buffer) { B.BindBuffer(GL_PIXEL_PACK_BUFFER, buffer); return true; }
+void* MapPixelPackBuffer() { return B.MapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY); }
+void* MapPixelPackBufferRange(GLsizeiptr size) {
+    return B.MapBufferRange(GL_PIXEL_PACK_BUFFER, 0, size, GL_MAP_READ_BIT);
+}
+bool UnmapPixelPackBuffer() { return B.UnmapBuffer(GL_PIXEL_PACK_BUFFER) == GL_TRUE; }
+
+bool SetMinFilter(GLenum filter) {
+    g_cache.minFilter = filter;
+    B.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+    return true;
+}
+
+bool SetMagFilter(GLenum filter) {
+    g_cache.magFilter = filter;
+    B.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+    return true;
+}
+
+bool SetWrap(GLenum wrapS, GLenum wrapT) {
+    g_cache.wrapS = wrapS;
+    g_cache.wrapT = wrapT;
+    B.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrapS));
+    B.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrapT));
+    return true;
+}
+
+bool CullFace(GLenum mode) {
+    g_cache.cullFaceMode = mode;
+    B.CullFace(mode);
+    return true;
+}
+
+bool ShaderSource(GLuint shader, const char* source) {
+    B.ShaderSource(shader, 1, &source, nullptr);
+    return true;
+}
+
+bool GetProgramiv(GLuint program, GLint* linkStatus) { B.GetProgramiv(program, GL_LINK_STATUS, linkStatus); return true; }
+bool GetShaderInfoLog(GLuint shader, GLchar* buffer) { B.GetShaderInfoLog(shader, 512, nullptr, buffer); return true; }
+GLint GetAttribLocation(GLuint program, const GLchar* name) { return B.GetAttribLocation(program, name); }
+GLint GetUniformLocation(GLuint program, const GLchar* name) { return B.GetUniformLocation(program, name); }
+GLuint CreateShader(GLenum type) { return B.CreateShader(type); }
+GLuint CreateProgram() { return B.CreateProgram(); }
+
+bool Clear(GLbitfield mask) { B.Clear(mask); return true; }
+bool BindFramebuffer(GLenum target, GLuint framebuffer) { B.BindFramebuffer(target, framebuffer); return true; }
+bool EnableVertexAttribArray(GLuint index) { B.EnableVertexAttribArray(index); return true; }
+bool DisableVertexAttribArray(GLuint index) { B.DisableVertexAttribArray(index); return true; }
+bool Uniform4f(GLint l, GLfloat x, GLfloat y, GLfloat z, GLfloat w) { B.Uniform4f(l, x, y, z, w); return true; }
+bool Uniform3f(GLint l, GLfloat x, GLfloat y, GLfloat z) { B.Uniform3f(l, x, y, z); return true; }
+bool Uniform1f(GLint l, GLfloat x) { B.Uniform1f(l, x); return true; }
+bool Uniform1i(GLint l, GLint x) { B.Uniform1i(l, x); return true; }
+bool BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+    B.BufferData(target, size, data, usage);
+    return true;
+}
+bool TexParameteri(GLenum target, GLenum name, GLint value) { B.TexParameteri(target, name, value); return true; }
+bool CompileShader(GLuint shader) { B.CompileShader(shader); return true; }
+bool DeleteShader(GLuint shader) { B.DeleteShader(shader); return true; }
+bool LinkProgram(GLuint program) { B.LinkProgram(program); return true; }
+bool AttachShader(GLuint program, GLuint shader) { B.AttachShader(program, shader); return true; }
+bool DetachShader(GLuint program, GLuint shader) { B.DetachShader(program, shader); return true; }
+bool DeleteProgram(GLuint program) { B.DeleteProgram(program); return true; }
+
+GLint GetShaderCompileStatus(GLuint shader) {
+    GLint status = GL_FALSE;
+    B.GetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    return status;
+}
+
+bool GetShaderInfoLogFull(GLuint shader, GLchar* buffer, GLsizei size) {
+    if (size > 0) buffer[0] = '\0';
+    B.GetShaderInfoLog(shader, size, nullptr, buffer);
+    return true;
+}
+
+bool GetProgramInfoLogFull(GLuint program, GLchar* buffer, GLsizei size) {
+    if (size > 0) buffer[0] = '\0';
+    B.GetProgramInfoLog(program, size, nullptr, buffer);
+    return true;
+}
+
+#undef B
+
 }  // namespace GL

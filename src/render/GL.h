@@ -1,14 +1,117 @@
 #pragma once
 #include <GL/glew.h>
 
-// Every GL call of the game goes through here. The state cache comes with
-// the rest of the wrappers; for now these forward directly.
+#include <mutex>
+
+#include "render/GLCalls.h"
+
+// Every GL call of the game goes through here. Twelve wrappers keep the
+// state they last set and skip calls that would change nothing; the cache is
+// never read back from the GL, so it is right only because all code changes
+// those states through these functions.
 namespace GL {
-void EnableCullFace();
-void CullFace(GLenum mode);
-void BindFramebuffer(GLenum target, GLuint framebuffer);
-void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels);
-void Viewport(GLint x, GLint y, GLsizei width, GLsizei height);
-void ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
-void Clear(GLbitfield mask);
+
+// The raw entry points, one pointer each. The game runs on the real driver;
+// tests may install a backend that records the calls instead.
+struct Backend {
+#define GL_BACKEND_ENTRY(ret, name, params, args) ret(*name) params;
+    GL_CALL_LIST(GL_BACKEND_ENTRY)
+#undef GL_BACKEND_ENTRY
+};
+const Backend& DriverBackend();
+void SetBackend(const Backend* backend);  // null restores the driver
+// Puts the cache back to the values it has at program start (a new context).
+void ResetStateCache();
+
+// Guards reads of texture names; never taken around a GL call.
+std::mutex& Mutex();
+
+// Cached: false and no call when the state is already in force.
+bool SetBlendEnabled(bool on);
+bool SetDepthTestEnabled(bool on);
+bool DepthMask(bool on);
+bool DepthFunc(GLenum func);
+bool BlendFunc(GLenum source, GLenum destination);
+bool BlendEquation(GLenum mode);
+bool PixelStoreUnpackAlignment();
+bool Viewport(GLsizei width, GLsizei height);
+bool ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
+bool BindArrayBuffer(GLuint buffer, bool force = false);
+bool UseProgram(GLuint program);
+bool EnableCullFace();
+
+bool CheckError();
+
+bool BindVertexArray(GLuint array);
+bool VertexAttribPointer(GLuint index, GLint components, GLsizei stride);
+bool SetInstancedAttribute(GLuint index);
+bool DrawElements(GLsizei count);
+bool DrawElementsInstanced(GLsizei count, GLsizei instances);
+bool DrawArrays(GLsizei count);
+bool UniformMatrix4fv(GLint location, const GLfloat* matrix);
+bool UniformMatrix3fv(GLint location, const GLfloat* matrix);
+bool Uniform4fv(GLint location, const GLfloat* value);
+bool Uniform3fv(GLint location, GLsizei count, const GLfloat* value);
+bool Uniform2fv(GLint location, GLsizei count, const GLfloat* value);
+bool Uniform1fv(GLint location, GLsizei count, const GLfloat* value);
+bool GenFramebuffers(GLuint* name);
+bool GenVertexArrays(GLuint* name);
+bool GenBuffers(GLuint* name);
+bool GenTextures(GLuint* name);
+bool DeleteFramebuffers(const GLuint* name);
+bool DeleteVertexArrays(const GLuint* name);
+bool DeleteBuffers(const GLuint* name);
+bool DeleteTextures(const GLuint* name);
+bool TexImage2D(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                const void* pixels);
+bool CopyTexImage2D(GLenum target, GLsizei width, GLsizei height);
+bool GenerateMipmap();
+bool FramebufferTexture2D(GLenum attachment, GLenum textureTarget, GLuint texture);
+GLenum CheckFramebufferStatus();
+bool UnbindRenderbuffer();
+bool ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, void* destination);
+bool ActiveTexture(GLenum unit);
+bool BindTexture2D(GLuint texture);
+bool BindTextureCubemap(GLuint texture);
+bool BindElementArrayBuffer(GLuint buffer);
+bool BindPixelPackBuffer(GLuint buffer);
+void* MapPixelPackBuffer();
+void* MapPixelPackBufferRange(GLsizeiptr size);
+bool UnmapPixelPackBuffer();
+bool SetMinFilter(GLenum filter);
+bool SetMagFilter(GLenum filter);
+bool SetWrap(GLenum wrapS, GLenum wrapT);
+bool CullFace(GLenum mode);
+bool ShaderSource(GLuint shader, const char* source);
+bool GetProgramiv(GLuint program, GLint* linkStatus);
+bool GetShaderInfoLog(GLuint shader, GLchar* buffer);
+GLint GetAttribLocation(GLuint program, const GLchar* name);
+GLint GetUniformLocation(GLuint program, const GLchar* name);
+GLuint CreateShader(GLenum type);
+GLuint CreateProgram();
+
+// Plain forwarding.
+bool Clear(GLbitfield mask);
+bool BindFramebuffer(GLenum target, GLuint framebuffer);
+bool EnableVertexAttribArray(GLuint index);
+bool DisableVertexAttribArray(GLuint index);
+bool Uniform4f(GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
+bool Uniform3f(GLint location, GLfloat x, GLfloat y, GLfloat z);
+bool Uniform1f(GLint location, GLfloat x);
+bool Uniform1i(GLint location, GLint x);
+bool BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
+bool TexParameteri(GLenum target, GLenum name, GLint value);
+bool CompileShader(GLuint shader);
+bool DeleteShader(GLuint shader);
+bool LinkProgram(GLuint program);
+bool AttachShader(GLuint program, GLuint shader);
+bool DetachShader(GLuint program, GLuint shader);
+bool DeleteProgram(GLuint program);
+
+// What the shader library needs to report a failed build: compile status,
+// and the full logs of shaders and programs.
+GLint GetShaderCompileStatus(GLuint shader);
+bool GetShaderInfoLogFull(GLuint shader, GLchar* buffer, GLsizei size);
+bool GetProgramInfoLogFull(GLuint program, GLchar* buffer, GLsizei size);
+
 }  // namespace GL

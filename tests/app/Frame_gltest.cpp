@@ -33,7 +33,7 @@ TEST(FrameGlTest, ScreenshotHoldsTheDrawnFrameUpright) {
     TempDir dir;
 
     GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    GL::Viewport(0, 0, WindowWidth, WindowHeight);
+    GL::Viewport(WindowWidth, WindowHeight);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, WindowWidth, WindowHeight / 2);  // GL's bottom half
     GL::ClearColor(0, 0, 1, 1);

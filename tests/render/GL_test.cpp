@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/AppGlobals.h"
+#include "app/Log.h"
+#include "render/GL.h"
+#include "support/RecordingGL.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Each cached wrapper: the first request that matches the GL's initial
+// state issues nothing; a change issues one call; the same request again
+// issues nothing.
+TEST(GLTest, CachedWrappersSkipWhatIsAlreadyInForce) {
+    struct Case {
+        const char* what;
+        std::function<bool()> request;   // asks for the state already in force, or a new one
+        Calls firstCalls;                // what the first request issues
+        std::function<bool()> change;    // a different state
+        Calls changeCalls;
+    };
+    const Case cases[] = {
+        {"blend", [] { return GL::SetBlendEnabled(false); }, {},
+         [] { return GL::SetBlendEnabled(true); }, {"Enable(3042)"}},
+        {"depth test", [] { return GL::SetDepthTestEnabled(false); }, {},
+         [] { return GL::SetDepthTestEnabled(true); }, {"Enable(2929)"}},
+        {"depth mask", [] { return GL::DepthMask(true); }, {},
+         [] { return GL::DepthMask(false); }, {"DepthMask(false)"}},
+        {"depth func", [] { return GL::DepthFunc(GL_LESS); }, {},
+         [] { return GL::DepthFunc(GL_LEQUAL); }, {"DepthFunc(515)"}},
+        {"unpack alignment", [] { return GL::PixelStoreUnpackAlignment(); }, {"PixelStorei(3317, 1)"},
+         [] { return GL::PixelStoreUnpackAlignment(); }, {}},
+        {"viewport", [] { return GL::Viewport(64, 48); }, {"Viewport(0, 0, 64, 48)"},
+         [] { return GL::Viewport(64, 49); }, {"Viewport(0, 0, 64, 49)"}},
+        {"clear colour", [] { return GL::ClearColor(0, 0, 0, 0); }, {},
+         [] { return GL::ClearColor(0, 0, 0, 1); }, {"ClearColor(0, 0, 0, 1)"}},
+        {"program", [] { return GL::UseProgram(0); }, {},
+         [] { return GL::UseProgram(7); }, {"UseProgram(7)"}},
+        {"cull face", [] { return GL::EnableCullFace(); }, {"Enable(2884)"},
+         [] { return GL::EnableCullFace(); }, {}},
+        {"blend equation", [] { return GL::BlendEquation(GL_FUNC_ADD); }, {"BlendEquation(32774)"},
+         [] { return GL::BlendEquation(GL_FUNC_ADD); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingGL gl;
+        EXPECT_EQ(c.request(), !c.firstCalls.empty());
+        EXPECT_EQ(gl.Take(), c.firstCalls);
+        EXPECT_EQ(c.change(), !c.changeCalls.empty());
+        EXPECT_EQ(gl.Take(), c.changeCalls);
+        EXPECT_FALSE(c.change());
+        EXPECT_EQ(gl.Take(), Calls{});
+    }
+}
+
+TEST(GLTest, BlendFuncIsSkippedOnlyWhenBothFactorsMatch) {
+    RecordingGL gl;
+    EXPECT_TRUE(GL::BlendFunc(GL_SRC_ALPHA, GL_ONE));
+    EXPECT_TRUE(GL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    EXPECT_FALSE(GL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    EXPECT_TRUE(GL::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
+    EXPECT_EQ(gl.Take(), (Calls{"BlendFunc(770, 1)", "BlendFunc(770, 771)", "BlendFunc(1, 771)"}));
+}
+
+TEST(GLTest, ArrayBufferBindingIsCachedForcedOrRefused) {
+    RecordingGL gl;
+    EXPECT_TRUE(GL::BindArrayBuffer(5, false));
+    EXPECT_FALSE(GL::BindArrayBuffer(5, false));
+    EXPECT_TRUE(GL::BindArrayBuffer(5, true));
+    EXPECT_FALSE(GL::BindArrayBuffer(0, true));
+    EXPECT_FALSE(GL::BindArrayBuffer(5, false));  // 0 was refused: 5 is still bound
+    EXPECT_EQ(gl.Take(), (Calls{"BindBuffer(34962, 5)", "BindBuffer(34962, 5)"}));
+}
+
+// Recorded-only state never suppresses a call.
+TEST(GLTest, ForwardingWrappersAlwaysIssueTheirCalls) {
+    RecordingGL gl;
+    for (int i = 0; i < 2; ++i) {
+        GL::CullFace(GL_BACK);
+        GL::SetMinFilter(GL_LINEAR);
+        GL::BindElementArrayBuffer(3);
+        GL::DrawElements(36);
+        GL::ReadPixels(1, 2, 3, 4, GL_RGBA, nullptr);
+    }
+    GL::SetWrap(GL_CLAMP_TO_EDGE, GL_REPEAT);
+    GL::DrawElementsInstanced(6, 10);
+    GL::TexImage2D(GL_TEXTURE_2D, GL_RGBA, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const Calls once = {"CullFace(1029)", "TexParameteri(3553, 10241, 9729)", "BindBuffer(34963, 3)",
+                        "DrawElements(4, 36, 5125, null)", "ReadPixels(1, 2, 3, 4, 6408, 5121, null)"};
+    Calls expected = once;
+    expected.insert(expected.end(), once.begin(), once.end());
+    expected.insert(expected.end(), {"TexParameteri(3553, 10242, 33071)", "TexParameteri(3553, 10243, 10497)",
+                                     "DrawElementsInstanced(4, 6, 5125, null, 10)",
+                                     "TexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 5121, null)"});
+    EXPECT_EQ(gl.Take(), expected);
+}
+
+TEST(GLTest, CheckErrorDrainsTheQueueIntoTheLog) {
+    TempDir dir;
+    LoggingEnabled = true;
+    Log::SetDirectory(dir.Path() + "/");
+    Log::Open();
+    {
+        RecordingGL gl;
+        EXPECT_FALSE(GL::CheckError());
+        gl.pendingErrors = {GL_INVALID_ENUM, 0x1234, GL_OUT_OF_MEMORY};
+        EXPECT_TRUE(GL::CheckError());
+        EXPECT_TRUE(gl.pendingErrors.empty());
+        gl.pendingErrors = {GL_INVALID_OPERATION};
+        GL::BindVertexArray(9);  // checks by itself
+    }
+    const std::string log = ReadWholeFile(Log::FilePath());
+    LoggingEnabled = false;
+    Log::SetDirectory("");
+    for (const char* line : {" --- OpenGL error: INVALID_ENUM\n", " --- OpenGL error: \n",
+                             " --- OpenGL error: OUT_OF_MEMORY\n", " --- OpenGL error: INVALID_OPERATION\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "support/RecordingGL.h"
+
+#include <cstring>
+#include <sstream>
+#include <tuple>
+#include <type_traits>
+
+#include "render/GL.h"
+
+namespace {
+
+RecordingGL* g_current = nullptr;
+
+template <typename T>
+void Put(std::ostringstream& out, const T& value) {
+    if constexpr (std::is_pointer_v<T>) {
+        if constexpr (std::is_same_v<T, const GLchar*>)
+            out << '"' << (value ? value : "") << '"';
+        else
+            out << (value ? "ptr" : "null");
+    } else if constexpr (std::is_same_v<T, GLboolean>) {
+        out << (value ? "true" : "false");
+    } else {
+        out << +value;
+    }
+}
+
+template <typename... A>
+std::string Format(const char* name, const std::tuple<A...>& args) {
+    std::ostringstream out;
+    out << name << '(';
+    bool first = true;
+    std::apply([&](const auto&... a) { ((out << (first ? "" : ", "), Put(out, a), first = false), ...); }, args);
+    out << ')';
+    return out.str();
+}
+
+template <typename R>
+R Answer(const char*) { return R{}; }
+
+GLenum AnswerGetError() {
+    RecordingGL* r = g_current;
+    if (r->pendingErrors.empty()) return GL_NO_ERROR;
+    GLenum e = r->pendingErrors.front();
+    r->pendingErrors.pop_front();
+    return e;
+}
+
+void gen(const char* name, GLsizei n, GLuint* names) {
+    g_current->Record(Format(name, std::make_tuple(n)));
+    for (GLsizei i = 0; i < n; ++i) names[i] = g_current->NextName();
+}
+
+void copyLog(GLsizei size, GLchar* log) {
+    if (size <= 0) return;
+    std::strncpy(log, g_current->infoLog.c_str(), static_cast<size_t>(size) - 1);
+    log[size - 1] = '\0';
+}
+
+GLint locate(const GLchar* name) {
+    for (const auto& kv : g_current->locations)
+        if (kv.first == name) return kv.second;
+    return -1;
+}
+
+GL::Backend MakeRecordingBackend() {
+    GL::Backend b{};
+#define REC_ENTRY(ret, name, params, args)                                           \
+    b.name = [] params -> ret {                                                      \
+        if (std::strcmp(#name, "GetError") != 0)                                     \
+            g_current->Record(Format(#name, std::make_tuple args));                  \
+        return Answer<ret>(#name);                                                   \
+    };
+    GL_CALL_LIST(REC_ENTRY)
+#undef REC_ENTRY
+    // Calls whose answers the tests steer.
+    b.GetError = []() -> GLenum { return AnswerGetError(); };
+    b.CheckFramebufferStatus = [](GLenum target) -> GLenum {
+        g_current->Record(Format("CheckFramebufferStatus", std::make_tuple(target)));
+        return g_current->framebufferStatus;
+    };
+    b.GenFramebuffers = [](GLsizei n, GLuint* names) { gen("GenFramebuffers", n, names); };
+    b.GenVertexArrays = [](GLsizei n, GLuint* names) { gen("GenVertexArrays", n, names); };
+    b.GenBuffers = [](GLsizei n, GLuint* names) { gen("GenBuffers", n, names); };
+    b.GenTextures = [](GLsizei n, GLuint* names) { gen("GenTextures", n, names); };
+    b.CreateShader = [](GLenum type) -> GLuint {
+        g_current->Record(Format("CreateShader", std::make_tuple(type)));
+        return g_current->NextName();
+    };
+    b.CreateProgram = []() -> GLuint {
+        g_current->Record("CreateProgram()");
+        return g_current->NextName();
+    };
+    b.GetShaderiv = [](GLuint shader, GLenum name, GLint* value) {
+        g_current->Record(Format("GetShaderiv", std::make_tuple(shader, name)));
+        *value = name == GL_COMPILE_STATUS ? g_current->compileStatus : 0;
+    };
+    b.GetProgramiv = [](GLuint program, GLenum name, GLint* value) {
+        g_current->Record(Format("GetProgramiv", std::make_tuple(program, name)));
+        *value = name == GL_LINK_STATUS ? g_current->linkStatus : 0;
+    };
+    b.GetShaderInfoLog = [](GLuint shader, GLsizei size, GLsizei*, GLchar* log) {
+        g_current->Record(Format("GetShaderInfoLog", std::make_tuple(shader, size)));
+        copyLog(size, log);
+    };
+    b.GetProgramInfoLog = [](GLuint program, GLsizei size, GLsizei*, GLchar* log) {
+        g_current->Record(Format("GetProgramInfoLog", std::make_tuple(program, size)));
+        copyLog(size, log);
+    };
+    b.GetUniformLocation = [](GLuint program, const GLchar* name) -> GLint {
+        g_current->Record(Format("GetUniformLocation", std::make_tuple(program, name)));
+        return locate(name);
+    };
+    b.GetAttribLocation = [](GLuint program, const GLchar* name) -> GLint {
+        g_current->Record(Format("GetAttribLocation", std::make_tuple(program, name)));
+        return locate(name);
+    };
+    return b;
+}
+
+}  // namespace
+
+RecordingGL::RecordingGL() {
+    static const GL::Backend backend = MakeRecordingBackend();
+    g_current = this;
+    GL::ResetStateCache();
+    GL::SetBackend(&backend);
+}
+
+RecordingGL::~RecordingGL() {
+    GL::SetBackend(nullptr);
+    GL::ResetStateCache();
+    g_current = nullptr;
+}
+
+RecordingGL* RecordingGL::Current() { return g_current; }
+
+std::vector<std::string> RecordingGL::Take() {
+    std::vector<std::string> taken;
+    taken.swap(calls);
+    return taken;
+}
