@@ -1,5 +1,8 @@
 #include "render/Framebuffer.h"
 
+#include <cstdio>
+#include <string>
+
 #include "app/AppGlobals.h"
 #include "app/Log.h"
 #include "render/GL.h"
@@ -12,63 +15,113 @@ Framebuffer* HalfFramebufferB = nullptr;
 Framebuffer* PickingFramebuffer = nullptr;
 
 namespace {
-GLuint MakeAttachment(int w, int h, GLint internalFormat, GLenum format, GLenum type, GLint filter,
-                      GLenum attachPoint) {
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
-    if (tex == 0) return 0;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, type, nullptr);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, attachPoint, GL_TEXTURE_2D, tex, 0);
-    return tex;
+
+// Starts the texture afresh at the size and gives it an allocated, bound GL
+// texture attached at the point; false when the GL gave no name.
+bool MakeAttachment(Texture2D& texture, int w, int h, GLint internalFormat, GLenum format, GLenum type,
+                    GLenum filter, GLenum attachPoint) {
+    texture.ReleaseGL();
+    texture.width = w;
+    texture.height = h;
+    GLuint id = 0;
+    GL::GenTextures(&id);
+    if (id == 0) return false;
+    GL::ActiveTexture(GL_TEXTURE0);
+    GL::BindTexture2D(id);
+    GL::SetMagFilter(filter);
+    GL::SetMinFilter(filter);
+    GL::SetWrap(GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    GL::TexImage2D(GL_TEXTURE_2D, internalFormat, w, h, format, type, nullptr);
+    GL::FramebufferTexture2D(attachPoint, GL_TEXTURE_2D, id);
+    texture.SetTextureId(id);
+    return true;
 }
+
+void Unbind() {
+    GL::BindTexture2D(0);
+    GL::UnbindRenderbuffer();
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::string Hex(GLenum value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
+    return text;
+}
+
 }  // namespace
 
-int Framebuffer::Create(int w, int h, bool withColour, bool withDepth) {
-    width = w;
-    height = h;
-    glGenFramebuffers(1, &name);
+int Framebuffer::Create(int newWidth, int newHeight, bool withColour, bool withDepth) {
+    width = newWidth;
+    height = newHeight;
+    if (name == 0) GL::GenFramebuffers(&name);
     if (name == 0) return 0;
     GL::BindFramebuffer(GL_FRAMEBUFFER, name);
-    if (withColour) {
-        colorTexture = MakeAttachment(w, h, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR, GL_COLOR_ATTACHMENT0);
-        if (colorTexture == 0) return 0;
+    if (withColour && !MakeAttachment(colorTexture, width, height, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR,
+                                      GL_COLOR_ATTACHMENT0)) {
+        Unbind();
+        return 0;
     }
-    if (withDepth) {
-        depthTexture = MakeAttachment(w, h, GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, GL_NEAREST,
-                                      GL_DEPTH_ATTACHMENT);
-        if (depthTexture == 0) return 0;
+    if (withDepth && !MakeAttachment(depthTexture, width, height, GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT,
+                                     GL_UNSIGNED_SHORT, GL_NEAREST, GL_DEPTH_ATTACHMENT)) {
+        Unbind();
+        return 0;
     }
-    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status == GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT || status == GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT ||
-        status == GL_FRAMEBUFFER_UNSUPPORTED)
-        return -1;
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    const GLenum status = GL::CheckFramebufferStatus();
+    Unbind();
+    if (status == GL_FRAMEBUFFER_COMPLETE) return static_cast<int>(name);
+    if (withColour || withDepth)
+        Log::Write("Framebuffer " + std::to_string(width) + " x " + std::to_string(height) +
+                   " is incomplete (status " + Hex(status) + ").");
+    return -1;
+}
+
+void Framebuffer::AttachFloatTexture() {
+    GL::BindFramebuffer(GL_FRAMEBUFFER, name);
+    depthTexture.ReleaseGL();
+    depthTexture.width = width;
+    depthTexture.height = height;
+    GLuint id = 0;
+    GL::GenTextures(&id);
+    if (id == 0) {
+        GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    GL::ActiveTexture(GL_TEXTURE0);
+    GL::BindTexture2D(id);
+    GL::PixelStoreUnpackAlignment();
+    GL::TexImage2D(GL_TEXTURE_2D, GL_R32F, width, height, GL_RED, GL_FLOAT, nullptr);
+    GL::SetMinFilter(GL_NEAREST);
+    GL::SetMagFilter(GL_NEAREST);
+    GL::SetWrap(GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    GL::FramebufferTexture2D(GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id);
+    depthTexture.SetTextureId(id);
+    GL::BindTexture2D(0);
     GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    return static_cast<int>(name);
 }
 
 Framebuffer::~Framebuffer() {
-    if (colorTexture) glDeleteTextures(1, &colorTexture);
-    if (depthTexture) glDeleteTextures(1, &depthTexture);
-    if (name) {
+    if (name != 0) {
+        // Detach from this framebuffer, not from whichever one is bound.
+        GL::BindFramebuffer(GL_FRAMEBUFFER, name);
+        GL::FramebufferTexture2D(GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0);
+        GL::FramebufferTexture2D(GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0);
+    }
+    colorTexture.ReleaseGL();
+    depthTexture.ReleaseGL();
+    if (name != 0) {
         GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &name);
+        GL::DeleteFramebuffers(&name);
+        name = 0;
     }
     width = height = 0;
 }
 
 void DeleteFramebuffers() {
-    for (Framebuffer** fb : {&FramebufferA, &FramebufferB, &FramebufferC, &HalfFramebufferA, &HalfFramebufferB,
-                             &PickingFramebuffer}) {
-        delete *fb;
-        *fb = nullptr;
+    for (Framebuffer** slot : {&FramebufferA, &FramebufferB, &FramebufferC, &HalfFramebufferA, &HalfFramebufferB,
+                               &PickingFramebuffer}) {
+        delete *slot;
+        *slot = nullptr;
     }
 }
 
@@ -76,18 +129,30 @@ int CreateFramebuffers() {
     Log::Write("Initializing framebuffers...");
     DeleteFramebuffers();
     const int w = WindowWidth, h = WindowHeight;
-    const int hw = static_cast<int>(w * 0.5), hh = static_cast<int>(h * 0.5);
-    struct Slot { Framebuffer** fb; int w, h; };
-    const Slot slots[] = {{&FramebufferA, w, h},      {&FramebufferB, w, h},      {&FramebufferC, w, h},
-                          {&HalfFramebufferA, hw, hh}, {&HalfFramebufferB, hw, hh}, {&PickingFramebuffer, w, h}};
-    for (const Slot& s : slots) {
-        *s.fb = new Framebuffer();
-        if ((*s.fb)->Create(s.w, s.h, true, true) == 0) {
-            delete *s.fb;
-            *s.fb = nullptr;
+    const int halfW = static_cast<int>(w * 0.5), halfH = static_cast<int>(h * 0.5);
+    struct Slot {
+        Framebuffer** framebuffer;
+        int width, height;
+    };
+    const Slot slots[] = {{&FramebufferA, w, h},          {&FramebufferB, w, h},
+                          {&FramebufferC, w, h},          {&HalfFramebufferA, halfW, halfH},
+                          {&HalfFramebufferB, halfW, halfH}, {&PickingFramebuffer, w, h}};
+    bool allComplete = true;
+    for (const Slot& slot : slots) {
+        auto* framebuffer = new Framebuffer();
+        const int result = framebuffer->Create(slot.width, slot.height, true, true);
+        if (result == 0) {
+            Log::Write("Could not create a framebuffer of " + std::to_string(slot.width) + " x " +
+                       std::to_string(slot.height) + ".");
+            delete framebuffer;
             return -1;
         }
+        // An incomplete one is kept so that nothing downstream meets a null
+        // pointer; the failure is in the log and in the result.
+        *slot.framebuffer = framebuffer;
+        if (result < 0) allComplete = false;
     }
+    if (!allComplete) return -1;
     Log::Write("Finished initializing framebuffers.");
     return 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include <GL/glew.h>
 
-// An off-screen render target with an optional colour and depth texture.
-// The attachments are bare GL texture names until the texture class lands.
+#include "render/Texture2D.h"
+
+// An off-screen render target with an optional colour and depth texture at
+// its own size. The embedded textures hold only a GL name and a size.
 class Framebuffer {
 public:
     Framebuffer() = default;
@@ -10,18 +12,25 @@ public:
     Framebuffer(const Framebuffer&) = delete;
     Framebuffer& operator=(const Framebuffer&) = delete;
 
-    // GL name on success, 0 when the GL gave no name, -1 when incomplete.
-    int Create(int width, int height, bool withColour, bool withDepth);
+    // The GL framebuffer name on success; 0 when the GL gave no name for the
+    // framebuffer or a texture; -1 when the result is incomplete, which is
+    // logged. One made with neither attachment is incomplete by nature and
+    // gets -1 silently: its owner attaches a texture afterwards.
+    int Create(int newWidth, int newHeight, bool withColour, bool withDepth);
+    // Replaces the colour attachment with a single-channel float texture
+    // (GL_R32F) held in depthTexture.
+    void AttachFloatTexture();
 
     GLuint name = 0;
     int width = 0;
     int height = 0;
-    GLuint colorTexture = 0;
-    GLuint depthTexture = 0;
+    Texture2D colorTexture;
+    Texture2D depthTexture;
 };
 
-// The process-wide post-processing targets, re-made at every change of the
-// window size.
+// The process-wide post-processing targets (null until CreateFramebuffers),
+// re-made at every change of window size or display mode; fetch the
+// pointers again after one.
 extern Framebuffer* FramebufferA;
 extern Framebuffer* FramebufferB;
 extern Framebuffer* FramebufferC;
@@ -29,5 +38,7 @@ extern Framebuffer* HalfFramebufferA;
 extern Framebuffer* HalfFramebufferB;
 extern Framebuffer* PickingFramebuffer;
 
+// Makes the six at the window size (the half ones at half of it); 0 on
+// success, -1 when one could not be made or is incomplete.
 int CreateFramebuffers();
 void DeleteFramebuffers();

@@ -206,7 +206,14 @@ bool GenBuffers(GLuint* name) { B.GenBuffers(1, name); return true; }
 bool GenTextures(GLuint* name) { B.GenTextures(1, name); return true; }
 bool DeleteFramebuffers(const GLuint* name) { B.DeleteFramebuffers(1, name); return true; }
 bool DeleteVertexArrays(const GLuint* name) { B.DeleteVertexArrays(1, name); return true; }
-bool DeleteBuffers(const GLuint* name) { B.DeleteBuffers(1, name); return true; }
+bool DeleteBuffers(const GLuint* name) {
+    // The GL unbinds a deleted buffer; a new buffer may get the same name and
+    // must then be bound again.
+    if (*name != 0 && *name == g_cache.arrayBuffer) g_cache.arrayBuffer = 0;
+    if (*name != 0 && *name == g_cache.elementArrayBuffer) g_cache.elementArrayBuffer = 0;
+    B.DeleteBuffers(1, name);
+    return true;
+}
 bool DeleteTextures(const GLuint* name) { B.DeleteTextures(1, name); return true; }
 
 bool TexImage2D(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format, GLenum type,
@@ -308,7 +315,13 @@ bool DeleteShader(GLuint shader) { B.DeleteShader(shader); return true; }
 bool LinkProgram(GLuint program) { B.LinkProgram(program); return true; }
 bool AttachShader(GLuint program, GLuint shader) { B.AttachShader(program, shader); return true; }
 bool DetachShader(GLuint program, GLuint shader) { B.DetachShader(program, shader); return true; }
-bool DeleteProgram(GLuint program) { B.DeleteProgram(program); return true; }
+bool DeleteProgram(GLuint program) {
+    // A program deleted while current stays in use until another is made
+    // current, but its name may come back for a new program.
+    if (program != 0 && program == g_cache.program) g_cache.program = 0;
+    B.DeleteProgram(program);
+    return true;
+}
 
 GLint GetShaderCompileStatus(GLuint shader) {
     GLint status = GL_FALSE;

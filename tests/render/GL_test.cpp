@@ -78,6 +78,20 @@ TEST(GLTest, ArrayBufferBindingIsCachedForcedOrRefused) {
     EXPECT_EQ(gl.Take(), (Calls{"BindBuffer(34962, 5)", "BindBuffer(34962, 5)"}));
 }
 
+// A deleted buffer's or program's name can come back for a new object,
+// which must then be bound again.
+TEST(GLTest, DeletingTheBoundBufferOrProgramForgetsIt) {
+    RecordingGL gl;
+    GLuint buffer = 5;
+    GL::BindArrayBuffer(buffer);
+    GL::UseProgram(9);
+    GL::DeleteBuffers(&buffer);
+    GL::DeleteProgram(9);
+    gl.Take();
+    EXPECT_TRUE(GL::BindArrayBuffer(buffer));
+    EXPECT_TRUE(GL::UseProgram(9));
+}
+
 // Recorded-only state never suppresses a call.
 TEST(GLTest, ForwardingWrappersAlwaysIssueTheirCalls) {
     RecordingGL gl;

@@ -1,0 +1,16 @@
+#version 150
+// Copies one texture over the whole target: the screen quad and its UV are
+// all it takes.
+attribute vec3 aVertexPosition;
+attribute vec2 aTextureCoord;
+
+uniform mat4 uModelMatrix;
+uniform mat4 uViewMatrix;
+uniform mat4 uProjectionMatrix;
+
+varying vec2 vTextureCoord;
+
+void main() {
+    vTextureCoord = aTextureCoord;
+    gl_Position = uProjectionMatrix * uViewMatrix * uModelMatrix * vec4(aVertexPosition, 1.0);
+}

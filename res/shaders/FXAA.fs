@@ -1,0 +1,58 @@
+#version 150
+// Fast approximate antialiasing: finds the direction of a luma edge from the
+// four diagonal neighbours and averages the frame along that edge, falling
+// back to the narrower average when the wider one reaches past the local
+// luma range (it would smear a neighbouring edge into this one).
+varying vec2 vTextureCoord;
+
+uniform sampler2D uDiffuseSampler;
+uniform float uAlphaMultiplier;
+uniform float uTargetWidth;
+uniform float uTargetHeight;
+uniform float m_SpanMax;
+uniform float m_ReduceMul;
+uniform float m_ReduceMin;
+
+const vec3 LUMA = vec3(0.299, 0.587, 0.114);
+
+// The passes never upload an alpha multiplier to this program, so the GL's
+// initial 0 means "not given" and leaves the frame's alpha alone.
+float AlphaScale() {
+    return uAlphaMultiplier > 0.0 ? uAlphaMultiplier : 1.0;
+}
+
+vec3 Frame(vec2 uv) {
+    return texture2D(uDiffuseSampler, uv).rgb;
+}
+
+void main() {
+    vec2 texel = 1.0 / max(vec2(uTargetWidth, uTargetHeight), vec2(1.0));
+    vec4 centre = texture2D(uDiffuseSampler, vTextureCoord);
+
+    float lumaNW = dot(Frame(vTextureCoord + vec2(-1.0, -1.0) * texel), LUMA);
+    float lumaNE = dot(Frame(vTextureCoord + vec2(1.0, -1.0) * texel), LUMA);
+    float lumaSW = dot(Frame(vTextureCoord + vec2(-1.0, 1.0) * texel), LUMA);
+    float lumaSE = dot(Frame(vTextureCoord + vec2(1.0, 1.0) * texel), LUMA);
+    float lumaM = dot(centre.rgb, LUMA);
+
+    float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
+    float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
+
+    vec2 direction = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
+
+    // Flat regions give a tiny direction; the reduction keeps it from being
+    // blown up to the full span by the division below.
+    float reduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * 0.25 * m_ReduceMul, m_ReduceMin);
+    float inverseMin = 1.0 / (min(abs(direction.x), abs(direction.y)) + reduce);
+    direction = clamp(direction * inverseMin, vec2(-m_SpanMax), vec2(m_SpanMax)) * texel;
+
+    vec3 narrow = 0.5 * (Frame(vTextureCoord + direction * (1.0 / 3.0 - 0.5)) +
+                         Frame(vTextureCoord + direction * (2.0 / 3.0 - 0.5)));
+    vec3 wide = narrow * 0.5 + 0.25 * (Frame(vTextureCoord - direction * 0.5) +
+                                       Frame(vTextureCoord + direction * 0.5));
+
+    float lumaWide = dot(wide, LUMA);
+    vec3 colour = (lumaWide < lumaMin || lumaWide > lumaMax) ? narrow : wide;
+
+    gl_FragColor = vec4(colour, centre.a * AlphaScale());
+}

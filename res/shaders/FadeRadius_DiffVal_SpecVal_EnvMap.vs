@@ -1,0 +1,21 @@
+#version 150
+// Shiny cables that vanish around a point (the time machine's wires retract into
+// the machine as the fade radius grows).
+
+attribute vec3 aVertexPosition;
+attribute vec3 aVertexNormal;
+
+varying vec3 vTransformedNormal;
+varying vec4 vPosition;
+
+uniform mat4 uModelMatrix;
+uniform mat4 uViewMatrix;
+uniform mat4 uProjectionMatrix;
+uniform mat3 uNormalMatrix;
+
+void main()
+{
+    vPosition = uModelMatrix * vec4(aVertexPosition, 1.0);
+    gl_Position = uProjectionMatrix * uViewMatrix * vPosition;
+    vTransformedNormal = uNormalMatrix * aVertexNormal;
+}

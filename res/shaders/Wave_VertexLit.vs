@@ -1,0 +1,139 @@
+#version 150
+// Swaying plants lit per vertex (fields of wheat draw many of them): the lights are
+// summed here at the bent position and the generated stage multiplies them in.
+
+attribute vec3 aVertexPosition;
+attribute vec3 aVertexNormal;
+attribute vec2 aTextureCoord;
+
+varying vec3 vLightWeighting;
+varying vec4 vPosition;
+varying vec2 vTextureCoord;
+
+uniform mat4 uModelMatrix;
+uniform mat4 uViewMatrix;
+uniform mat4 uProjectionMatrix;
+uniform mat3 uNormalMatrix;
+uniform vec3 uAmbientValue;
+
+uniform vec3 uPointLightingPositions[10];
+uniform vec3 uPointLightingColors[10];
+uniform float uPointLightingInvRadii[10];
+uniform float uPointLightDistanceOffset[10];
+uniform int uPointLightCount;
+uniform vec3 uDirectionalLightingDirections[10];
+uniform vec3 uDirectionalLightingColors[10];
+uniform int uDirectionalLightCount;
+uniform vec3 uSpotLightingPositions[10];
+uniform vec3 uSpotLightingDirections[10];
+uniform vec3 uSpotLightingColors[10];
+uniform float uSpotLightingInvRadii[10];
+uniform float uSpotLightingCutoffs[10];
+uniform float uSpotLightingOuterCutoffs[10];
+uniform int uSpotLightCount;
+
+uniform float uPerpendicularOffsetBaseLevel;
+uniform float uPerpendicularOffsetTopLevel;
+uniform float uPerpendicularOffsetMagnitude;
+uniform vec3 uPerpendicularOffsetDirection;
+uniform float uWaveMagnitude;
+uniform vec3 uWaveDirection;
+uniform vec3 uWaveFalloffAxis;
+uniform float uWaveFalloffBase;
+uniform float uWaveFalloffTop;
+uniform float uSine;
+uniform float uOffset;
+
+// The plants' magnitudes are authored in tenths of a model unit.
+const float WAVE_UNIT = 0.1;
+
+// 0 below base, 1 above top, linear between; a band of no height is a plain step
+// (the trees leave their sideways band at 0..0).
+float ramp(float base, float top, float height)
+{
+    float span = top - base;
+    if (abs(span) < 0.0001)
+        return height >= base ? 1.0 : 0.0;
+    return clamp((height - base) / span, 0.0, 1.0);
+}
+
+// Bends a model-space point: the root stays put and the tip moves most. The sway
+// swings around a lean of uOffset; at phase pi (where a grab holds it) the plant
+// leans fully towards uWaveDirection, which is the drag direction.
+vec3 bend(vec3 p)
+{
+    float height = dot(p, uWaveFalloffAxis);
+    float weight = ramp(uWaveFalloffBase, uWaveFalloffTop, height);
+    float sway = uOffset - cos(uSine);
+    vec3 lean = uWaveDirection * (uWaveMagnitude * sway * weight * weight);
+
+    float band = ramp(uPerpendicularOffsetBaseLevel, uPerpendicularOffsetTopLevel, height);
+    vec3 sideways = uPerpendicularOffsetDirection * (uPerpendicularOffsetMagnitude * band * sin(uSine));
+
+    return p + (lean + sideways) * WAVE_UNIT;
+}
+
+vec3 safeNormalize(vec3 v)
+{
+    float len = length(v);
+    return len > 0.000001 ? v / len : vec3(0.0);
+}
+
+// One spot light; the band between the inner and the outer cut-off fades linearly.
+vec3 spotLight(int i, vec3 position, vec3 normal)
+{
+    vec3 toSpot = uSpotLightingPositions[i] - position;
+    float att = clamp(1.0 - uSpotLightingInvRadii[i] * length(toSpot), 0.0, 1.0);
+    toSpot = safeNormalize(toSpot);
+    float weighting = max(dot(normal, toSpot), 0.0);
+    if (weighting <= 0.0)
+        return vec3(0.0);
+    float spotAngle = dot(-toSpot, safeNormalize(uSpotLightingDirections[i]));
+    float innerCosine = cos(uSpotLightingCutoffs[i]);
+    float outerCosine = cos(uSpotLightingOuterCutoffs[i]);
+    if (spotAngle > innerCosine)
+        return uSpotLightingColors[i] * weighting * att;
+    if (spotAngle > outerCosine)
+        return uSpotLightingColors[i] * weighting * att * (spotAngle - outerCosine) / (innerCosine - outerCosine);
+    return vec3(0.0);
+}
+
+// The scene's lights at a world position, the same model as the generated material
+// shaders: point lights (with their distance offset and a Phong highlight), directional
+// and spot lights. The highlight is added to `highlight`.
+vec3 sceneLighting(vec3 position, vec3 normal, vec3 eyeDirection,
+                   vec3 specularColour, float shininess, inout vec3 highlight)
+{
+    // pow(0, 0) is undefined; a shininess of 0 would mean a flat highlight anyway.
+    shininess = max(shininess, 0.001);
+    vec3 weighting = vec3(0.0);
+    for (int i = 0; i < 10; i++) {
+        if (i < uPointLightCount) {
+            vec3 toLight = uPointLightingPositions[i] - position;
+            float distance = abs(length(toLight) - uPointLightDistanceOffset[i]);
+            float att = clamp(1.0 - uPointLightingInvRadii[i] * distance, 0.0, 1.0);
+            toLight = safeNormalize(toLight);
+            weighting += uPointLightingColors[i] * max(dot(normal, toLight), 0.0) * att;
+            vec3 reflection = reflect(-toLight, normal);
+            highlight += specularColour * uPointLightingColors[i]
+                       * pow(max(dot(reflection, eyeDirection), 0.0), shininess) * att;
+        }
+        if (i < uDirectionalLightCount)
+            weighting += uDirectionalLightingColors[i] * max(dot(normal, uDirectionalLightingDirections[i]), 0.0);
+        if (i < uSpotLightCount)
+            weighting += spotLight(i, position, normal);
+    }
+    return weighting;
+}
+
+void main()
+{
+    vPosition = uModelMatrix * vec4(bend(aVertexPosition), 1.0);
+    gl_Position = uProjectionMatrix * uViewMatrix * vPosition;
+
+    vec3 normal = safeNormalize(uNormalMatrix * aVertexNormal);
+    vec3 unusedHighlight = vec3(0.0);
+    vLightWeighting = sceneLighting(vPosition.xyz, normal, vec3(0.0), vec3(0.0), 1.0, unusedHighlight)
+                    + uAmbientValue;
+    vTextureCoord = aTextureCoord;
+}

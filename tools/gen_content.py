@@ -1,0 +1,29 @@
+#!/usr/bin/env python3
+"""Regenerates the game's generated content: textures, cube maps, models,
+then the manifest and the sections file that name them. The output is
+committed, so a fresh clone runs without this; run it after changing a
+generator, from anywhere:
+
+    python3 tools/gen_content.py
+"""
+import os
+import sys
+from pathlib import Path
+
+TOOLS = Path(__file__).resolve().parent
+
+
+def main():
+    os.chdir(TOOLS.parent)  # every generator writes paths relative to the repository root
+    sys.path.insert(0, str(TOOLS))
+    import gen_manifest
+    import gen_models
+    import gen_textures
+
+    gen_textures.main()
+    gen_models.main()
+    gen_manifest.main()
+
+
+if __name__ == "__main__":
+    main()

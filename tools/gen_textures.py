@@ -1,0 +1,265 @@
+#!/usr/bin/env python3
+"""Writes the game's generated textures and cube maps: flat colours, stripes,
+gradients and smooth value noise, as PNG files under res/textures/ and
+res/cubemaps/.
+
+Deterministic: no clock and no random module; noise comes from an integer
+hash of the lattice point and a per-texture seed, so a run on any machine
+writes the same pixels. Standard library only. Run from the repository root,
+or through tools/gen_content.py, which runs every generator.
+"""
+import math
+import struct
+import zlib
+from pathlib import Path
+
+TEXTURE_DIR = Path("res/textures")
+CUBEMAP_DIR = Path("res/cubemaps")
+
+
+# --- PNG ---------------------------------------------------------------------
+
+def png_bytes(width, height, channels, rows):
+    """rows: one bytes object per image row, top row first (file order)."""
+    colour_type = {3: 2, 4: 6}[channels]
+    raw = bytearray()
+    for row in rows:
+        assert len(row) == width * channels
+        raw.append(0)  # no filter: small files are not the point here
+        raw.extend(row)
+
+    def chunk(tag, data):
+        body = tag + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+class Image:
+    """A width x height picture of RGB or RGBA byte tuples, row 0 at the top."""
+
+    def __init__(self, width, height, channels, fill=None):
+        self.width, self.height, self.channels = width, height, channels
+        fill = fill if fill is not None else (0,) * channels
+        self.px = [list(fill) for _ in range(width * height)]
+
+    def set(self, x, y, colour):
+        self.px[y * self.width + x] = list(colour)
+
+    def get(self, x, y):
+        return self.px[y * self.width + x]
+
+    def paint(self, fn):
+        """fn(x, y) -> colour for every pixel."""
+        for y in range(self.height):
+            for x in range(self.width):
+                self.set(x, y, fn(x, y))
+
+    def blit(self, other, ox, oy):
+        for y in range(other.height):
+            for x in range(other.width):
+                self.set(ox + x, oy + y, other.get(x, y))
+
+    def encode(self):
+        rows = []
+        for y in range(self.height):
+            row = bytearray()
+            for x in range(self.width):
+                row.extend(clamp_byte(c) for c in self.get(x, y))
+            rows.append(bytes(row))
+        return png_bytes(self.width, self.height, self.channels, rows)
+
+
+def clamp_byte(v):
+    return max(0, min(255, int(round(v))))
+
+
+def mix(a, b, t):
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+
+# --- Noise -------------------------------------------------------------------
+
+def hash01(x, y, seed):
+    """A well-mixed integer hash of a lattice point, as a float in [0, 1)."""
+    h = (x * 374761393 + y * 668265263 + seed * 2246822519) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    h ^= h >> 16
+    return h / 4294967296.0
+
+
+def smooth(t):
+    return t * t * (3.0 - 2.0 * t)
+
+
+def value_noise(x, y, period, seed):
+    """Smooth noise on a lattice of the given period; wraps at the period so
+    the texture tiles under GL_REPEAT."""
+    x0, y0 = int(math.floor(x)), int(math.floor(y))
+    fx, fy = smooth(x - x0), smooth(y - y0)
+    x1, y1 = x0 + 1, y0 + 1
+    c00 = hash01(x0 % period, y0 % period, seed)
+    c10 = hash01(x1 % period, y0 % period, seed)
+    c01 = hash01(x0 % period, y1 % period, seed)
+    c11 = hash01(x1 % period, y1 % period, seed)
+    top = c00 + (c10 - c00) * fx
+    bottom = c01 + (c11 - c01) * fx
+    return top + (bottom - top) * fy
+
+
+def fractal_noise(u, v, cells, seed, octaves=3):
+    """u, v in [0, 1); cells: lattice cells across at the first octave."""
+    total, weight, amplitude = 0.0, 0.0, 1.0
+    for octave in range(octaves):
+        period = cells << octave
+        total += amplitude * value_noise(u * period, v * period, period, seed + 101 * octave)
+        weight += amplitude
+        amplitude *= 0.5
+    return total / weight
+
+
+# --- Recipes -----------------------------------------------------------------
+
+def rg_noise(size, cells, seed):
+    """Displacement map: red and green are two independent smooth noises
+    centred on 0.5 (no displacement), blue is flat."""
+    img = Image(size, size, 3)
+
+    def pixel(x, y):
+        u, v = x / size, y / size
+        r = fractal_noise(u, v, cells, seed)
+        g = fractal_noise(u, v, cells, seed + 7919)
+        return (r * 255, g * 255, 128)
+
+    img.paint(pixel)
+    return img
+
+
+def grain(size, seed):
+    """Film grain: every pixel its own grey, centred on mid grey."""
+    img = Image(size, size, 3)
+
+    def pixel(x, y):
+        g = 64 + hash01(x, y, seed) * 128
+        return (g, g, g)
+
+    img.paint(pixel)
+    return img
+
+
+def scanlines(size, period, dark):
+    """Horizontal lines: the first half of each period white, the rest dark."""
+    img = Image(size, size, 3)
+    img.paint(lambda x, y: (255,) * 3 if (y % period) < period // 2 else (dark,) * 3)
+    return img
+
+
+def diagonal_stripes(size, width):
+    """White diagonal bands over transparent black; alpha follows the
+    brightness, so a shader may read either."""
+    img = Image(size, size, 4)
+
+    def pixel(x, y):
+        on = ((x + y) // width) % 2 == 0
+        return (255, 255, 255, 255) if on else (0, 0, 0, 0)
+
+    img.paint(pixel)
+    return img
+
+
+def flat(size, colour):
+    return Image(size, size, len(colour), colour)
+
+
+def horizontal_gradient(width, height, stops):
+    """stops: (position 0..1, colour) in order; colour varies along x."""
+    img = Image(width, height, 3)
+
+    def at(t):
+        for (p0, c0), (p1, c1) in zip(stops, stops[1:]):
+            if t <= p1:
+                return mix(c0, c1, (t - p0) / (p1 - p0) if p1 > p0 else 0.0)
+        return stops[-1][1]
+
+    for x in range(width):
+        c = at(x / (width - 1))
+        for y in range(height):
+            img.set(x, y, c)
+    return img
+
+
+# --- Cube maps ---------------------------------------------------------------
+# A cube map is one image 4 faces wide and 3 high. Cells, by (column, row)
+# counted from the image's top-left: "top" (-Y) at (1, 0), the four sides in
+# the middle row (-X at 0, +Z at 1, +X at 2, -Z at 3), "bottom" (+Y) at (1, 2).
+# The game flips the image when reading it, so these are the cells it maps to
+# its faces. The unused corners stay black.
+
+def cross(face, sky, horizon, ground, stars_seed=None):
+    img = Image(face * 4, face * 3, 3)
+
+    def side(x, y):
+        t = y / (face - 1)  # 0 at the top edge of a side face
+        if t < 0.5:
+            return mix(sky, horizon, t / 0.5)
+        return mix(horizon, ground, (t - 0.5) / 0.5)
+
+    for column in range(4):
+        cell = Image(face, face, 3)
+        cell.paint(side)
+        img.blit(cell, column * face, face)
+    img.blit(flat(face, sky), face, 0)
+    img.blit(flat(face, ground), face, face * 2)
+
+    if stars_seed is not None:
+        # Single bright pixels over the sky half of the top and side cells.
+        for (cx, cy) in [(1, 0), (0, 1), (1, 1), (2, 1), (3, 1)]:
+            limit = face if cy == 0 else face // 2
+            for y in range(limit):
+                for x in range(face):
+                    if hash01(x + cx * face, y + cy * face, stars_seed) > 0.985:
+                        img.set(cx * face + x, cy * face + y, (235, 235, 250))
+    return img
+
+
+TEXTURES = {
+    # Post-processing and transitions.
+    "warp_displace": lambda: rg_noise(256, 4, 11),
+    "displace": lambda: rg_noise(256, 8, 23),
+    "loading_displace": lambda: rg_noise(128, 4, 37),
+    "menu_displace": lambda: rg_noise(128, 4, 41),
+    "pause_displace": lambda: rg_noise(128, 2, 53),
+    "credits_displace": lambda: rg_noise(128, 4, 67),
+    "noisePattern": lambda: grain(256, 79),
+    "scanline": lambda: scanlines(16, 4, 40),
+    "outline_mask": lambda: diagonal_stripes(64, 8),
+    "blank_texture": lambda: flat(4, (255, 255, 255, 255)),
+    # A hue sweep, red to violet.
+    "rainbow": lambda: horizontal_gradient(256, 16, [
+        (0.0, (230, 60, 60)), (0.2, (240, 160, 50)), (0.4, (240, 230, 80)),
+        (0.6, (80, 200, 100)), (0.8, (70, 130, 230)), (1.0, (150, 80, 210))]),
+}
+
+CUBEMAPS = {
+    "unifiedCube": lambda: cross(64, (120, 170, 230), (220, 225, 230), (90, 85, 80)),
+    "blurredCube": lambda: cross(64, (160, 185, 215), (200, 200, 205), (120, 115, 110)),
+    "nightCube": lambda: cross(64, (10, 14, 40), (40, 50, 90), (15, 15, 20), stars_seed=97),
+}
+
+
+def main():
+    written = []
+    for directory, table in ((TEXTURE_DIR, TEXTURES), (CUBEMAP_DIR, CUBEMAPS)):
+        directory.mkdir(parents=True, exist_ok=True)
+        for name, make in table.items():
+            path = directory / (name + ".png")
+            path.write_bytes(make().encode())
+            written.append(path)
+    for path in written:
+        print(f"wrote {path}")
+
+
+if __name__ == "__main__":
+    main()
