@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "app/AppGlobals.h"
 #include "app/DataFile.h"
-#include "app/Log.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -13,18 +12,8 @@ const std::string kMarker = "___DRUV___";
 
 class DataFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        wasLogging = LoggingEnabled;
-        LoggingEnabled = true;
-        Log::SetDirectory(dir.Path() + "/");
-    }
-    void TearDown() override {
-        LoggingEnabled = wasLogging;
-        Log::SetDirectory("");
-    }
-
     TempDir dir;
-    bool wasLogging = false;
+    LogCapture logCapture;
 };
 
 TEST_F(DataFileTest, PlainFilesComeBackByteForByte) {
@@ -66,7 +55,7 @@ TEST_F(DataFileTest, UnreadablePathsGiveEmptyTextSilently) {
     EXPECT_EQ(ReadDataFile(dir.File("missing.json")), "");
     EXPECT_EQ(ReadDataFile(dir.Path()), "");  // a directory
     EXPECT_EQ(ReadDataFile(""), "");
-    EXPECT_FALSE(FileExists(Log::FilePath()));
+    EXPECT_EQ(logCapture.Text(), "");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "app/Log.h"
 #include "app/SettingsIO.h"
 #include "audio/AudioManager.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -66,23 +67,12 @@ std::string NoiseBytes(size_t count, uint32_t seed) {
 
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        wasLogging = LoggingEnabled;
-        LoggingEnabled = true;
-        Log::SetDirectory(dir.Path() + "/");
-    }
-    void TearDown() override {
-        LoggingEnabled = wasLogging;
-        Log::SetDirectory("");
-    }
-
     std::string SavePath() const { return userDir + "save"; }
     std::string SaveText() const { return ReadWholeFile(SavePath()); }
     void WriteSave(const std::string& text) {
         fs::create_directories(userDir);
         WriteWholeFile(SavePath(), text);
     }
-    std::string LogText() const { return ReadWholeFile(Log::FilePath()); }
     std::vector<std::string> UserFiles() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(userDir)) names.push_back(entry.path().filename().string());
@@ -93,7 +83,7 @@ protected:
     TempDir dir;
     std::string userDir = dir.Path() + "/user/";
     GameIO store{userDir, "save"};
-    bool wasLogging = false;
+    LogCapture logCapture;
 };
 
 // ---- The file format, byte for byte ----
@@ -207,7 +197,7 @@ TEST_F(StoreTest, LoadReplacesEverythingButAnEmptyFileChangesNothing) {
     WriteSave("");
     EXPECT_FALSE(store.Load());
     EXPECT_EQ(Describe(store, "new"), "i:1");
-    EXPECT_NE(LogText().find("Settings file empty. No settings loaded."), std::string::npos);
+    EXPECT_NE(logCapture.Text().find("Settings file empty. No settings loaded."), std::string::npos);
 }
 
 // ---- Bad files ----
@@ -303,7 +293,7 @@ TEST_F(StoreTest, FailedWriteLeavesTheOldFileWholeAndTheNextWriteSucceeds) {
     EXPECT_FALSE(store.SaveCurrent());
     EXPECT_EQ(SaveText(), "A true");
     EXPECT_TRUE(store.GetBool("B"));
-    EXPECT_NE(LogText().find("Unable to open file at " + SavePath()), std::string::npos);
+    EXPECT_NE(logCapture.Text().find("Unable to open file at " + SavePath()), std::string::npos);
 
     fs::remove(SavePath() + ".tmp");
     EXPECT_TRUE(store.SaveCurrent());
@@ -340,7 +330,7 @@ TEST_F(StoreTest, MissingDirectoryIsCreatedOrTheFailureLogged) {
         fresh.SetInt("A", 1, false);
         EXPECT_EQ(fresh.WriteFile(), c.written);
         EXPECT_EQ(ReadWholeFile(c.directory + "save"), c.written ? "A 1" : "");
-        EXPECT_NE(LogText().find(c.logged + "\n"), std::string::npos);
+        EXPECT_NE(logCapture.Text().find(c.logged + "\n"), std::string::npos);
         EXPECT_EQ(fresh.GetInt("A"), 1);
     }
 }
@@ -397,7 +387,7 @@ TEST_F(StoreTest, KeysAndTextsTheFormatCannotHoldAreRefused) {
 
         c.act(fresh);
         EXPECT_EQ(Describe(fresh, c.key), "");
-        EXPECT_NE(LogText().find("refused"), std::string::npos);
+        EXPECT_NE(logCapture.Text().find("refused"), std::string::npos);
         const std::string text = SaveText();
         EXPECT_TRUE(text == "A true\rZ z" || text == "A true\rok 4\rZ z") << text;
     }
@@ -541,7 +531,7 @@ TEST_F(FillGameValuesTest, TakesSettingsAndKeepsDefaultsForTheRest) {
         settings.ProcessBacklog();  // the write at shutdown
         EXPECT_EQ(ReadWholeFile(userDir + "settings"), c.written);
     }
-    const std::string log = LogText();
+    const std::string log = logCapture.Text();
     EXPECT_NE(log.find("Filling game values from loaded settings.\n"), std::string::npos);
     EXPECT_NE(log.find("Game values successfully filled from loaded settings.\n"), std::string::npos);
 }

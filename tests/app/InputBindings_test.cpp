@@ -8,7 +8,7 @@
 #include "app/AppGlobals.h"
 #include "app/InputBindings.h"
 #include "app/InputState.h"
-#include "app/Log.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -51,16 +51,12 @@ std::string Entry(const std::string& control, const std::string& action, const s
 }
 std::string File(const std::string& entries) { return "{\"controls_PC\": [" + entries + "]}"; }
 
-// Logs into a temporary directory and gives each case its own input state
-// on a fake keyboard and an open (pretend) controller. The shipped table is
-// put back afterwards for whatever runs next.
+// Captures the log and gives each case its own input state on a fake
+// keyboard and an open (pretend) controller. The shipped table is put back
+// afterwards for whatever runs next.
 class InputBindingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedLogging = LoggingEnabled;
-        LoggingEnabled = true;
-        Log::SetDirectory(dir.Path() + "/");
-        Log::Open();
         std::memset(g_keys, 0, sizeof g_keys);
         input.SetKeyboardSource(&FakeKeyboard);
         input.controller = GamePadState(3);
@@ -69,15 +65,12 @@ protected:
     void TearDown() override {
         LoggingEnabled = false;
         LoadInputBindings();
-        LoggingEnabled = savedLogging;
-        Log::SetDirectory("");
     }
-    std::string LogText() const { return FileExists(Log::FilePath()) ? ReadWholeFile(Log::FilePath()) : ""; }
     bool Active(int interaction) const { return IsInteractionActive(interaction, input); }
 
     TempDir dir;
-    bool savedLogging = false;
     InputState input;
+    LogCapture logCapture;
 };
 
 TEST(InputBindingNamesTest, ControlCodes) {
@@ -280,7 +273,7 @@ TEST_F(InputBindingsTest, BrokenEntriesAreLoggedAndSkipped) {
          "needs a number \"value\""},
     };
     for (const Case& c : cases) {
-        const std::string before = LogText();
+        const std::string before = logCapture.Text();
         const std::string text = File(Entry("KEY_ESCAPE", "PRESS", "PAUSE_GAME") + "," + c.entry + "," +
                                       Entry("KEY_M", "DOWN", "MAP_OPEN"));
         EXPECT_TRUE(LoadInputBindingsFromText(text, "test"));
@@ -290,7 +283,7 @@ TEST_F(InputBindingsTest, BrokenEntriesAreLoggedAndSkipped) {
         EXPECT_EQ(table[0].control, 0);
         EXPECT_EQ(table[0].action, 2);
         EXPECT_EQ(table[1].interaction, Interaction::MAP_OPEN);
-        const std::string added = LogText().substr(before.size());
+        const std::string added = logCapture.Text().substr(before.size());
         EXPECT_NE(added.find("entry 1"), std::string::npos) << added;
         EXPECT_NE(added.find(c.logged), std::string::npos) << c.entry << "\n" << added;
     }
@@ -309,7 +302,7 @@ TEST_F(InputBindingsTest, ValueIsReadOnlyForValueActions) {
     EXPECT_EQ(table[1].action, 9);
     EXPECT_EQ(table[1].value, -0.5f);
     EXPECT_EQ(table[2].value, 1.f);  // an integer is a number too
-    EXPECT_EQ(LogText(), "");
+    EXPECT_EQ(logCapture.Text(), "");
 }
 
 // A file that cannot be used at all empties the table (nothing of an
@@ -334,10 +327,10 @@ TEST_F(InputBindingsTest, UnusableFilesLeaveAnEmptyTable) {
     for (const Case& c : cases) {
         ASSERT_TRUE(LoadInputBindingsFromText(File(Entry("KEY_M", "PRESS", "MAP_OPEN")), "good"));
         ASSERT_EQ(GetInputBindings().size(), 1u);
-        const std::string before = LogText();
+        const std::string before = logCapture.Text();
         EXPECT_FALSE(LoadInputBindingsFromText(c.text, "bad.json")) << c.text.substr(0, 40);
         EXPECT_TRUE(GetInputBindings().empty()) << c.text.substr(0, 40);
-        const std::string added = LogText().substr(before.size());
+        const std::string added = logCapture.Text().substr(before.size());
         EXPECT_NE(added.find("bad.json"), std::string::npos) << added;
         EXPECT_NE(added.find(c.logged), std::string::npos) << c.text.substr(0, 40) << "\n" << added;
         EXPECT_FALSE(Active(Interaction::MAP_OPEN));
@@ -346,13 +339,13 @@ TEST_F(InputBindingsTest, UnusableFilesLeaveAnEmptyTable) {
     // entry is not an object.
     EXPECT_TRUE(LoadInputBindingsFromText(deepClosed, "deep.json"));
     EXPECT_TRUE(GetInputBindings().empty());
-    EXPECT_NE(LogText().find("deep.json: entry 0 is not an object"), std::string::npos);
+    EXPECT_NE(logCapture.Text().find("deep.json: entry 0 is not an object"), std::string::npos);
 }
 
 TEST_F(InputBindingsTest, FilesAreReadFromDisk) {
     EXPECT_FALSE(LoadInputBindingsFromFile(dir.File("missing.json")));
     EXPECT_TRUE(GetInputBindings().empty());
-    EXPECT_NE(LogText().find(dir.File("missing.json")), std::string::npos);
+    EXPECT_NE(logCapture.Text().find(dir.File("missing.json")), std::string::npos);
 
     // A very large file: a long padding string and many bindings.
     std::string entries = "{\"padding\": \"" + std::string(8 << 20, 'x') + "\"}";
@@ -370,7 +363,7 @@ TEST_F(InputBindingsTest, FilesAreReadFromDisk) {
 // three secret ones is bound, and the usual keys do the usual things.
 TEST_F(InputBindingsTest, ShippedBindings) {
     ASSERT_TRUE(LoadInputBindingsFromFile("res/inputs.json"));
-    EXPECT_EQ(LogText(), "");
+    EXPECT_EQ(logCapture.Text(), "");
     bool bound[42] = {};
     for (const InputBinding& b : GetInputBindings()) {
         ASSERT_GE(b.interaction, 0);

@@ -2,30 +2,17 @@
 
 #include <string>
 
-#include "app/AppGlobals.h"
 #include "app/DataFile.h"
 #include "app/JsonFile.h"
-#include "app/Log.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
 
 class JsonFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedLogging = LoggingEnabled;
-        LoggingEnabled = true;
-        Log::SetDirectory(dir.Path() + "/");
-        Log::Open();
-    }
-    void TearDown() override {
-        LoggingEnabled = savedLogging;
-        Log::SetDirectory("");
-    }
-    std::string LogText() const { return FileExists(Log::FilePath()) ? ReadWholeFile(Log::FilePath()) : ""; }
-
     TempDir dir;
-    bool savedLogging = false;
+    LogCapture logCapture;
 };
 
 TEST_F(JsonFileTest, ReadsPlainAndScrambledFiles) {
@@ -38,19 +25,19 @@ TEST_F(JsonFileTest, ReadsPlainAndScrambledFiles) {
     WriteWholeFile(dir.File("scrambled.json"), marker + Unscramble(marker + "{\"b\": true}"));
     ASSERT_TRUE(ParseJsonFile(dir.File("scrambled.json"), doc));
     EXPECT_TRUE(doc["b"].IsTrue());
-    EXPECT_EQ(LogText(), "");
+    EXPECT_EQ(logCapture.Text(), "");
 }
 
 TEST_F(JsonFileTest, FailuresNameTheSourceAndTheOffset) {
     rapidjson::Document doc;
     EXPECT_FALSE(ParseJsonText("[1, 2 x]", doc, "res/broken.json"));
-    const std::string log = LogText();
+    const std::string log = logCapture.Text();
     EXPECT_NE(log.find("res/broken.json"), std::string::npos) << log;
     EXPECT_NE(log.find("offset 6"), std::string::npos) << log;
     EXPECT_NE(log.find("Missing a comma"), std::string::npos) << log;
 
     EXPECT_FALSE(ParseJsonFile(dir.File("absent.json"), doc));
-    EXPECT_NE(LogText().find(dir.File("absent.json") + " is missing or empty"), std::string::npos);
+    EXPECT_NE(logCapture.Text().find(dir.File("absent.json") + " is missing or empty"), std::string::npos);
 
     WriteWholeFile(dir.File("empty.json"), "");
     EXPECT_FALSE(ParseJsonFile(dir.File("empty.json"), doc));

@@ -2,36 +2,23 @@
 
 #include <string>
 
-#include "app/AppGlobals.h"
 #include "app/LocalStringDatabase.h"
-#include "app/Log.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
 
-// Writes the strings file into a temporary directory and logs into it, so a
-// case can see what it logged.
+// Writes the strings file into a temporary directory and captures the log, so
+// a case can see what it logged.
 class LocalStringsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedLogging = LoggingEnabled;
-        LoggingEnabled = true;
-        Log::SetDirectory(dir.Path() + "/");
-        Log::Open();
-    }
-    void TearDown() override {
-        LoggingEnabled = savedLogging;
-        Log::SetDirectory("");
-    }
-
     LocalStringDatabase Write(const std::string& content) {
         WriteWholeFile(dir.File("strings.json"), content);
         return LocalStringDatabase(dir.Path() + "/", "strings.json");
     }
-    std::string LogText() const { return ReadWholeFile(Log::FilePath()); }
 
     TempDir dir;
-    bool savedLogging = false;
+    LogCapture logCapture;
 };
 
 TEST_F(LocalStringsTest, LooksUpTextsWithTheKeyAsFallback) {
@@ -71,7 +58,7 @@ TEST_F(LocalStringsTest, LooksUpTextsWithTheKeyAsFallback) {
         {"WITH_NUL", 0, std::string("a\0b", 3)},
     };
     for (const Case& c : cases) EXPECT_EQ(db.GetText(c.key, c.language), c.text) << c.key;
-    EXPECT_EQ(LogText().find("Strings file"), std::string::npos);
+    EXPECT_EQ(logCapture.Text().find("Strings file"), std::string::npos);
 }
 
 TEST_F(LocalStringsTest, EmptyKeyAnswersItsTextWhenTheFileDefinesIt) {
@@ -114,7 +101,7 @@ TEST_F(LocalStringsTest, BadInputIsLoggedAndSkipped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const size_t logBefore = LogText().size();
+        const size_t logBefore = logCapture.Text().size();
         LocalStringDatabase db = Write(c.content);
         EXPECT_EQ(db.Load(), c.loads);
         if (c.key) {
@@ -122,7 +109,7 @@ TEST_F(LocalStringsTest, BadInputIsLoggedAndSkipped) {
         }
         EXPECT_EQ(db.GetText(c.skipped, 0), c.skipped);
         EXPECT_EQ(db.GetText(c.skipped, 1), c.skipped);
-        const std::string logged = LogText().substr(logBefore);
+        const std::string logged = logCapture.Text().substr(logBefore);
         EXPECT_NE(logged.find(dir.File("strings.json")), std::string::npos) << logged;
     }
 }
@@ -131,7 +118,7 @@ TEST_F(LocalStringsTest, MissingFileAndFailedReloadKeepTheKeysAnswering) {
     LocalStringDatabase missing(dir.Path() + "/", "absent.json");
     EXPECT_FALSE(missing.Load());
     EXPECT_EQ(missing.GetText("OK_BUTTON", 0), "OK_BUTTON");
-    EXPECT_NE(LogText().find("absent.json"), std::string::npos);
+    EXPECT_NE(logCapture.Text().find("absent.json"), std::string::npos);
 
     LocalStringDatabase db = Write(R"({"strings": [{"id": "A", "english": "a"}]})");
     ASSERT_TRUE(db.Load());

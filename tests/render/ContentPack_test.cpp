@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/AppGlobals.h"
 #include "app/JsonFile.h"
-#include "app/Log.h"
 #include "render/ModelData.h"
 #include "render/ResourceManager.h"
 #include "render/Texture2D.h"
 #include "render/TextureCubemap.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 // The shipped content: every manifest entry must name a readable file and
@@ -28,21 +27,11 @@ struct Entry {
 class ContentPackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedLogging = LoggingEnabled;
-        LoggingEnabled = true;
-        Log::SetDirectory(logDir.Path() + "/");
-        Log::Open();
         ASSERT_TRUE(ParseJsonFile("res/manifest.json", manifest));
         ASSERT_TRUE(ParseJsonFile("res/sections.json", sections));
         ASSERT_TRUE(manifest.IsObject());
         ASSERT_TRUE(sections.IsObject() && sections.HasMember("sections") && sections["sections"].IsArray());
     }
-    void TearDown() override {
-        LoggingEnabled = savedLogging;
-        Log::SetDirectory("");
-    }
-    std::string LogText() const { return FileExists(Log::FilePath()) ? ReadWholeFile(Log::FilePath()) : ""; }
-
     // Entries of one manifest group; cube maps of faces give one entry per face.
     std::vector<Entry> Entries(const char* group) const {
         std::vector<Entry> out;
@@ -66,16 +55,15 @@ protected:
     }
 
     ScopedWorkingDirectory cwd{HARROWTONE_SOURCE_DIR};
-    TempDir logDir;
     rapidjson::Document manifest, sections;
-    bool savedLogging = false;
+    LogCapture logCapture;
 };
 
 TEST_F(ContentPackTest, TheFilesAreWellFormedAndHoldEveryNameTheGameAsksFor) {
     ResourceManager manager;
     manager.ReadManifest("res/manifest.json");
     manager.ReadSections("res/sections.json");
-    EXPECT_EQ(LogText(), "") << "the manager found fault with the shipped files";
+    EXPECT_EQ(logCapture.Text(), "") << "the manager found fault with the shipped files";
 
     const std::set<std::string> names = Names();
     for (const char* name : {"warp_displace", "outline_mask", "displace", "noisePattern", "scanline", "unifiedCube",
@@ -122,7 +110,7 @@ TEST_F(ContentPackTest, EveryFileTheManifestNamesIsReadable) {
         EXPECT_EQ(mesh.normals.size(), mesh.positions.size()) << e.name << " lacks normals";
         EXPECT_EQ(mesh.texcoords.size() / 2, mesh.positions.size() / 3) << e.name << " lacks texture coordinates";
     }
-    EXPECT_EQ(LogText(), "");
+    EXPECT_EQ(logCapture.Text(), "");
 }
 
 TEST_F(ContentPackTest, EverySectionLoadsCompletely) {
@@ -149,7 +137,7 @@ TEST_F(ContentPackTest, EverySectionLoadsCompletely) {
                 EXPECT_TRUE(c && c->width > 0) << section << ": " << item.GetString();
             }
     }
-    const std::string log = LogText();
+    const std::string log = logCapture.Text();
     EXPECT_EQ(log.find("Could not"), std::string::npos) << log;
     EXPECT_EQ(log.find("which the manifest does not name"), std::string::npos) << log;
     manager.Release();

@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppGlobals.h"
-#include "app/Log.h"
 #include "render/GL.h"
+#include "support/LogCapture.h"
 #include "support/RecordingGL.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -116,10 +114,7 @@ TEST(GLTest, ForwardingWrappersAlwaysIssueTheirCalls) {
 }
 
 TEST(GLTest, CheckErrorDrainsTheQueueIntoTheLog) {
-    TempDir dir;
-    LoggingEnabled = true;
-    Log::SetDirectory(dir.Path() + "/");
-    Log::Open();
+    LogCapture logCapture;
     {
         RecordingGL gl;
         EXPECT_FALSE(GL::CheckError());
@@ -129,9 +124,7 @@ TEST(GLTest, CheckErrorDrainsTheQueueIntoTheLog) {
         gl.pendingErrors = {GL_INVALID_OPERATION};
         GL::BindVertexArray(9);  // checks by itself
     }
-    const std::string log = ReadWholeFile(Log::FilePath());
-    LoggingEnabled = false;
-    Log::SetDirectory("");
+    const std::string log = logCapture.Text();
     for (const char* line : {" --- OpenGL error: INVALID_ENUM\n", " --- OpenGL error: \n",
                              " --- OpenGL error: OUT_OF_MEMORY\n", " --- OpenGL error: INVALID_OPERATION\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line;

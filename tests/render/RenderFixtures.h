@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers shared by the render tests: a log sink in a temporary
-// directory and PNG files written from pixel data.
+// Small helpers shared by the render tests: the log capture and PNG files
+// written from pixel data.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -8,29 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppGlobals.h"
-#include "app/Log.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
-
-// Turns the log on into a temporary directory for the object's lifetime.
-class LogCapture {
-public:
-    LogCapture() : saved(LoggingEnabled) {
-        LoggingEnabled = true;
-        Log::SetDirectory(dir.Path() + "/");
-        Log::Open();
-    }
-    ~LogCapture() {
-        LoggingEnabled = saved;
-        Log::SetDirectory("");
-    }
-    std::string Text() const { return FileExists(Log::FilePath()) ? ReadWholeFile(Log::FilePath()) : ""; }
-    bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
-
-private:
-    TempDir dir;
-    bool saved;
-};
 
 using Rgba = std::array<unsigned char, 4>;
 

@@ -9,13 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppGlobals.h"
 #include "app/Callback.h"
 #include "app/Log.h"
 #include "render/ModelData.h"
 #include "render/ResourceManager.h"
 #include "render/Texture2D.h"
 #include "render/TextureCubemap.h"
+#include "support/LogCapture.h"
 #include "support/RecordingGL.h"
 #include "support/TempDir.h"
 
@@ -40,14 +40,10 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 // A temporary content pack: small PNGs and OBJs, and manifest and sections
 // files that name them by absolute path ("$D" in the JSON stands for the
-// directory). Logging goes to the same directory.
+// directory). The log is captured.
 class ResourceManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedLogging = LoggingEnabled;
-        LoggingEnabled = true;
-        Log::SetDirectory(dir.Path() + "/");
-        Log::Open();
         WritePng("red.png", 4, 2, 255, 0, 0);
         WritePng("green.png", 8, 8, 0, 255, 0);
         WritePng("cross.png", 8, 6, 0, 0, 255);
@@ -55,11 +51,7 @@ protected:
         WriteWholeFile(dir.File("tri.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
         WriteWholeFile(dir.File("broken.png"), "not a png");
     }
-    void TearDown() override {
-        manager.Release();
-        LoggingEnabled = savedLogging;
-        Log::SetDirectory("");
-    }
+    void TearDown() override { manager.Release(); }
 
     void WritePng(const std::string& name, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -89,10 +81,9 @@ protected:
   {"name": "B", "textureItems": ["green"]},
   {"name": "Mixed"}]})");
     }
-    std::string LogText() const { return FileExists(Log::FilePath()) ? ReadWholeFile(Log::FilePath()) : ""; }
-    bool Logged(const std::string& line) const { return LogText().find(" --- " + line + "\n") != std::string::npos; }
+    bool Logged(const std::string& line) const { return logCapture.Contains(" --- " + line + "\n"); }
     size_t CountLogged(const std::string& text) const {
-        const std::string log = LogText();
+        const std::string log = logCapture.Text();
         size_t n = 0;
         for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
         return n;
@@ -112,7 +103,7 @@ protected:
     // the manager's release at tear-down still finds it.
     RecordingGL gl;
     ResourceManager manager;
-    bool savedLogging = false;
+    LogCapture logCapture;
 };
 
 // --- Synchronous sections ----------------------------------------------------
@@ -277,7 +268,7 @@ TEST_F(ResourceManagerTest, BadFilesAreLoggedAndTheSoundPartsStillLoad) {
                        : R"({"sections": [)" + std::string(100000, '[') + std::string(100000, ']') +
                              R"(, {"name": "OK", "textureItems": ["good"]}]})";
         Read(c.manifest, sections);
-        EXPECT_NE(LogText().find(c.logged), std::string::npos) << LogText();
+        EXPECT_NE(logCapture.Text().find(c.logged), std::string::npos) << logCapture.Text();
         manager.LoadSection("ok", false);
         Texture2D* good = manager.GetTexture("good", false);
         if (c.goodLoads) {

@@ -9,13 +9,12 @@
 
 #include <SDL2/SDL.h>
 
-#include "app/AppGlobals.h"
-#include "app/Log.h"
 #include "render/GL.h"
 #include "render/Shader.h"
 #include "render/ShaderKeys.h"
 #include "render/ShaderLibrary.h"
 #include "support/GlWindow.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using namespace EnumDefinitions;
@@ -90,18 +89,8 @@ std::string LogLinesFor(const std::string& log, const std::string& name) {
 
 class ShaderLibraryGL : public ::testing::Test {
 protected:
-    void SetUp() override {
-        wasLogging = LoggingEnabled;
-        LoggingEnabled = true;
-        Log::SetDirectory(logDir.Path() + "/");
-        ASSERT_TRUE(window.Ok()) << "no GL 3.2 core context: " << SDL_GetError();
-    }
-    void TearDown() override {
-        library.Release();
-        LoggingEnabled = wasLogging;
-        Log::SetDirectory("");
-    }
-    std::string LogText() const { return ReadWholeFile(Log::FilePath()); }
+    void SetUp() override { ASSERT_TRUE(window.Ok()) << "no GL 3.2 core context: " << SDL_GetError(); }
+    void TearDown() override { library.Release(); }
 
     // Checks one shader; answers whether it built with all its keys.
     void CheckShader(const ShaderLibrary::TableRow& row, const std::string& log) {
@@ -124,21 +113,20 @@ protected:
     }
 
     GlWindow window{64, 64};
-    TempDir logDir;
-    bool wasLogging = false;
     ShaderLibrary library;
+    LogCapture logCapture;
 };
 
 TEST_F(ShaderLibraryGL, GeneratedShadersBuildAndMapTheirKeys) {
     library.BuildShaders();
-    const std::string log = LogText();
+    const std::string log = logCapture.Text();
     for (const auto& row : ShaderLibrary::Table())
         if (!HasFlag(row.flags, VERTEX_FROM_DISK) && !HasFlag(row.flags, FRAGMENT_FROM_DISK)) CheckShader(row, log);
 }
 
 TEST_F(ShaderLibraryGL, EveryShaderBuildsAndMapsItsKeys) {
     library.BuildShaders();
-    const std::string log = LogText();
+    const std::string log = logCapture.Text();
     for (const auto& row : ShaderLibrary::Table()) CheckShader(row, log);
 
     // Carrying the discard flag is not enough to get the key.
@@ -185,7 +173,7 @@ TEST_F(ShaderLibraryGL, MissingFileBreaksOnlyItsShader) {
     EXPECT_EQ(bokeh->GetUniformLocation(ShaderKeys::ModelMatrixUniform), -1);
     EXPECT_EQ(bokeh->GetAttributeLocation(ShaderKeys::VertexPositionAttribute), -1);
 
-    const std::string log = LogText();
+    const std::string log = logCapture.Text();
     EXPECT_NE(log.find("Shader \"Bokeh\": cannot read res/shaders/Bokeh.fs"), std::string::npos) << log;
     EXPECT_NE(log.find("Shader \"Bokeh\": fragment stage failed to compile: "), std::string::npos) << log;
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
-#include "app/Log.h"
 #include "platform/GlslOptimizer.h"
 #include "render/Material.h"
 #include "render/Shader.h"
 #include "render/ShaderKeys.h"
+#include "support/LogCapture.h"
 #include "support/RecordingGL.h"
 #include "support/TempDir.h"
 
@@ -415,17 +415,7 @@ int Count(const std::vector<std::string>& calls, const std::string& prefix) {
 
 class ShaderLibraryBuildTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        wasLogging = LoggingEnabled;
-        LoggingEnabled = true;
-        Log::SetDirectory(logDir.Path() + "/");
-    }
-    void TearDown() override {
-        library.Release();
-        LoggingEnabled = wasLogging;
-        Log::SetDirectory("");
-    }
-    std::string LogText() const { return ReadWholeFile(Log::FilePath()); }
+    void TearDown() override { library.Release(); }
     // Builds where no shader file exists, so only the driver's answers count.
     void Build() {
         ScopedWorkingDirectory cwd(workDir.Path());
@@ -433,9 +423,9 @@ protected:
     }
 
     RecordingGL gl;
-    TempDir logDir, workDir;
-    bool wasLogging = false;
+    TempDir workDir;
     ShaderLibrary library;
+    LogCapture logCapture;
 };
 
 TEST_F(ShaderLibraryBuildTest, FailedCompileIsLoggedAndTheBuildGoesOn) {
@@ -445,7 +435,7 @@ TEST_F(ShaderLibraryBuildTest, FailedCompileIsLoggedAndTheBuildGoesOn) {
     gl.locations = {{"uModelMatrix", 4}};
     Build();
 
-    const std::string log = LogText();
+    const std::string log = logCapture.Text();
     EXPECT_NE(log.find("Shader \"DiffVal_Unlit\": vertex stage failed to compile: 0:3(1): error: syntax error\n"),
               std::string::npos)
         << log;
@@ -470,7 +460,7 @@ TEST_F(ShaderLibraryBuildTest, FailedLinkIsLoggedWithTheDriversMessage) {
     gl.linkStatus = GL_FALSE;
     gl.infoLog = "error: vertex shader output `vTangent' not read";
     Build();
-    const std::string log = LogText();
+    const std::string log = logCapture.Text();
     EXPECT_NE(log.find("Shader \"DiffTex_SpecVal_NormTex\": program failed to link: error: vertex shader output "
                        "`vTangent' not read"),
               std::string::npos)
@@ -484,7 +474,7 @@ TEST_F(ShaderLibraryBuildTest, NothingIsWrittenWithLoggingOff) {
     gl.linkStatus = GL_FALSE;
     gl.infoLog = "boom";
     Build();
-    EXPECT_FALSE(FileExists(Log::FilePath()));
+    EXPECT_EQ(logCapture.Text(), "");
     EXPECT_NE(library.GetShader("DiffVal"), nullptr);
 }
 
@@ -492,7 +482,7 @@ TEST_F(ShaderLibraryBuildTest, KeysMapToTheirIdentifiers) {
     gl.locations = {{"uModelMatrix", 0},    {"aVertexPosition", 2}, {"uAlphaDiscardLimit", 5}, {"m_SpanMax", 7},
                     {"uCameraPosition", 9}, {"aModelMatrix_A", 11}, {"uPointLightCount", 12}};
     Build();
-    EXPECT_TRUE(LogText().find("failed") == std::string::npos);
+    EXPECT_TRUE(logCapture.Text().find("failed") == std::string::npos);
 
     Shader* unlit = library.GetShader("DiffVal_Unlit");
     EXPECT_EQ(unlit->GetUniformLocation(ShaderKeys::ModelMatrixUniform), 0);  // 0 is a location, not absence
