@@ -8,6 +8,8 @@
 #include "app/Transition.h"
 #include "render/Framebuffer.h"
 #include "render/GL.h"
+#include "render/ScreenQuad.h"
+#include "render/ShaderLibrary.h"
 #include "ui/PauseState.h"
 #include "ui/UIButton.h"
 
@@ -65,6 +67,7 @@ void State::OpenPauseMenu() {
     OnPause();
     auto* screenCopy = new Framebuffer();
     screenCopy->Create(WindowWidth, WindowHeight, true, false);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, screenCopy->name);
     DrawScreenCopy();
     GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (owner)
@@ -74,9 +77,10 @@ void State::OpenPauseMenu() {
 }
 
 void State::DrawScreenCopy() {
-    // The copy of the last picture into the pause screen's backdrop needs
-    // the screen quad and its shader, which the renderer does not have yet;
-    // until then the backdrop stays empty.
+    // The ring does not exist before start-up has made it.
+    if (!FramebufferB) return;
+    DrawScreenQuad(&FramebufferB->colorTexture, ShaderLibrary::GetInstance()->GetShader("DiffTex_Unlit"), 10.0f,
+                   false, false, glm::mat4(1.0f), glm::mat4(1.0f));
 }
 
 void State::HandleMenuInput() {

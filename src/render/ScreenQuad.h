@@ -1,4 +1,38 @@
 #pragma once
+#include <GL/glew.h>
 
-// The shared full-screen quad. Placeholder until the 2D helpers land.
+#include <glm/glm.hpp>
+
+class Shader;
+class Texture2D;
+
+// The one full-screen quad that every full-screen draw shares: a unit
+// square (0..1 in x and y) as two triangles with matching texture
+// coordinates. Built on first use, released at shutdown.
+struct ScreenQuad {
+    GLuint vertexArray = 0;
+    GLuint positionBuffer = 0;
+    GLuint texCoordBuffer = 0;
+    bool built = false;
+};
+const ScreenQuad& GetScreenQuad();
+
+// Makes new GL objects on every call: callers test the built flag first
+// (EnsureScreenQuad does that for them).
+void InitScreenQuad();
+void EnsureScreenQuad();
 void ReleaseScreenQuad();
+
+// Draws the texture on the quad with the shader over the bound framebuffer.
+// Without useGivenProjection the quad covers the whole viewport through
+// orthographic(0, 1, 0, 1, 0, farPlane). Leaves no program, depth test on,
+// blending off.
+void DrawScreenQuad(Texture2D* texture, Shader* shader, float farPlane, bool blend, bool useGivenProjection,
+                    const glm::mat4& model, const glm::mat4& projection);
+
+// The narrower form the full-screen passes share. With programPrepared the
+// caller has made the shader current and set its uniforms, so alpha
+// multiplier and diffuse value are left alone. A null texture leaves the
+// textures the caller bound.
+void DrawScreenQuadPass(Texture2D* texture, Shader* shader, bool programPrepared, float farPlane, bool blend,
+                        bool useGivenProjection, const glm::mat4& model, const glm::mat4& projection);

@@ -8,6 +8,7 @@ class PauseState : public PlaceholderState {
 public:
     explicit PauseState(Framebuffer* screenCopy);
     ~PauseState() override;
+    Framebuffer* GetScreenCopy() const { return screenCopy; }
 
 private:
     Framebuffer* screenCopy;

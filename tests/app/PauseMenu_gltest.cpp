@@ -3,7 +3,11 @@
 #include "app/AppGlobals.h"
 #include "app/State.h"
 #include "app/StateManager.h"
+#include "render/Framebuffer.h"
+#include "render/GL.h"
+#include "render/ShaderLibrary.h"
 #include "support/GlWindow.h"
+#include "ui/PauseState.h"
 
 namespace {
 
@@ -22,11 +26,32 @@ TEST(PauseMenuGlTest, OpeningThePauseMenuPushesThePauseScreenOverTheState) {
     auto* play = new PlayState();
     manager.PushState(play);
 
+    // The last finished picture sits in the ring's second target.
+    ShaderLibrary::GetInstance()->BuildShaders();
+    ASSERT_EQ(CreateFramebuffers(), 0);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, FramebufferB->name);
+    GL::Viewport(WindowWidth, WindowHeight);
+    GL::ClearColor(0.0f, 0.5f, 1.0f, 1.0f);
+    GL::Clear(GL_COLOR_BUFFER_BIT);
+
     play->OpenPauseMenu();
     EXPECT_TRUE(play->paused);
     ASSERT_EQ(manager.GetStates().size(), 2u);
     EXPECT_EQ(manager.GetTop()->GetName(), "PauseState");
     EXPECT_FALSE(play->IsActive());
+
+    // The pause screen's backdrop is a copy of that picture.
+    auto* pause = dynamic_cast<PauseState*>(manager.GetTop());
+    ASSERT_NE(pause, nullptr);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, pause->GetScreenCopy()->name);
+    unsigned char pixel[4] = {0, 0, 0, 0};
+    GL::ReadPixels(WindowWidth / 2, WindowHeight / 2, 1, 1, GL_RGBA, pixel);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_NEAR(pixel[0], 0, 2);
+    EXPECT_NEAR(pixel[1], 128, 2);
+    EXPECT_NEAR(pixel[2], 255, 2);
+    DeleteFramebuffers();
+    ShaderLibrary::GetInstance()->Release();
     manager.Clear();  // the pause screen frees its screen copy while GL is up
 }
 

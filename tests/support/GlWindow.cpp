@@ -4,6 +4,8 @@
 
 #include "app/AppGlobals.h"
 #include "app/Startup.h"
+#include "render/ScreenQuad.h"
+#include "scene/Entity2D.h"
 
 GlWindow::GlWindow(int width, int height) : savedWidth(WindowWidth), savedHeight(WindowHeight) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return;
@@ -13,6 +15,12 @@ GlWindow::GlWindow(int width, int height) : savedWidth(WindowWidth), savedHeight
 }
 
 GlWindow::~GlWindow() {
+    // Shared GL objects made while this context lived die with it; the next
+    // test's context must build its own.
+    if (AppContext) {
+        ReleaseScreenQuad();
+        Entity2D::DestroySharedQuad();
+    }
     if (AppRenderer) SDL_DestroyRenderer(AppRenderer);
     if (AppContext) SDL_GL_DeleteContext(AppContext);
     if (AppWindow) SDL_DestroyWindow(AppWindow);

@@ -6,6 +6,9 @@
 #include <type_traits>
 
 #include "render/GL.h"
+#include "render/ResourceManager.h"
+#include "render/ScreenQuad.h"
+#include "scene/Entity2D.h"
 
 namespace {
 
@@ -128,6 +131,11 @@ RecordingGL::RecordingGL() {
 }
 
 RecordingGL::~RecordingGL() {
+    // GL objects made while recording hold made-up names; they must go with
+    // this backend, not reach the driver later (at exit, with no context).
+    ResourceManager::GetInstance()->Release();
+    ReleaseScreenQuad();
+    Entity2D::DestroySharedQuad();
     GL::SetBackend(nullptr);
     GL::ResetStateCache();
     g_current = nullptr;

@@ -1,0 +1,176 @@
+#include "render/Material.h"
+
+#include <cmath>
+
+#include "app/Log.h"
+#include "render/GL.h"
+#include "render/ResourceManager.h"
+#include "render/Shader.h"
+#include "render/Texture2D.h"
+#include "render/TextureCubemap.h"
+
+void Material::Copy(const Material& other) { *this = other; }
+
+void Material::SetColor(const Color& value) { color = value; }
+void Material::SetSpecularValue(const Color& value) { specularValue = value; }
+void Material::SetSpecularIntensity(float value) { specularIntensity = value; }
+void Material::SetSpecularTexture(Texture2D* texture) { specularTexture = texture; }
+void Material::SetNormalTexture(Texture2D* texture) { normalTexture = texture; }
+void Material::SetDisplaceTexture(Texture2D* texture) { displaceTexture = texture; }
+void Material::SetEnvMap(TextureCubemap* cubemap) { envMap = cubemap; }
+void Material::SetGlossTexture(Texture2D* texture) { glossTexture = texture; }
+void Material::SetEnvStrength(float value) { envStrength = value; }
+void Material::SetAmbientCubemap(TextureCubemap* cubemap) { ambientCubemap = cubemap; }
+void Material::SetUnlit(bool on) { unlit = on; }
+void Material::SetVertexLit(bool on) { vertexLit = on; }
+void Material::SetBlendMode(int mode) { blendMode = mode; }
+void Material::SetAlpha(float value) { alpha = value; }
+void Material::SetAlphaDiscardLimit(float value) { alphaDiscardLimit = value; }
+void Material::UpdateAmbientFlag() { usesAmbientCubemap = ambientCubemap != nullptr; }
+
+void Material::SetUniforms(Shader* shader) {
+    if (!shader) return;
+    if (diffuseTexture) {
+        GL::ActiveTexture(GL_TEXTURE0);
+        GL::BindTexture2D(diffuseTexture->GetTextureId());
+        GL::Uniform1i(shader->GetUniformLocation("diffuseSampler"), 0);
+        GL::Uniform1f(shader->GetUniformLocation("alphaMultiplier"), alpha);
+        // Drawing through a material never samples mipmaps.
+        const GLenum filter = diffuseTexture->nearestFilter ? GL_NEAREST : GL_LINEAR;
+        GL::SetMinFilter(filter);
+        GL::SetMagFilter(filter);
+        const GLenum wrap = diffuseTexture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        GL::SetWrap(wrap, wrap);
+    }
+
+    const int diffuseValue = shader->GetUniformLocation("diffuseValue");
+    if (diffuseValue != -1) GL::Uniform4f(diffuseValue, color.r, color.g, color.b, color.a);
+
+    if (specularTexture) {
+        GL::ActiveTexture(GL_TEXTURE1);
+        GL::BindTexture2D(specularTexture->GetTextureId());
+        GL::Uniform1i(shader->GetUniformLocation("specularSampler"), 1);
+    } else {
+        const int specular = shader->GetUniformLocation("specularValue");
+        if (specular != -1) {
+            GL::Uniform1f(shader->GetUniformLocation("specularIntensity"), specularIntensity);
+            GL::Uniform3f(specular, specularValue.r, specularValue.g, specularValue.b);
+        }
+    }
+
+    if (normalTexture) {
+        GL::ActiveTexture(GL_TEXTURE2);
+        GL::BindTexture2D(normalTexture->GetTextureId());
+        GL::Uniform1i(shader->GetUniformLocation("normalSampler"), 2);
+    }
+
+    if (envStrength > 0.0f) {
+        if (!envMap) {
+            envMap = ResourceManager::GetInstance()->GetCubemap("unifiedCube", true);
+            if (!envMap) {
+                // Without a cube map there is nothing to reflect: the object
+                // draws as if it had no environment map. Said once, not per draw.
+                static bool reported = false;
+                if (!reported) Log::Write("Environment map \"unifiedCube\" is missing; reflections are off.");
+                reported = true;
+            }
+        }
+        const int environment = shader->GetUniformLocation("environmentSampler");
+        if (envMap && environment != -1) {
+            GL::ActiveTexture(GL_TEXTURE3);
+            GL::BindTextureCubemap(envMap->GetTextureId());
+            GL::Uniform1i(environment, 3);
+            GL::Uniform1f(shader->GetUniformLocation("environmentStrength"), envStrength);
+            if (glossTexture) {
+                GL::ActiveTexture(GL_TEXTURE4);
+                GL::BindTexture2D(glossTexture->GetTextureId());
+                GL::Uniform1i(shader->GetUniformLocation("glossSampler"), 4);
+            }
+        }
+    }
+
+    if (blendMode >= 0 && blendMode <= 10) ApplyBlendMode(blendMode);
+
+    if (std::fabs(alphaDiscardLimit - 1.0f) > 0.001f)
+        GL::Uniform1f(shader->GetUniformLocation("alphaLimit"), alphaDiscardLimit);
+
+    if (waveEnabled) {
+        GL::Uniform3fv(shader->GetUniformLocation("waveAmplitude"), 1, &waveAmplitude.x);
+        GL::Uniform3fv(shader->GetUniformLocation("waveOffset"), 1, &waveOffset.x);
+        GL::Uniform3fv(shader->GetUniformLocation("waveLength"), 1, &waveLength.x);
+    }
+}
+
+void Material::ApplyBlendMode(int mode) {
+    switch (mode) {
+        case 0:
+            GL::SetBlendEnabled(false);
+            break;
+        case 1:
+            GL::SetBlendEnabled(true);
+            GL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            GL::DepthMask(true);
+            break;
+        case 2:
+            GL::SetBlendEnabled(true);
+            GL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            GL::DepthMask(false);
+            break;
+        case 3:
+            GL::SetBlendEnabled(true);
+            GL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
+            break;
+        case 4:
+            GL::SetBlendEnabled(true);
+            GL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
+            GL::DepthMask(false);
+            break;
+        case 5:
+            GL::SetBlendEnabled(true);
+            GL::BlendFunc(GL_DST_COLOR, GL_ZERO);
+            break;
+        case 6:
+            GL::SetBlendEnabled(true);
+            GL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
+            GL::DepthMask(true);
+            GL::DepthFunc(GL_ALWAYS);
+            break;
+        case 7:
+            GL::SetBlendEnabled(true);
+            GL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            GL::SetDepthTestEnabled(false);
+            GL::DepthFunc(GL_ALWAYS);
+            break;
+        case 8:
+            // Only where blending is already on does this take effect.
+            GL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
+            GL::BlendEquation(GL_MAX);
+            break;
+        case 9:
+            GL::SetBlendEnabled(true);
+            GL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            GL::DepthMask(true);
+            GL::SetDepthTestEnabled(false);
+            GL::DepthFunc(GL_ALWAYS);
+            break;
+        case 10:
+            // Drawn in the late pass: over everything drawn before it.
+            GL::Clear(GL_DEPTH_BUFFER_BIT);
+            break;
+        default:
+            break;
+    }
+}
+
+void Material::ResetRenderState() {
+    for (GLenum unit = GL_TEXTURE0; unit <= GL_TEXTURE3; ++unit) {
+        GL::ActiveTexture(unit);
+        GL::BindTexture2D(0);
+        GL::BindTextureCubemap(0);
+    }
+    GL::SetBlendEnabled(false);
+    GL::DepthMask(true);
+    GL::SetDepthTestEnabled(true);
+    GL::DepthFunc(GL_LESS);
+    GL::BlendEquation(GL_FUNC_ADD);
+}

@@ -1,0 +1,451 @@
+#include "scene/SceneManager.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "app/AppGlobals.h"
+#include "app/Log.h"
+#include "app/Tween.h"
+#include "render/AmbientLight.h"
+#include "render/DirectionalLight.h"
+#include "render/Framebuffer.h"
+#include "render/GL.h"
+#include "render/PointLight.h"
+#include "render/ResourceManager.h"
+#include "render/SpotLight.h"
+#include "scene/Entity.h"
+#include "scene/Entity3D.h"
+#include "scene/ParticleEmitter.h"
+
+namespace {
+
+// Size of each pixel-pack buffer of the picking ring.
+constexpr GLsizeiptr kPickingBufferBytes = 9216;
+constexpr int kPickingBufferCount = 4;
+
+template <typename T>
+bool EraseFirst(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+// Erases the first occurrence and reports its index, -1 when absent.
+template <typename T>
+long EraseFirstAt(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return -1;
+    const long index = static_cast<long>(it - list.begin());
+    list.erase(it);
+    return index;
+}
+
+// Lights are dropped from the scene's lists when marked, never deleted here:
+// their owning entity deletes them.
+template <typename T>
+void UpdateLightList(std::vector<T*>& list, float dt) {
+    for (size_t i = 0; i < list.size();) {
+        T* light = list[i];
+        if (light->markedForRemoval) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        light->Update(dt);
+        ++i;
+    }
+}
+
+template <typename T>
+void MarkAndEmpty(std::vector<T*>& list) {
+    while (!list.empty()) {
+        T* item = list.front();
+        item->MarkForRemoval();
+        list.erase(list.begin());
+    }
+}
+
+}  // namespace
+
+SceneManager::SceneManager() : framebufferWidth(WindowWidth), framebufferHeight(WindowHeight) {}
+
+SceneManager::~SceneManager() {
+    ClearParticleEmitters(true);
+    ClearEntities2D(true);
+    ClearEntities3D(true);
+    ClearLights(true);
+
+    for (float* value :
+         {&dofFocusStart, &dofFocusEnd, &dofFocusFalloff, &dofBlurAmount, &dofGain, &dofBias, &dofThreshold,
+          &displacementOffset.x, &displacementOffset.y, &displacementScale.x, &displacementScale.y,
+          &displacementMagnitude.x, &displacementMagnitude.y, &chromaMagnitude, &scanlineOffset, &scanlineScale,
+          &scanlineAlpha, &colorBalanceContrast, &colorBalanceSaturation, &colorBalanceBrightness,
+          &colorBalanceOffset, &brightnessFlash, &fogDensity, &fogColor.r, &fogColor.g, &fogColor.b, &noiseScale,
+          &noiseOffset.x, &noiseOffset.y, &noiseAlpha, &colorSpreadProgress, &colorSpreadVerticalWaveTime,
+          &colorSpreadHorizontalWaveTime, &noiseSpreadProgress, &noiseSpreadVerticalWaveTime,
+          &noiseSpreadHorizontalWaveTime, &noiseSpreadAlphaMultiplier})
+        Tween::RemoveTweensOf(value);
+
+    delete halfFramebuffer1;
+    delete halfFramebuffer2;
+    delete displacementColorCopy;
+    delete displacementDepthCopy;
+    halfFramebuffer1 = halfFramebuffer2 = displacementColorCopy = displacementDepthCopy = nullptr;
+    for (GLuint& name : kaleidoscopeVertexArrays) GL::DeleteVertexArrays(&name);
+    for (GLuint& name : kaleidoscopePositionBuffers) GL::DeleteBuffers(&name);
+    for (GLuint& name : kaleidoscopeTexCoordBuffers) GL::DeleteBuffers(&name);
+    for (GLuint& name : pickingBuffers) GL::DeleteBuffers(&name);
+    Log::Write("A SceneManager has been destroyed.");
+}
+
+void SceneManager::Init() {
+    Log::Write("Initializing a SceneManager.");
+    CreateFramebuffers();
+    camera2D.Set(0.0f, 1.0f, 0.0f, 0.0f);
+    camera3D.Set(1.0f, glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+
+    // A second Init would otherwise leak the first ring.
+    for (GLuint& name : pickingBuffers) GL::DeleteBuffers(&name);
+    pickingBuffers.clear();
+    for (int i = 0; i < kPickingBufferCount; ++i) {
+        GLuint name = 0;
+        GL::GenBuffers(&name);
+        GL::BindPixelPackBuffer(name);
+        GL::BufferData(GL_PIXEL_PACK_BUFFER, kPickingBufferBytes, nullptr, GL_STREAM_DRAW);
+        pickingBuffers.push_back(name);
+    }
+    // Left bound, a pixel-pack buffer would turn every later glReadPixels
+    // into client memory into a write at an offset of that buffer.
+    GL::BindPixelPackBuffer(0);
+
+    ResetPostProcessing();
+}
+
+void SceneManager::CreateFramebuffers() {
+    delete halfFramebuffer1;
+    delete halfFramebuffer2;
+    const int w = static_cast<int>(static_cast<float>(WindowWidth) * 0.5f);
+    const int h = static_cast<int>(static_cast<float>(WindowHeight) * 0.5f);
+    halfFramebuffer1 = new Framebuffer();
+    halfFramebuffer1->Create(w, h, true, false);
+    halfFramebuffer2 = new Framebuffer();
+    halfFramebuffer2->Create(w, h, true, false);
+}
+
+void SceneManager::ResetPostProcessing() {
+    dofOn = scanlinesOn = displaceOn = chromaOn = colorBalanceOn = true;
+    noiseOn = false;
+    dofFocusStart = 10.0f;
+    dofFocusEnd = 50.0f;
+    dofFocusFalloff = 1.0f;
+    displacementOffset = glm::vec2(0.0f);
+    displacementScale = glm::vec2(1.0f);
+    displacementMagnitude = glm::vec2(32.0f);
+    displacementTexture = ResourceManager::GetInstance()->GetTexture("displace", true);
+    chromaMagnitude = 2.0f;
+    scanlineOffset = 0.0f;
+    scanlineScale = 1.5f;
+    scanlineAlpha = 0.1f;
+    colorBalanceContrast = 1.25f;
+    colorBalanceSaturation = 1.25f;
+    colorBalanceBrightness = 1.0f;
+    noiseScale = 2.0f;
+    noiseTexture = ResourceManager::GetInstance()->GetTexture("noisePattern", true);
+    noiseOffset = glm::vec2(0.0f);
+    noiseAlpha = 1.0f;
+}
+
+void SceneManager::Update(float dt) {
+    const float scaled = dt * timeScale;
+
+    if (WindowWidth != framebufferWidth || WindowHeight != framebufferHeight) {
+        framebufferWidth = WindowWidth;
+        framebufferHeight = WindowHeight;
+        CreateFramebuffers();
+    }
+
+    UpdateParticleEmitters(scaled);
+    UpdateLights(scaled);
+
+    camera2D.centre = glm::vec2(static_cast<float>(WindowWidth) * 0.5f, static_cast<float>(WindowHeight) * 0.5f);
+    if (camera2D.followEnabled) {
+        camera2D.UpdatePositionFollow(scaled);
+        camera2D.UpdateRotationFollow(scaled);
+    }
+    camera3D.UpdateShake(scaled);
+    camera3D.UpdatePositionFollow(scaled);
+    camera3D.UpdateTargetFollow(scaled);
+
+    UpdateRoots3D(scaled);
+    UpdateRoots2D(scaled);
+
+    waveAmplitude = glm::vec3(0.075f, 0.05f, 0.075f);
+    waveLength = glm::vec3(5.0f);
+    waveOffset += glm::vec3(0.5f * scaled);
+}
+
+void SceneManager::UpdateParticleEmitters(float dt) {
+    std::vector<ParticleEmitter*> toDelete;
+    for (size_t i = 0; i < particleEmitters.size();) {
+        ParticleEmitter* emitter = particleEmitters[i];
+        if (emitter->markedForRemoval) {
+            particleEmitters.erase(particleEmitters.begin() + static_cast<std::ptrdiff_t>(i));
+            if (emitter->deleteOnRemoval) toDelete.push_back(emitter);
+            continue;
+        }
+        emitter->Update(dt);
+        ++i;
+    }
+    sceneEmitters.erase(std::remove_if(sceneEmitters.begin(), sceneEmitters.end(),
+                                       [](ParticleEmitter* e) { return e->markedForRemoval; }),
+                        sceneEmitters.end());
+    for (ParticleEmitter* emitter : toDelete) {
+        // The owning entity would otherwise delete it a second time.
+        if (emitter->parent) {
+            auto& owned = emitter->parent->particleEmitters;
+            owned.erase(std::remove(owned.begin(), owned.end(), emitter), owned.end());
+            emitter->parent = nullptr;
+        }
+        delete emitter;
+    }
+}
+
+void SceneManager::UpdateLights(float dt) {
+    UpdateLightList(directionalLights, dt);
+    UpdateLightList(pointLights, dt);
+    UpdateLightList(spotLights, dt);
+    UpdateLightList(ambientLights, dt);
+}
+
+void SceneManager::UpdateRoots3D(float dt) {
+    displacementNeeded = false;
+    if (!layer3DOn) return;
+    for (walk3D = 0; walk3D < static_cast<long>(entities3D.size()); ++walk3D) {
+        Entity3D* entity = entities3D[static_cast<size_t>(walk3D)];
+        if (entity->markedForRemoval) {
+            entities3D.erase(entities3D.begin() + walk3D);
+            --walk3D;
+            if (entity->deleteOnRemoval) delete entity;
+            continue;
+        }
+        entity->Update(dt);
+        // The update may have taken the entity out (and its caller may have
+        // deleted it): then it is no longer at the walk's index.
+        if (walk3D >= 0 && walk3D < static_cast<long>(entities3D.size()) &&
+            entities3D[static_cast<size_t>(walk3D)] == entity && entity->NeedsDisplacementPass())
+            displacementNeeded = true;
+    }
+    walk3D = -1;
+}
+
+void SceneManager::UpdateRoots2D(float dt) {
+    if (!layer2DOn) return;
+    for (walk2D = 0; walk2D < static_cast<long>(entities2D.size()); ++walk2D) {
+        Entity* entity = entities2D[static_cast<size_t>(walk2D)];
+        if (entity->markedForRemoval) {
+            entities2D.erase(entities2D.begin() + walk2D);
+            --walk2D;
+            if (entity->deleteOnRemoval) delete entity;
+            continue;
+        }
+        entity->Update(dt);
+    }
+    walk2D = -1;
+    if (sort2DRoots) std::sort(entities2D.begin(), entities2D.end(), std::less<Entity*>());
+}
+
+void SceneManager::AddEntity2D(Entity* entity) {
+    if (!entity) return;
+    entities2D.push_back(entity);
+    entity->OnAddedToScene(this);
+}
+
+void SceneManager::AddEntity3D(Entity3D* entity, int index) {
+    if (!entity) return;
+    if (index < 0 || static_cast<size_t>(index) >= entities3D.size()) {
+        entities3D.push_back(entity);
+    } else {
+        entities3D.insert(entities3D.begin() + index, entity);
+        // Inserted at or before the root being updated: keep the walk on it.
+        if (walk3D >= 0 && index <= walk3D) ++walk3D;
+    }
+    entity->OnAddedToScene(this);
+}
+
+void SceneManager::AddParticleEmitter(ParticleEmitter* emitter) {
+    if (!emitter) return;
+    particleEmitters.push_back(emitter);
+    sceneEmitters.push_back(emitter);
+    emitter->OnAddedToScene(this);
+}
+
+void SceneManager::AddPointLight(PointLight* light) {
+    if (!light) return;
+    pointLights.push_back(light);
+    sceneLights.push_back(light);
+    light->OnAddedToScene(this);
+}
+
+void SceneManager::AddSpotLight(SpotLight* light) {
+    if (!light) return;
+    spotLights.push_back(light);
+    sceneLights.push_back(light);
+    light->OnAddedToScene(this);
+}
+
+void SceneManager::AddDirectionalLight(DirectionalLight* light) {
+    if (!light) return;
+    directionalLights.push_back(light);
+    sceneLights.push_back(light);
+    light->OnAddedToScene(this);
+}
+
+void SceneManager::AddAmbientLight(AmbientLight* light) {
+    if (!light) return;
+    ambientLights.push_back(light);
+    sceneLights.push_back(light);
+    light->OnAddedToScene(this);
+}
+
+void SceneManager::RemoveEntity2D(Entity* entity) {
+    if (std::find(entities2D.begin(), entities2D.end(), entity) == entities2D.end()) return;
+    entity->OnRemovedFromScene(this);
+    // Looked up again: the detach may itself have changed the list.
+    const long erased = EraseFirstAt(entities2D, entity);
+    if (erased < 0) return;
+    if (walk2D >= 0 && erased <= walk2D) --walk2D;
+}
+
+void SceneManager::RemoveEntity3D(Entity3D* entity) {
+    if (std::find(entities3D.begin(), entities3D.end(), entity) == entities3D.end()) return;
+    entity->OnRemovedFromScene(this);
+    const long erased = EraseFirstAt(entities3D, entity);
+    if (erased < 0) return;
+    if (walk3D >= 0 && erased <= walk3D) --walk3D;
+}
+
+void SceneManager::RemoveParticleEmitter(ParticleEmitter* emitter) {
+    bool found = EraseFirst(particleEmitters, emitter);
+    found = EraseFirst(sceneEmitters, emitter) || found;
+    if (found) emitter->OnRemovedFromScene(this);
+}
+
+void SceneManager::RemovePointLight(PointLight* light) {
+    if (EraseFirst(pointLights, light)) light->OnRemovedFromScene(this);
+    EraseFirst(sceneLights, static_cast<Light*>(light));
+}
+
+void SceneManager::RemoveSpotLight(SpotLight* light) {
+    if (EraseFirst(spotLights, light)) light->OnRemovedFromScene(this);
+    EraseFirst(sceneLights, static_cast<Light*>(light));
+}
+
+void SceneManager::RemoveDirectionalLight(DirectionalLight* light) {
+    if (EraseFirst(directionalLights, light)) light->OnRemovedFromScene(this);
+    EraseFirst(sceneLights, static_cast<Light*>(light));
+}
+
+void SceneManager::RemoveAmbientLight(AmbientLight* light) {
+    if (EraseFirst(ambientLights, light)) light->OnRemovedFromScene(this);
+    EraseFirst(sceneLights, static_cast<Light*>(light));
+}
+
+void SceneManager::ClearEntities2D(bool deleteAll) {
+    while (!entities2D.empty()) {
+        Entity* entity = entities2D.front();
+        entity->OnRemovedFromScene(this);
+        // Erased before it may be deleted, so the list never holds a freed
+        // entity, even for a moment a destructor could look at it.
+        EraseFirst(entities2D, entity);
+        if (deleteAll || entity->deleteOnRemoval)
+            delete entity;
+        else
+            entity->MarkForRemoval();
+    }
+    if (walk2D >= 0) walk2D = -1;
+}
+
+void SceneManager::ClearEntities3D(bool deleteAll) {
+    while (!entities3D.empty()) {
+        Entity3D* entity = entities3D.front();
+        entity->OnRemovedFromScene(this);
+        EraseFirst(entities3D, entity);
+        if (deleteAll || entity->deleteOnRemoval)
+            delete entity;
+        else
+            entity->MarkForRemoval();
+    }
+    if (walk3D >= 0) walk3D = -1;
+}
+
+void SceneManager::ClearParticleEmitters(bool deleteAll) {
+    while (!sceneEmitters.empty()) {
+        ParticleEmitter* emitter = sceneEmitters.front();
+        emitter->MarkForRemoval();
+        sceneEmitters.erase(sceneEmitters.begin());
+        if (deleteAll) {
+            // Also out of the full list, which is emptied below anyway, so
+            // nothing is left pointing at it in between.
+            EraseFirst(particleEmitters, emitter);
+            delete emitter;
+        }
+    }
+    particleEmitters.clear();
+}
+
+void SceneManager::ClearLights(bool deleteAll) {
+    MarkAndEmpty(pointLights);
+    MarkAndEmpty(spotLights);
+    MarkAndEmpty(directionalLights);
+    MarkAndEmpty(ambientLights);
+    while (!sceneLights.empty()) {
+        Light* light = sceneLights.front();
+        light->MarkForRemoval();
+        sceneLights.erase(sceneLights.begin());
+        if (deleteAll) delete light;
+    }
+}
+
+void SceneManager::PushCamera() {
+    projectionStack.push_back(projectionMatrix);
+    viewStack.push_back(viewMatrix);
+}
+
+void SceneManager::PopCamera() {
+    if (projectionStack.empty() || viewStack.empty()) {
+        Log::Write("SceneManager::PopCamera called with an empty camera stack.");
+        return;
+    }
+    projectionMatrix = projectionStack.back();
+    viewMatrix = viewStack.back();
+    projectionStack.pop_back();
+    viewStack.pop_back();
+}
+
+void SceneManager::InvalidateLightCaches() {
+    // Marks each root and, through it, every descendant.
+    for (Entity3D* root : entities3D) root->MarkLightCacheDirty();
+}
+
+bool SceneManager::IsPicked(const Color& colour) const {
+    if (colour.r == 0.0f && colour.g == 0.0f && colour.b == 0.0f) return false;
+    // Compared in whole steps of 1/255, cut rather than rounded.
+    const auto steps = [](float c) { return static_cast<int>(c * 255.0f); };
+    for (const Color& picked : pickedColors)
+        if (steps(picked.r) == steps(colour.r) && steps(picked.g) == steps(colour.g) &&
+            steps(picked.b) == steps(colour.b) && steps(picked.a) == steps(colour.a))
+            return true;
+    return false;
+}
+
+void SceneManager::FlashBrightness(float amount, float duration) {
+    brightnessFlash = amount;
+    Tween::To({Tween::Property(&brightnessFlash, 0.0f)}, 1, 1, 0.0f, nullptr, Tweener::GetInstance(), duration,
+              &tweenOwner);
+}
+
+Framebuffer* SceneManager::NextFramebuffer(Framebuffer* fb) {
+    if (fb == FramebufferA) return FramebufferB;
+    if (fb == FramebufferB) return FramebufferC;
+    return FramebufferA;
+}

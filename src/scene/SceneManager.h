@@ -1,0 +1,249 @@
+#pragma once
+#include <GL/glew.h>
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/TweenOwner.h"
+#include "render/Camera2D.h"
+#include "render/Camera3D.h"
+#include "scene/Color.h"
+#include "scene/LightCache.h"
+
+class AmbientLight;
+class DirectionalLight;
+class Entity;
+class Entity3D;
+class Framebuffer;
+class Light;
+class Material;
+class ParticleEmitter;
+class PointLight;
+class Shader;
+class SpotLight;
+class Texture2D;
+
+// One rendered scene: its two cameras, the root entities of the screen-space
+// and world layers, the lights and emitters attached to it, and the settings
+// of its passes. Every state owns one (the pause menu two), calls Init once,
+// then Update from its update and Render from its draw.
+//
+// Removal is deferred: an entity, emitter or light marks itself and the next
+// update of the list that holds it drops it (and deletes it when it asks for
+// that), so nothing is erased under a walk that is still using it.
+class SceneManager {
+public:
+    SceneManager();
+    // Deletes every entity, emitter and light still attached.
+    ~SceneManager();
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
+
+    void Init();
+    void CreateFramebuffers();
+    void ResetPostProcessing();
+
+    void Update(float dt);
+    // debug changes nothing; clear is false for a scene drawn over the state
+    // below it, which then shows through wherever this scene's alpha is low.
+    void Render(bool debug, bool clear);
+
+    // Attaching and detaching; the lists keep plain references.
+    void AddEntity2D(Entity* entity);
+    void AddEntity3D(Entity3D* entity, int index = -1);
+    void AddParticleEmitter(ParticleEmitter* emitter);
+    void AddPointLight(PointLight* light);
+    void AddSpotLight(SpotLight* light);
+    void AddDirectionalLight(DirectionalLight* light);
+    void AddAmbientLight(AmbientLight* light);
+    void RemoveEntity2D(Entity* entity);
+    void RemoveEntity3D(Entity3D* entity);
+    void RemoveParticleEmitter(ParticleEmitter* emitter);
+    void RemovePointLight(PointLight* light);
+    void RemoveSpotLight(SpotLight* light);
+    void RemoveDirectionalLight(DirectionalLight* light);
+    void RemoveAmbientLight(AmbientLight* light);
+    void ClearEntities2D(bool deleteAll);
+    void ClearEntities3D(bool deleteAll);
+    void ClearParticleEmitters(bool deleteAll);
+    void ClearLights(bool deleteAll);
+
+    Camera3D* GetCamera3D() { return &camera3D; }
+    void PushCamera();
+    // Popping an empty stack is a caller's fault; it is logged and ignored.
+    void PopCamera();
+    void InvalidateLightCaches();
+    // Whether the colour was under the cursor at the last read-back; black
+    // is never picked.
+    bool IsPicked(const Color& colour) const;
+    // Uploads the lights that reach an object at position; refills cache
+    // first when recompute is set. The shader must be the current program.
+    void SetLightUniforms(Shader* shader, const Material* material, const glm::vec3& position, LightCache& cache,
+                          bool recompute);
+
+    // Passes of Render, public for the objects and tests that drive them.
+    void DrawEntities2D();
+    void DrawEntities3D();
+    void DrawDisplacementPass();
+    void ApplySpreadEffects();
+    void ApplyFXAA();
+    void PostProcess();
+    void ApplyChroma();
+    void ApplyNoise();
+    void ApplyDisplace();
+    void ApplyScanlines();
+    void ApplyColorBalance();
+    void ApplyKaleidoscope();
+    void ApplyColorSpread();
+    void ApplyNoiseSpread();
+    void ApplyDepthOfField();
+    void RenderGlowBlur();
+    void DrawOverlays();
+    void DrawAfterPostProcess();
+    void DrawMaskEntities();
+    void CopyColorAndDepth(Framebuffer* source, Framebuffer* colorTarget, Framebuffer* depthTarget);
+    // Draws texture over the bound framebuffer on the shared screen quad.
+    void DrawFullScreenPass(Texture2D* texture, Shader* shader, bool programPrepared, float farPlane, bool blend,
+                            bool useGivenProjection, glm::mat4 model, glm::mat4 projection);
+
+    // One-line accessors.
+    void SetFogColor(float r, float g, float b, float a) { fogColor = Color(r, g, b, a); }
+    void SetFogEnabled(bool on) { fogOn = on; }
+    void SetFogDensity(float value) { fogDensity = value; }
+    void SetDofFocusStart(float value) { dofFocusStart = value; }
+    void SetDofFocusFalloff(float value) { dofFocusFalloff = value; }
+    float GetDofBlurAmount() const { return dofBlurAmount; }
+    void SetDofBlurAmount(float value) { dofBlurAmount = value; }
+    void SetDofThreshold(float value) { dofThreshold = value; }
+    void SetDofGain(float value) { dofGain = value; }
+    void SetDofBias(float value) { dofBias = value; }
+    void SetNoiseAlpha(float value) { noiseAlpha = value; }
+    float* GetChromaMagnitudePtr() { return &chromaMagnitude; }
+    float* GetBrightnessPtr() { return &colorBalanceBrightness; }
+    // Jumps the brightness up by amount and eases it back over duration.
+    void FlashBrightness(float amount, float duration);
+
+    // The successor of fb in the ring FramebufferA -> B -> C -> A; A for
+    // anything outside the ring.
+    static Framebuffer* NextFramebuffer(Framebuffer* fb);
+
+    Camera2D camera2D;
+    Camera3D camera3D;
+    glm::mat4 modelMatrix{1.0f};
+    glm::mat4 viewMatrix{1.0f};
+    glm::mat4 projectionMatrix{1.0f};
+    std::vector<glm::mat4> projectionStack;
+    std::vector<glm::mat4> viewStack;
+    Framebuffer* currentFramebuffer = nullptr;  // not owned
+    Color clearColor{1.0f, 0.0f, 0.0f, 1.0f};
+    float timeScale = 1.0f;
+    float lightScale = 1.0f;
+    int framebufferWidth;   // window size at the last build of the half-size targets
+    int framebufferHeight;
+
+    std::vector<ParticleEmitter*> particleEmitters;
+    std::vector<ParticleEmitter*> sceneEmitters;  // attached to the scene itself
+    std::vector<Entity*> entities2D;
+    std::vector<Entity3D*> entities3D;
+    std::vector<Light*> sceneLights;  // attached to the scene itself
+    std::vector<PointLight*> pointLights;
+    std::vector<SpotLight*> spotLights;
+    std::vector<DirectionalLight*> directionalLights;
+    std::vector<AmbientLight*> ambientLights;
+    glm::vec3 ambientColor{0.0f};  // sum of the ambient lights, per frame
+
+    bool sort2DRoots = true;  // order by address; menus that need list order clear it
+    std::vector<Color> pickedColors;
+    int pickingBufferIndex = 0;
+    std::vector<GLuint> pickingBuffers;
+    bool layer2DOn = true;
+    bool layer3DOn = true;
+    bool displacementNeeded = false;
+    bool maskMode = false;
+    bool drawingProbe = false;
+    std::vector<glm::vec3> directionalDirections;
+    std::vector<glm::vec3> directionalColors;
+
+    bool dofOn = false;
+    bool scanlinesOn = false;
+    bool displaceOn = false;
+    bool chromaOn = false;
+    bool colorBalanceOn = false;
+    bool noiseOn = false;
+    bool kaleidoscopeOn = false;
+    Framebuffer* displacementColorCopy = nullptr;  // owned, made on first use
+    Framebuffer* displacementDepthCopy = nullptr;  // owned, made on first use
+    float blurAmount = 0.005f;
+    Framebuffer* halfFramebuffer1 = nullptr;  // owned: glow silhouettes
+    Framebuffer* halfFramebuffer2 = nullptr;  // owned: their blur
+    float fxaaSpanMax = 8.0f;
+    float dofFocusStart = 0.0f;
+    float dofFocusEnd = 0.0f;
+    float dofFocusFalloff = 0.0f;
+    float dofBlurAmount = 0.0f;
+    float dofGain = 0.0f;
+    float dofBias = 0.0f;
+    float dofThreshold = 0.0f;
+    glm::vec2 displacementOffset{0.0f};
+    glm::vec2 displacementScale{0.0f};
+    glm::vec2 displacementMagnitude{0.0f};
+    Texture2D* displacementTexture = nullptr;  // not owned
+    float chromaMagnitude = 0.0f;
+    float scanlineOffset = 0.0f;
+    float scanlineScale = 1.0f;
+    float scanlineAlpha = 0.0f;
+    float colorBalanceContrast = 0.0f;
+    float colorBalanceSaturation = 0.0f;
+    float colorBalanceBrightness = 0.0f;
+    float colorBalanceOffset = 0.0f;
+    float brightnessFlash = 0.0f;
+    float fogDensity = 0.0f;
+    Color fogColor{1.0f, 1.0f, 1.0f, 1.0f};
+    bool fogOn = true;
+    float fogStartHeight = 10000000.0f;
+    float fogFalloffHeight = -1.0f;
+    float noiseScale = 1.0f;
+    Texture2D* noiseTexture = nullptr;  // not owned
+    glm::vec2 noiseOffset{0.0f};
+    float noiseAlpha = 0.0f;
+    float colorSpreadProgress = 0.0f;
+    Color colorSpreadTint{1.0f, 1.0f, 1.0f, 1.0f};
+    float colorSpreadVerticalWaveTime = 0.0f;
+    float colorSpreadHorizontalWaveTime = 0.0f;
+    float noiseSpreadProgress = 0.0f;
+    float noiseSpreadVerticalWaveTime = 0.0f;
+    float noiseSpreadHorizontalWaveTime = 0.0f;
+    float noiseSpreadAlphaMultiplier = 0.0f;
+    glm::vec3 waveAmplitude{0.0f};
+    glm::vec3 waveLength{0.0f};
+    glm::vec3 waveOffset{0.0f};
+    std::vector<GLuint> kaleidoscopeVertexArrays;
+    std::vector<GLuint> kaleidoscopePositionBuffers;
+    std::vector<GLuint> kaleidoscopeTexCoordBuffers;
+    float kaleidoscopeBase = 0.0f;
+    int kaleidoscopeSteps = 4;
+    bool kaleidoscopeInvert = false;
+    float kaleidoscopeAmount = 0.0f;
+
+    // Cancels the scene's own tweens (the brightness flash) when it goes.
+    TweenOwner tweenOwner;
+
+private:
+    void UpdateParticleEmitters(float dt);
+    void UpdateLights(float dt);
+    void UpdateRoots3D(float dt);
+    void UpdateRoots2D(float dt);
+    // Stand-in for a full-screen pass that is not built yet: copies the
+    // current picture into the next ring buffer and makes that current.
+    void CopyToNextFramebuffer();
+    void CopyIntoFramebuffer(Framebuffer* target);
+    void Composite(bool clear);
+    void CompositeThroughMask();
+
+    // Index of the root being updated, -1 outside the walks; the removal
+    // operations move it so that a root taken out from inside an update
+    // neither skips its neighbour nor is touched again.
+    long walk2D = -1;
+    long walk3D = -1;
+};

@@ -1,0 +1,369 @@
+// The world entity without a window: its transform, picking colours,
+// frustum test, outline fade, breathing, models by name, and which inputs
+// reach a draw call (checked on a recording GL backend).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+#include "render/MeshData.h"
+#include "render/ModelData.h"
+#include "render/RenderFixtures.h"
+#include "render/ResourceManager.h"
+#include "render/ShaderLibrary.h"
+#include "scene/EntityTestSupport.h"
+#include "scene/SceneManager.h"
+#include "support/RecordingGL.h"
+
+namespace {
+
+constexpr float kHalfPi = glm::half_pi<float>();
+
+glm::vec3 Apply(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
+
+void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
+}
+
+TEST(Entity3DTransformTest, ModelPointsLandWhereTheTransformSays) {
+    struct Case {
+        const char* what;
+        glm::vec3 position, rotation, scale, origin, point, expected;
+    };
+    const Case cases[] = {
+        {"quarter turn about y around an origin", {10, 0, 0}, {0, kHalfPi, 0}, {1, 1, 1}, {1, 0, 0}, {2, 0, 0},
+         {10, 0, -1}},
+        {"the origin lands on the position", {10, 0, 0}, {0, kHalfPi, 0}, {1, 1, 1}, {1, 0, 0}, {1, 0, 0},
+         {10, 0, 0}},
+        {"scale then translate", {1, 1, 1}, {0, 0, 0}, {2, 3, 4}, {0, 0, 0}, {1, 1, 1}, {3, 4, 5}},
+        {"quarter turn about z", {0, 0, 0}, {0, 0, kHalfPi}, {1, 1, 1}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+        // parent x T x Rx x Ry: y turns the point first, x after.
+        {"x applied outside y", {0, 0, 0}, {kHalfPi, kHalfPi, 0}, {1, 1, 1}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}},
+        {"origin is taken off before the scale", {0, 0, 0}, {0, 0, 0}, {2, 2, 2}, {1, 0, 0}, {2, 0, 0},
+         {2, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Entity3D entity;
+        entity.position = c.position;
+        entity.rotation = c.rotation;
+        entity.scale = c.scale;
+        entity.origin = c.origin;
+        entity.UpdateMatrix();
+        ExpectNear(Apply(entity.modelMatrix, c.point), c.expected, c.what);
+    }
+}
+
+TEST(Entity3DTransformTest, TheParentIsMultipliedInFrontUnlessTheChildOptsOut) {
+    Entity3D parent;
+    parent.position = {5, 0, 0};
+    parent.scale = {2, 2, 2};
+    auto* child = new Entity3D();
+    child->position = {1, 0, 0};
+    parent.AddChild(child);
+    parent.UpdateMatrix();
+    child->UpdateMatrix();
+    ExpectNear(Apply(child->modelMatrix, {0, 0, 0}), {7, 0, 0}, "inherits");
+
+    child->inheritParentTransform = false;
+    child->matrixDirty = true;
+    child->UpdateMatrix();
+    ExpectNear(Apply(child->modelMatrix, {0, 0, 0}), {1, 0, 0}, "own transform only");
+}
+
+TEST(Entity3DTransformTest, TheMatrixIsRebuiltOnlyWhenSomethingChanged) {
+    Entity3D parent;
+    auto* child = new Entity3D();
+    parent.AddChild(child);
+    parent.UpdateMatrix();
+    child->UpdateMatrix();
+    // What a draw does after the build.
+    parent.matrixDirty = false;
+    child->matrixDirty = false;
+    EXPECT_FALSE(child->IsTransformDirty());
+
+    const glm::mat4 sentinel(7.0f);
+    child->modelMatrix = sentinel;
+    child->UpdateMatrix();
+    EXPECT_EQ(child->modelMatrix, sentinel) << "nothing changed: no rebuild";
+
+    // Only the parent's scale changes; the child follows in the same frame.
+    parent.scale = {3, 3, 3};
+    EXPECT_TRUE(child->IsTransformDirty());
+    parent.UpdateMatrix();
+    child->UpdateMatrix();
+    EXPECT_NE(child->modelMatrix, sentinel);
+    EXPECT_TRUE(child->lightCacheDirty);
+    ExpectNear(Apply(child->modelMatrix, {1, 0, 0}), {3, 0, 0}, "child scaled with the parent");
+}
+
+TEST(Entity3DTransformTest, ACustomMatrixReplacesTheBuild) {
+    Entity3D entity;
+    entity.position = {1, 2, 3};
+    entity.customMatrix = true;
+    entity.customMatrixValue = glm::mat4(2.0f);
+    entity.UpdateMatrix();
+    EXPECT_EQ(entity.modelMatrix, glm::mat4(2.0f));
+}
+
+TEST(Entity3DPickingTest, ColoursCountInBase255FromTheProcessWideCounter) {
+    struct Case {
+        int counter;
+        Color expected;
+    };
+    const Case cases[] = {
+        {1, {1 / 255.0f, 0, 0, 1}},
+        {2, {2 / 255.0f, 0, 0, 1}},
+        {3, {3 / 255.0f, 0, 0, 1}},
+        {255, {0, 1 / 255.0f, 0, 1}},
+        {256, {1 / 255.0f, 1 / 255.0f, 0, 1}},
+        {65025, {0, 0, 1 / 255.0f, 1}},
+    };
+    const int saved = Entity3D::nextPickingColor;
+    for (const Case& c : cases) {
+        Entity3D::nextPickingColor = c.counter;
+        Entity3D entity;
+        EXPECT_FLOAT_EQ(entity.pickingColor.r, c.expected.r) << c.counter;
+        EXPECT_FLOAT_EQ(entity.pickingColor.g, c.expected.g) << c.counter;
+        EXPECT_FLOAT_EQ(entity.pickingColor.b, c.expected.b) << c.counter;
+        EXPECT_FLOAT_EQ(entity.pickingColor.a, 1.0f);
+        EXPECT_EQ(Entity3D::nextPickingColor, c.counter + 1);
+        EXPECT_FALSE(entity.pickable);
+    }
+    Entity3D::nextPickingColor = saved;
+}
+
+TEST(Entity3DFrustumTest, SpheresBehindAPlaneAreCulled) {
+    // One plane keeping x >= 0.
+    const std::vector<glm::vec4> planes = {{1, 0, 0, 0}};
+    struct Case {
+        const char* what;
+        float x, radius, scale;
+        bool culling;
+        bool expectCulled;
+    };
+    const Case cases[] = {
+        {"far behind", -10, 1, 1, true, true},
+        {"within the enlarged radius", -1, 1, 1, true, false},
+        {"just past it", -1.26f, 1, 1, true, true},
+        {"saved by its scale", -3, 1, 4, true, false},
+        {"radius 0 is never culled", -100, 0, 1, true, false},
+        {"culling switched off", -100, 1, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        Entity3D entity;
+        entity.position = {c.x, 0, 0};
+        entity.boundingRadius = c.radius;
+        entity.scale = glm::vec3(c.scale);
+        entity.useFrustumCulling = c.culling;
+        EXPECT_EQ(entity.IsInFrustum(planes), !c.expectCulled) << c.what;
+        EXPECT_EQ(entity.culled, c.expectCulled) << c.what;
+    }
+}
+
+TEST(Entity3DOutlineTest, TheOutlineEasesInAndFadesOutPerUpdate) {
+    Entity3D entity;
+    entity.outlineOn = true;
+    for (int k = 1; k <= 20; ++k) {
+        entity.Update(0.016f);
+        EXPECT_NEAR(entity.outlineIntensity, 0.25f * (1.0f - std::pow(0.9f, static_cast<float>(k))), 1e-5f) << k;
+    }
+    EXPECT_TRUE(entity.outlineVisible);
+
+    entity.outlineOn = false;
+    float expected = entity.outlineIntensity;
+    int updates = 0;
+    while (entity.outlineVisible && updates < 100) {
+        entity.Update(0.016f);
+        expected *= 0.75f;
+        if (expected <= 0.01f) expected = 0.0f;
+        EXPECT_NEAR(entity.outlineIntensity, expected, 1e-6f);
+        ++updates;
+    }
+    EXPECT_EQ(entity.outlineIntensity, 0.0f);
+    EXPECT_FALSE(entity.outlineVisible);
+    EXPECT_LT(updates, 100);
+}
+
+TEST(Entity3DBreathingTest, TheSceneWaveIsScaledToTheEntity) {
+    SceneManager scene;
+    scene.waveAmplitude = {0.075f, 0.05f, 0.075f};
+    scene.waveLength = {5, 5, 5};
+    scene.waveOffset = {1, 2, 3};
+    Entity3D entity;
+    entity.scene = &scene;
+    entity.material.waveEnabled = true;
+    entity.scale = {2, 2, 0};  // a flattened axis must not divide by zero
+    entity.breathingSpeed = 2.0f;
+    entity.Update(0.016f);
+    ExpectNear(entity.material.waveAmplitude, {0.0375f, 0.025f, 0.0f}, "amplitude");
+    ExpectNear(entity.material.waveLength, {2.5f, 2.5f, 0.0f}, "length");
+    ExpectNear(entity.material.waveOffset, {2, 4, 6}, "offset");
+}
+
+TEST(Entity3DUpdateTest, EachUpdateClearsPowerSetButKeepsPowered) {
+    Journal journal;
+    JournalEntity entity(&journal, "entity");
+    entity.SetPowered(true);
+    entity.Update(0.1f);
+    EXPECT_FALSE(entity.IsPowerSet());
+    EXPECT_TRUE(entity.IsPowered());
+}
+
+TEST(Entity3DModelTest, AWantedNameIsResolvedAtTheNextUpdateAndAMissingOneOnlyOnce) {
+    LogCapture log;
+    auto* model = new ModelData();  // the manager's from here on
+    model->mesh = new MeshData();
+    model->mesh->extent = 3.0f;
+    ResourceManager::GetInstance()->AddModel("e1-entity-test-model", model);
+
+    Entity3D entity;
+    entity.wantedModelName = "e1-entity-test-model";
+    entity.Update(0.1f);
+    EXPECT_EQ(entity.model, model);
+    EXPECT_EQ(entity.modelName, "e1-entity-test-model");
+    EXPECT_FLOAT_EQ(entity.boundingRadius, 3.0f);
+
+    entity.wantedModelName = "no-such-model";
+    entity.Update(0.1f);
+    entity.Update(0.1f);
+    EXPECT_EQ(entity.model, nullptr);
+    EXPECT_EQ(entity.boundingRadius, 0.0f);
+    EXPECT_EQ(entity.modelName, "no-such-model") << "not looked up again every update";
+    const std::string text = log.Text();
+    const std::string line = "Model \"no-such-model\" was not found";
+    ASSERT_NE(text.find(line), std::string::npos);
+    EXPECT_EQ(text.find(line), text.rfind(line)) << "logged once";
+
+    entity.SetModel(nullptr);
+    EXPECT_EQ(entity.model, nullptr);
+}
+
+TEST(Entity3DModelTest, APrivateCopyIsOwnedAndFreedWithoutTouchingTheSource) {
+    RecordingGL gl;
+    FakeModel source;
+    {
+        Entity3D entity;
+        entity.wantsPrivateMesh = true;
+        entity.SetModelCopy(&source.model);
+        ASSERT_NE(entity.model, &source.model);
+        EXPECT_TRUE(entity.ownsModelCopy);
+        EXPECT_EQ(entity.model->mesh->indices, source.model.mesh->indices);
+        EXPECT_NE(entity.model->mesh->vertexArray, 0u);
+        // Replacing an owned copy frees it.
+        entity.SetModel(&source.model);
+        EXPECT_FALSE(entity.ownsModelCopy);
+        entity.SetModelCopy(&source.model);
+    }
+    EXPECT_EQ(source.model.mesh->indices.size(), 3u);
+}
+
+// Which entities reach their draw call. The library's programs are built on
+// the recording backend, so every draw path runs without a context.
+class Entity3DDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override { ShaderLibrary::GetInstance()->BuildShaders(); }
+    void TearDown() override { ShaderLibrary::GetInstance()->Release(); }
+
+    size_t DrawCalls(Entity3D& entity, char pass = 0, Entity* exclude = nullptr) {
+        gl.Take();
+        entity.Draw(pass, exclude);
+        return CountPrefix(gl.Take(), "DrawElements(");
+    }
+
+    RecordingGL gl;
+    SceneManager scene;
+    FakeModel fake;
+};
+
+TEST_F(Entity3DDrawTest, BadOrHiddenEntitiesDrawNothingAndDoNotCrash) {
+    FakeModel empty("empty");
+    empty.model.mesh->indices.clear();
+    ModelData meshless;
+
+    struct Case {
+        const char* what;
+        void (*setup)(Entity3D&, ModelData* fake, ModelData* empty, ModelData* meshless);
+        size_t expected;
+    };
+    const Case cases[] = {
+        {"a plain entity draws", [](Entity3D&, ModelData*, ModelData*, ModelData*) {}, 1},
+        {"no model", [](Entity3D& e, ModelData*, ModelData*, ModelData*) { e.SetModel(nullptr); }, 0},
+        {"a model without shapes", [](Entity3D& e, ModelData*, ModelData* m, ModelData*) { e.SetModel(m); }, 0},
+        {"a model without a mesh", [](Entity3D& e, ModelData*, ModelData*, ModelData* m) { e.SetModel(m); }, 0},
+        {"zero scale", [](Entity3D& e, ModelData*, ModelData*, ModelData*) { e.SetScale(1, 0, 1); }, 0},
+        {"invisible", [](Entity3D& e, ModelData*, ModelData*, ModelData*) { e.visible = false; }, 0},
+        {"culled", [](Entity3D& e, ModelData*, ModelData*, ModelData*) { e.culled = true; }, 0},
+        {"no scene", [](Entity3D& e, ModelData*, ModelData*, ModelData*) { e.scene = nullptr; }, 0},
+        {"picking only", [](Entity3D& e, ModelData*, ModelData*, ModelData*) { e.pickingOnly = true; }, 0},
+        {"drawn by the displacement pass",
+         [](Entity3D& e, ModelData*, ModelData*, ModelData*) { e.usesScreenDisplacement = true; }, 0},
+    };
+    for (const Case& c : cases) {
+        Entity3D entity;
+        entity.scene = &scene;
+        entity.material.unlit = true;
+        entity.SetModel(&fake.model);
+        c.setup(entity, &fake.model, &empty.model, &meshless);
+        EXPECT_EQ(DrawCalls(entity), c.expected) << c.what;
+    }
+}
+
+TEST_F(Entity3DDrawTest, ThePickingPassDrawsOnlyPickableChainsAndLeavesOutTheExcluded) {
+    Journal journal;
+    JournalEntity parent(&journal, "parent");
+    auto* child = new JournalEntity(&journal, "child");
+    parent.AddChild(child);
+    parent.scene = &scene;
+    parent.SetModel(&fake.model);
+    child->SetModel(&fake.model);
+    child->pickable = true;
+
+    EXPECT_EQ(DrawCalls(parent, 1), 0u) << "a pickable child needs pickable ancestors";
+    parent.pickable = true;
+    EXPECT_EQ(DrawCalls(parent, 1), 2u);
+    EXPECT_EQ(DrawCalls(parent, 1, child), 1u);
+    EXPECT_EQ(DrawCalls(parent, 1, &parent), 0u);
+
+    // The colour pass: an invisible parent still lets its child draw.
+    parent.visible = false;
+    EXPECT_EQ(DrawCalls(parent, 0), 1u);
+}
+
+TEST_F(Entity3DDrawTest, ALitDrawAsksTheSceneForLightsAndClearsItsCacheFlag) {
+    Entity3D lit;
+    lit.scene = &scene;
+    lit.SetModel(&fake.model);
+    ASSERT_TRUE(lit.lightCacheDirty);
+    EXPECT_EQ(DrawCalls(lit), 1u);
+    EXPECT_FALSE(lit.lightCacheDirty);
+
+    Entity3D unlit;
+    unlit.scene = &scene;
+    unlit.material.unlit = true;
+    unlit.SetModel(&fake.model);
+    DrawCalls(unlit);
+    EXPECT_TRUE(unlit.lightCacheDirty) << "unlit objects never ask for lights";
+}
+
+TEST_F(Entity3DDrawTest, TheDrawLeavesTheDefaultRenderState) {
+    Entity3D entity;
+    entity.scene = &scene;
+    entity.material.unlit = true;
+    entity.material.blendMode = 7;
+    entity.SetModel(&fake.model);
+    gl.Take();
+    entity.Draw(0, nullptr);
+    const auto calls = gl.Take();
+    ASSERT_FALSE(calls.empty());
+    const auto draw = std::find_if(calls.begin(), calls.end(),
+                                   [](const std::string& c) { return c.rfind("DrawElements(", 0) == 0; });
+    ASSERT_NE(draw, calls.end());
+    const std::vector<std::string> after(draw, calls.end());
+    for (const char* expected : {"Disable(3042)", "Enable(2929)", "DepthFunc(513)"})
+        EXPECT_NE(std::find(after.begin(), after.end(), expected), after.end()) << expected;
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+// Small scenes rendered through the whole pipeline into the game's window,
+// checked by the pixels read back from it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/AppGlobals.h"
+#include "render/Framebuffer.h"
+#include "render/GL.h"
+#include "render/GlProbe.h"
+#include "render/MeshData.h"
+#include "render/ModelData.h"
+#include "render/PointLight.h"
+#include "render/RenderFixtures.h"
+#include "render/ResourceManager.h"
+#include "render/ScreenQuad.h"
+#include "render/ShaderLibrary.h"
+#include "scene/Entity2D.h"
+#include "scene/Entity3D.h"
+#include "scene/SceneManager.h"
+#include "support/GlWindow.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+bool Near(const Texel& got, const Texel& want, int tolerance = 6) {
+    for (size_t c = 0; c < 3; ++c)
+        if (std::abs(int(got[c]) - int(want[c])) > tolerance) return false;
+    return true;
+}
+
+std::string Show(const Texel& t) {
+    return "(" + std::to_string(t[0]) + ", " + std::to_string(t[1]) + ", " + std::to_string(t[2]) + ")";
+}
+
+int Brightness(const Texel& t) { return int(t[0]) + int(t[1]) + int(t[2]); }
+
+const Texel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kYellow{255, 255, 0, 255};
+
+// A flat rectangle in the x-y plane facing the camera at the origin (which
+// looks along +z), with both windings so culling never hides it.
+std::unique_ptr<ModelData> MakeQuad(float halfWidth, float halfHeight) {
+    auto model = std::make_unique<ModelData>();
+    model->name = "testQuad";
+    ObjShape shape;
+    shape.mesh.positions = {-halfWidth, -halfHeight, 0, halfWidth, -halfHeight, 0,
+                            halfWidth,  halfHeight,  0, -halfWidth, halfHeight, 0};
+    shape.mesh.normals = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
+    shape.mesh.texcoords = {0, 0, 1, 0, 1, 1, 0, 1};
+    shape.mesh.indices = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    model->shapes.push_back(shape);
+    model->CreateMeshData();
+    return model;
+}
+
+class SceneRenderGlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        window = new GlWindow(kSize, kSize);
+        GL::ResetStateCache();
+        if (!window->Ok()) return;
+        GL::EnableCullFace();
+        ShaderLibrary::GetInstance()->BuildShaders();
+        CreateFramebuffers();
+    }
+    static void TearDownTestSuite() {
+        if (window->Ok()) {
+            Entity2D::DestroySharedQuad();
+            ReleaseScreenQuad();
+            DeleteFramebuffers();
+            ResourceManager::GetInstance()->Release();
+            ShaderLibrary::GetInstance()->Release();
+        }
+        delete window;
+        window = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(window->Ok());
+        quad = MakeQuad(2.0f, 2.0f);
+        scene = std::make_unique<SceneManager>();
+        scene->Init();
+        // Nothing between the scene and its picture: no fog.
+        scene->fogOn = false;
+        scene->clearColor = Color(0, 0, 1, 1);
+    }
+    void TearDown() override {
+        scene.reset();
+        quad.reset();
+        EXPECT_FALSE(GL::CheckError()) << log.Text();
+    }
+
+    Entity3D* AddQuad(const glm::vec3& position, const Color& colour, bool unlit = true) {
+        auto* entity = new Entity3D();
+        entity->SetModel(quad.get());
+        entity->SetPosition(position.x, position.y, position.z);
+        entity->material.color = colour;
+        entity->material.unlit = unlit;
+        scene->AddEntity3D(entity);
+        return entity;
+    }
+    // (x, y) in window pixels from the top-left corner; the 2D camera as Init
+    // leaves it puts a 2D entity's (0, 0) at the window's centre.
+    Entity2D* AddRect(float x, float y, float w, float h, const Color& colour) {
+        auto* entity = new Entity2D();
+        entity->SetPosition(x - WindowWidth * 0.5f, y - WindowHeight * 0.5f);
+        entity->size = glm::vec2(w, h);
+        entity->material.color = colour;
+        scene->AddEntity2D(entity);
+        return entity;
+    }
+    void Frame(bool clear = true) {
+        scene->Update(1.0f / 60.0f);
+        scene->Render(false, clear);
+    }
+    static void FillWindow(const Texel& colour) {
+        GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        GL::ClearColor(colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, 1.0f);
+        GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    // (x, y) from the window's top-left corner.
+    static Texel WindowPixel(int x, int y) {
+        GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        Texel t{};
+        GL::ReadPixels(x, kSize - 1 - y, 1, 1, GL_RGBA, t.data());
+        return t;
+    }
+    // Where the last 3D pass put a world point, from the window's top-left.
+    glm::ivec2 PixelOf(const glm::vec3& world) const {
+        const glm::vec4 clip =
+            scene->camera3D.GetProjectionMatrix() * scene->camera3D.GetViewMatrix() * glm::vec4(world, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return {int((ndc.x + 1.0f) * 0.5f * kSize), int((1.0f - ndc.y) * 0.5f * kSize)};
+    }
+
+    static GlWindow* window;
+    LogCapture log;
+    std::unique_ptr<ModelData> quad;
+    std::unique_ptr<SceneManager> scene;
+};
+GlWindow* SceneRenderGlTest::window = nullptr;
+
+TEST_F(SceneRenderGlTest, AnEntityOfThe3DLayerReachesTheWindowOverTheClearColour) {
+    AddQuad(glm::vec3(0, 0, 10), Color(1, 0, 0, 1));
+    FillWindow(kYellow);
+    Frame();
+    EXPECT_TRUE(Near(WindowPixel(kSize / 2, kSize / 2), kRed)) << Show(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(Near(WindowPixel(1, 1), kBlue)) << Show(WindowPixel(1, 1));
+}
+
+TEST_F(SceneRenderGlTest, TheTwoDLayerDrawsInWindowPixelsOverThe3DLayer) {
+    AddQuad(glm::vec3(0, 0, 10), Color(1, 0, 0, 1));
+    AddRect(28, 28, 8, 8, Color(0, 1, 0, 1));  // over the middle of the red quad
+    AddRect(2, 50, 6, 6, Color(0, 1, 0, 1));
+    Frame();
+    EXPECT_TRUE(Near(WindowPixel(31, 31), kGreen)) << Show(WindowPixel(31, 31));
+    EXPECT_TRUE(Near(WindowPixel(4, 52), kGreen)) << Show(WindowPixel(4, 52));
+    EXPECT_TRUE(Near(WindowPixel(4, 45), kBlue)) << Show(WindowPixel(4, 45));
+    EXPECT_TRUE(Near(WindowPixel(26, 31), kRed)) << Show(WindowPixel(26, 31));
+}
+
+// The light selection end to end: a point light near one side of a lit quad
+// makes that side brighter than the other.
+TEST_F(SceneRenderGlTest, ALitEntityIsBrighterOnTheSideOfItsLight) {
+    scene->clearColor = Color(0, 0, 0, 1);
+    quad = MakeQuad(4.0f, 3.0f);
+    AddQuad(glm::vec3(0, 0, 10), Color(1, 1, 1, 1), false);
+    auto* light = new PointLight();
+    light->Set(1.0f, 4.0f, Color(1, 1, 1, 1), glm::vec3(3, 0, 8));
+    scene->AddPointLight(light);
+    Frame();
+    const glm::ivec2 near = PixelOf(glm::vec3(3, 0, 10)), far = PixelOf(glm::vec3(-3, 0, 10));
+    const Texel lit = WindowPixel(near.x, near.y), unlit = WindowPixel(far.x, far.y);
+    EXPECT_GT(Brightness(lit), Brightness(unlit) + 150) << Show(lit) << " vs " << Show(unlit);
+}
+
+TEST_F(SceneRenderGlTest, ASceneWithNothingInItShowsItsClearColour) {
+    scene->clearColor = Color(0, 1, 0, 1);
+    FillWindow(kYellow);
+    Frame();
+    EXPECT_TRUE(Near(WindowPixel(10, 40), kGreen)) << Show(WindowPixel(10, 40));
+}
+
+// An overlay state's scene starts on the buffer the state below left and
+// is blended over the window: both pictures show.
+TEST_F(SceneRenderGlTest, ASceneDrawnWithoutClearingGoesOverTheStateBelow) {
+    AddQuad(glm::vec3(-2.5f, 0, 10), Color(1, 0, 0, 1));
+    Frame(true);
+
+    SceneManager overlay;
+    overlay.Init();
+    overlay.clearColor = Color(1, 0, 1, 1);  // must not show: nothing is cleared
+    auto* green = new Entity3D();
+    green->SetModel(quad.get());
+    green->SetPosition(2.5f, 0, 10);
+    green->material.color = Color(0, 1, 0, 1);
+    green->material.unlit = true;
+    overlay.AddEntity3D(green);
+    overlay.Update(1.0f / 60.0f);
+    overlay.Render(false, false);
+
+    const glm::ivec2 red = PixelOf(glm::vec3(-2.5f, 0, 10)), greenAt = PixelOf(glm::vec3(2.5f, 0, 10));
+    EXPECT_TRUE(Near(WindowPixel(red.x, red.y), kRed)) << Show(WindowPixel(red.x, red.y));
+    EXPECT_TRUE(Near(WindowPixel(greenAt.x, greenAt.y), kGreen)) << Show(WindowPixel(greenAt.x, greenAt.y));
+    EXPECT_TRUE(Near(WindowPixel(1, 1), kBlue)) << Show(WindowPixel(1, 1));
+}
+
+// Without clearing and without mask, the window keeps what it had wherever
+// the scene's alpha is 0.
+TEST_F(SceneRenderGlTest, TheBlendedCompositeShowsTheWindowWhereTheSceneIsTransparent) {
+    AddQuad(glm::vec3(0, 0, 10), Color(1, 0, 0, 1));
+    GL::BindFramebuffer(GL_FRAMEBUFFER, FramebufferA->name);
+    GL::ClearColor(0, 0, 0, 0);
+    GL::DepthMask(true);
+    GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    FillWindow(kYellow);
+    Frame(false);
+    EXPECT_TRUE(Near(WindowPixel(kSize / 2, kSize / 2), kRed)) << Show(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(Near(WindowPixel(1, 1), kYellow)) << Show(WindowPixel(1, 1));
+}
+
+// Inside a mask entity's silhouette the window keeps its content, also
+// where other entities were drawn; elsewhere the scene covers it.
+TEST_F(SceneRenderGlTest, TheMaskCompositeLetsTheWindowThroughTheMask) {
+    AddQuad(glm::vec3(0, 0, 10), Color(1, 0, 0, 1));
+    auto smallQuad = MakeQuad(0.5f, 0.5f);
+    auto* doorway = new Entity3D();
+    doorway->SetModel(smallQuad.get());
+    doorway->SetPosition(0, 0, 9);
+    doorway->material.color = Color(0, 1, 0, 1);
+    doorway->material.unlit = true;
+    doorway->alphaMask = true;
+    scene->AddEntity3D(doorway);
+    scene->maskMode = true;
+
+    GL::BindFramebuffer(GL_FRAMEBUFFER, FramebufferA->name);
+    GL::ClearColor(0, 0, 1, 0);  // blue, but transparent: the mask pass makes it opaque
+    GL::DepthMask(true);
+    GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    FillWindow(kYellow);
+    Frame(false);
+
+    const glm::ivec2 inRed = PixelOf(glm::vec3(1.5f, 1.5f, 10));
+    EXPECT_TRUE(Near(WindowPixel(kSize / 2, kSize / 2), kYellow)) << Show(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(Near(WindowPixel(inRed.x, inRed.y), kRed)) << Show(WindowPixel(inRed.x, inRed.y));
+    EXPECT_TRUE(Near(WindowPixel(1, 1), kBlue)) << Show(WindowPixel(1, 1));
+    scene.reset();  // before the small quad's model goes
+}
+
+// Blend mode 10 draws in the late pass with the depth cleared: over a
+// nearer entity.
+TEST_F(SceneRenderGlTest, BlendModeTenDrawsLateOverEverything) {
+    AddQuad(glm::vec3(0, 0, 10), Color(1, 0, 0, 1));
+    auto smallQuad = MakeQuad(0.5f, 0.5f);
+    auto* late = new Entity3D();
+    late->SetModel(smallQuad.get());
+    late->SetPosition(0, 0, 20);  // behind the red quad
+    late->material.color = Color(0, 1, 0, 1);
+    late->material.unlit = true;
+    late->material.blendMode = 10;
+    scene->AddEntity3D(late);
+    Frame();
+    EXPECT_TRUE(Near(WindowPixel(kSize / 2, kSize / 2), kGreen)) << Show(WindowPixel(kSize / 2, kSize / 2));
+    scene.reset();
+}
+
+TEST_F(SceneRenderGlTest, OverlaysOfBothLayersDrawAfterTheChain) {
+    auto* overlay3D = AddQuad(glm::vec3(0, 0, 10), Color(1, 0, 0, 1));
+    overlay3D->overlay = true;
+    AddRect(2, 2, 6, 6, Color(0, 1, 0, 1))->overlay = true;
+    Frame();
+    EXPECT_TRUE(Near(WindowPixel(kSize / 2, kSize / 2), kRed)) << Show(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(Near(WindowPixel(4, 4), kGreen)) << Show(WindowPixel(4, 4));
+}
+
+TEST_F(SceneRenderGlTest, TheDisplacementPassCopiesTheFrameAtWindowSize) {
+    AddQuad(glm::vec3(0, 0, 12), Color(1, 0, 0, 1));
+    auto* displaced = AddQuad(glm::vec3(0, 0, 10), Color(1, 1, 1, 1));
+    displaced->usesScreenDisplacement = true;
+    Frame();
+    EXPECT_TRUE(scene->displacementNeeded);
+    ASSERT_NE(scene->displacementColorCopy, nullptr);
+    EXPECT_EQ(scene->displacementColorCopy->width, kSize);
+    EXPECT_EQ(scene->displacementDepthCopy->height, kSize);
+    // The copy holds the frame drawn before the displaced entity.
+    const auto copy = ReadTexels(scene->displacementColorCopy->colorTexture.GetTextureId(), GL_TEXTURE_2D, kSize,
+                                 kSize);
+    EXPECT_TRUE(Near(copy[size_t(kSize / 2 * kSize + kSize / 2)], kRed)) << Show(copy[size_t(kSize / 2 * kSize + kSize / 2)]);
+}
+
+// A window of one pixel: the framebuffers shrink with it and a frame goes
+// through without a GL error.
+TEST_F(SceneRenderGlTest, AOnePixelWindowRendersWithoutError) {
+    AddQuad(glm::vec3(0, 0, 10), Color(1, 0, 0, 1));
+    AddRect(0, 0, 1, 1, Color(0, 1, 0, 1));
+    WindowWidth = WindowHeight = 1;
+    CreateFramebuffers();
+    Frame();
+    EXPECT_EQ(scene->framebufferWidth, 1);
+    Frame(false);
+    EXPECT_FALSE(GL::CheckError());
+    WindowWidth = WindowHeight = kSize;
+    CreateFramebuffers();
+    GL::Viewport(kSize, kSize);
+}
+
+}  // namespace
