@@ -44,20 +44,7 @@ void ReleaseScreenQuad() {
     g_quad = ScreenQuad();
 }
 
-void DrawScreenQuad(Texture2D* texture, Shader* shader, float farPlane, bool blend, bool useGivenProjection,
-                    const glm::mat4& model, const glm::mat4& projection) {
-    DrawScreenQuadPass(texture, shader, false, farPlane, blend, useGivenProjection, model, projection);
-}
-
-void DrawScreenQuadPass(Texture2D* texture, Shader* shader, bool programPrepared, float farPlane, bool blend,
-                        bool useGivenProjection, const glm::mat4& model, const glm::mat4& projection) {
-    if (!shader) return;
-    if (!programPrepared) {
-        GL::UseProgram(shader->GetProgram());
-        GL::Uniform1f(shader->GetUniformLocation(ShaderKeys::AlphaMultiplier), 1.0f);
-        GL::Uniform4f(shader->GetUniformLocation(ShaderKeys::DiffuseValue), 1.0f, 1.0f, 1.0f, 1.0f);
-    }
-
+void BindScreenQuad(const Shader* shader) {
     EnsureScreenQuad();
     GL::BindVertexArray(g_quad.vertexArray);
     const int position = shader->GetAttributeLocation(ShaderKeys::VertexPositionAttribute);
@@ -72,6 +59,32 @@ void DrawScreenQuadPass(Texture2D* texture, Shader* shader, bool programPrepared
         GL::EnableVertexAttribArray(static_cast<GLuint>(texCoord));
         GL::VertexAttribPointer(static_cast<GLuint>(texCoord), 2, 0);
     }
+}
+
+void UnbindScreenQuad(const Shader* shader) {
+    const int position = shader->GetAttributeLocation(ShaderKeys::VertexPositionAttribute);
+    const int texCoord = shader->GetAttributeLocation(ShaderKeys::TextureCoordAttribute);
+    if (position > -1) GL::DisableVertexAttribArray(static_cast<GLuint>(position));
+    if (texCoord > -1) GL::DisableVertexAttribArray(static_cast<GLuint>(texCoord));
+    // Unbound so that no later attribute set-up lands in the shared quad.
+    GL::BindVertexArray(0);
+}
+
+void DrawScreenQuad(Texture2D* texture, Shader* shader, float farPlane, bool blend, bool useGivenProjection,
+                    const glm::mat4& model, const glm::mat4& projection) {
+    DrawScreenQuadPass(texture, shader, false, farPlane, blend, useGivenProjection, model, projection);
+}
+
+void DrawScreenQuadPass(Texture2D* texture, Shader* shader, bool programPrepared, float farPlane, bool blend,
+                        bool useGivenProjection, const glm::mat4& model, const glm::mat4& projection) {
+    if (!shader) return;
+    if (!programPrepared) {
+        GL::UseProgram(shader->GetProgram());
+        GL::Uniform1f(shader->GetUniformLocation(ShaderKeys::AlphaMultiplier), 1.0f);
+        GL::Uniform4f(shader->GetUniformLocation(ShaderKeys::DiffuseValue), 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+
+    BindScreenQuad(shader);
 
     const glm::mat4 passProjection =
         useGivenProjection ? projection : glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, farPlane);
@@ -93,10 +106,7 @@ void DrawScreenQuadPass(Texture2D* texture, Shader* shader, bool programPrepared
     GL::SetBlendEnabled(blend);
     GL::DrawArrays(6);
 
-    if (position > -1) GL::DisableVertexAttribArray(static_cast<GLuint>(position));
-    if (texCoord > -1) GL::DisableVertexAttribArray(static_cast<GLuint>(texCoord));
-    // Unbound so that no later attribute set-up lands in the shared quad.
-    GL::BindVertexArray(0);
+    UnbindScreenQuad(shader);
     GL::UseProgram(0);
     GL::SetDepthTestEnabled(true);
     GL::SetBlendEnabled(false);

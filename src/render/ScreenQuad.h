@@ -22,6 +22,11 @@ const ScreenQuad& GetScreenQuad();
 void InitScreenQuad();
 void EnsureScreenQuad();
 void ReleaseScreenQuad();
+// Binds the quad's vertex array and feeds its positions and texture
+// coordinates to the shader's attributes, building the quad if needed.
+void BindScreenQuad(const Shader* shader);
+// Disables those attributes again and unbinds the vertex array.
+void UnbindScreenQuad(const Shader* shader);
 
 // Draws the texture on the quad with the shader over the bound framebuffer.
 // Without useGivenProjection the quad covers the whole viewport through

@@ -8,6 +8,7 @@
 #include "render/Shader.h"
 #include "render/ShaderLibrary.h"
 #include "render/Texture2D.h"
+#include "render/VertexAttributes.h"
 #include "scene/SceneManager.h"
 
 bool Entity2D::sharedQuadBuilt = false;
@@ -15,25 +16,6 @@ GLuint Entity2D::sharedVertexArray = 0;
 GLuint Entity2D::sharedPositionBuffer = 0;
 GLuint Entity2D::sharedTexCoordBuffer = 0;
 GLuint Entity2D::sharedIndexBuffer = 0;
-
-namespace {
-
-// A stream the mesh lacks (buffer 0) stays disabled rather than reading
-// whatever buffer was bound last.
-void PointAttribute(Shader* shader, const char* key, GLuint buffer, GLint components) {
-    const int location = shader->GetAttributeLocation(key);
-    if (location < 0 || buffer == 0) return;
-    GL::BindArrayBuffer(buffer);
-    GL::EnableVertexAttribArray(static_cast<GLuint>(location));
-    GL::VertexAttribPointer(static_cast<GLuint>(location), components, 0);
-}
-
-void DisableAttribute(Shader* shader, const char* key) {
-    const int location = shader->GetAttributeLocation(key);
-    if (location >= 0) GL::DisableVertexAttribArray(static_cast<GLuint>(location));
-}
-
-}  // namespace
 
 Entity2D::Entity2D() { material.blendMode = 2; }
 

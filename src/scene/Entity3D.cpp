@@ -19,26 +19,12 @@
 #include "render/ShaderLibrary.h"
 #include "render/Texture2D.h"
 #include "render/TextureCubemap.h"
+#include "render/VertexAttributes.h"
 #include "scene/SceneManager.h"
 
 int Entity3D::nextPickingColor = 1;
 
 namespace {
-
-// A stream the mesh lacks (buffer 0) stays disabled rather than reading
-// whatever buffer was bound last.
-void PointAttribute(Shader* shader, const char* key, GLuint buffer, GLint components) {
-    const int location = shader->GetAttributeLocation(key);
-    if (location < 0 || buffer == 0) return;
-    GL::BindArrayBuffer(buffer);
-    GL::EnableVertexAttribArray(static_cast<GLuint>(location));
-    GL::VertexAttribPointer(static_cast<GLuint>(location), components, 0);
-}
-
-void DisableAttribute(Shader* shader, const char* key) {
-    const int location = shader->GetAttributeLocation(key);
-    if (location >= 0) GL::DisableVertexAttribArray(static_cast<GLuint>(location));
-}
 
 void DisableMeshAttributes(Shader* shader) {
     DisableAttribute(shader, "vertexPositionAttribute");

@@ -213,21 +213,7 @@ void SceneManager::CopyColorAndDepth(Framebuffer* source, Framebuffer* colorTarg
     Shader* shader = GetShader("BlitBuffer");
     if (!shader || !source || !colorTarget || !depthTarget) return;
     GL::UseProgram(shader->GetProgram());
-    EnsureScreenQuad();
-    const ScreenQuad& quad = GetScreenQuad();
-    GL::BindVertexArray(quad.vertexArray);
-    const int position = shader->GetAttributeLocation(ShaderKeys::VertexPositionAttribute);
-    const int texCoord = shader->GetAttributeLocation(ShaderKeys::TextureCoordAttribute);
-    if (position > -1) {
-        GL::BindArrayBuffer(quad.positionBuffer, true);
-        GL::EnableVertexAttribArray(static_cast<GLuint>(position));
-        GL::VertexAttribPointer(static_cast<GLuint>(position), 3, 0);
-    }
-    if (texCoord > -1) {
-        GL::BindArrayBuffer(quad.texCoordBuffer, true);
-        GL::EnableVertexAttribArray(static_cast<GLuint>(texCoord));
-        GL::VertexAttribPointer(static_cast<GLuint>(texCoord), 2, 0);
-    }
+    BindScreenQuad(shader);
 
     const glm::mat4 projection = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f);
     GL::UniformMatrix4fv(shader->GetUniformLocation(ShaderKeys::ProjectionMatrixUniform), glm::value_ptr(projection));
@@ -250,9 +236,7 @@ void SceneManager::CopyColorAndDepth(Framebuffer* source, Framebuffer* colorTarg
         GL::DrawArrays(6);
     }
 
-    if (position > -1) GL::DisableVertexAttribArray(static_cast<GLuint>(position));
-    if (texCoord > -1) GL::DisableVertexAttribArray(static_cast<GLuint>(texCoord));
-    GL::BindVertexArray(0);
+    UnbindScreenQuad(shader);
     GL::UseProgram(0);
     GL::SetDepthTestEnabled(true);
     GL::DepthMask(true);
