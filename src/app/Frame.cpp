@@ -82,7 +82,9 @@ void HandleWindowAndEvents() {
 void PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (TweakBarsActive && TwEventSDL(&event, SDL_MAJOR_VERSION, SDL_MINOR_VERSION) != 0) continue;
+        // The bars read events in the layout of SDL 2.0, which later 2.x
+        // releases keep.
+        if (TweakBarsActive && TwEventSDL(&event, 2, 0) != 0) continue;
         switch (event.type) {
             case SDL_QUIT:
                 AppRunning = false;

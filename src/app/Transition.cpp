@@ -47,6 +47,7 @@ void Transition::Complete() {
     }
     keep = false;
     // Run even when the holder is disabled: the holder belongs to the
-    // transition, not to a tween that could have cancelled it.
-    if (completion && completion->function) completion->function();
+    // transition, not to a tween that could have cancelled it. Run keeps the
+    // function alive when it deletes this transition, holder and all.
+    if (completion) completion->Run();
 }

@@ -170,9 +170,9 @@ private:
     };
 
     void BuildOne(const ShaderSpec& spec);
+    static void AssignCubeSamplerUnits(Shader* shader);
     // The stage's text: generated, or read from its file (a missing file is
     // logged and gives an empty source).
-    static void AssignCubeSamplerUnits(Shader* shader);
     static std::string StageSource(const ShaderSpec& spec, bool vertex);
     void MapKey(Shader* shader, const std::string& key, const std::string& identifier, bool attribute);
 

@@ -161,6 +161,16 @@ void Entity3D::SetModel(ModelData* newModel) {
 
 void Entity3D::SetModelCopy(ModelData* source) {
     if (!wantsPrivateMesh || !source) {
+        // A copy made earlier goes: the destructor must not free a shared
+        // model as if it were this entity's own.
+        if (ownsModelCopy && model != source) {
+            if (model) {
+                delete model->mesh;
+                model->mesh = nullptr;
+                delete model;
+            }
+            ownsModelCopy = false;
+        }
         model = source;
         return;
     }
@@ -247,7 +257,11 @@ void Entity3D::UpdateOutline() {
 bool Entity3D::IsInFrustum(const std::vector<glm::vec4>& planes) {
     if (!useFrustumCulling || boundingRadius <= 0.0001f) return !culled;
     culled = false;
-    if (matrixDirty) UpdateMatrix();
+    // Rebuilt whenever the transform changed, not only while the last build
+    // is undrawn: a culled entity is not drawn, so its draw would never
+    // rebuild a stale matrix, and an entity that left the view would stay
+    // culled after it came back.
+    UpdateMatrix();
     const glm::vec3 centre(modelMatrix[3]);
     const float radius = boundingRadius * 1.25f * std::max(scale.x, std::max(scale.y, scale.z));
     for (const glm::vec4& plane : planes) {

@@ -105,7 +105,7 @@ void SceneManager::DrawEntities3D() {
         if (!root->NeedsDisplacementPass()) continue;
         for (Entity* child : root->children) {
             auto* child3D = dynamic_cast<Entity3D*>(child);
-            if (child3D && child3D->outlineOn && child3D->model && child3D->NeedsDisplacementPass())
+            if (child3D && child3D->outlineOn && child3D->NeedsDisplacementPass())
                 child3D->DrawOutline();
         }
     }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "app/Callback.h"
 #include "app/State.h"
 #include "app/Transition.h"
+#include "app/Tween.h"
+#include "app/Tweener.h"
 
 namespace {
 
@@ -146,6 +149,41 @@ TEST(TransitionTest, StateDeletesItsTransitionsAndTheirHolders) {
     }
     EXPECT_TRUE(inDeleted);
     EXPECT_TRUE(outDeleted);
+    EXPECT_EQ(runs, 0);
+}
+
+// The completion may end the life of the transition that runs it (a state
+// deleting itself from its own fade's completion); the function must not be
+// destroyed while it still runs.
+TEST(TransitionTest, CompletionMayDeleteItsOwnTransition) {
+    auto* t = new Transition();
+    t->duration = 0.1f;
+    std::string seen;
+    t->completion = new Callback([t, &seen, text = std::string(64, 'x')] {
+        delete t;
+        seen = text;  // reads the function's own capture after the delete
+    });
+    t->Trigger(0, false);
+    t->Update(0.1f);
+    EXPECT_EQ(seen, std::string(64, 'x'));
+}
+
+// A state may hand its transition's holder to a delayed call as well; when the
+// state goes first, that call must never fire into the deleted holder.
+TEST(TransitionTest, DeletingTheStateCancelsADelayedCallOnItsHolder) {
+    Tweener engine;
+    int runs = 0;
+    bool deleted = false;
+    auto* state = new OwnerState();
+    auto* in = new Transition();
+    in->completion = new CountingCallback(runs, deleted);
+    state->Give(in, nullptr);
+    engine.Update(1000.0);
+    Tween::DelayedCall(&engine, 0.5f, in->completion);
+
+    delete state;
+    EXPECT_TRUE(deleted);
+    engine.Update(2000.0);  // well past the delay
     EXPECT_EQ(runs, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "effects/LightIntensityFunc.h"
 #include "effects/PathNodes.h"
 #include "scene/Random.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -74,7 +75,9 @@ TEST(PathNodesTest, TakesTheFirstThreeNumbersOfEachNode) {
 
     for (const char* bad : {R"({"nodes": {}})", R"({})", R"([1, 2])"}) {
         ASSERT_TRUE(ParseJsonText(bad, doc, "path"));
+        LogCapture log;
         EXPECT_TRUE(LoadPathNodes(doc).empty()) << bad;
+        EXPECT_TRUE(log.Contains("Path file has no \"nodes\" array.")) << bad;
     }
 }
 

@@ -118,16 +118,22 @@ TEST(GLTest, CheckErrorDrainsTheQueueIntoTheLog) {
     {
         RecordingGL gl;
         EXPECT_FALSE(GL::CheckError());
+        EXPECT_EQ(logCapture.Text(), "");
         gl.pendingErrors = {GL_INVALID_ENUM, 0x1234, GL_OUT_OF_MEMORY};
         EXPECT_TRUE(GL::CheckError());
         EXPECT_TRUE(gl.pendingErrors.empty());
         gl.pendingErrors = {GL_INVALID_OPERATION};
         GL::BindVertexArray(9);  // checks by itself
     }
+    // One line per error, in the order the GL reported them.
     const std::string log = logCapture.Text();
+    size_t at = 0;
     for (const char* line : {" --- OpenGL error: INVALID_ENUM\n", " --- OpenGL error: \n",
-                             " --- OpenGL error: OUT_OF_MEMORY\n", " --- OpenGL error: INVALID_OPERATION\n"})
-        EXPECT_NE(log.find(line), std::string::npos) << line;
+                             " --- OpenGL error: OUT_OF_MEMORY\n", " --- OpenGL error: INVALID_OPERATION\n"}) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " missing or out of order in\n" << log;
+        at = found + 1;
+    }
 }
 
 }  // namespace

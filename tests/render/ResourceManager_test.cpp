@@ -178,10 +178,13 @@ TEST_F(ResourceManagerTest, UnloadKeepsWhatAnotherLoadedSectionListsAndNeverCube
     manager.UnloadSection("B");
     EXPECT_NE(manager.GetTexture("green", false), nullptr);
 
+    // Two sections after GLOBAL: unloading one must not skip the next.
     manager.LoadSection("A", false);
+    manager.LoadSection("B", false);
     manager.UnloadNonGlobalSections();
     EXPECT_TRUE(manager.IsSectionLoaded("GLOBAL"));
     EXPECT_FALSE(manager.IsSectionLoaded("A"));
+    EXPECT_FALSE(manager.IsSectionLoaded("B"));
     manager.UnloadSection("GLOBAL");
     EXPECT_EQ(manager.GetTexture("red", false), nullptr);
     EXPECT_NE(manager.GetCubemap("sky", false), nullptr) << "cube maps stay until Release";

@@ -177,9 +177,12 @@ TEST_F(ShaderLibraryGL, MissingFileBreaksOnlyItsShader) {
     EXPECT_NE(log.find("Shader \"Bokeh\": cannot read res/shaders/Bokeh.fs"), std::string::npos) << log;
     EXPECT_NE(log.find("Shader \"Bokeh\": fragment stage failed to compile: "), std::string::npos) << log;
 
-    for (const auto& row : ShaderLibrary::Table()) EXPECT_NE(library.GetShader(row.name), nullptr) << row.name;
+    for (const auto& row : ShaderLibrary::Table()) {
+        Shader* shader = library.GetShader(row.name);
+        ASSERT_NE(shader, nullptr) << row.name;
+        if (shader != bokeh) EXPECT_TRUE(Linked(shader)) << row.name;
+    }
     Shader* plain = library.GetShader("DiffVal_Unlit");
-    EXPECT_TRUE(Linked(plain));
     EXPECT_GE(plain->GetUniformLocation(ShaderKeys::DiffuseValue), 0);
 }
 

@@ -163,6 +163,25 @@ TEST(Entity3DFrustumTest, SpheresBehindAPlaneAreCulled) {
     }
 }
 
+TEST(Entity3DFrustumTest, AnEntityThatLeftTheViewIsSeenAgainOnceItIsBack) {
+    const std::vector<glm::vec4> planes = {{1, 0, 0, 0}};  // x >= 0 is in view
+    Entity3D entity;
+    entity.boundingRadius = 1.0f;
+    // Frames as the scene runs them: update, frustum test, draw (which,
+    // without a scene, only rebuilds the matrix and clears matrix dirty).
+    struct Frame {
+        float x;
+        bool seen;
+    };
+    const Frame frames[] = {{5, true}, {-10, false}, {-10, false}, {5, true}, {5, true}};
+    for (const Frame& f : frames) {
+        entity.position = {f.x, 0, 0};
+        entity.Update(0.016f);
+        EXPECT_EQ(entity.IsInFrustum(planes), f.seen) << "at x = " << f.x;
+        entity.Draw(0, nullptr);
+    }
+}
+
 TEST(Entity3DOutlineTest, TheOutlineEasesInAndFadesOutPerUpdate) {
     Entity3D entity;
     entity.outlineOn = true;
@@ -256,6 +275,11 @@ TEST(Entity3DModelTest, APrivateCopyIsOwnedAndFreedWithoutTouchingTheSource) {
         entity.SetModel(&source.model);
         EXPECT_FALSE(entity.ownsModelCopy);
         entity.SetModelCopy(&source.model);
+        // Sharing again after a copy: the entity no longer owns what it shows.
+        entity.wantsPrivateMesh = false;
+        entity.SetModelCopy(&source.model);
+        EXPECT_EQ(entity.model, &source.model);
+        EXPECT_FALSE(entity.ownsModelCopy);
     }
     EXPECT_EQ(source.model.mesh->indices.size(), 3u);
 }

@@ -153,6 +153,29 @@ TEST_F(EntityDrawGlTest, AChildDrawsUnderItsParentsMatrixAndItsOwnColour) {
     delete model;
 }
 
+TEST_F(EntityDrawGlTest, ThePickingPassDrawsThePickingColourWithoutAGlError) {
+    scene.projectionMatrix = glm::ortho(-32.0f, 32.0f, -32.0f, 32.0f, -100.0f, 100.0f);
+    ModelData* model = MakeSquareModel();
+    Entity3D entity;
+    entity.scene = &scene;
+    entity.SetModel(model);
+    entity.scale = {16, 16, 1};
+    entity.material.unlit = true;
+    entity.material.blendMode = 0;
+    entity.material.color = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    entity.pickable = true;
+    entity.pickingColor = Color(200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 1.0f);
+
+    ClearTo(0, 0, 0);
+    entity.Draw(0, nullptr);  // leaves no vertex array bound
+    ASSERT_FALSE(GL::CheckError());
+    ClearTo(0, 0, 0);
+    entity.Draw(1, nullptr);
+    EXPECT_FALSE(GL::CheckError());
+    EXPECT_TRUE(Near(ReadPixel(32, 32), {200, 100, 50, 255}));
+    delete model;
+}
+
 // 2D entities: window pixels, y down.
 class Entity2DDrawGlTest : public EntityDrawGlTest {
 protected:

@@ -100,6 +100,17 @@ public:
     bool* destroyed;
 };
 
+// Records the displacement pass reaching it instead of drawing.
+class DisplacedProbe : public Entity3D {
+public:
+    DisplacedProbe(std::string name, Journal* journal) : name(std::move(name)), journal(journal) {
+        usesScreenDisplacement = true;
+    }
+    void DrawDisplaced(Texture2D*, Texture2D*, char, Entity*) override { journal->push_back(name); }
+    std::string name;
+    Journal* journal;
+};
+
 bool Contains(const std::vector<Entity3D*>& list, const Entity3D* e) {
     return std::find(list.begin(), list.end(), e) != list.end();
 }
@@ -280,6 +291,26 @@ TEST_F(SceneManagerTest, DisplacementNeededFollowsTheTreeAndThe3DLayer) {
     EXPECT_TRUE(journal.empty());
     EXPECT_FALSE(scene.displacementNeeded);
     EXPECT_TRUE(Contains(scene.entities3D, root));
+}
+
+// Roots, then each child followed by its own children; nothing deeper.
+TEST_F(SceneManagerTest, TheDisplacementPassReachesGrandchildrenButNoDeeper) {
+    auto* root = new DisplacedProbe("root", &journal);
+    auto* child = new DisplacedProbe("child", &journal);
+    auto* grandchild = new DisplacedProbe("grandchild", &journal);
+    grandchild->AddChild(new DisplacedProbe("great-grandchild", &journal));
+    child->AddChild(grandchild);
+    root->AddChild(child);
+    root->AddChild(new DisplacedProbe("second child", &journal));
+    scene.AddEntity3D(root);
+    scene.Update(0.1f);
+    ASSERT_TRUE(scene.displacementNeeded);
+
+    Framebuffer current;
+    scene.currentFramebuffer = &current;
+    scene.DrawDisplacementPass();
+    EXPECT_EQ(journal, (Journal{"root", "child", "grandchild", "second child"}));
+    scene.currentFramebuffer = nullptr;
 }
 
 TEST_F(SceneManagerTest, ClearWithoutDeleteLeavesEntitiesDetachedAndMarked) {

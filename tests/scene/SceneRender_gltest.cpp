@@ -290,6 +290,28 @@ TEST_F(SceneRenderGlTest, TheDisplacementPassCopiesTheFrameAtWindowSize) {
     EXPECT_TRUE(Near(copy[size_t(kSize / 2 * kSize + kSize / 2)], kRed)) << Show(copy[size_t(kSize / 2 * kSize + kSize / 2)]);
 }
 
+// A root in the displacement pass skips its draw, so the main pass draws the
+// hover outline of its displaced children itself; an outline model is enough
+// for that, the child needs no model of its own.
+TEST_F(SceneRenderGlTest, TheMainPassOutlinesTheDisplacedChildrenOfADisplacedRoot) {
+    auto* root = new Entity3D();
+    root->SetPosition(0, 0, 10);
+    root->usesScreenDisplacement = true;
+    auto* child = new Entity3D();
+    child->usesScreenDisplacement = true;
+    child->outlineModel = quad.get();
+    child->outlineOn = true;
+    child->outlineUsesMask = false;
+    child->outlineIntensity = child->outlineTarget = 0.25f;  // full strength, steady
+    root->AddChild(child);
+    scene->AddEntity3D(root);
+    Frame();  // the first frame places the child
+    Frame();
+    // White at alpha 0.75 added over the blue clear colour.
+    EXPECT_TRUE(Near(WindowPixel(kSize / 2, kSize / 2), Texel{191, 191, 255, 255}))
+        << Show(WindowPixel(kSize / 2, kSize / 2));
+}
+
 // A window of one pixel: the framebuffers shrink with it and a frame goes
 // through without a GL error.
 TEST_F(SceneRenderGlTest, AOnePixelWindowRendersWithoutError) {
