@@ -15,6 +15,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "HiddenContext.h"
 #include "render/GL.h"
 #include "render/MeshData.h"
 #include "render/ModelData.h"
@@ -28,35 +29,6 @@ constexpr int kGroups = 40;
 constexpr int kPerGroup = 24;  // 40 + 40 x 24 = 1,000 entities below the root
 constexpr int kEntities = kGroups + kGroups * kPerGroup;
 
-class HiddenContext {
-public:
-    HiddenContext() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("bench", 0, 0, 256, 256, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (!context) return;
-        glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK) return;
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        GL::ResetStateCache();
-        ok = true;
-    }
-    ~HiddenContext() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-    bool ok = false;
-
-private:
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-};
 
 // A root with groups of children, each entity showing the model (or, without
 // a model, only updating).
@@ -113,7 +85,7 @@ void BM_UpdateTree(benchmark::State& state) {
 BENCHMARK(BM_UpdateTree)->Arg(0)->Arg(1)->ArgNames({"moving"});
 
 void BM_UpdateAndDrawTree(benchmark::State& state) {
-    HiddenContext context;
+    HiddenContext context(256, 256);
     if (!context.ok) {
         state.SkipWithError("no GL context (run under a display, e.g. xvfb-run)");
         return;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "HiddenContext.h"
 #include "render/GL.h"
 #include "render/ShaderLibrary.h"
 
@@ -23,47 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A hidden window with the game's 3.2 core context; null when none can be made.
-class HiddenContext {
-public:
-    HiddenContext() {
-        // Mesa would otherwise answer repeated compiles from its disk cache.
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            error = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (!context) {
-            error = SDL_GetError();
-            return;
-        }
-        glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK) {
-            error = "glewInit failed";
-            return;
-        }
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        GL::ResetStateCache();
-        ok = true;
-    }
-    ~HiddenContext() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-    bool ok = false;
-    std::string error;
-
-private:
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-};
 
 struct Sources {
     std::string vertex, fragment;
@@ -112,7 +72,9 @@ void BareCompileAndLink(const std::vector<Sources>& all) {
 }
 
 void BM_ShaderLibraryBuild(benchmark::State& state) {
-    HiddenContext gl;
+    // Mesa would otherwise answer repeated compiles from its disk cache.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    HiddenContext gl(64, 64);
     if (!gl.ok) {
         state.SkipWithError(
             ("no GL 3.2 core context (" + gl.error + "); run under a display, e.g. xvfb-run -a").c_str());

@@ -6,15 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/AppGlobals.h"
-
-namespace {
-bool IsFinite(const glm::mat4& m) {
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            if (!std::isfinite(m[c][r])) return false;
-    return true;
-}
-}  // namespace
+#include "render/FiniteMatrix.h"
 
 void Camera2D::Set(float newRotation, float newZoom, float x, float y) {
     position = targetPosition = glm::vec2(x, y);
@@ -31,7 +23,7 @@ void Camera2D::UpdateProjection() {
     const float height = static_cast<float>(std::max(WindowHeight, 1));
     const glm::mat4 projection = glm::ortho(0.0f, width, height, 0.0f, -1.0f, farPlane);
     // A far plane of -1 gives no depth range; keep the last usable matrix.
-    if (IsFinite(projection)) projectionMatrix = projection;
+    if (IsFiniteMatrix(projection)) projectionMatrix = projection;
 }
 
 void Camera2D::UpdateView() {

@@ -6,15 +6,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "render/FiniteMatrix.h"
 #include "scene/Random.h"
 
 namespace {
-bool IsFinite(const glm::mat4& m) {
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            if (!std::isfinite(m[c][r])) return false;
-    return true;
-}
 
 glm::vec4 Row(const glm::mat4& m, int k) { return glm::vec4(m[0][k], m[1][k], m[2][k], m[3][k]); }
 
@@ -53,14 +48,14 @@ void Camera3D::UpdateProjection(int width, int height) {
     // A zoom of 0, a zero field of view or equal clip distances give no
     // usable matrix; holding the last one keeps later frames from inheriting
     // NaN through the scene's copies.
-    if (IsFinite(projection)) projectionMatrix = projection;
+    if (IsFiniteMatrix(projection)) projectionMatrix = projection;
 }
 
 void Camera3D::UpdateView() {
     const glm::mat4 view = glm::lookAt(position, lookTarget, up);
     // An eye on its own look target, or an up vector along the view, has no
     // orientation: keep the last one rather than spread NaN.
-    if (IsFinite(view)) viewMatrix = view;
+    if (IsFiniteMatrix(view)) viewMatrix = view;
 }
 
 void Camera3D::FollowSpring(glm::vec3& current, glm::vec3& currentVelocity, glm::vec3& previous,

@@ -26,16 +26,6 @@ namespace {
 constexpr int kSize = 64;
 const Texel kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
 
-bool Near(const Texel& got, const Texel& want, int tolerance = 6) {
-    for (size_t c = 0; c < 3; ++c)
-        if (std::abs(int(got[c]) - int(want[c])) > tolerance) return false;
-    return true;
-}
-
-std::string Show(const Texel& t) {
-    return "(" + std::to_string(t[0]) + ", " + std::to_string(t[1]) + ", " + std::to_string(t[2]) + ")";
-}
-
 class Draw2DGlTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -70,7 +60,7 @@ protected:
         return t;
     }
     static void ExpectPixel(int x, int y, const Texel& want) {
-        EXPECT_TRUE(Near(Pixel(x, y), want)) << "at " << x << "," << y << ": " << Show(Pixel(x, y));
+        EXPECT_TRUE(NearRgb(Pixel(x, y), want)) << "at " << x << "," << y << ": " << ShowRgb(Pixel(x, y));
     }
 
     static GlWindow* window;
@@ -136,9 +126,9 @@ TEST_F(Draw2DGlTest, ShapesInAShorterTargetCountFromItsTop) {
     DrawRect2D(0, 2, 4, 4, 16, white);  // rows 2..6 from the top of 16
     const auto texels = ReadTexels(target.colorTexture.GetTextureId(), GL_TEXTURE_2D, kSize, 16);
     const auto at = [&](int x, int yFromTop) { return texels[size_t((15 - yFromTop) * kSize + x)]; };
-    EXPECT_TRUE(Near(at(1, 3), kWhite)) << Show(at(1, 3));
-    EXPECT_TRUE(Near(at(1, 0), kBlack)) << Show(at(1, 0));
-    EXPECT_TRUE(Near(at(1, 8), kBlack)) << Show(at(1, 8));
+    EXPECT_TRUE(NearRgb(at(1, 3), kWhite)) << ShowRgb(at(1, 3));
+    EXPECT_TRUE(NearRgb(at(1, 0), kBlack)) << ShowRgb(at(1, 0));
+    EXPECT_TRUE(NearRgb(at(1, 8), kBlack)) << ShowRgb(at(1, 8));
     GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -180,8 +170,8 @@ TEST_F(Draw2DGlTest, TheScreenCopyTakesTheLastFinishedPicture) {
     CopyingState state;
     state.DrawScreenCopy();
     const auto texels = ReadTexels(copy.colorTexture.GetTextureId(), GL_TEXTURE_2D, kSize, kSize);
-    EXPECT_TRUE(Near(texels[0], Texel{255, 0, 255, 255})) << Show(texels[0]);
-    EXPECT_TRUE(Near(texels.back(), Texel{255, 0, 255, 255})) << Show(texels.back());
+    EXPECT_TRUE(NearRgb(texels[0], Texel{255, 0, 255, 255})) << ShowRgb(texels[0]);
+    EXPECT_TRUE(NearRgb(texels.back(), Texel{255, 0, 255, 255})) << ShowRgb(texels.back());
     GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -5,12 +5,25 @@
 #include <GL/glew.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "render/GL.h"
 
 using Texel = std::array<unsigned char, 4>;
+
+// Colour within a few levels per channel (llvmpipe's output differs
+// slightly between processors); alpha is not compared.
+inline bool NearRgb(const Texel& got, const Texel& want, int tolerance = 6) {
+    for (size_t c = 0; c < 3; ++c)
+        if (std::abs(int(got[c]) - int(want[c])) > tolerance) return false;
+    return true;
+}
+
+inline std::string ShowRgb(const Texel& t) {
+    return "(" + std::to_string(t[0]) + ", " + std::to_string(t[1]) + ", " + std::to_string(t[2]) + ")";
+}
 
 // All texels of level 0 of the texture (or face), bottom row first.
 inline std::vector<Texel> ReadTexels(GLuint texture, GLenum target, int w, int h) {

@@ -26,16 +26,6 @@ namespace {
 
 constexpr int kSize = 64;
 
-bool Near(const Texel& got, const Texel& want, int tolerance = 6) {
-    for (size_t c = 0; c < 3; ++c)
-        if (std::abs(int(got[c]) - int(want[c])) > tolerance) return false;
-    return true;
-}
-
-std::string Show(const Texel& t) {
-    return "(" + std::to_string(t[0]) + ", " + std::to_string(t[1]) + ", " + std::to_string(t[2]) + ")";
-}
-
 int Brightness(const Texel& t) { return int(t[0]) + int(t[1]) + int(t[2]); }
 
 const Texel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kYellow{255, 255, 0, 255};
@@ -146,8 +136,8 @@ TEST_F(SceneRenderGlTest, AnEntityOfThe3DLayerReachesTheWindowOverTheClearColour
     AddQuad(glm::vec3(0, 0, 10), Color(1, 0, 0, 1));
     FillWindow(kYellow);
     Frame();
-    EXPECT_TRUE(Near(WindowPixel(kSize / 2, kSize / 2), kRed)) << Show(WindowPixel(kSize / 2, kSize / 2));
-    EXPECT_TRUE(Near(WindowPixel(1, 1), kBlue)) << Show(WindowPixel(1, 1));
+    EXPECT_TRUE(NearRgb(WindowPixel(kSize / 2, kSize / 2), kRed)) << ShowRgb(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(NearRgb(WindowPixel(1, 1), kBlue)) << ShowRgb(WindowPixel(1, 1));
 }
 
 TEST_F(SceneRenderGlTest, TheTwoDLayerDrawsInWindowPixelsOverThe3DLayer) {
@@ -155,10 +145,10 @@ TEST_F(SceneRenderGlTest, TheTwoDLayerDrawsInWindowPixelsOverThe3DLayer) {
     AddRect(28, 28, 8, 8, Color(0, 1, 0, 1));  // over the middle of the red quad
     AddRect(2, 50, 6, 6, Color(0, 1, 0, 1));
     Frame();
-    EXPECT_TRUE(Near(WindowPixel(31, 31), kGreen)) << Show(WindowPixel(31, 31));
-    EXPECT_TRUE(Near(WindowPixel(4, 52), kGreen)) << Show(WindowPixel(4, 52));
-    EXPECT_TRUE(Near(WindowPixel(4, 45), kBlue)) << Show(WindowPixel(4, 45));
-    EXPECT_TRUE(Near(WindowPixel(26, 31), kRed)) << Show(WindowPixel(26, 31));
+    EXPECT_TRUE(NearRgb(WindowPixel(31, 31), kGreen)) << ShowRgb(WindowPixel(31, 31));
+    EXPECT_TRUE(NearRgb(WindowPixel(4, 52), kGreen)) << ShowRgb(WindowPixel(4, 52));
+    EXPECT_TRUE(NearRgb(WindowPixel(4, 45), kBlue)) << ShowRgb(WindowPixel(4, 45));
+    EXPECT_TRUE(NearRgb(WindowPixel(26, 31), kRed)) << ShowRgb(WindowPixel(26, 31));
 }
 
 // The light selection end to end: a point light near one side of a lit quad
@@ -173,14 +163,14 @@ TEST_F(SceneRenderGlTest, ALitEntityIsBrighterOnTheSideOfItsLight) {
     Frame();
     const glm::ivec2 near = PixelOf(glm::vec3(3, 0, 10)), far = PixelOf(glm::vec3(-3, 0, 10));
     const Texel lit = WindowPixel(near.x, near.y), unlit = WindowPixel(far.x, far.y);
-    EXPECT_GT(Brightness(lit), Brightness(unlit) + 150) << Show(lit) << " vs " << Show(unlit);
+    EXPECT_GT(Brightness(lit), Brightness(unlit) + 150) << ShowRgb(lit) << " vs " << ShowRgb(unlit);
 }
 
 TEST_F(SceneRenderGlTest, ASceneWithNothingInItShowsItsClearColour) {
     scene->clearColor = Color(0, 1, 0, 1);
     FillWindow(kYellow);
     Frame();
-    EXPECT_TRUE(Near(WindowPixel(10, 40), kGreen)) << Show(WindowPixel(10, 40));
+    EXPECT_TRUE(NearRgb(WindowPixel(10, 40), kGreen)) << ShowRgb(WindowPixel(10, 40));
 }
 
 // An overlay state's scene starts on the buffer the state below left and
@@ -202,9 +192,9 @@ TEST_F(SceneRenderGlTest, ASceneDrawnWithoutClearingGoesOverTheStateBelow) {
     overlay.Render(false, false);
 
     const glm::ivec2 red = PixelOf(glm::vec3(-2.5f, 0, 10)), greenAt = PixelOf(glm::vec3(2.5f, 0, 10));
-    EXPECT_TRUE(Near(WindowPixel(red.x, red.y), kRed)) << Show(WindowPixel(red.x, red.y));
-    EXPECT_TRUE(Near(WindowPixel(greenAt.x, greenAt.y), kGreen)) << Show(WindowPixel(greenAt.x, greenAt.y));
-    EXPECT_TRUE(Near(WindowPixel(1, 1), kBlue)) << Show(WindowPixel(1, 1));
+    EXPECT_TRUE(NearRgb(WindowPixel(red.x, red.y), kRed)) << ShowRgb(WindowPixel(red.x, red.y));
+    EXPECT_TRUE(NearRgb(WindowPixel(greenAt.x, greenAt.y), kGreen)) << ShowRgb(WindowPixel(greenAt.x, greenAt.y));
+    EXPECT_TRUE(NearRgb(WindowPixel(1, 1), kBlue)) << ShowRgb(WindowPixel(1, 1));
 }
 
 // Without clearing and without mask, the window keeps what it had wherever
@@ -217,8 +207,8 @@ TEST_F(SceneRenderGlTest, TheBlendedCompositeShowsTheWindowWhereTheSceneIsTransp
     GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     FillWindow(kYellow);
     Frame(false);
-    EXPECT_TRUE(Near(WindowPixel(kSize / 2, kSize / 2), kRed)) << Show(WindowPixel(kSize / 2, kSize / 2));
-    EXPECT_TRUE(Near(WindowPixel(1, 1), kYellow)) << Show(WindowPixel(1, 1));
+    EXPECT_TRUE(NearRgb(WindowPixel(kSize / 2, kSize / 2), kRed)) << ShowRgb(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(NearRgb(WindowPixel(1, 1), kYellow)) << ShowRgb(WindowPixel(1, 1));
 }
 
 // Inside a mask entity's silhouette the window keeps its content, also
@@ -243,9 +233,9 @@ TEST_F(SceneRenderGlTest, TheMaskCompositeLetsTheWindowThroughTheMask) {
     Frame(false);
 
     const glm::ivec2 inRed = PixelOf(glm::vec3(1.5f, 1.5f, 10));
-    EXPECT_TRUE(Near(WindowPixel(kSize / 2, kSize / 2), kYellow)) << Show(WindowPixel(kSize / 2, kSize / 2));
-    EXPECT_TRUE(Near(WindowPixel(inRed.x, inRed.y), kRed)) << Show(WindowPixel(inRed.x, inRed.y));
-    EXPECT_TRUE(Near(WindowPixel(1, 1), kBlue)) << Show(WindowPixel(1, 1));
+    EXPECT_TRUE(NearRgb(WindowPixel(kSize / 2, kSize / 2), kYellow)) << ShowRgb(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(NearRgb(WindowPixel(inRed.x, inRed.y), kRed)) << ShowRgb(WindowPixel(inRed.x, inRed.y));
+    EXPECT_TRUE(NearRgb(WindowPixel(1, 1), kBlue)) << ShowRgb(WindowPixel(1, 1));
     scene.reset();  // before the small quad's model goes
 }
 
@@ -262,7 +252,7 @@ TEST_F(SceneRenderGlTest, BlendModeTenDrawsLateOverEverything) {
     late->material.blendMode = 10;
     scene->AddEntity3D(late);
     Frame();
-    EXPECT_TRUE(Near(WindowPixel(kSize / 2, kSize / 2), kGreen)) << Show(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(NearRgb(WindowPixel(kSize / 2, kSize / 2), kGreen)) << ShowRgb(WindowPixel(kSize / 2, kSize / 2));
     scene.reset();
 }
 
@@ -271,8 +261,8 @@ TEST_F(SceneRenderGlTest, OverlaysOfBothLayersDrawAfterTheChain) {
     overlay3D->overlay = true;
     AddRect(2, 2, 6, 6, Color(0, 1, 0, 1))->overlay = true;
     Frame();
-    EXPECT_TRUE(Near(WindowPixel(kSize / 2, kSize / 2), kRed)) << Show(WindowPixel(kSize / 2, kSize / 2));
-    EXPECT_TRUE(Near(WindowPixel(4, 4), kGreen)) << Show(WindowPixel(4, 4));
+    EXPECT_TRUE(NearRgb(WindowPixel(kSize / 2, kSize / 2), kRed)) << ShowRgb(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(NearRgb(WindowPixel(4, 4), kGreen)) << ShowRgb(WindowPixel(4, 4));
 }
 
 TEST_F(SceneRenderGlTest, TheDisplacementPassCopiesTheFrameAtWindowSize) {
@@ -287,7 +277,7 @@ TEST_F(SceneRenderGlTest, TheDisplacementPassCopiesTheFrameAtWindowSize) {
     // The copy holds the frame drawn before the displaced entity.
     const auto copy = ReadTexels(scene->displacementColorCopy->colorTexture.GetTextureId(), GL_TEXTURE_2D, kSize,
                                  kSize);
-    EXPECT_TRUE(Near(copy[size_t(kSize / 2 * kSize + kSize / 2)], kRed)) << Show(copy[size_t(kSize / 2 * kSize + kSize / 2)]);
+    EXPECT_TRUE(NearRgb(copy[size_t(kSize / 2 * kSize + kSize / 2)], kRed)) << ShowRgb(copy[size_t(kSize / 2 * kSize + kSize / 2)]);
 }
 
 // A root in the displacement pass skips its draw, so the main pass draws the
@@ -308,8 +298,8 @@ TEST_F(SceneRenderGlTest, TheMainPassOutlinesTheDisplacedChildrenOfADisplacedRoo
     Frame();  // the first frame places the child
     Frame();
     // White at alpha 0.75 added over the blue clear colour.
-    EXPECT_TRUE(Near(WindowPixel(kSize / 2, kSize / 2), Texel{191, 191, 255, 255}))
-        << Show(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(NearRgb(WindowPixel(kSize / 2, kSize / 2), Texel{191, 191, 255, 255}))
+        << ShowRgb(WindowPixel(kSize / 2, kSize / 2));
 }
 
 // A window of one pixel: the framebuffers shrink with it and a frame goes
