@@ -10,6 +10,12 @@
 
 namespace {
 
+struct ScreenQuad {
+    GLuint vertexArray = 0;
+    GLuint positionBuffer = 0;
+    GLuint texCoordBuffer = 0;
+    bool built = false;
+};
 ScreenQuad g_quad;
 
 const float kPositions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
@@ -17,7 +23,6 @@ const float kTexCoords[] = {0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 0, 1};
 
 }  // namespace
 
-const ScreenQuad& GetScreenQuad() { return g_quad; }
 
 void InitScreenQuad() {
     GL::GenVertexArrays(&g_quad.vertexArray);

@@ -9,13 +9,6 @@ class Texture2D;
 // The one full-screen quad that every full-screen draw shares: a unit
 // square (0..1 in x and y) as two triangles with matching texture
 // coordinates. Built on first use, released at shutdown.
-struct ScreenQuad {
-    GLuint vertexArray = 0;
-    GLuint positionBuffer = 0;
-    GLuint texCoordBuffer = 0;
-    bool built = false;
-};
-const ScreenQuad& GetScreenQuad();
 
 // Makes new GL objects on every call: callers test the built flag first
 // (EnsureScreenQuad does that for them).
