@@ -14,7 +14,7 @@ import json
 from pathlib import Path
 
 # Sections in the order they appear in the file.
-SECTIONS = ["GLOBAL", "HEXFACTORY", "SPIRALFACTORY"]
+SECTIONS = ["GLOBAL", "HEXFACTORY", "SPIRALFACTORY", "FIRSTPERSON"]
 
 # (kind, name, file, sections)
 RESOURCES = [
@@ -45,6 +45,9 @@ RESOURCES = [
     ("model", "hexRing", "res/models/hexRing.obj", ["HEXFACTORY"]),
     ("model", "rockChunk0", "res/models/rockChunk0.obj", ["HEXFACTORY"]),
     ("model", "spiral_debris", "res/models/spiral_debris.obj", ["SPIRALFACTORY"]),
+    # Collision outlines of the first-person area; the spiral factory's
+    # section carries all of it.
+    ("model", "plateau_walls_outer", "res/models/plateau_walls_outer.obj", ["SPIRALFACTORY", "FIRSTPERSON"]),
 ]
 
 KINDS = {"texture": ("textures", "textureItems"),

@@ -67,7 +67,7 @@ TEST_F(ContentPackTest, TheFilesAreWellFormedAndHoldEveryNameTheGameAsksFor) {
 
     const std::set<std::string> names = Names();
     for (const char* name : {"warp_displace", "outline_mask", "displace", "noisePattern", "scanline", "unifiedCube",
-                             "lightCube", "centeredCube", "pathArrow", "pathCube", "fpsTest"})
+                             "lightCube", "centeredCube", "pathArrow", "pathCube", "fpsTest", "plateau_walls_outer"})
         EXPECT_TRUE(names.count(name)) << name << " is not in the manifest";
 
     std::set<std::string> sectionNames;
@@ -83,7 +83,7 @@ TEST_F(ContentPackTest, TheFilesAreWellFormedAndHoldEveryNameTheGameAsksFor) {
         }
     }
     // The sections start-up and the first states load.
-    for (const char* section : {"global", "hexFactory", "spiralFactory"})
+    for (const char* section : {"global", "hexFactory", "spiralFactory", "firstPerson"})
         EXPECT_TRUE(sectionNames.count(ResourceManager::UpperCase(section))) << section;
 }
 
@@ -107,6 +107,18 @@ TEST_F(ContentPackTest, EveryFileTheManifestNamesIsReadable) {
         ASSERT_FALSE(model.shapes.empty()) << e.name << ": " << e.path;
         const ObjMesh& mesh = model.shapes[0].mesh;
         EXPECT_FALSE(mesh.indices.empty()) << e.name;
+        if (mesh.normals.empty() && mesh.texcoords.empty()) {
+            // A collision outline: its corners count in vertex order, which
+            // the reader keeps only for a fan from the first corner.
+            for (const ObjShape& shape : model.shapes) {
+                const auto corners = static_cast<unsigned>(shape.mesh.positions.size() / 3);
+                EXPECT_GE(corners, 3u) << e.name << " " << shape.name;
+                std::vector<unsigned> fan;
+                for (unsigned i = 1; i + 1 < corners; ++i) fan.insert(fan.end(), {0, i, i + 1});
+                EXPECT_EQ(shape.mesh.indices, fan) << e.name << " " << shape.name << " is not a fan";
+            }
+            continue;
+        }
         EXPECT_EQ(mesh.normals.size(), mesh.positions.size()) << e.name << " lacks normals";
         EXPECT_EQ(mesh.texcoords.size() / 2, mesh.positions.size() / 3) << e.name << " lacks texture coordinates";
     }
