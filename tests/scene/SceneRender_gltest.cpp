@@ -20,7 +20,7 @@
 #include "scene/Entity2D.h"
 #include "scene/Entity3D.h"
 #include "scene/SceneManager.h"
-#include "support/GlWindow.h"
+#include "support/SceneGlWindow.h"
 
 namespace {
 
@@ -48,22 +48,8 @@ std::unique_ptr<ModelData> MakeQuad(float halfWidth, float halfHeight) {
 
 class SceneRenderGlTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        window = new GlWindow(kSize, kSize);
-        GL::ResetStateCache();
-        if (!window->Ok()) return;
-        GL::EnableCullFace();
-        ShaderLibrary::GetInstance()->BuildShaders();
-        CreateFramebuffers();
-    }
+    static void SetUpTestSuite() { window = new SceneGlWindow(kSize, kSize); }
     static void TearDownTestSuite() {
-        if (window->Ok()) {
-            Entity2D::DestroySharedQuad();
-            ReleaseScreenQuad();
-            DeleteFramebuffers();
-            ResourceManager::GetInstance()->Release();
-            ShaderLibrary::GetInstance()->Release();
-        }
         delete window;
         window = nullptr;
     }
@@ -125,12 +111,12 @@ protected:
         return {int((ndc.x + 1.0f) * 0.5f * kSize), int((1.0f - ndc.y) * 0.5f * kSize)};
     }
 
-    static GlWindow* window;
+    static SceneGlWindow* window;
     LogCapture log;
     std::unique_ptr<ModelData> quad;
     std::unique_ptr<SceneManager> scene;
 };
-GlWindow* SceneRenderGlTest::window = nullptr;
+SceneGlWindow* SceneRenderGlTest::window = nullptr;
 
 TEST_F(SceneRenderGlTest, AnEntityOfThe3DLayerReachesTheWindowOverTheClearColour) {
     AddQuad(glm::vec3(0, 0, 10), Color(1, 0, 0, 1));

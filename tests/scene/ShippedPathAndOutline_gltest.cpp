@@ -11,19 +11,14 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/AppGlobals.h"
-#include "render/Framebuffer.h"
 #include "render/GL.h"
 #include "render/GlProbe.h"
 #include "render/ResourceManager.h"
-#include "render/ScreenQuad.h"
-#include "render/ShaderLibrary.h"
 #include "scene/CameraPath.h"
 #include "scene/CollisionShape.h"
-#include "scene/Entity2D.h"
 #include "scene/Entity3D.h"
 #include "scene/SceneManager.h"
-#include "support/GlWindow.h"
+#include "support/SceneGlWindow.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -36,24 +31,11 @@ class ShippedPathAndOutlineGlTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         cwd = new ScopedWorkingDirectory(HARROWTONE_SOURCE_DIR);
-        window = new GlWindow(kSize, kSize);
-        if (!window->Ok()) return;
-        // As start-up: framebuffers, back faces culled, shaders, then the
-        // section loaded before the first state.
-        CreateFramebuffers();
-        GL::EnableCullFace();
-        GL::CullFace(GL_BACK);
-        ShaderLibrary::GetInstance()->BuildShaders();
-        ResourceManager::GetInstance()->LoadSection("global", true);
+        window = new SceneGlWindow(kSize, kSize);
+        // Loaded before the first state, as start-up does.
+        if (window->Ok()) ResourceManager::GetInstance()->LoadSection("global", true);
     }
     static void TearDownTestSuite() {
-        if (window->Ok()) {
-            Entity2D::DestroySharedQuad();
-            ReleaseScreenQuad();
-            DeleteFramebuffers();
-            ResourceManager::GetInstance()->Release();
-            ShaderLibrary::GetInstance()->Release();
-        }
         delete window;
         window = nullptr;
         delete cwd;
@@ -70,11 +52,11 @@ protected:
     }
 
     static ScopedWorkingDirectory* cwd;
-    static GlWindow* window;
+    static SceneGlWindow* window;
     LogCapture log;
 };
 ScopedWorkingDirectory* ShippedPathAndOutlineGlTest::cwd = nullptr;
-GlWindow* ShippedPathAndOutlineGlTest::window = nullptr;
+SceneGlWindow* ShippedPathAndOutlineGlTest::window = nullptr;
 
 TEST_F(ShippedPathAndOutlineGlTest, TheCameraRidesTheFinalPathOntoTheDeck) {
     auto scene = std::make_unique<SceneManager>();
