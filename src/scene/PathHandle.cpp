@@ -11,11 +11,16 @@
 
 namespace {
 
-// Turns a model's +Z away from direction (the inverse of a view looking
-// along it). look-at has no answer along its up axis (0, 0, 1), so such
-// directions are nudged off it first.
-glm::mat4 FacingAwayFrom(glm::vec3 direction) {
+// look-at has no answer along its up axis (0, 0, 1): such directions are
+// nudged off it, towards +x.
+glm::vec3 OffTheUpAxis(glm::vec3 direction) {
     if (direction.x == 0.0f && direction.y == 0.0f) direction.x += 0.00001f;
+    return direction;
+}
+
+// Turns a model's +Z away from direction (the inverse of a view looking
+// along it).
+glm::mat4 FacingAwayFrom(const glm::vec3& direction) {
     return glm::inverse(glm::lookAt(glm::vec3(0.0f), direction, glm::vec3(0.0f, 0.0f, 1.0f)));
 }
 
@@ -56,12 +61,12 @@ void PathHandle::Update(float dt) {
 
     // Neighbours on one spot, or a camera on the handle (scale 0), leave no
     // direction or length to draw: the connector hides rather than turn NaN.
-    const glm::vec3 toNext = next ? position - next->position : glm::vec3(0.0f);
-    const float h = glm::length(toNext);
+    const glm::vec3 fromNext = next ? position - next->position : glm::vec3(0.0f);
+    const float h = glm::length(fromNext);
     if (next && h > 0.0f && std::isfinite(h) && scale.x > 0.0f) {
         connector->SetVisible(visible);
         connector->SetScale(0.5f, 0.5f, h / scale.x);
-        connector->customRotationMatrix = FacingAwayFrom(toNext / h);
+        connector->customRotationMatrix = FacingAwayFrom(OffTheUpAxis(fromNext / h));
         connector->SetMatrixDirty(0);
     } else {
         connector->SetVisible(false);
@@ -69,9 +74,11 @@ void PathHandle::Update(float dt) {
 
     arrow->SetVisible(visible);
     const float lookLength = glm::length(look);
-    // A zero look has no direction; the arrow keeps its last one.
+    // A zero look has no direction; the arrow keeps its last one. The look
+    // is nudged before it is turned round, so a vertical look rolls the
+    // arrow as a look along +x does, not upside down.
     if (lookLength > 0.0f && std::isfinite(lookLength)) {
-        arrow->customRotationMatrix = FacingAwayFrom(-(look / lookLength));
+        arrow->customRotationMatrix = FacingAwayFrom(-OffTheUpAxis(look / lookLength));
         arrow->SetMatrixDirty(0);
     }
 }

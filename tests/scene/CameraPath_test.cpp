@@ -144,10 +144,11 @@ TEST_F(CameraPathTest, UnusableFilesAreLoggedAndGiveNoKeyframes) {
         {"array.json", R"([{"position": [0, 0, 0], "look": [0, 0, 1], "free": false}])"},
         {"nokey.json", R"({"path": []})"},
         {"notarray.json", R"({"cameraPath": {"position": [0, 0, 0]}})"},
+        {"deep.json", R"({"cameraPath": )" + std::string(100000, '[') + std::string(100000, ']') + "}"},
     };
     for (const auto& [name, text] : files) WriteWholeFile("res/json/" + name, text);
     for (const std::string name : {"missing.json", "empty.json", "truncated.json", "text.json", "array.json",
-                                   "nokey.json", "notarray.json"}) {
+                                   "nokey.json", "notarray.json", "deep.json"}) {
         CameraPath path(name);
         EXPECT_TRUE(path.keyframes.empty()) << name;
         EXPECT_TRUE(path.GetChildren().empty()) << name;
@@ -241,6 +242,12 @@ TEST_F(CameraPathTest, MarkersFollowTheNodesKeepTheirScreenSizeAndShowOnlyWithTh
     EXPECT_TRUE(Near(arrowAxis, glm::vec3(1, 0, 0), 1e-3f));
     const glm::vec3 connectorAxis = glm::vec3(middle->connector->customRotationMatrix * glm::vec4(0, 0, 1, 0));
     EXPECT_TRUE(Near(connectorAxis, glm::vec3(0, 0, 1), 1e-3f)) << "along +z, the look-at's own up axis";
+    // A look along the look-at's up axis leans towards +x before the arrow
+    // turns away from it, so the arrow rolls as it does for a look along +x.
+    for (PathHandle* handle : {first, middle}) {
+        const glm::vec3 side = glm::vec3(handle->arrow->customRotationMatrix * glm::vec4(1, 0, 0, 0));
+        EXPECT_TRUE(Near(side, glm::vec3(0, 1, 0), 1e-3f)) << "look (" << handle->look.x << ", " << handle->look.z << ")";
+    }
 }
 
 TEST_F(CameraPathTest, MarkersOfRepeatedNodesAndACameraOnANodeStayFinite) {
