@@ -90,6 +90,21 @@ void DestroyOwned(SceneManager* s, std::vector<T*>& own) {
     DeleteEachOnce(doomed);
 }
 
+// The scene of the nearest attached entity from this one up.
+SceneManager* AttachedScene(const Entity* entity) {
+    for (const Entity* e = entity; e; e = e->parent)
+        if (e->scene) return e->scene;
+    return nullptr;
+}
+
+// A marked child has already forgotten its scene, and once dropped it has no
+// parent to find it through either: its lights and emitters leave the
+// scene's lists now, or whoever keeps or deletes it later could not take them
+// out.
+void DetachDropped(Entity* holder, Entity* child) {
+    if (SceneManager* s = AttachedScene(holder)) child->OnRemovedFromScene(s);
+}
+
 }  // namespace
 
 Entity::Entity() = default;
@@ -105,8 +120,7 @@ Entity::~Entity() {
     outgoingWires.clear();
     incomingWires.clear();
 
-    SceneManager* found = scene;
-    for (Entity* p = parent; !found && p; p = p->parent) found = p->scene;
+    SceneManager* found = AttachedScene(this);
 
     std::vector<Entity*> doomedChildren;
     doomedChildren.swap(children);
@@ -245,6 +259,7 @@ void Entity::UpdateChildren(float dt) {
             continue;
         }
         if (child->markedForRemoval) {
+            DetachDropped(this, child);
             if (child->deleteOnRemoval) {
                 // Every entry of it goes, so a child entered twice is never
                 // deleted twice.
@@ -283,6 +298,7 @@ void Entity::PurgeRemovedChildren() {
     for (size_t i = 0; i < children.size();) {
         Entity* child = children[i];
         if (child && child->markedForRemoval) {
+            DetachDropped(this, child);
             children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
             if (child->parent == this && std::find(children.begin(), children.end(), child) == children.end())
                 child->parent = nullptr;

@@ -217,6 +217,14 @@ void SceneManager::UpdateLights(float dt) {
     UpdateLightList(ambientLights, dt);
 }
 
+// MarkForRemoval already forgot the scene, so neither the destructor nor a
+// later keeper could take the entity's lights and emitters out of the lists:
+// they leave here, with the entity.
+void SceneManager::DropMarked(Entity* entity) {
+    entity->OnRemovedFromScene(this);
+    if (entity->deleteOnRemoval) delete entity;
+}
+
 void SceneManager::UpdateRoots3D(float dt) {
     displacementNeeded = false;
     if (!layer3DOn) return;
@@ -225,7 +233,7 @@ void SceneManager::UpdateRoots3D(float dt) {
         if (entity->markedForRemoval) {
             entities3D.erase(entities3D.begin() + walk3D);
             --walk3D;
-            if (entity->deleteOnRemoval) delete entity;
+            DropMarked(entity);
             continue;
         }
         entity->Update(dt);
@@ -245,7 +253,7 @@ void SceneManager::UpdateRoots2D(float dt) {
         if (entity->markedForRemoval) {
             entities2D.erase(entities2D.begin() + walk2D);
             --walk2D;
-            if (entity->deleteOnRemoval) delete entity;
+            DropMarked(entity);
             continue;
         }
         entity->Update(dt);

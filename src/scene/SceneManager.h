@@ -234,6 +234,8 @@ private:
     void UpdateLights(float dt);
     void UpdateRoots3D(float dt);
     void UpdateRoots2D(float dt);
+    // Detaches a root its walk has just erased, and deletes it when it asks.
+    void DropMarked(Entity* entity);
     // Stand-in for a full-screen pass that is not built yet: copies the
     // current picture into the next ring buffer and makes that current.
     void CopyToNextFramebuffer();

@@ -508,3 +508,102 @@ TEST_F(SceneManagerTest, ABrightnessFlashDiesWithItsScene) {
 }
 
 }  // namespace
+
+// Whoever drops a marked entity takes it out of the scene first, so its
+// lights and emitters leave the scene's lists with it and the next update
+// never reaches them once they are gone.
+class MarkedEntityLeavesTest : public SceneManagerTest {
+protected:
+    // A root holding a point light and an emitter, with a child holding a
+    // second point light.
+    Probe3D* AttachLitRoot(bool deleteOnRemoval) {
+        auto* root = new Probe3D("root");
+        root->AddPointLight(new PointLight());
+        root->AddParticleEmitter(new ProbeEmitter("emitter", nullptr));
+        auto* child = new Probe3D("child");
+        child->AddPointLight(new PointLight());
+        root->AddChild(child);
+        root->SetDeleteOnRemoval(deleteOnRemoval);
+        scene.AddEntity3D(root);
+        return root;
+    }
+    void ExpectSceneListsEmpty() {
+        EXPECT_TRUE(scene.entities3D.empty());
+        EXPECT_TRUE(scene.pointLights.empty());
+        EXPECT_TRUE(scene.particleEmitters.empty());
+    }
+};
+
+TEST_F(MarkedEntityLeavesTest, ADeletedRootTakesItsLightsAndEmittersAlong) {
+    Probe3D* root = AttachLitRoot(true);
+    ASSERT_EQ(scene.pointLights.size(), 2u);
+    root->MarkForRemoval();
+    scene.Update(0.1f);
+    ExpectSceneListsEmpty();
+    scene.Update(0.1f);  // would read the freed light and emitter
+}
+
+TEST_F(MarkedEntityLeavesTest, AKeptRootLeavesWholeAndCanBeAttachedAgain) {
+    Probe3D* root = AttachLitRoot(false);
+    root->MarkForRemoval();
+    scene.Update(0.1f);
+    ExpectSceneListsEmpty();
+    EXPECT_EQ(root->children[0]->scene, nullptr);
+
+    // Its keeper brings it back: each light and the emitter is listed once.
+    root->markedForRemoval = false;
+    scene.AddEntity3D(root);
+    EXPECT_EQ(scene.pointLights.size(), 2u);
+    EXPECT_EQ(scene.particleEmitters.size(), 1u);
+    scene.RemoveEntity3D(root);
+    ExpectSceneListsEmpty();
+    delete root;
+    scene.Update(0.1f);
+
+    // Kept, then deleted by its keeper without coming back.
+    root = AttachLitRoot(false);
+    root->MarkForRemoval();
+    scene.Update(0.1f);
+    delete root;
+    ExpectSceneListsEmpty();
+    scene.Update(0.1f);
+}
+
+TEST_F(MarkedEntityLeavesTest, AKeptChildLeavesWithItsLightWhenItsParentDropsIt) {
+    Probe3D* root = AttachLitRoot(false);
+    auto* child = static_cast<Probe3D*>(root->children[0]);
+    PointLight* rootLight = root->pointLights[0];
+    child->MarkForRemoval();
+    scene.Update(0.1f);
+    EXPECT_TRUE(root->children.empty());
+    EXPECT_EQ(child->parent, nullptr);
+    EXPECT_EQ(scene.pointLights, std::vector<PointLight*>{rootLight});
+
+    delete child;
+    scene.Update(0.1f);  // would read the child's freed light
+    EXPECT_EQ(scene.pointLights, std::vector<PointLight*>{rootLight});
+
+    // The same through PurgeRemovedChildren, which game objects call.
+    auto* second = new Probe3D("second");
+    second->AddPointLight(new PointLight());
+    root->AddChild(second);
+    second->OnAddedToScene(&scene);
+    ASSERT_EQ(scene.pointLights.size(), 2u);
+    second->MarkForRemoval();
+    root->PurgeRemovedChildren();
+    EXPECT_EQ(scene.pointLights, std::vector<PointLight*>{rootLight});
+    delete second;
+    scene.Update(0.1f);
+}
+
+TEST_F(MarkedEntityLeavesTest, ADeletedTwoDRootTakesItsLightAlong) {
+    auto* root = new Probe2D("2D");
+    root->AddPointLight(new PointLight());
+    root->SetDeleteOnRemoval(true);
+    scene.AddEntity2D(root);
+    root->MarkForRemoval();
+    scene.Update(0.1f);
+    EXPECT_TRUE(scene.entities2D.empty());
+    EXPECT_TRUE(scene.pointLights.empty());
+    scene.Update(0.1f);
+}
