@@ -99,6 +99,8 @@ GameRun GameProcess::Wait(double timeoutSeconds) {
         exited = true;
     } else if (WIFEXITED(status)) {
         run.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        run.termSignal = WTERMSIG(status);
     }
     run.log = ReadLog();
     return run;

@@ -7,6 +7,7 @@
 // start it from the repository root.
 struct GameRun {
     int exitCode = -1;     // -1 when it did not exit by itself
+    int termSignal = 0;    // the signal that ended it, 0 when none did
     bool timedOut = false;
     std::string log;       // the content of the "_log..." file, if any
 };
