@@ -146,12 +146,12 @@ std::string AsString(const rapidjson::Value& v) { return std::string(v.GetString
 
 bool ReadBindings(const rapidjson::Document& doc, const std::string& name) {
     if (!doc.IsObject()) {
-        Log::Write("Input bindings " + name + ": the top level is not an object; no bindings loaded");
+        Log::Write("Input bindings " + name + ": the top level is not an object; no bindings loaded.");
         return false;
     }
     auto list = doc.FindMember("controls_PC");
     if (list == doc.MemberEnd() || !list->value.IsArray()) {
-        Log::Write("Input bindings " + name + ": no \"controls_PC\" array; no bindings loaded");
+        Log::Write("Input bindings " + name + ": no \"controls_PC\" array; no bindings loaded.");
         return false;
     }
     const rapidjson::Value& entries = list->value;
@@ -159,14 +159,14 @@ bool ReadBindings(const rapidjson::Document& doc, const std::string& name) {
         const std::string where = "Input bindings " + name + ": entry " + std::to_string(i);
         const rapidjson::Value& entry = entries[i];
         if (!entry.IsObject()) {
-            Log::Write(where + " is not an object; skipped");
+            Log::Write(where + " is not an object; skipped.");
             continue;
         }
         const rapidjson::Value* control = StringMember(entry, "control");
         const rapidjson::Value* action = StringMember(entry, "action");
         const rapidjson::Value* interaction = StringMember(entry, "interaction");
         if (!control || !action || !interaction) {
-            Log::Write(where + " lacks one of the strings \"control\", \"action\", \"interaction\"; skipped");
+            Log::Write(where + " lacks one of the strings \"control\", \"action\", \"interaction\"; skipped.");
             continue;
         }
         InputBinding binding;
@@ -176,21 +176,21 @@ bool ReadBindings(const rapidjson::Document& doc, const std::string& name) {
         // A misspelt name would load as a binding that silently never
         // works; say so instead.
         if (binding.control == kNoControl) {
-            Log::Write(where + ": unknown control \"" + AsString(*control) + "\"; skipped");
+            Log::Write(where + ": unknown control \"" + AsString(*control) + "\"; skipped.");
             continue;
         }
         if (binding.action < 0) {
-            Log::Write(where + ": unknown action \"" + AsString(*action) + "\"; skipped");
+            Log::Write(where + ": unknown action \"" + AsString(*action) + "\"; skipped.");
             continue;
         }
         if (binding.interaction < 0) {
-            Log::Write(where + ": unknown interaction \"" + AsString(*interaction) + "\"; skipped");
+            Log::Write(where + ": unknown interaction \"" + AsString(*interaction) + "\"; skipped.");
             continue;
         }
         if (IsValueAction(binding.action)) {
             auto value = entry.FindMember("value");
             if (value == entry.MemberEnd() || !value->value.IsNumber()) {
-                Log::Write(where + ": action " + AsString(*action) + " needs a number \"value\"; skipped");
+                Log::Write(where + ": action " + AsString(*action) + " needs a number \"value\"; skipped.");
                 continue;
             }
             binding.value = static_cast<float>(value->value.GetDouble());

@@ -28,12 +28,12 @@ bool LocalStringDatabase::Load() {
     if (!ParseJsonFile(path, doc)) return false;  // the helper has logged why
 
     if (!doc.IsObject()) {
-        Log::Write("Strings file " + path + " is not a JSON object; no texts loaded");
+        Log::Write("Strings file " + path + " is not a JSON object; no texts loaded.");
         return false;
     }
     const auto strings = doc.FindMember("strings");
     if (strings == doc.MemberEnd() || !strings->value.IsArray()) {
-        Log::Write("Strings file " + path + " has no \"strings\" array; no texts loaded");
+        Log::Write("Strings file " + path + " has no \"strings\" array; no texts loaded.");
         return false;
     }
 
@@ -43,12 +43,12 @@ bool LocalStringDatabase::Load() {
     for (const rapidjson::Value& entry : strings->value.GetArray()) {
         const std::string where = path + " entry " + std::to_string(index++);
         if (!entry.IsObject()) {
-            Log::Write("Strings file " + where + " is not an object; skipped");
+            Log::Write("Strings file " + where + " is not an object; skipped.");
             continue;
         }
         const auto id = entry.FindMember("id");
         if (id == entry.MemberEnd() || !id->value.IsString()) {
-            Log::Write("Strings file " + where + " has no string \"id\"; skipped");
+            Log::Write("Strings file " + where + " has no string \"id\"; skipped.");
             continue;
         }
         const std::string key = StringOf(id->value);
@@ -57,7 +57,7 @@ bool LocalStringDatabase::Load() {
             if (text == entry.MemberEnd()) return;
             if (!text->value.IsString()) {
                 Log::Write("Strings file " + where + " (\"" + key + "\"): \"" + member +
-                           "\" is not a string; skipped");
+                           "\" is not a string; skipped.");
                 return;
             }
             table[key] = StringOf(text->value);

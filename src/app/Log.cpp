@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -94,6 +95,13 @@ void Log::WriteSystemInfo() {
     Write("CPU count: " + FormatUnsigned(SystemInfo::ProcessorCount()));
     Write(std::string("CPU type: ") + ProcessorTypeName(SystemInfo::ProcessorType()));
     Write("/////////////////\n");
+}
+
+std::string AsSentence(const std::string& text) {
+    std::string sentence = text;
+    while (!sentence.empty() && std::isspace(static_cast<unsigned char>(sentence.back()))) sentence.pop_back();
+    if (sentence.empty() || sentence.back() != '.') sentence += '.';
+    return sentence;
 }
 
 void DebugLog(const std::string&) {}

@@ -16,6 +16,10 @@ public:
     static void SetDirectory(const std::string& directory);
 };
 
+// A text from elsewhere (a library's error, a parser's warning) made to end
+// a log line: trailing blanks dropped and a full stop added when it has none.
+std::string AsSentence(const std::string& text);
+
 // A second sink whose messages go nowhere.
 void DebugLog(const std::string& message);
 

@@ -86,7 +86,7 @@ ObjShape ConvertShape(const tinyobj::attrib_t& attrib, const tinyobj::shape_t& s
 void LogLines(const std::string& prefix, const std::string& text) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) Log::Write(prefix + line);
+        if (!line.empty()) Log::Write(prefix + AsSentence(line));
 }
 
 }  // namespace

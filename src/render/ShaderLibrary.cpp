@@ -32,7 +32,7 @@ bool CompileStage(GLuint stage, const std::string& shaderName, const char* stage
     if (LoggingEnabled) {
         GLchar log[kInfoLogSize];
         GL::GetShaderInfoLogFull(stage, log, kInfoLogSize);
-        Log::Write("Shader \"" + shaderName + "\": " + stageName + " stage failed to compile: " + Trimmed(log));
+        Log::Write("Shader \"" + shaderName + "\": " + stageName + " stage failed to compile: " + AsSentence(Trimmed(log)));
     }
     return false;
 }
@@ -103,7 +103,7 @@ std::string ShaderLibrary::StageSource(const ShaderSpec& spec, bool vertex) {
         return vertex ? GenerateVertexStage(spec.flags) : GenerateFragmentStage(spec.flags);
     const std::string path = ShaderFilePath(spec.name, vertex);
     std::string source = ReadShaderFile(path);
-    if (source.empty()) Log::Write("Shader \"" + spec.name + "\": cannot read " + path);
+    if (source.empty()) Log::Write("Shader \"" + spec.name + "\": cannot read " + path + ".");
     return source;
 }
 
@@ -130,7 +130,7 @@ void ShaderLibrary::BuildOne(const ShaderSpec& spec) {
     if (!linked[spec.id] && vertexCompiled && fragmentCompiled && LoggingEnabled) {
         GLchar log[kInfoLogSize];
         GL::GetProgramInfoLogFull(program, log, kInfoLogSize);
-        Log::Write("Shader \"" + spec.name + "\": program failed to link: " + Trimmed(log));
+        Log::Write("Shader \"" + spec.name + "\": program failed to link: " + AsSentence(Trimmed(log)));
     }
 
     // Asking an unlinked program for locations only raises GL errors; its

@@ -27,7 +27,7 @@ int Texture2D::BytesPerPixel(GLenum pixelFormat) {
 SDL_Surface* Texture2D::ReadPng(const std::string& filePath) {
     SDL_RWops* file = SDL_RWFromFile(filePath.c_str(), "rb");
     if (!file) {
-        Log::Write("Could not open image file \"" + filePath + "\": " + SDL_GetError());
+        Log::Write("Could not open image file \"" + filePath + "\": " + AsSentence(SDL_GetError()));
         return nullptr;
     }
     // Only PNG is read: a file of another format under a .png name is an
@@ -37,7 +37,7 @@ SDL_Surface* Texture2D::ReadPng(const std::string& filePath) {
     SDL_RWclose(file);
     if (!image) {
         Log::Write("Could not read image file \"" + filePath + "\": " +
-                   (isPng ? std::string(IMG_GetError()) : std::string("not a PNG image")));
+                   AsSentence(isPng ? IMG_GetError() : "not a PNG image"));
     }
     return image;
 }
@@ -52,7 +52,7 @@ bool Texture2D::CopyRowsFlipped(SDL_Surface* source, Image& out) {
     if (kind != SDL_PIXELFORMAT_RGB24 && kind != SDL_PIXELFORMAT_RGBA32) {
         plain = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGBA32, 0);
         if (!plain) {
-            Log::Write(std::string("Could not convert image to RGBA: ") + SDL_GetError());
+            Log::Write(std::string("Could not convert image to RGBA: ") + AsSentence(SDL_GetError()));
             return false;
         }
     }
@@ -77,7 +77,7 @@ bool Texture2D::ReadPngImage(const std::string& filePath, Image& out) {
     Surface image(ReadPng(filePath));
     if (!image.Get()) return false;
     if (!CopyRowsFlipped(image.Get(), out)) {
-        Log::Write("Could not read image file \"" + filePath + "\": unusable pixel data");
+        Log::Write("Could not read image file \"" + filePath + "\": unusable pixel data.");
         return false;
     }
     return true;

@@ -436,7 +436,7 @@ TEST_F(ShaderLibraryBuildTest, FailedCompileIsLoggedAndTheBuildGoesOn) {
     Build();
 
     const std::string log = logCapture.Text();
-    EXPECT_NE(log.find("Shader \"DiffVal_Unlit\": vertex stage failed to compile: 0:3(1): error: syntax error\n"),
+    EXPECT_NE(log.find("Shader \"DiffVal_Unlit\": vertex stage failed to compile: 0:3(1): error: syntax error.\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("Shader \"DiffVal_Unlit\": fragment stage failed to compile: 0:3(1): error: syntax error"),
