@@ -328,7 +328,7 @@ void GameIO::Erase() {
 
 bool GameIO::HasLastState() const {
     struct stat info;
-    return stat(filePath.c_str(), &info) == 0 && !GetString("lastState").empty();
+    return stat(filePath.c_str(), &info) == 0 && !GetInstance()->GetString("lastState").empty();
 }
 
 std::string GameIO::KeyName(int index) {

@@ -170,10 +170,14 @@ bool TextureCubemap::CreateRenderTarget(int size, Framebuffer* framebuffer, GLen
     return !unusable;
 }
 
+// The pixel copy stays, unlike a 2D texture's.
 void TextureCubemap::ReleaseGL() {
     const GLuint id = GetTextureId();
-    if (id == 0) return;
-    GL::BindTextureCubemap(0);
-    GL::DeleteTextures(&id);
-    SetTextureId(0);
+    if (id != 0) {
+        GL::BindTextureCubemap(0);
+        GL::DeleteTextures(&id);
+        SetTextureId(0);
+    }
+    width = 0;
+    height = 0;
 }

@@ -439,13 +439,17 @@ TEST_F(StoreTest, ApplyValuesWritesOnceWhenAsked) {
 }
 
 TEST_F(StoreTest, LastStateNeedsTheFileAndAName) {
-    store.SetString("lastState", "MapState", false);
-    EXPECT_FALSE(store.HasLastState());
-    EXPECT_TRUE(store.SaveCurrent());
-    EXPECT_TRUE(store.HasLastState());
-    store.SetString("lastState", "", true);
-    EXPECT_FALSE(store.HasLastState());
-    EXPECT_TRUE(store.IsSaveThreadIdle());
+    ScopedWorkingDirectory inside(dir.Path());
+    GameIO* save = GameIO::GetInstance();
+    save->Erase();
+    save->SetString("lastState", "MapState", false);
+    EXPECT_FALSE(save->HasLastState());
+    EXPECT_TRUE(save->SaveCurrent());
+    EXPECT_TRUE(save->HasLastState());
+    save->SetString("lastState", "", true);
+    EXPECT_FALSE(save->HasLastState());
+    EXPECT_TRUE(save->IsSaveThreadIdle());
+    save->Erase();
 }
 
 TEST_F(StoreTest, KeyNames) {
@@ -558,6 +562,25 @@ TEST_F(StoreTest, ShorthandsUseTheGameStores) {
 
     GameIO::GetInstance()->Erase();
     SettingsIO::GetInstance()->Erase();
+}
+
+// The main menu asks the settings store as well: the name of the last state
+// is always the save store's.
+TEST_F(StoreTest, LastStateIsTheSaveStoresWhicheverStoreIsAsked) {
+    ScopedWorkingDirectory inside(dir.Path());
+    GameIO* save = GameIO::GetInstance();
+    SettingsIO* settings = SettingsIO::GetInstance();
+    save->Erase();
+    settings->Erase();
+    settings->SetString("lastState", "FactoryState", true);
+    EXPECT_FALSE(settings->HasLastState());
+
+    save->SetString("lastState", "MapState", false);
+    settings->SetString("lastState", "", true);
+    EXPECT_TRUE(settings->HasLastState());
+
+    save->Erase();
+    settings->Erase();
 }
 
 }  // namespace

@@ -122,4 +122,22 @@ TEST_F(CubemapTest, ARenderTargetIsMadeOnce) {
     EXPECT_TRUE(log.Contains("is unusable"));
 }
 
+TEST_F(CubemapTest, ReleasingDeletesTheCubeMapAndForgetsItsSizeButNotItsPixels) {
+    TextureCubemap cube;
+    cube.width = 8;
+    cube.height = 6;
+    cube.format = GL_RGB;
+    cube.BuildFromCross();
+    ASSERT_NE(cube.GetTextureId(), 0u);
+    cube.pixels.assign(3, 7);
+    gl.Take();
+
+    cube.ReleaseGL();
+    EXPECT_EQ(Count(gl.Take(), "DeleteTextures"), 1u);
+    EXPECT_EQ(cube.GetTextureId(), 0u);
+    EXPECT_EQ(cube.width, 0);
+    EXPECT_EQ(cube.height, 0);
+    EXPECT_EQ(cube.pixels.size(), 3u);
+}
+
 }  // namespace
