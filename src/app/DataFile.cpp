@@ -22,10 +22,12 @@ uint8_t ScrambleByte(size_t position) {
 
 }  // namespace
 
+bool BeginsWithScrambleMarker(const std::string& text) {
+    return text.compare(0, kScrambleMarkerLength, kScrambleMarker) == 0;
+}
+
 std::string Unscramble(const std::string& text) {
-    if (text.size() <= kScrambleMarkerLength ||
-        text.compare(0, kScrambleMarkerLength, kScrambleMarker) != 0)
-        return text;
+    if (text.size() <= kScrambleMarkerLength || !BeginsWithScrambleMarker(text)) return text;
     std::string plain = text.substr(kScrambleMarkerLength);
     for (size_t i = 0; i < plain.size(); ++i)
         plain[i] = static_cast<char>(static_cast<uint8_t>(plain[i]) ^ ScrambleByte(i));

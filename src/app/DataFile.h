@@ -13,3 +13,6 @@ std::string ReadDataFile(const std::string& path);
 // text, the marker alone included, comes back as it is. The transform is its
 // own inverse, so the same call scrambles a plain text given the marker.
 std::string Unscramble(const std::string& text);
+
+// True when the text starts with the scramble marker "___DRUV___".
+bool BeginsWithScrambleMarker(const std::string& text);

@@ -25,9 +25,17 @@ const char kSaveFileName[] = "save";
 bool FitsFormat(const std::string& text) { return text.find_first_of(" \r\n") == std::string::npos; }
 
 bool KeyRefused(const std::string& key) {
-    if (FitsFormat(key)) return false;
-    Log::Write("Key refused: a key may not hold a space, carriage return or line feed.");
-    return true;
+    if (!FitsFormat(key)) {
+        Log::Write("Key refused: a key may not hold a space, carriage return or line feed.");
+        return true;
+    }
+    // Written first, such a key would make the whole file read back as
+    // scrambled text, that is as garbage.
+    if (BeginsWithScrambleMarker(key)) {
+        Log::Write("Key refused: a key may not begin with the scramble marker.");
+        return true;
+    }
+    return false;
 }
 
 bool StringRefused(const std::string& key, const std::string& value) {
@@ -134,6 +142,7 @@ bool GameIO::Load() {
             break;
         }
         std::string key(keyText);
+        if (KeyRefused(key)) continue;
         float floatValue;
         int32_t intValue;
         if (value == "true" || value == "TRUE") {
@@ -299,7 +308,10 @@ bool GameIO::WriteFile() {
 // once it is on disk, so a crash at any moment leaves one whole file.
 bool GameIO::ReplaceFile(const std::string& text) {
     const std::string tempPath = filePath + ".tmp";
-    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Made afresh and never through a link planted at its name, which would
+    // carry the write out of the directory.
+    ::unlink(tempPath.c_str());
+    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         Log::Write("Unable to open file at " + filePath);
         return false;

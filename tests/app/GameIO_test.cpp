@@ -367,6 +367,8 @@ TEST_F(StoreTest, KeysAndTextsTheFormatCannotHoldAreRefused) {
         {"int key with carriage return", "a\rb", [](GameIO& s) { s.SetInt("a\rb", 1, true); }},
         {"float key with line feed", "a\nb", [](GameIO& s) { s.SetFloat("a\nb", 1.0f, true); }},
         {"string key with space", "k k", [](GameIO& s) { s.SetString("k k", "v", true); }},
+        {"key beginning with the scramble marker", "___DRUV___A",
+         [](GameIO& s) { s.SetBool("___DRUV___A", true, true); }},
         {"text with space", "k", [](GameIO& s) { s.SetString("k", "two words", true); }},
         {"text with carriage return", "k", [](GameIO& s) { s.SetString("k", "a\rb", true); }},
         {"text with line feed", "k", [](GameIO& s) { s.SetString("k", "a\nb", true); }},
@@ -391,6 +393,34 @@ TEST_F(StoreTest, KeysAndTextsTheFormatCannotHoldAreRefused) {
         const std::string text = SaveText();
         EXPECT_TRUE(text == "A true\rZ z" || text == "A true\rok 4\rZ z") << text;
     }
+}
+
+// A hand-edited entry whose key begins with the scramble marker would be
+// written first and turn the next reading into garbage: it is dropped.
+TEST_F(StoreTest, AKeyBeginningWithTheScrambleMarkerIsDroppedOnLoading) {
+    WriteSave("lastState room_x\r___DRUV___A true\rINVENTORY_GEMS 2");
+    ASSERT_TRUE(store.Load());
+    EXPECT_FALSE(store.HasBool("___DRUV___A"));
+    EXPECT_TRUE(logCapture.Contains("Key refused: a key may not begin with the scramble marker."));
+    ASSERT_TRUE(store.SaveCurrent());
+    EXPECT_EQ(SaveText(), "INVENTORY_GEMS 2\rlastState room_x");
+    GameIO reread(userDir, "save");
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.GetString("lastState"), "room_x");
+}
+
+// The temporary file of a write is made afresh: a link planted at its name
+// must not carry the write out of user/.
+TEST_F(StoreTest, ALinkAtTheTemporaryNameIsNotFollowed) {
+    const std::string outside = dir.File("outside");
+    WriteWholeFile(outside, "untouched");
+    fs::create_directories(userDir);
+    fs::create_symlink(outside, SavePath() + ".tmp");
+    store.SetBool("A", true, true);
+    EXPECT_EQ(ReadWholeFile(outside), "untouched");
+    EXPECT_FALSE(fs::is_symlink(SavePath()));
+    EXPECT_EQ(SaveText(), "A true");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(SavePath() + ".tmp")));
 }
 
 // ---- Values queued until shutdown ----
