@@ -1,9 +1,11 @@
 #include "app/DataFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
@@ -34,14 +36,21 @@ std::string Unscramble(const std::string& text) {
     return plain;
 }
 
+bool NamesSpecialFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 std::string ReadDataFile(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::string();
+    // Opened without waiting, so that a FIFO does not block us before the
+    // check below turns it away; on a regular file the flag changes nothing.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::string();
 
     // A directory or a device opens fine but has no sensible whole content.
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
         return std::string();
     }
 
@@ -49,8 +58,12 @@ std::string ReadDataFile(const std::string& path) {
     std::string content;
     content.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
-    std::fclose(file);
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        content.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
     return Unscramble(content);
 }

@@ -14,5 +14,11 @@ std::string ReadDataFile(const std::string& path);
 // own inverse, so the same call scrambles a plain text given the marker.
 std::string Unscramble(const std::string& text);
 
+// True when the path names something that exists but is not a regular file
+// (a directory, a FIFO, a device). Opening a FIFO waits for a writer, and a
+// device may never end: every file named by data is checked before a
+// loader opens it.
+bool NamesSpecialFile(const std::string& path);
+
 // True when the text starts with the scramble marker "___DRUV___".
 bool BeginsWithScrambleMarker(const std::string& text);

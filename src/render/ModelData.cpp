@@ -1,10 +1,12 @@
 #include "render/ModelData.h"
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <tuple>
 
+#include "app/DataFile.h"
 #include "app/Log.h"
 #include "render/MeshData.h"
 
@@ -83,6 +85,28 @@ ObjShape ConvertShape(const tinyobj::attrib_t& attrib, const tinyobj::shape_t& s
     return shape;
 }
 
+// The loader's own material reader, after a look at what the name points to.
+class RegularMaterialReader : public tinyobj::MaterialReader {
+public:
+    bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
+                    std::map<std::string, int>* byName, std::string* warnings, std::string* errors) override {
+        if (NamesSpecialFile(name)) {
+            if (warnings) *warnings += "Material file [ " + name + " ] is not a regular file\n";
+            return false;
+        }
+        return files(name, materials, byName, warnings, errors);
+    }
+
+private:
+    tinyobj::MaterialFileReader files{""};
+};
+
+bool HasTriangles(const std::vector<ObjShape>& shapes) {
+    for (const ObjShape& shape : shapes)
+        if (!shape.mesh.indices.empty()) return true;
+    return false;
+}
+
 void LogLines(const std::string& prefix, const std::string& text) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
@@ -100,7 +124,19 @@ void ModelData::Load(bool createMesh, const std::string& path) {
     std::vector<tinyobj::shape_t> rawShapes;
     std::vector<tinyobj::material_t> rawMaterials;
     std::string warnings, errors;
-    const bool read = tinyobj::LoadObj(&attrib, &rawShapes, &rawMaterials, &warnings, &errors, path.c_str());
+    if (NamesSpecialFile(path)) {
+        Log::Write("Could not read model file \"" + path + "\": not a regular file.");
+        if (createMesh) CreateMeshData();
+        return;
+    }
+    bool read = false;
+    std::ifstream file(path);
+    if (file) {
+        RegularMaterialReader materialReader;
+        read = tinyobj::LoadObj(&attrib, &rawShapes, &rawMaterials, &warnings, &errors, &file, &materialReader);
+    } else {
+        errors = "Cannot open file [" + path + "]\n";
+    }
     const std::string prefix = "Model \"" + path + "\": ";
     LogLines(prefix, warnings);
     if (!read) {
@@ -115,6 +151,7 @@ void ModelData::Load(bool createMesh, const std::string& path) {
             shapes.reserve(rawShapes.size());
             for (const tinyobj::shape_t& raw : rawShapes) shapes.push_back(ConvertShape(attrib, raw));
             materials = std::move(rawMaterials);
+            if (!HasTriangles(shapes)) Log::Write("Model file \"" + path + "\" holds no shape that can be drawn.");
         }
     }
     if (createMesh) CreateMeshData();

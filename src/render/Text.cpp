@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include "app/DataFile.h"
 #include "render/Surface.h"
 #include "scene/Color.h"
 
@@ -17,6 +18,7 @@ Surface* RenderTextToSurface(int pointSize, const Color& colour, int wrapWidth, 
                              const std::string& fontName) {
     if (text.empty() || fontName.empty() || pointSize == 0) return nullptr;
     const std::string fontPath = "res/fonts/" + fontName + ".ttf";
+    if (NamesSpecialFile(fontPath)) return nullptr;
     TTF_Font* font = TTF_OpenFont(fontPath.c_str(), pointSize);
     if (!font) return nullptr;
     const SDL_Color bytes = {ColorComponentToByte(colour.r), ColorComponentToByte(colour.g),

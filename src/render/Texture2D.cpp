@@ -2,10 +2,12 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <utility>
 
+#include "app/DataFile.h"
 #include "app/Log.h"
 #include "render/GL.h"
 #include "render/Surface.h"
@@ -24,20 +26,57 @@ int Texture2D::BytesPerPixel(GLenum pixelFormat) {
     }
 }
 
+namespace {
+
+uint32_t BigEndian32(const unsigned char* bytes) {
+    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | uint32_t{bytes[3]};
+}
+
+// The image library reads a chunk that claims more bytes than the file holds
+// as if they were there, and may then inflate garbage for a long time.
+bool ChunksFitTheFile(const std::vector<unsigned char>& png) {
+    const size_t kSignature = 8, kLengthTypeAndCrc = 12;
+    size_t at = kSignature;
+    while (at < png.size()) {
+        if (png.size() - at < kLengthTypeAndCrc) return false;
+        const uint32_t length = BigEndian32(&png[at]);
+        if (length > png.size() - at - kLengthTypeAndCrc) return false;
+        const bool end = std::memcmp(&png[at + 4], "IEND", 4) == 0;
+        at += kLengthTypeAndCrc + length;
+        if (end) break;
+    }
+    return true;
+}
+
+}  // namespace
+
 SDL_Surface* Texture2D::ReadPng(const std::string& filePath) {
+    if (NamesSpecialFile(filePath)) {
+        Log::Write("Could not open image file \"" + filePath + "\": not a regular file.");
+        return nullptr;
+    }
     SDL_RWops* file = SDL_RWFromFile(filePath.c_str(), "rb");
     if (!file) {
         Log::Write("Could not open image file \"" + filePath + "\": " + AsSentence(SDL_GetError()));
         return nullptr;
     }
+    // Read whole first, so its chunks can be checked before decoding.
+    std::vector<unsigned char> bytes;
+    unsigned char buffer[65536];
+    size_t got;
+    while ((got = SDL_RWread(file, buffer, 1, sizeof buffer)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    SDL_RWclose(file);
+
+    SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     // Only PNG is read: a file of another format under a .png name is an
     // error to report, not something to guess at.
-    const bool isPng = IMG_isPNG(file) != 0;
-    SDL_Surface* image = isPng ? IMG_LoadPNG_RW(file) : nullptr;
-    SDL_RWclose(file);
+    const bool isPng = memory && IMG_isPNG(memory) != 0;
+    const bool whole = isPng && ChunksFitTheFile(bytes);
+    SDL_Surface* image = whole ? IMG_LoadPNG_RW(memory) : nullptr;
+    if (memory) SDL_RWclose(memory);
     if (!image) {
-        Log::Write("Could not read image file \"" + filePath + "\": " +
-                   AsSentence(isPng ? IMG_GetError() : "not a PNG image"));
+        const char* problem = !isPng ? "not a PNG image" : !whole ? "a chunk runs past the end of the file" : IMG_GetError();
+        Log::Write("Could not read image file \"" + filePath + "\": " + AsSentence(problem));
     }
     return image;
 }

@@ -1,8 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 
 #include "app/DataFile.h"
+#include "render/ModelData.h"
+#include "render/Text.h"
+#include "render/Texture2D.h"
+#include "render/Surface.h"
+#include "scene/Color.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -49,6 +62,74 @@ TEST_F(DataFileTest, ScrambledFilesReadBackPlain) {
 TEST_F(DataFileTest, ScrambleValuesArePinned) {
     const std::string scrambled = Unscramble(kMarker + std::string(8, '\0'));
     EXPECT_EQ(scrambled, "\xEB\xCA\xEE\x12\xCB\xF0\x9B\x42");
+}
+
+// Data may name anything: a FIFO would block the open for ever and a device
+// such as /dev/zero never ends. Every loader turns such a path away before
+// it opens it.
+TEST_F(DataFileTest, LoadersTurnAwayPathsThatAreNotRegularFiles) {
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(dir.File("res/fonts"));
+    ASSERT_EQ(mkfifo(dir.File("res/fonts/fifo.ttf").c_str(), 0600), 0);
+
+    struct Loader {
+        const char* what;
+        std::function<bool(const std::string&)> refuses;
+    };
+    const Loader loaders[] = {
+        {"data file", [](const std::string& path) { return ReadDataFile(path).empty(); }},
+        {"texture", [](const std::string& path) { return !Texture2D().LoadFromFile(path, false); }},
+        {"model",
+         [](const std::string& path) {
+             ModelData model;
+             model.Load(false, path);
+             return model.shapes.empty();
+         }},
+    };
+    for (const Loader& loader : loaders)
+        for (const std::string& path : {fifo, std::string("/dev/null"), dir.Path()}) {
+            SCOPED_TRACE(std::string(loader.what) + " " + path);
+            auto result = std::async(std::launch::async, loader.refuses, path);
+            if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+                ADD_FAILURE() << "the open blocked";
+                // A writer that comes and goes lets the blocked open return.
+                close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+            }
+            EXPECT_TRUE(result.get());
+        }
+
+    ScopedWorkingDirectory inside(dir.Path());
+    // Named by a path relative to the working directory: a model's material
+    // library and a font.
+    WriteWholeFile("lib.obj", "mtllib fifo\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n");
+    const struct {
+        const char* what;
+        const char* fifoName;
+        std::function<bool()> refuses;
+    } relative[] = {
+        {"material library", "fifo",
+         [] {
+             ModelData model;
+             model.Load(false, "lib.obj");
+             return model.materials.empty() && model.shapes.size() == 1;
+         }},
+        {"font", "res/fonts/fifo.ttf",
+         [] {
+             Surface* text = RenderTextToSurface(12, Color(1, 1, 1, 1), 0, "x", "fifo");
+             delete text;
+             return text == nullptr;
+         }},
+    };
+    for (const auto& r : relative) {
+        SCOPED_TRACE(r.what);
+        auto result = std::async(std::launch::async, r.refuses);
+        if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the open blocked";
+            close(open(r.fifoName, O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_TRUE(result.get());
+    }
 }
 
 TEST_F(DataFileTest, UnreadablePathsGiveEmptyTextSilently) {

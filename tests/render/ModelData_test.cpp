@@ -90,6 +90,26 @@ TEST_F(ModelLoadTest, BadFilesAreLoggedAndLeaveAModelWithoutShapes) {
     }
 }
 
+// A damaged file the loader reads without an error must not pass unnoticed.
+TEST_F(ModelLoadTest, AFileWithNothingToDrawIsLogged) {
+    const std::string cases[] = {
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),  // not a model at all
+        "# only a comment\n",
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\n",                    // points, no faces
+        "v 0 0 0\nv 1 0 0\nf 1 2\n",                       // a face of two corners
+    };
+    int n = 0;
+    for (const std::string& text : cases) {
+        const std::string path = Write("empty" + std::to_string(n++) + ".obj", text);
+        ModelData model;
+        model.Load(false, path);
+        EXPECT_TRUE(log.Contains("Model file \"" + path + "\" holds no shape that can be drawn.")) << log.Text();
+    }
+    ModelData good;
+    good.Load(false, Write("good.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n"));
+    EXPECT_FALSE(log.Contains("good.obj"));
+}
+
 TEST_F(ModelLoadTest, AMissingMaterialFileIsLoggedAndTheShapesStay) {
     const std::string path = Write("lib.obj",
                                    "mtllib no_such_library.mtl\n"

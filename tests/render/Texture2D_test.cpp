@@ -181,6 +181,35 @@ TEST_F(TextureFileTest, UnreadableFilesAreLoggedAndLeaveTheImageAsItWas) {
     }
 }
 
+// The image library would take the missing bytes of such a chunk as given
+// and inflate garbage, for seconds on a damaged file.
+TEST_F(TextureFileTest, AChunkThatRunsPastTheEndIsRefusedBeforeDecoding) {
+    const std::string good = ReadWholeFile(WriteNumberedPng("good.png", 4, 4, SDL_PIXELFORMAT_RGBA32));
+    const size_t idat = good.find("IDAT") - 4;
+    ASSERT_LT(idat, good.size());
+    std::string longData = good;
+    longData.replace(idat, 4, std::string("\x00\x03\x0d\x40", 4));  // 200000 bytes claimed
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"long.png", longData},
+        {"cut.png", good.substr(0, idat + 6)},                    // cut inside a chunk's header
+        {"huge.png", std::string(longData).replace(idat, 4, "\xff\xff\xff\xff")},
+    };
+    for (const auto& c : cases) {
+        WriteWholeFile(dir.File(c.name), c.bytes);
+        Texture2D texture;
+        EXPECT_FALSE(texture.LoadFromFile(dir.File(c.name), false)) << c.name;
+        EXPECT_TRUE(log.Contains("Could not read image file \"" + dir.File(c.name) +
+                                 "\": a chunk runs past the end of the file."))
+            << c.name << ":\n" << log.Text();
+    }
+    // Bytes after the end chunk do not matter.
+    WriteWholeFile(dir.File("trailing.png"), good + "junk");
+    EXPECT_TRUE(Texture2D().LoadFromFile(dir.File("trailing.png"), false));
+}
+
 TEST_F(TextureFileTest, AnEmptyPathReusesTheStoredOne) {
     const std::string path = WriteNumberedPng("a.png", 2, 2, SDL_PIXELFORMAT_RGBA32);
     Texture2D texture;
