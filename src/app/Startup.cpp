@@ -11,6 +11,7 @@
 #include "app/AppGlobals.h"
 #include "app/CStatsAndAchievements.h"
 #include "app/Callback.h"
+#include "app/DataFile.h"
 #include "app/EnumDefinitions.h"
 #include "app/Frame.h"
 #include "app/GameIO.h"
@@ -170,7 +171,8 @@ int Initialize() {
     EnumDefinitions::Register();
 
     IMG_Init(IMG_INIT_PNG);
-    if (SDL_Surface* icon = IMG_Load("res/textures/icon.png")) {
+    const char* const iconPath = "res/textures/icon.png";
+    if (SDL_Surface* icon = NamesSpecialFile(iconPath) ? nullptr : IMG_Load(iconPath)) {
         SDL_SetWindowIcon(AppWindow, icon);
         SDL_FreeSurface(icon);
     }

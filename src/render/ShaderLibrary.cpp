@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/AppGlobals.h"
+#include "app/DataFile.h"
 #include "app/Log.h"
 #include "platform/GlslOptimizer.h"
 #include "render/GL.h"
@@ -40,6 +41,7 @@ bool CompileStage(GLuint stage, const std::string& shaderName, const char* stage
 }  // namespace
 
 std::string ReadShaderFile(const std::string& path) {
+    if (NamesSpecialFile(path)) return std::string();
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::string();
     std::ostringstream text;
