@@ -12,6 +12,7 @@
 #include "app/Frame.h"
 #include "app/InputState.h"
 #include "render/GL.h"
+#include "render/ResourceManager.h"
 #include "support/GlWindow.h"
 #include "support/TempDir.h"
 
@@ -72,6 +73,10 @@ int CountScreenshots(const std::string& dir) {
 TEST(FrameGlTest, ScreenshotKeyTakesOneShotPerPress) {
     GlWindow window(64, 48);
     ASSERT_TRUE(window.Ok());
+    // The frame asks the shared resource manager, which reads its manifest
+    // where it is first asked: in the repository, as in the game, and not in
+    // this test's directory, or later tests in this process find no content.
+    ResourceManager::GetInstance();
     TempDir dir;
     ScopedWorkingDirectory cwd(dir.Path());
     InputState* input = InputState::GetInstance();
