@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Regenerates the game's generated content: textures, cube maps, models,
-then the manifest and the sections file that name them, and the camera
-paths. The output is
+then the manifest and the sections file that name them, the camera paths,
+and the particle emitter and path files. The output is
 committed, so a fresh clone runs without this; run it after changing a
 generator, from anywhere:
 
@@ -18,6 +18,7 @@ def main():
     os.chdir(TOOLS.parent)  # every generator writes paths relative to the repository root
     sys.path.insert(0, str(TOOLS))
     import gen_camera_paths
+    import gen_emitters
     import gen_manifest
     import gen_models
     import gen_textures
@@ -26,6 +27,7 @@ def main():
     gen_models.main()
     gen_manifest.main()
     gen_camera_paths.main()
+    gen_emitters.main()
 
 
 if __name__ == "__main__":

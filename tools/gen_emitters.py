@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Writes the particle emitter files (res/json/emitters/<name>.json) and the
+paths their particles ride (res/json/emitters/paths/<name>.json).
+
+Emitter colours are floats 0..1; curve names are the tween engine's ("Sine"
+to "Back"); "frequency" is the interval in seconds between emission attempts
+and is always above 0; models are names from the manifest. Paths have at
+least two nodes and no segment of zero length.
+
+Deterministic; standard library only. Run from the repository root, or
+through tools/gen_content.py.
+"""
+import json
+from pathlib import Path
+
+EMITTERS = {
+    # Slow motes of dust drifting up through a room or a tape world; a stream.
+    "dust": {
+        "lifetime": 4.0,
+        "lifetimeRange": 1.0,
+        "range": [40.0, 20.0, 40.0],
+        "startScale": [0.6, 0.6, 0.6],
+        "startScaleRange": [0.2, 0.2, 0.2],
+        "endScale": [0.0, 0.0, 0.0],
+        "scaleTween": "Sine",
+        "scaleEase": "easeIn",
+        "colorTween": "Quad",
+        "colorEase": "easeIn",
+        "startVelocity": [0.0, 0.6, 0.0],
+        "startVelocityRange": [0.8, 0.4, 0.8],
+        "drag": [0.9, 0.9, 0.9],
+        "startColor": [0.95, 0.9, 0.8, 0.9],
+        "endColor": [0.95, 0.9, 0.8, 0.0],
+        "chanceOfParticle": 1.0,
+        "frequency": 0.05,
+        "burstCount": 10,
+        "model": "centeredCube",
+        "unlit": True,
+        "blend": 1,
+        "billboard": True,
+        "fog": True,
+    },
+    # The splash screen's burst around its mark.
+    "logo": {
+        "lifetime": 2.5,
+        "lifetimeRange": 1.0,
+        "range": [4.0, 4.0, 1.0],
+        "startScale": [1.2, 1.2, 1.2],
+        "startScaleRange": [0.6, 0.6, 0.6],
+        "endScale": [0.0, 0.0, 0.0],
+        "scaleTween": "Expo",
+        "scaleEase": "easeIn",
+        "colorTween": "Sine",
+        "colorEase": "easeOut",
+        "startVelocityRange": [30.0, 30.0, 10.0],
+        "drag": [0.4, 0.4, 0.4],
+        "startColor": [1.0, 1.0, 1.0, 1.0],
+        "endColor": [0.35, 0.55, 1.0, 0.0],
+        "chanceOfParticle": 1.0,
+        "frequency": 1.0,
+        "burstCount": 60,
+        "model": "centeredCube",
+        "unlit": True,
+        "blend": 1,
+        "billboard": True,
+        "fog": False,
+    },
+    # Sparks thrown up and falling back; the owner bursts it once and it
+    # removes itself when the last spark has died.
+    "sparkBurst": {
+        "lifetime": 0.9,
+        "lifetimeRange": 0.4,
+        "range": [0.5, 0.5, 0.5],
+        "startScale": [0.15, 0.15, 0.9],
+        "startScaleRange": [0.05, 0.05, 0.3],
+        "endScale": [0.04, 0.04, 0.2],
+        "scaleTween": "Quad",
+        "scaleEase": "easeOut",
+        "colorTween": "Sine",
+        "colorEase": "easeIn",
+        "startVelocity": [0.0, 6.0, 0.0],
+        "startVelocityRange": [10.0, 6.0, 10.0],
+        "gravity": [0.0, -20.0, 0.0],
+        "drag": [0.8, 0.8, 0.8],
+        "startColor": [1.0, 0.85, 0.4, 1.0],
+        "endColor": [1.0, 0.3, 0.05, 0.0],
+        "chanceOfParticle": 1.0,
+        "frequency": 1.0,
+        "burstCount": 30,
+        "model": "centeredCube",
+        "unlit": True,
+        "blend": 1,
+        "rotateOnVelocity": True,
+        "fog": True,
+    },
+}
+
+PATHS = {
+    # The stream tape world's drift along the water, from the far bend back
+    # to the emitter.
+    "stream_drift": [
+        [0.0, 0.0, 0.0],
+        [12.0, 1.5, -4.0],
+        [24.0, 0.5, -10.0],
+        [36.0, 2.0, -12.0],
+    ],
+}
+
+
+def write(path, document):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(json.dumps(document, indent=2) + "\n", encoding="utf-8")
+
+
+def main():
+    root = Path("res/json/emitters")
+    for name, properties in EMITTERS.items():
+        assert properties["frequency"] > 0, name
+        write(root / (name + ".json"), {"properties": properties})
+    for name, nodes in PATHS.items():
+        assert len(nodes) >= 2 and all(a != b for a, b in zip(nodes, nodes[1:])), name
+        write(root / "paths" / (name + ".json"), {"nodes": nodes})
+
+
+if __name__ == "__main__":
+    main()
