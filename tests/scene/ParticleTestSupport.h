@@ -1,0 +1,55 @@
+#pragma once
+// Helpers of the particle tests: a private res/ tree of emitter and path
+// files in a temporary working directory, and the game's tween clock.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "app/Frame.h"
+#include "app/Tweener.h"
+#include "support/TempDir.h"
+
+// Emitter files go to res/json/emitters/ and paths to res/json/emitters/paths/
+// of a fresh directory that is the working directory while this lives.
+class EmitterFiles {
+public:
+    void Emitter(const std::string& name, const std::string& text) const {
+        Write("res/json/emitters/" + name + ".json", text);
+    }
+    void Path(const std::string& name, const std::string& text) const {
+        Write("res/json/emitters/paths/" + name + ".json", text);
+    }
+    // A file of tests/fixtures/ under the name the game looks for.
+    void EmitterFixture(const std::string& name, const std::string& fixture) const {
+        Emitter(name, ReadWholeFile(FixturePath(fixture)));
+    }
+    void PathFixture(const std::string& name, const std::string& fixture) const {
+        Path(name, ReadWholeFile(FixturePath(fixture)));
+    }
+    static std::string FixturePath(const std::string& fixture) {
+        return std::string(HARROWTONE_SOURCE_DIR) + "/tests/fixtures/" + fixture;
+    }
+
+private:
+    void Write(const std::string& relative, const std::string& text) const {
+        const std::filesystem::path path = std::filesystem::path(dir.Path()) / relative;
+        std::filesystem::create_directories(path.parent_path());
+        WriteWholeFile(path.string(), text);
+    }
+    TempDir dir;
+    ScopedWorkingDirectory cwd{dir.Path()};
+};
+
+// Moves the game's play-time clock on as the frame loop does and runs the
+// tween engine on it. The clock is first put past any time another test
+// gave the shared engine, so steps are never negative.
+inline void AdvanceTweenClock(double seconds) {
+    static bool synced = false;
+    if (!synced) {
+        TweenClock = std::max(TweenClock, 1.0e5);
+        Tweener::GetInstance()->Update(TweenClock * 1000.0);
+        synced = true;
+    }
+    TweenClock += seconds;
+    Tweener::GetInstance()->Update(TweenClock * 1000.0);
+}
