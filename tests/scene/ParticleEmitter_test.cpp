@@ -98,6 +98,7 @@ protected:
     }
 
     RecordingGL gl;
+    TweenClockSync clock;
     ReleaseResourcesLast release;
     EmitterFiles files;
     std::unique_ptr<SceneManager> scene = std::make_unique<SceneManager>();

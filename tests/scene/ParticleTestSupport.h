@@ -40,16 +40,18 @@ private:
     ScopedWorkingDirectory cwd{dir.Path()};
 };
 
-// Moves the game's play-time clock on as the frame loop does and runs the
-// tween engine on it. The clock is first put past any time another test
-// gave the shared engine, so steps are never negative.
-inline void AdvanceTweenClock(double seconds) {
-    static bool synced = false;
-    if (!synced) {
-        TweenClock = std::max(TweenClock, 1.0e5);
+// Puts the game's play-time clock and the shared tween engine in step for
+// one test: other tests run the engine on clocks of their own, and a step
+// back would stall every tween this test schedules.
+struct TweenClockSync {
+    TweenClockSync() {
+        TweenClock = std::max(TweenClock, 1.0e7);
         Tweener::GetInstance()->Update(TweenClock * 1000.0);
-        synced = true;
     }
+};
+
+// Moves the clock on as the frame loop does and runs the engine on it.
+inline void AdvanceTweenClock(double seconds) {
     TweenClock += seconds;
     Tweener::GetInstance()->Update(TweenClock * 1000.0);
 }

@@ -28,6 +28,7 @@ protected:
     ~PathParticleEmitterTest() override { ResourceManager::GetInstance()->Release(); }
 
     RecordingGL gl;
+    TweenClockSync clock;
     EmitterFiles files;
     LogCapture log;
 };
