@@ -2,9 +2,14 @@
 // ease names, the cache by name and what broken files do.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
+#include <glm/geometric.hpp>
+
 #include "app/JsonFile.h"
+#include "effects/PathNodes.h"
 #include "scene/EmitterDefinition.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/ParticleTestSupport.h"
@@ -234,6 +239,46 @@ TEST_F(EmitterFileTest, TheCacheReadsAFileOnceAndAReloadRefreshesIt) {
     third.LoadDefinition(true, "cached");
     EXPECT_FLOAT_EQ(third.lifetime, 5.0f);
     EXPECT_TRUE(log.Contains("keeps its definition")) << log.Text();
+}
+
+// The shipped files: each parses without a complaint, emits at an interval
+// above 0, names only known curves and a model of the manifest; each path
+// has at least two nodes and no segment without length.
+TEST(EmitterContentTest, ShippedEmitterAndPathFilesAreSound) {
+    ScopedWorkingDirectory cwd(HARROWTONE_SOURCE_DIR);
+    rapidjson::Document manifest;
+    ASSERT_TRUE(ParseJsonFile("res/manifest.json", manifest));
+    std::set<std::string> models;
+    for (const auto& entry : manifest["models"].GetArray()) models.insert(entry["name"].GetString());
+
+    std::set<std::string> emitters;
+    for (const auto& entry : std::filesystem::directory_iterator("res/json/emitters")) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string path = "res/json/emitters/" + entry.path().filename().string();
+        emitters.insert(entry.path().stem().string());
+        LogCapture log;
+        rapidjson::Document doc;
+        ASSERT_TRUE(ParseJsonFile(path, doc)) << path;
+        const EmitterDefinition d = ParticleEmitter::ParseDefinition(doc, path);
+        EXPECT_TRUE(log.Text().empty()) << path << ": " << log.Text();
+        EXPECT_GT(d.frequency, 0.0f) << path;
+        EXPECT_EQ(models.count(d.model), 1u) << path << " names " << d.model;
+        for (const std::string* curve : {&d.scaleTween, &d.colorTween})
+            if (!curve->empty()) EXPECT_NE(EmitterDefinition::CurveIndex(*curve), 0) << path << " " << *curve;
+    }
+    for (const char* name : {"dust", "logo", "sparkBurst"}) EXPECT_EQ(emitters.count(name), 1u) << name;
+
+    int paths = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("res/json/emitters/paths")) {
+        rapidjson::Document doc;
+        ASSERT_TRUE(ParseJsonFile(entry.path().string(), doc));
+        const std::vector<glm::vec3> nodes = LoadPathNodes(doc);
+        EXPECT_GE(nodes.size(), 2u) << entry.path();
+        for (size_t i = 0; i + 1 < nodes.size(); ++i) EXPECT_GT(glm::distance(nodes[i], nodes[i + 1]), 0.0f) << entry.path();
+        ++paths;
+    }
+    EXPECT_TRUE(std::filesystem::exists("res/json/emitters/paths/stream_drift.json"));
+    EXPECT_GE(paths, 1);
 }
 
 }  // namespace
