@@ -11,23 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "app/AppGlobals.h"
 #include "app/InputState.h"
-#include "render/Framebuffer.h"
 #include "render/GL.h"
 #include "render/GlProbe.h"
 #include "render/ModelData.h"
 #include "render/RenderFixtures.h"
 #include "render/ResourceManager.h"
-#include "render/ScreenQuad.h"
-#include "render/ShaderLibrary.h"
-#include "scene/Entity2D.h"
 #include "scene/Particle.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/ParticleTestSupport.h"
 #include "scene/PathParticleEmitter.h"
 #include "scene/SceneManager.h"
-#include "support/GlWindow.h"
+#include "support/SceneGlWindow.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -87,24 +82,12 @@ const Uint8* FakeKeyboard(int* count) {
 
 class ParticlesGlTest : public ::testing::Test {
 protected:
-    // The window and GL state as start-up makes them, with "global" loaded.
+    // The window as start-up makes it, with "global" loaded.
     static void SetUpTestSuite() {
-        window = new GlWindow(kWidth, kHeight);
-        if (!window->Ok()) return;
-        CreateFramebuffers();
-        GL::EnableCullFace();
-        GL::CullFace(GL_BACK);
-        ShaderLibrary::GetInstance()->BuildShaders();
-        ResourceManager::GetInstance()->LoadSection("global", true);
+        window = new SceneGlWindow(kWidth, kHeight);
+        if (window->Ok()) ResourceManager::GetInstance()->LoadSection("global", true);
     }
     static void TearDownTestSuite() {
-        if (window->Ok()) {
-            Entity2D::DestroySharedQuad();
-            ReleaseScreenQuad();
-            DeleteFramebuffers();
-            ResourceManager::GetInstance()->Release();
-            ShaderLibrary::GetInstance()->Release();
-        }
         delete window;
         window = nullptr;
     }
@@ -144,12 +127,12 @@ protected:
         return e;
     }
 
-    static GlWindow* window;
+    static SceneGlWindow* window;
     TweenClockSync clock;
     std::unique_ptr<SceneManager> scene;
     LogCapture log;
 };
-GlWindow* ParticlesGlTest::window = nullptr;
+SceneGlWindow* ParticlesGlTest::window = nullptr;
 
 TEST_F(ParticlesGlTest, StreamedParticlesAppearAndClearAsTheyDie) {
     std::unique_ptr<ModelData> quad = MakeQuad();
