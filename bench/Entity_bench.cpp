@@ -15,6 +15,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "BenchCube.h"
 #include "HiddenContext.h"
 #include "render/GL.h"
 #include "render/MeshData.h"
@@ -91,16 +92,7 @@ void BM_UpdateAndDrawTree(benchmark::State& state) {
         return;
     }
     ShaderLibrary::GetInstance()->BuildShaders();
-    // A cube of 12 triangles, like most small props.
-    ObjMesh cube;
-    cube.positions = {-1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1, -1, -1, 1, 1, -1, 1, 1, 1, 1, -1, 1, 1};
-    cube.normals = cube.positions;
-    cube.indices = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                    2, 3, 7, 2, 7, 6, 1, 2, 6, 1, 6, 5, 0, 4, 7, 0, 7, 3};
-    auto model = std::make_unique<ModelData>();
-    model->name = "cube";
-    model->mesh = new MeshData();
-    model->mesh->SetFromShape(cube);
+    std::unique_ptr<ModelData> model = MakeBenchCube();
 
     const bool moving = state.range(0) != 0;
     {

@@ -19,6 +19,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "BenchCube.h"
 #include "HiddenContext.h"
 #include "app/Tweener.h"
 #include "render/GL.h"
@@ -122,19 +123,6 @@ void BM_BareParticleLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_BareParticleLoop);
 
-std::unique_ptr<ModelData> MakeCube() {
-    ObjMesh cube;
-    cube.positions = {-1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1, -1, -1, 1, 1, -1, 1, 1, 1, 1, -1, 1, 1};
-    cube.normals = cube.positions;
-    cube.indices = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                    2, 3, 7, 2, 7, 6, 1, 2, 6, 1, 6, 5, 0, 4, 7, 0, 7, 3};
-    auto model = std::make_unique<ModelData>();
-    model->name = "cube";
-    model->mesh = new MeshData();
-    model->mesh->SetFromShape(cube);
-    return model;
-}
-
 // Both sides move every object each frame (so every matrix is rebuilt) and
 // then draw; only what draws differs.
 void BM_DrawParticles(benchmark::State& state) {
@@ -145,7 +133,7 @@ void BM_DrawParticles(benchmark::State& state) {
         return;
     }
     ShaderLibrary::GetInstance()->BuildShaders();
-    std::unique_ptr<ModelData> model = MakeCube();
+    std::unique_ptr<ModelData> model = MakeBenchCube();
     {
         SceneManager scene;
         scene.projectionMatrix = glm::perspective(0.8f, 1.0f, 1.0f, 200.0f);

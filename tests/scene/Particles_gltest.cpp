@@ -22,6 +22,7 @@
 #include "scene/ParticleTestSupport.h"
 #include "scene/PathParticleEmitter.h"
 #include "scene/SceneManager.h"
+#include "scene/TestQuad.h"
 #include "support/SceneGlWindow.h"
 #include "support/LogCapture.h"
 
@@ -52,20 +53,6 @@ bool IsRed(const Texel& t) { return t[0] > 200 && t[1] < 60 && t[2] < 60; }
 bool IsPale(const Texel& t) { return t[0] > 150 && t[1] > 150 && t[2] > 140; }
 bool IsOrange(const Texel& t) { return t[0] > 180 && t[1] < 235 && t[2] < 140; }
 bool IsGreen(const Texel& t) { return t[1] > 150 && t[0] < 90 && t[2] < 90; }
-
-// A flat square in the x-y plane, both windings.
-std::unique_ptr<ModelData> MakeQuad() {
-    auto model = std::make_unique<ModelData>();
-    model->name = "particleQuad";
-    ObjShape shape;
-    shape.mesh.positions = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
-    shape.mesh.normals = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
-    shape.mesh.texcoords = {0, 0, 1, 0, 1, 1, 0, 1};
-    shape.mesh.indices = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
-    model->shapes.push_back(shape);
-    model->CreateMeshData();
-    return model;
-}
 
 class WatchedEmitter : public ParticleEmitter {
 public:
@@ -135,7 +122,7 @@ protected:
 SceneGlWindow* ParticlesGlTest::window = nullptr;
 
 TEST_F(ParticlesGlTest, StreamedParticlesAppearAndClearAsTheyDie) {
-    std::unique_ptr<ModelData> quad = MakeQuad();
+    std::unique_ptr<ModelData> quad = MakeQuad(1.0f, 1.0f);
     ParticleEmitter* e = AddStream(quad.get());
     Frame();
     EXPECT_EQ(Count(ReadWindow(), IsRed), 0) << "nothing before emitting";
@@ -155,7 +142,7 @@ TEST_F(ParticlesGlTest, StreamedParticlesAppearAndClearAsTheyDie) {
 // seen from the front as from the side; without turning, the side view
 // shows its edge.
 TEST_F(ParticlesGlTest, ABillboardLooksAlikeFromTwoAngles) {
-    std::unique_ptr<ModelData> quad = MakeQuad();
+    std::unique_ptr<ModelData> quad = MakeQuad(1.0f, 1.0f);
     int covered[2][2] = {};
     for (bool billboard : {true, false}) {
         ParticleEmitter* e = AddStream(quad.get());

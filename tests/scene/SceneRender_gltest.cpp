@@ -20,6 +20,7 @@
 #include "scene/Entity2D.h"
 #include "scene/Entity3D.h"
 #include "scene/SceneManager.h"
+#include "scene/TestQuad.h"
 #include "support/SceneGlWindow.h"
 
 namespace {
@@ -29,22 +30,6 @@ constexpr int kSize = 64;
 int Brightness(const Texel& t) { return int(t[0]) + int(t[1]) + int(t[2]); }
 
 const Texel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kYellow{255, 255, 0, 255};
-
-// A flat rectangle in the x-y plane facing the camera at the origin (which
-// looks along +z), with both windings so culling never hides it.
-std::unique_ptr<ModelData> MakeQuad(float halfWidth, float halfHeight) {
-    auto model = std::make_unique<ModelData>();
-    model->name = "testQuad";
-    ObjShape shape;
-    shape.mesh.positions = {-halfWidth, -halfHeight, 0, halfWidth, -halfHeight, 0,
-                            halfWidth,  halfHeight,  0, -halfWidth, halfHeight, 0};
-    shape.mesh.normals = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
-    shape.mesh.texcoords = {0, 0, 1, 0, 1, 1, 0, 1};
-    shape.mesh.indices = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
-    model->shapes.push_back(shape);
-    model->CreateMeshData();
-    return model;
-}
 
 class SceneRenderGlTest : public ::testing::Test {
 protected:
