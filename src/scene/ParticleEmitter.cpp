@@ -251,14 +251,11 @@ void ParticleEmitter::ApplyDefinition(const EmitterDefinition& d) {
     colorMode = EmitterDefinition::EaseMode(d.colorEase);
 }
 
-int ParticleEmitter::CapEmissions(int count) {
-    if (count <= kMaxEmissionsPerCall) return count;
-    if (!capLogged) {
-        capLogged = true;
-        Log::Write("Emitter \"" + definitionName + "\" asked for more than " + std::to_string(kMaxEmissionsPerCall) +
-                   " particles at once; the rest were dropped.");
-    }
-    return kMaxEmissionsPerCall;
+void ParticleEmitter::NoteCapReached() {
+    if (capLogged) return;
+    capLogged = true;
+    Log::Write("Emitter \"" + definitionName + "\" asked for more than " + std::to_string(kMaxEmissionsPerCall) +
+               " particles at once; the rest were dropped.");
 }
 
 void ParticleEmitter::Update(float dt) {
@@ -277,16 +274,16 @@ void ParticleEmitter::Update(float dt) {
                 if (chance > RandomFloat(0.0f, 1.0f)) EmitParticle();
             } else {
                 int attempts = 0;
-                do {
-                    if (attempts == kMaxEmissionsPerCall) {
-                        CapEmissions(attempts + 1);
-                        timer = interval;
-                        break;
-                    }
+                while (timer <= 0.0f && attempts < kMaxEmissionsPerCall) {
                     ++attempts;
                     timer += interval;
                     if (chance > RandomFloat(0.0f, 1.0f)) EmitParticle();
-                } while (timer <= 0.0f);
+                }
+                // An interval too small to catch up with: the backlog goes.
+                if (timer <= 0.0f) {
+                    NoteCapReached();
+                    timer = interval;
+                }
             }
         }
     }
@@ -329,7 +326,11 @@ Particle* ParticleEmitter::EmitParticle() {
 void ParticleEmitter::Burst(bool removeWhenDone) {
     if (!scene) return;
     this->removeWhenDone = removeWhenDone;
-    const int count = CapEmissions(burstCount);
+    int count = burstCount;
+    if (count > kMaxEmissionsPerCall) {
+        NoteCapReached();
+        count = kMaxEmissionsPerCall;
+    }
     for (int i = 0; i < count; ++i) EmitParticle();
     if (removeWhenDone) SetDeleteOnRemoval(true);
 }

@@ -95,8 +95,8 @@ public:
     bool removeWhenDone = false;
 
 private:
-    // count, or the cap when count exceeds it (logged the first time).
-    int CapEmissions(int count);
+    // Logs, the first time only, that the cap dropped particles.
+    void NoteCapReached();
 
     Entity3D* marker = nullptr;  // a child: owned through the children
     std::vector<Particle*> pool;  // every particle made, alive or dead; children too
