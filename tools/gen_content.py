@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Regenerates the game's generated content: textures, cube maps, models,
 then the manifest and the sections file that name them, the camera paths,
-and the particle emitter and path files. The output is
+the particle emitter and path files, and the sounds and music (which need
+oggenc from tools/install-deps.sh). The output is
 committed, so a fresh clone runs without this; run it after changing a
 generator, from anywhere:
 
@@ -17,6 +18,7 @@ TOOLS = Path(__file__).resolve().parent
 def main():
     os.chdir(TOOLS.parent)  # every generator writes paths relative to the repository root
     sys.path.insert(0, str(TOOLS))
+    import gen_audio
     import gen_camera_paths
     import gen_emitters
     import gen_manifest
@@ -28,6 +30,7 @@ def main():
     gen_manifest.main()
     gen_camera_paths.main()
     gen_emitters.main()
+    gen_audio.main()
 
 
 if __name__ == "__main__":

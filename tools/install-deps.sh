@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs whatever Debian packages the game, its tests and its benchmarks
-# need and this machine lacks. Safe to run again: it only installs what is
+# Installs whatever Debian packages the game, its tests, its benchmarks and
+# its content generators need and this machine lacks. Safe to run again: it only installs what is
 # missing.
 set -euo pipefail
 
@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 libgl-dev libegl-dev
   xvfb xauth
+  vorbis-tools
 )
 
 missing=()

@@ -1,28 +1,173 @@
 #include "audio/AudioManager.h"
 
-#include <SDL2/SDL_mixer.h>
+#include <algorithm>
 
+#include "app/Callback.h"
 #include "app/Log.h"
+#include "app/Tweener.h"
+#include "audio/AudioLevels.h"
+#include "audio/AudioLooper.h"
+#include "audio/Mixer.h"
+#include "audio/SdlMixer.h"
 
 AudioManager* AudioManager::GetInstance() {
-    static AudioManager instance;
+    // The mixer and the tween engine are built first, so they outlive it.
+    static AudioManager instance(*SdlMixer::GetInstance(), *Tweener::GetInstance());
     return &instance;
+}
+
+AudioManager::AudioManager(Mixer& mixer, Tweener& tweener) : mixer(mixer), tweener(tweener) {
+    mixer.SetChannelFinished(this);
+}
+
+AudioManager::~AudioManager() {
+    if (musicThread.joinable()) musicThread.join();
+    if (!shutDown) {
+        tweener.RemoveTweensOf(&filterSpacing);
+        delete filterCallback;
+        delete musicLoadCallback;
+    }
+    mixer.SetChannelFinished(nullptr);
 }
 
 void AudioManager::Initialize() { Log::Write("Initialzing audio manager."); }
 
-void AudioManager::Update() {}
+void AudioManager::Update() {
+    HandleFinishedChannels();
+    PublishFilterSpacing();
+    FinishMusicLoad();
+}
 
 void AudioManager::Shutdown() {
     if (shutDown) return;
     shutDown = true;
-    Mix_CloseAudio();
-    Mix_Quit();
+    if (!musicThreadJoined) {
+        musicThread.join();
+        musicThreadJoined = true;
+    }
+    musicRequestWaiting = false;
+    for (SoundInstance* sound : playingSounds) FreeSound(sound);
+    playingSounds.clear();
+    mixer.CloseAudio();
+    {
+        // Closing the device halted every track, so none of these waits.
+        std::lock_guard<std::mutex> lock(musicMutex);
+        if (music) mixer.FreeMusic(music);
+        music = nullptr;
+    }
+    for (Mix_Music* faded : fadingMusic) mixer.FreeMusic(faded);
+    fadingMusic.clear();
+    mixer.Quit();
+    std::vector<int16_t>().swap(filterParams.history);
+    for (Callback** holder : {&filterCallback, &musicLoadCallback}) {
+        if (!*holder) continue;
+        tweener.RemoveTweensByCallback(*holder);
+        delete *holder;
+        *holder = nullptr;
+    }
+    tweener.RemoveTweensOf(&filterSpacing);
 }
 
-void AudioManager::SetSoundVolume(float volume) { soundVolume = volume; }
+SoundInstance* AudioManager::PlaySound(const std::string& name, int loops, float volume, float pan) {
+    return GetInstance()->StartSound(loops, name, volume, pan);
+}
 
-void AudioManager::SetMusicVolume(float volume) {
-    musicVolume = volume;
-    if (musicLoaded) Mix_VolumeMusic(static_cast<int>(musicLevel * musicVolume * 128.0f));
+void AudioManager::StopSound(SoundInstance* sound) { GetInstance()->ReleaseSound(sound); }
+
+bool AudioManager::IsSoundPlaying(SoundInstance* sound) { return GetInstance()->HasSound(sound); }
+
+AudioLooper* AudioManager::CreateLooper(const std::string& name, bool playNow, float volume, float pan) {
+    return GetInstance()->AddLooper(name, playNow, volume, pan);
+}
+
+void AudioManager::DestroyLooper(AudioLooper* looper) { GetInstance()->ReleaseLooper(looper); }
+
+SoundInstance* AudioManager::StartSound(int loops, const std::string& name, float volume, float pan) {
+    HandleFinishedChannels();
+    if (shutDown) return nullptr;
+    const AudioLevels::Gains gains = AudioLevels::PanningPair(pan);
+    SoundInstance* sound = new SoundInstance();
+    sound->chunk = mixer.LoadChunk("res/audio/sound/" + name + ".ogg");
+    if (!sound->chunk) {
+        delete sound;
+        return nullptr;
+    }
+    sound->channel = mixer.PlayChannel(sound->chunk, loops);
+    if (sound->channel < 0) {
+        mixer.FreeChunk(sound->chunk);
+        delete sound;
+        return nullptr;
+    }
+    mixer.VolumeChunk(sound->chunk, AudioLevels::MixerVolume(soundVolume * volume));
+    mixer.SetPanning(sound->channel, gains.left, gains.right);
+    playingSounds.push_back(sound);
+    return sound;
+}
+
+void AudioManager::ReleaseSound(SoundInstance* sound) {
+    if (!sound) return;
+    HandleFinishedChannels();
+    if (std::find(playingSounds.begin(), playingSounds.end(), sound) == playingSounds.end()) return;
+    // The mixer reports the halt at once, on this thread.
+    mixer.HaltChannel(sound->channel);
+    HandleFinishedChannels();
+}
+
+bool AudioManager::HasSound(SoundInstance* sound) {
+    HandleFinishedChannels();
+    if (!sound) return false;
+    return std::find(playingSounds.begin(), playingSounds.end(), sound) != playingSounds.end();
+}
+
+AudioLooper* AudioManager::AddLooper(const std::string& name, bool playNow, float volume, float pan) {
+    AudioLooper* looper = new AudioLooper(*this, name, playNow, volume, pan);
+    loopers.push_back(looper);
+    return looper;
+}
+
+void AudioManager::ReleaseLooper(AudioLooper* looper) {
+    if (!looper) return;
+    loopers.erase(std::remove(loopers.begin(), loopers.end(), looper), loopers.end());
+    delete looper;
+}
+
+void AudioManager::SetSoundVolume(float volume) {
+    soundVolume = volume;
+    HandleFinishedChannels();
+    for (SoundInstance* sound : playingSounds) mixer.VolumeChunk(sound->chunk, AudioLevels::MixerVolume(volume));
+    for (AudioLooper* looper : loopers) {
+        looper->volume = AudioLevels::ClampUnit(looper->volume);
+        if (looper->instance && looper->instance->chunk)
+            mixer.VolumeChunk(looper->instance->chunk, AudioLevels::MixerVolume(looper->volume * volume));
+    }
+}
+
+void AudioManager::OnChannelFinished(int channel) {
+    std::lock_guard<std::mutex> lock(finishedMutex);
+    finishedChannels.push_back(channel);
+}
+
+void AudioManager::HandleFinishedChannels() {
+    handledChannels.clear();
+    {
+        // Swapping keeps both buffers' storage, so the hand-over does not
+        // allocate once the game has warmed up.
+        std::lock_guard<std::mutex> lock(finishedMutex);
+        handledChannels.swap(finishedChannels);
+    }
+    for (int channel : handledChannels) {
+        // The oldest: a channel's end is reported before it is handed out
+        // again, so a later sound on it is still playing.
+        auto it = std::find_if(playingSounds.begin(), playingSounds.end(),
+                               [channel](const SoundInstance* s) { return s->channel == channel; });
+        if (it == playingSounds.end()) continue;
+        SoundInstance* sound = *it;
+        playingSounds.erase(it);
+        FreeSound(sound);
+    }
+}
+
+void AudioManager::FreeSound(SoundInstance* sound) {
+    if (sound->chunk) mixer.FreeChunk(sound->chunk);
+    delete sound;
 }

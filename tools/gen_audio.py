@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""Writes the game's sounds and music tracks under res/audio/ as Ogg Vorbis.
+
+Every file is synthesized here (sines, plucks, seeded noise), written as a
+WAV in a temporary directory and encoded by oggenc (Debian's vorbis-tools;
+tools/install-deps.sh installs it) with a fixed stream serial per file, so a
+second run writes the same bytes. Run through tools/gen_content.py, or alone
+from the repository root:
+
+    python3 tools/gen_audio.py
+"""
+import math
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import wave
+import zlib
+from pathlib import Path
+
+RATE = 22050          # mono at half the mixer's rate keeps the files small
+QUALITY = "0"         # oggenc's quality scale, -1 (smallest) .. 10
+SOUND_DIR = Path("res/audio/sound")
+MUSIC_DIR = Path("res/audio/music")
+
+
+def note(semitones_from_a4):
+    return 440.0 * 2.0 ** (semitones_from_a4 / 12.0)
+
+
+def silence(seconds):
+    return [0.0] * int(seconds * RATE)
+
+
+def mix_into(buf, start, samples, gain=1.0):
+    """Adds samples into buf from index start, wrapping past the end so a
+    loop's tail sounds at its head (the loop stays seamless)."""
+    n = len(buf)
+    for i, s in enumerate(samples):
+        buf[(start + i) % n] += s * gain
+
+
+def tone(freq, seconds, attack=0.005, decay=None, harmonics=((1, 1.0),)):
+    """A sine (plus harmonics) with a linear attack and an exponential or
+    linear release that reaches zero at the end."""
+    count = int(seconds * RATE)
+    out = []
+    for i in range(count):
+        t = i / RATE
+        env = min(1.0, t / attack) if attack > 0 else 1.0
+        if decay is None:
+            env *= 1.0 - i / count
+        else:
+            env *= math.exp(-t / decay) * (1.0 - i / count)
+        v = sum(a * math.sin(2 * math.pi * freq * h * t) for h, a in harmonics)
+        out.append(env * v)
+    return out
+
+
+def pluck(freq, seconds, seed, brightness=0.5):
+    """Karplus-Strong string from seeded noise."""
+    rng = random.Random(seed)
+    period = max(2, int(RATE / freq))
+    line = [rng.uniform(-1.0, 1.0) for _ in range(period)]
+    out = []
+    count = int(seconds * RATE)
+    for i in range(count):
+        a = line[i % period]
+        b = line[(i + 1) % period]
+        line[i % period] = (a * brightness + b * (1.0 - brightness)) * 0.996
+        out.append(a * (1.0 - i / count))
+    return out
+
+
+def noise_burst(seconds, seed, decay, lowpass=0.3):
+    rng = random.Random(seed)
+    out, last = [], 0.0
+    for i in range(int(seconds * RATE)):
+        last += (rng.uniform(-1.0, 1.0) - last) * lowpass
+        out.append(last * math.exp(-(i / RATE) / decay))
+    return out
+
+
+def normalized(samples, peak):
+    top = max(1e-9, max(abs(s) for s in samples))
+    return [s * peak / top for s in samples]
+
+
+# ---- sounds ---------------------------------------------------------------
+
+def button_hover():
+    return normalized(tone(note(15), 0.12, 0.004, 0.03, ((1, 1.0), (2, 0.2))), 0.5)
+
+
+def button_select():
+    buf = silence(0.3)
+    mix_into(buf, 0, pluck(note(7), 0.18, seed=11, brightness=0.6))
+    mix_into(buf, int(0.07 * RATE), pluck(note(14), 0.23, seed=12, brightness=0.6))
+    return normalized(buf, 0.7)
+
+
+def switch_off():
+    buf = silence(0.25)
+    mix_into(buf, 0, noise_burst(0.05, seed=21, decay=0.008, lowpass=0.6), 0.8)
+    mix_into(buf, int(0.01 * RATE), tone(note(-24), 0.24, 0.002, 0.05, ((1, 1.0), (2, 0.3))))
+    return normalized(buf, 0.8)
+
+
+def logo():
+    """A 3 s major chord swelling in and dying away."""
+    count = int(3.0 * RATE)
+    chord = [note(n) for n in (-12, -8, -5, 0, 4)]
+    out = []
+    for i in range(count):
+        t = i / RATE
+        env = math.sin(math.pi * min(1.0, t / 3.0)) ** 2
+        v = sum(math.sin(2 * math.pi * f * t) + 0.25 * math.sin(4 * math.pi * f * t) for f in chord)
+        out.append(env * v)
+    return normalized(out, 0.7)
+
+
+# ---- music ----------------------------------------------------------------
+
+def track(seconds, bars, seed, bass_gain=0.5):
+    """A loop of chord pads, an arpeggio and a bass: bars are (root, quality)
+    in semitones from A4, one bar each, spread evenly over the loop."""
+    buf = silence(seconds)
+    bar_len = seconds / len(bars)
+    rng = random.Random(seed)
+    for b, (root, minor) in enumerate(bars):
+        start = int(b * bar_len * RATE)
+        third = 3 if minor else 4
+        chord = [root - 12, root - 12 + third, root - 5]
+        for f in chord:
+            mix_into(buf, start, tone(note(f), bar_len, attack=0.4, harmonics=((1, 1.0), (2, 0.15))), 0.18)
+        mix_into(buf, start, tone(note(root - 24), bar_len * 0.9, 0.02, 0.8), bass_gain)
+        steps = 8
+        for s in range(steps):
+            f = note(chord[s % 3] + 12 + (12 if s >= 4 else 0))
+            mix_into(buf, start + int(s * bar_len / steps * RATE),
+                     pluck(f, bar_len / steps * 1.5, seed=rng.randrange(1 << 30), brightness=0.55), 0.35)
+    return normalized(buf, 0.6)
+
+
+def warped(samples, pitch, levels, hold):
+    """Pitched by resampling the whole loop, then crushed to a few levels and
+    held for several samples."""
+    count = int(len(samples) / pitch)
+    out = []
+    held = 0.0
+    for i in range(count):
+        if i % hold == 0:
+            x = i * pitch
+            j = int(x)
+            a = samples[j % len(samples)]
+            b = samples[(j + 1) % len(samples)]
+            held = a + (b - a) * (x - j)
+            held = round(held * levels) / levels
+        out.append(held)
+    return out
+
+
+MENU_BARS = [(0, True), (-4, False), (-9, True), (-2, False), (0, True), (-7, False), (-4, False), (-2, False)]
+CREDITS_BARS = [(3, False), (-2, False), (0, True), (-4, False), (3, False), (-5, True), (-2, False), (-2, False)]
+
+SOUNDS = [
+    # name below res/audio/sound/, synthesizer
+    ("ui/button_hover", button_hover),
+    ("ui/button_select", button_select),
+    ("interior/switch_off", switch_off),
+    ("Logo", logo),
+]
+
+_MENU_CACHE = {}
+
+
+def menu():
+    if "menu" not in _MENU_CACHE:
+        _MENU_CACHE["menu"] = track(16.0, MENU_BARS, seed=401)
+    return _MENU_CACHE["menu"]
+
+
+TRACKS = [
+    # file below res/audio/music/, synthesizer
+    ("Menu", menu),
+    ("Menu_warp1", lambda: warped(menu(), 0.94, 24, 2)),
+    ("Menu_warp2", lambda: warped(menu(), 0.89, 16, 3)),
+    ("Menu_warp3", lambda: warped(menu(), 1.06, 12, 2)),
+    ("Menu_warp4", lambda: warped(menu(), 0.84, 8, 4)),
+    ("Credits", lambda: track(16.0, CREDITS_BARS, seed=446, bass_gain=0.4)),
+]
+
+
+def write_wav(path, samples):
+    frames = b"".join(struct.pack("<h", max(-32767, min(32767, int(round(s * 32767))))) for s in samples)
+    with wave.open(str(path), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(frames)
+
+
+def encode(samples, out_path, name, tmp):
+    wav = Path(tmp) / "in.wav"
+    write_wav(wav, samples)
+    out_path.parent.mkdir(parents=True, exist_ok=True)
+    serial = str(zlib.crc32(name.encode()) & 0x7FFFFFFF)
+    subprocess.run(["oggenc", "-Q", "-q", QUALITY, "--serial", serial, "-o", str(out_path), str(wav)], check=True)
+
+
+def main():
+    if not shutil.which("oggenc"):
+        sys.exit("gen_audio: oggenc is missing; run tools/install-deps.sh (it installs vorbis-tools).")
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, make in SOUNDS:
+            encode(make(), SOUND_DIR / (name + ".ogg"), name, tmp)
+        for name, make in TRACKS:
+            encode(make(), MUSIC_DIR / (name + ".ogg"), name, tmp)
+
+
+if __name__ == "__main__":
+    main()
