@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the game's sounds and music tracks under res/audio/ as Ogg Vorbis.
+"""Writes the game's sounds and music tracks under res/audio/ as Ogg Vorbis,
+and the audio tests' fixture tracks.
 
 Every file is synthesized here (sines, plucks, seeded noise), written as a
 WAV in a temporary directory and encoded by oggenc (Debian's vorbis-tools;
@@ -193,6 +194,18 @@ TRACKS = [
 ]
 
 
+def steady_tone():
+    """A test fixture: a plain sine whose level never changes, so a test can
+    tell the mixer's fades from the music's own dynamics."""
+    return [0.5 * math.sin(2 * math.pi * 330.0 * i / RATE) for i in range(int(4.0 * RATE))]
+
+
+FIXTURES = [
+    # path from the repository root, synthesizer
+    ("tests/audio/fixtures/steady_tone.ogg", steady_tone),
+]
+
+
 def write_wav(path, samples):
     frames = b"".join(struct.pack("<h", max(-32767, min(32767, int(round(s * 32767))))) for s in samples)
     with wave.open(str(path), "wb") as w:
@@ -218,6 +231,8 @@ def main():
             encode(make(), SOUND_DIR / (name + ".ogg"), name, tmp)
         for name, make in TRACKS:
             encode(make(), MUSIC_DIR / (name + ".ogg"), name, tmp)
+        for path, make in FIXTURES:
+            encode(make(), Path(path), path, tmp)
 
 
 if __name__ == "__main__":

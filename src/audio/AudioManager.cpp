@@ -68,13 +68,13 @@ void AudioManager::Shutdown() {
     tweener.RemoveTweensOf(&filterSpacing);
 }
 
-SoundInstance* AudioManager::PlaySound(const std::string& name, int loops, float volume, float pan) {
+SoundHandle AudioManager::PlaySound(const std::string& name, int loops, float volume, float pan) {
     return GetInstance()->StartSound(loops, name, volume, pan);
 }
 
-void AudioManager::StopSound(SoundInstance* sound) { GetInstance()->ReleaseSound(sound); }
+void AudioManager::StopSound(SoundHandle sound) { GetInstance()->ReleaseSound(sound); }
 
-bool AudioManager::IsSoundPlaying(SoundInstance* sound) { return GetInstance()->HasSound(sound); }
+bool AudioManager::IsSoundPlaying(SoundHandle sound) { return GetInstance()->HasSound(sound); }
 
 AudioLooper* AudioManager::CreateLooper(const std::string& name, bool playNow, float volume, float pan) {
     return GetInstance()->AddLooper(name, playNow, volume, pan);
@@ -82,7 +82,7 @@ AudioLooper* AudioManager::CreateLooper(const std::string& name, bool playNow, f
 
 void AudioManager::DestroyLooper(AudioLooper* looper) { GetInstance()->ReleaseLooper(looper); }
 
-SoundInstance* AudioManager::StartSound(int loops, const std::string& name, float volume, float pan) {
+SoundHandle AudioManager::StartSound(int loops, const std::string& name, float volume, float pan) {
     HandleFinishedChannels();
     if (shutDown) return nullptr;
     const AudioLevels::Gains gains = AudioLevels::PanningPair(pan);
@@ -100,23 +100,33 @@ SoundInstance* AudioManager::StartSound(int loops, const std::string& name, floa
     }
     mixer.VolumeChunk(sound->chunk, AudioLevels::MixerVolume(soundVolume * volume));
     mixer.SetPanning(sound->channel, gains.left, gains.right);
+    sound->id = ++lastSoundId;
     playingSounds.push_back(sound);
-    return sound;
+    return SoundHandle(sound->id);
 }
 
-void AudioManager::ReleaseSound(SoundInstance* sound) {
+void AudioManager::ReleaseSound(SoundHandle sound) {
     if (!sound) return;
     HandleFinishedChannels();
-    if (std::find(playingSounds.begin(), playingSounds.end(), sound) == playingSounds.end()) return;
+    auto it = Playing(sound);
+    if (it == playingSounds.end()) return;
     // The mixer reports the halt at once, on this thread.
-    mixer.HaltChannel(sound->channel);
+    mixer.HaltChannel((*it)->channel);
     HandleFinishedChannels();
 }
 
-bool AudioManager::HasSound(SoundInstance* sound) {
+bool AudioManager::HasSound(SoundHandle sound) { return FindSound(sound) != nullptr; }
+
+const SoundInstance* AudioManager::FindSound(SoundHandle sound) {
     HandleFinishedChannels();
-    if (!sound) return false;
-    return std::find(playingSounds.begin(), playingSounds.end(), sound) != playingSounds.end();
+    auto it = Playing(sound);
+    return it == playingSounds.end() ? nullptr : *it;
+}
+
+std::vector<SoundInstance*>::iterator AudioManager::Playing(SoundHandle sound) {
+    if (!sound) return playingSounds.end();
+    return std::find_if(playingSounds.begin(), playingSounds.end(),
+                        [&sound](const SoundInstance* s) { return s->id == sound.id; });
 }
 
 AudioLooper* AudioManager::AddLooper(const std::string& name, bool playNow, float volume, float pan) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/SoundHandle.h"
 #include "audio/SoundInstance.h"
 
 class AudioLooper;
@@ -18,8 +19,8 @@ class Tweener;
 // The game's single sound service: one-shot sounds, loopers, one music track
 // chosen by music state, and the averaging filter over the whole mix.
 //
-// Owns the one-shots in playingSounds (callers hold plain pointers that it
-// may release at any hand-over), the music track and any track still fading
+// Owns the one-shots in playingSounds (callers hold handles, which name
+// nothing once the sound is released), the music track and any track still fading
 // out, the completion holders of a music load and of a filter sweep, and the
 // music worker thread. Loopers are only listed: whoever creates one destroys
 // it. The mixer and tween engine it drives are borrowed.
@@ -56,14 +57,16 @@ public:
     void Shutdown();
 
     // Sounds: "res/audio/sound/" + name + ".ogg", loaded anew for each play.
-    static SoundInstance* PlaySound(const std::string& name, int loops, float volume, float pan);
-    static void StopSound(SoundInstance* sound);
-    static bool IsSoundPlaying(SoundInstance* sound);
+    static SoundHandle PlaySound(const std::string& name, int loops, float volume, float pan);
+    static void StopSound(SoundHandle sound);
+    static bool IsSoundPlaying(SoundHandle sound);
     static AudioLooper* CreateLooper(const std::string& name, bool playNow, float volume, float pan);
     static void DestroyLooper(AudioLooper* looper);
-    SoundInstance* StartSound(int loops, const std::string& name, float volume, float pan);
-    void ReleaseSound(SoundInstance* sound);
-    bool HasSound(SoundInstance* sound);
+    SoundHandle StartSound(int loops, const std::string& name, float volume, float pan);
+    void ReleaseSound(SoundHandle sound);
+    bool HasSound(SoundHandle sound);
+    // The record of a sound still playing; null for any other handle.
+    const SoundInstance* FindSound(SoundHandle sound);
     AudioLooper* AddLooper(const std::string& name, bool playNow, float volume, float pan);
     void ReleaseLooper(AudioLooper* looper);
 
@@ -85,6 +88,8 @@ public:
     float GetMusicLevel() const { return musicLevel; }
     int GetMusicState() const { return musicState; }
     bool IsMusicLoaded();
+    // No music worker is running or waiting to be joined.
+    bool IsMusicWorkerIdle() const { return musicThreadJoined; }
 
     // The post-mix filter.
     void SetFilterEnabled(bool on);
@@ -100,6 +105,7 @@ private:
     friend class AudioLooper;
 
     void HandleFinishedChannels();
+    std::vector<SoundInstance*>::iterator Playing(SoundHandle sound);
     void FreeSound(SoundInstance* sound);
     void FinishMusicLoad();
     void FreeFadedMusic();
@@ -134,6 +140,7 @@ private:
     float soundVolume = 1.0f;
     float musicVolume = 1.0f;
     std::vector<SoundInstance*> playingSounds;
+    uint64_t lastSoundId = 0;
     std::vector<AudioLooper*> loopers;
     std::mutex finishedMutex;
     std::vector<int> finishedChannels;  // in the order reported

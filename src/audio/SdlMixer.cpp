@@ -48,7 +48,13 @@ void SdlMixer::SetChannelFinished(AudioManager* manager) {
     if (manager) Mix_ChannelFinished(ForwardChannelFinished);
 }
 
-Mix_Music* SdlMixer::LoadMusic(const std::string& path) { return Mix_LoadMUS(path.c_str()); }
+Mix_Music* SdlMixer::LoadMusic(const std::string& path) {
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    // Called on the music worker, a thread SDL did not start: the error text
+    // a failed load leaves in its thread-local storage would outlive it.
+    SDL_TLSCleanup();
+    return music;
+}
 
 void SdlMixer::FreeMusic(Mix_Music* music) { Mix_FreeMusic(music); }
 
