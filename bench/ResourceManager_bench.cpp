@@ -17,30 +17,13 @@
 #include "app/JsonFile.h"
 #include "app/Startup.h"
 #include "render/ResourceManager.h"
+#include "RepositoryRoot.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// The benchmark may start anywhere under the repository (build-*/bench/);
-// the content paths are relative to its root.
-bool EnterRepositoryRoot() {
-    std::vector<std::filesystem::path> starts = {std::filesystem::current_path()};
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) starts.push_back(exe.parent_path());
-    for (auto dir : starts) {
-        for (int up = 0; up < 6 && !dir.empty(); ++up, dir = dir.parent_path()) {
-            if (std::filesystem::exists(dir / "res/manifest.json")) {
-                std::filesystem::current_path(dir);
-                return true;
-            }
-        }
-    }
-    return false;
-}
 
 struct SectionFiles {
     std::vector<std::string> images;  // textures and cube-map crosses

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
+
+// The real game, started on the main menu, heard through SDL's "disk" audio
+// driver, which writes the mix (raw 16-bit stereo at 44100 Hz) to a file.
+namespace {
+
+namespace fs = std::filesystem;
+
+const double kStartTimeout = 120.0;
+const double kExitTimeout = 60.0;
+
+struct Loudness {
+    double left = 0.0, right = 0.0;
+};
+
+// Root mean square of each channel over the last second of the file.
+Loudness LastSecond(const std::string& path) {
+    const std::string raw = ReadWholeFile(path);
+    std::vector<int16_t> s(raw.size() / 2);
+    std::memcpy(s.data(), raw.data(), s.size() * 2);
+    const size_t frames = s.size() / 2;
+    const size_t from = frames > 44100 ? frames - 44100 : 0;
+    Loudness l;
+    for (size_t f = from; f < frames; ++f) {
+        l.left += double(s[2 * f]) * s[2 * f];
+        l.right += double(s[2 * f + 1]) * s[2 * f + 1];
+    }
+    const double n = frames > from ? double(frames - from) : 1.0;
+    l.left = std::sqrt(l.left / n);
+    l.right = std::sqrt(l.right / n);
+    return l;
+}
+
+// Runs the main menu for a few seconds and returns what was heard.
+Loudness RunMainMenu(const std::string& dir) {
+    fs::create_directories(fs::path(dir) / "user");
+    WriteWholeFile(dir + "/user/settings", "START_STATE MainMenuState\rRES_W 640\rRES_H 360");
+    const std::string output = dir + "/mix.raw";
+    GameProcess game(dir, {"-log"}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", output}});
+    EXPECT_TRUE(game.WaitForLog("MainMenuState created.", kStartTimeout)) << game.ReadLog();
+    sleep(4);
+    game.Signal(SIGTERM);
+    GameRun run = game.Wait(kExitTimeout);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(FileExists(output));
+    return LastSecond(output);
+}
+
+TEST(AudioEndToEnd, TheMainMenuPlaysItsMusicOnBothChannels) {
+    TempDir dir;
+    GameProcess::LinkContent(dir.Path());
+    const Loudness heard = RunMainMenu(dir.Path());
+    EXPECT_GT(heard.left, 300.0);
+    EXPECT_GT(heard.right, 300.0);
+}
+
+TEST(AudioEndToEnd, WithoutTheMenuTrackTheGameIsSilentAndEndsCleanly) {
+    // Every piece of content but the music directory, which is empty.
+    TempDir dir;
+    const fs::path source = fs::path(HARROWTONE_SOURCE_DIR) / "res";
+    const fs::path res = fs::path(dir.Path()) / "res";
+    fs::create_directories(res / "audio" / "music");
+    for (const auto& entry : fs::directory_iterator(source))
+        if (entry.path().filename() != "audio") fs::create_symlink(entry.path(), res / entry.path().filename());
+    fs::create_directory_symlink(source / "audio" / "sound", res / "audio" / "sound");
+    const Loudness heard = RunMainMenu(dir.Path());
+    EXPECT_EQ(heard.left, 0.0);
+    EXPECT_EQ(heard.right, 0.0);
+}
+
+}  // namespace
