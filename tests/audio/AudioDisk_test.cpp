@@ -158,14 +158,15 @@ TEST_F(AudioDiskTest, SoundsAreHeardWhereTheyArePanned) {
         ASSERT_NO_FATAL_FAILURE(Open("pan" + std::to_string(index++) + ".raw"));
         AudioLooper* looper = c.start(*audio);
         Run(0.4);
+        const long end = Mark();
         audio->ReleaseLooper(looper);
         Close();
-        const long from = Frames() - kRate / 5;  // the last 0.2 s
-        EXPECT_GT(Rms(1, from, Frames()), 1000.0);
+        const long from = end - kRate / 5;  // the last 0.2 s while it played
+        EXPECT_GT(Rms(1, from, end), 1000.0);
         if (c.leftSilent)
-            EXPECT_LT(Rms(0, from, Frames()), 10.0);
+            EXPECT_LT(Rms(0, from, end), 10.0);
         else
-            EXPECT_GT(Rms(0, from, Frames()), 1000.0);
+            EXPECT_GT(Rms(0, from, end), 1000.0);
     }
 }
 
