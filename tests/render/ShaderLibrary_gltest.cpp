@@ -180,7 +180,9 @@ TEST_F(ShaderLibraryGL, MissingFileBreaksOnlyItsShader) {
     for (const auto& row : ShaderLibrary::Table()) {
         Shader* shader = library.GetShader(row.name);
         ASSERT_NE(shader, nullptr) << row.name;
-        if (shader != bokeh) EXPECT_TRUE(Linked(shader)) << row.name;
+        if (shader != bokeh) {
+            EXPECT_TRUE(Linked(shader)) << row.name;
+        }
     }
     Shader* plain = library.GetShader("DiffVal_Unlit");
     EXPECT_GE(plain->GetUniformLocation(ShaderKeys::DiffuseValue), 0);

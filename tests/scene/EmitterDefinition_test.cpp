@@ -154,7 +154,9 @@ TEST(EmitterDefinitionTest, KeysOfTheWrongTypeOrShapeKeepTheirDefaultsAndAreLogg
         LogCapture log;
         const EmitterDefinition d =
             Parse(std::string(R"({"properties": {"lifetimeRange": 3, ")") + c.key + "\": " + c.value + R"(, "fog": false}})");
-        if (std::string(c.key) == "lifetime") EXPECT_FLOAT_EQ(d.lifetime, 1.0f) << c.value;
+        if (std::string(c.key) == "lifetime") {
+            EXPECT_FLOAT_EQ(d.lifetime, 1.0f) << c.value;
+        }
         EXPECT_FLOAT_EQ(d.lifetimeRange, 3.0f) << c.key;
         EXPECT_FALSE(d.fog) << c.key << ": a later good key is still read";
         EXPECT_TRUE(log.Contains("res/json/emitters/test.json")) << c.key << " " << c.value << ": " << log.Text();
@@ -263,8 +265,11 @@ TEST(EmitterContentTest, ShippedEmitterAndPathFilesAreSound) {
         EXPECT_TRUE(log.Text().empty()) << path << ": " << log.Text();
         EXPECT_GT(d.frequency, 0.0f) << path;
         EXPECT_EQ(models.count(d.model), 1u) << path << " names " << d.model;
-        for (const std::string* curve : {&d.scaleTween, &d.colorTween})
-            if (!curve->empty()) EXPECT_NE(EmitterDefinition::CurveIndex(*curve), 0) << path << " " << *curve;
+        for (const std::string* curve : {&d.scaleTween, &d.colorTween}) {
+            if (!curve->empty()) {
+                EXPECT_NE(EmitterDefinition::CurveIndex(*curve), 0) << path << " " << *curve;
+            }
+        }
     }
     for (const char* name : {"dust", "logo", "sparkBurst"}) EXPECT_EQ(emitters.count(name), 1u) << name;
 

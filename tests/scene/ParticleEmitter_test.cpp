@@ -447,7 +447,9 @@ TEST_F(ParticleEmitterTest, DeletingWhileTweensArePendingIsSafe) {
             AdvanceTweenClock(0.05);
             if (scene) scene->Update(0.05f);
         }
-        if (way != RELOAD) EXPECT_TRUE(gone) << way;
+        if (way != RELOAD) {
+            EXPECT_TRUE(gone) << way;
+        }
         if (!scene) scene = std::make_unique<SceneManager>();
         scene->ClearEntities3D(true);
     }

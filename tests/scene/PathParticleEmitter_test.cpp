@@ -78,8 +78,9 @@ TEST_F(PathParticleEmitterTest, BrokenPathFilesLeaveAUsableEmitter) {
         PathParticleEmitter path("", c.name);
         for (float t : {-1.0f, 0.0f, 0.3f, 0.5f, 1.0f, 2.0f, nan})
             ExpectNear(path.GetPointOnPath(t), c.only, std::string(c.name) + " t " + std::to_string(t));
-        if (std::string(c.name) != "allEqual")
+        if (std::string(c.name) != "allEqual") {
             EXPECT_TRUE(log.Contains(std::string("res/json/emitters/paths/") + c.name + ".json")) << c.name << log.Text();
+        }
     }
 }
 
