@@ -63,7 +63,7 @@ public:
     bool parentTransform = false;
     Material particleMaterial;
     std::string definitionName;
-    float lifetime = 1.0f;
+    float lifetime = 0.0f;
     float lifetimeRange = 0.0f;
     glm::vec3 offset{0.0f};
     glm::vec3 range{0.0f};
@@ -73,7 +73,7 @@ public:
     glm::vec3 endScale{0.0f};
     glm::vec3 endScaleRange{0.0f};
     int scaleCurve = -1;  // -1: no definition, no curve
-    int scaleMode = -1;
+    int scaleMode = 0;
     glm::vec3 startVelocity{0.0f};
     glm::vec3 startVelocityRange{0.0f};
     glm::vec3 startAngularVelocity{0.0f};
@@ -87,7 +87,7 @@ public:
     Color endColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color endColorRange{0.0f, 0.0f, 0.0f, 0.0f};
     int colorCurve = -1;
-    int colorMode = -1;
+    int colorMode = 0;
     float chance = 0.0f;
     float interval = 0.25f;  // seconds between emission attempts
     float timer = 0.0f;      // seconds until the next attempt

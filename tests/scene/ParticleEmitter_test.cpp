@@ -243,6 +243,7 @@ TEST_F(ParticleEmitterTest, PrewarmRunsUpdatesOfSixteenMilliseconds) {
 }
 
 // Without a definition the curves say -1: such particles get no tween.
+// Nor have they any lifetime: they die at the engine's next step.
 TEST_F(ParticleEmitterTest, AnEmitterWithoutADefinitionBurstsTenUntweenedParticles) {
     auto* e = new ParticleEmitter();
     scene->AddParticleEmitter(e);
@@ -252,8 +253,11 @@ TEST_F(ParticleEmitterTest, AnEmitterWithoutADefinitionBurstsTenUntweenedParticl
         EXPECT_EQ(p->scaleCurve, 0);
         EXPECT_EQ(p->colorCurve, 0);
     }
-    Frame(e, 0.5f);
-    EXPECT_FLOAT_EQ(e->GetPool()[0]->scaleProgress, 1.0f);
+    Frame(e, 0.1f);
+    for (Particle* p : e->GetPool()) {
+        EXPECT_FLOAT_EQ(p->scaleProgress, 1.0f);
+        EXPECT_TRUE(p->dead && !p->visible);
+    }
 }
 
 TEST_F(ParticleEmitterTest, RandomSpreadsStayInsideHalfTheirRange) {
