@@ -20,7 +20,16 @@ void PathParticleEmitter::LoadPath() {
     totalLength = 0.0f;
     const std::string path = "res/json/emitters/paths/" + pathName + ".json";
     rapidjson::Document document;
-    if (ParseJsonFile(path, document)) nodes = LoadPathNodes(document);
+    if (ParseJsonFile(path, document)) {
+        nodes = LoadPathNodes(document);
+        // The reader names the elements it skips; this names their file.
+        if (document.IsObject()) {
+            const auto listed = document.FindMember("nodes");
+            if (listed != document.MemberEnd() && listed->value.IsArray() && listed->value.Size() > nodes.size())
+                Log::Write("Path file \"" + path + "\": " + std::to_string(listed->value.Size() - nodes.size()) +
+                           " of its nodes were skipped.");
+        }
+    }
     if (nodes.size() < 2)
         Log::Write("Path file \"" + path + "\" has " + std::to_string(nodes.size()) +
                    " usable nodes; its particles stay on " + (nodes.empty() ? "the emitter." : "that node."));

@@ -84,6 +84,18 @@ TEST_F(PathParticleEmitterTest, BrokenPathFilesLeaveAUsableEmitter) {
     }
 }
 
+// Nodes out of a float's range or of the wrong shape drop out of the path
+// and are counted against their file; the good nodes around them make it.
+TEST_F(PathParticleEmitterTest, BadNodesAmongGoodOnesAreSkippedAndTheirFileNamed) {
+    files.Path("mixed", R"({"nodes": [[0, 0, 0], [1e39, 0, 0], "x", [0, -1e300, 0], [10, 0, 0]]})");
+    PathParticleEmitter path("", "mixed");
+    ASSERT_EQ(path.nodes.size(), 2u);
+    EXPECT_FLOAT_EQ(path.totalLength, 10.0f);
+    ExpectNear(path.GetPointOnPath(0.5f), glm::vec3(5, 0, 0), "halfway");
+    ExpectNear(path.GetPointOnPath(1.0f), glm::vec3(10, 0, 0), "the last good node");
+    EXPECT_TRUE(log.Contains("\"res/json/emitters/paths/mixed.json\": 3 of its nodes were skipped.")) << log.Text();
+}
+
 // A particle of a two-second life starts at the last node, is about halfway
 // after a second and reaches the first node as it dies, all in its
 // emitter's frame. Its first life rides the path exactly; a reused one gets
