@@ -34,7 +34,8 @@ std::vector<glm::vec3> LoadPathNodes(const rapidjson::Document& document) {
         if (node.IsArray() && node.Size() >= 3 && IsFloat(node[0]) && IsFloat(node[1]) && IsFloat(node[2])) {
             points.emplace_back(node[0].GetFloat(), node[1].GetFloat(), node[2].GetFloat());
         } else {
-            Log::Write("Path node " + std::to_string(index) + " is not an array of three finite numbers; it was skipped.");
+            Log::Write("Path node " + std::to_string(index) +
+                       " is not an array of three finite numbers; it was skipped.");
         }
         ++index;
     }
