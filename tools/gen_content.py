@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Regenerates the game's generated content: textures, cube maps, models,
 then the manifest and the sections file that name them, the camera paths,
-the particle emitter and path files, and the sounds and music (which need
-oggenc from tools/install-deps.sh). The output is
+the particle emitter and path files, the scene files, and the sounds and
+music (which need oggenc from tools/install-deps.sh). The output is
 committed, so a fresh clone runs without this; run it after changing a
 generator, from anywhere:
 
@@ -24,6 +24,7 @@ def main():
     import gen_manifest
     import gen_models
     import gen_textures
+    import gen_worlds
 
     gen_textures.main()
     gen_models.main()
@@ -31,6 +32,7 @@ def main():
     gen_camera_paths.main()
     gen_emitters.main()
     gen_audio.main()
+    gen_worlds.main()
 
 
 if __name__ == "__main__":

@@ -14,7 +14,7 @@ import json
 from pathlib import Path
 
 # Sections in the order they appear in the file.
-SECTIONS = ["GLOBAL", "HEXFACTORY", "SPIRALFACTORY", "FIRSTPERSON"]
+SECTIONS = ["GLOBAL", "SQUAREFACTORY", "HEXFACTORY", "SPIRALFACTORY", "FIRSTPERSON"]
 
 # (kind, name, file, sections)
 RESOURCES = [
@@ -30,6 +30,8 @@ RESOURCES = [
     ("texture", "pause_displace", "res/textures/pause_displace.png", ["GLOBAL"]),
     ("texture", "credits_displace", "res/textures/credits_displace.png", ["GLOBAL"]),
     ("texture", "rainbow", "res/textures/rainbow.png", ["SPIRALFACTORY"]),
+    ("texture", "tree_texture", "res/textures/tree_texture.png", ["SQUAREFACTORY", "HEXFACTORY"]),
+    ("texture", "forest_ground_texture", "res/textures/forest_ground_texture.png", ["SQUAREFACTORY"]),
     # Environment maps: one 4 x 3 cross image each.
     ("cubemap", "unifiedCube", "res/cubemaps/unifiedCube.png", ["GLOBAL"]),
     ("cubemap", "blurredCube", "res/cubemaps/blurredCube.png", ["GLOBAL"]),
@@ -48,6 +50,9 @@ RESOURCES = [
     # Collision outlines of the first-person area; the spiral factory's
     # section carries all of it.
     ("model", "plateau_walls_outer", "res/models/plateau_walls_outer.obj", ["SPIRALFACTORY", "FIRSTPERSON"]),
+    # The tape worlds of FACTORY0, loaded with its section.
+    ("model", "tree", "res/models/tree.obj", ["SQUAREFACTORY", "HEXFACTORY"]),
+    ("model", "forest_ground", "res/models/forest_ground.obj", ["SQUAREFACTORY"]),
 ]
 
 KINDS = {"texture": ("textures", "textureItems"),

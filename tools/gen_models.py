@@ -233,6 +233,44 @@ def plateau_walls_outer():
     return o
 
 
+def tree():
+    """A trunk (a square post, 0.6 wide, 0..2 high) under a crown of two
+    stacked eight-sided cones, 6.5 high in all, standing on its origin.
+    Texture coordinates put the trunk in the left quarter of the texture
+    (bark) and the crown in the rest (leaves)."""
+    m = Mesh()
+    h, top = 0.3, 2.0
+    bark = ((0.02, 0.0), (0.23, 0.0), (0.23, 1.0), (0.02, 1.0))
+    sides = [((h, 0, h), (h, 0, -h)), ((h, 0, -h), (-h, 0, -h)), ((-h, 0, -h), (-h, 0, h)), ((-h, 0, h), (h, 0, h))]
+    for a, b in sides:
+        m.quad(a, b, (b[0], top, b[2]), (a[0], top, a[2]), bark)
+    for base, radius, tip in ((1.5, 1.8, 4.5), (3.5, 1.3, 6.5)):
+        ring = [(radius * math.cos(2 * math.pi * i / 8), base, radius * math.sin(2 * math.pi * i / 8)) for i in range(8)]
+        for i in range(8):
+            a, b = ring[i], ring[(i + 1) % 8]
+            u0, u1 = 0.3 + 0.68 * i / 8, 0.3 + 0.68 * (i + 1) / 8
+            # Counter-clockwise seen from outside: the ring runs clockwise
+            # seen from above.
+            m.triangle(b, a, (0, tip, 0), (u1, 0.0), (u0, 0.0), ((u0 + u1) / 2, 1.0))
+            m.triangle(a, b, (0, base, 0), (u0, 0.0), (u1, 0.0), ((u0 + u1) / 2, 0.5))
+    return m
+
+
+def ground(half, cells):
+    """A flat square in the x-z plane at y 0, facing up, split into cells so
+    lights fall on it vertex by vertex; texture coordinates in world units
+    / 8."""
+    m = Mesh()
+    step = 2 * half / cells
+    for i in range(cells):
+        for j in range(cells):
+            x0, z0 = -half + i * step, -half + j * step
+            x1, z1 = x0 + step, z0 + step
+            uv = ((x0 / 8, z1 / 8), (x1 / 8, z1 / 8), (x1 / 8, z0 / 8), (x0 / 8, z0 / 8))
+            m.quad((x0, 0, z1), (x1, 0, z1), (x1, 0, z0), (x0, 0, z0), uv)
+    return m
+
+
 MODELS = {
     "lightCube": lambda: centered_cube(0.5),
     "centeredCube": lambda: centered_cube(1.0),
@@ -244,6 +282,8 @@ MODELS = {
     "rockChunk0": lambda: rock(3, 1.0),
     "spiral_debris": lambda: rock(17, 1.0),
     "plateau_walls_outer": plateau_walls_outer,
+    "tree": tree,
+    "forest_ground": lambda: ground(60.0, 12),
 }
 
 

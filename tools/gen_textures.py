@@ -190,6 +190,23 @@ def horizontal_gradient(width, height, stops):
     return img
 
 
+def two_tone_noise(size, cells, seed, dark, light):
+    """Smooth noise between two colours: ground, bark or leaves."""
+    img = Image(size, size, 3)
+    img.paint(lambda x, y: mix(dark, light, fractal_noise(x / size, y / size, cells, seed)))
+    return img
+
+
+def tree_bark_and_leaves(size):
+    """The tree's one texture: bark in the left quarter, leaves in the rest.
+    The tree model maps its trunk and its crown onto these two regions."""
+    bark = two_tone_noise(size, 8, 131, (60, 40, 25), (120, 85, 55))
+    leaves = two_tone_noise(size, 8, 137, (25, 85, 30), (90, 170, 70))
+    img = Image(size, size, 3)
+    img.paint(lambda x, y: bark.get(x, y) if x < size // 4 else leaves.get(x, y))
+    return img
+
+
 # --- Cube maps ---------------------------------------------------------------
 # A cube map is one image 4 faces wide and 3 high. Cells, by (column, row)
 # counted from the image's top-left: "top" (-Y) at (1, 0), the four sides in
@@ -240,6 +257,9 @@ TEXTURES = {
     "rainbow": lambda: horizontal_gradient(256, 16, [
         (0.0, (230, 60, 60)), (0.2, (240, 160, 50)), (0.4, (240, 230, 80)),
         (0.6, (80, 200, 100)), (0.8, (70, 130, 230)), (1.0, (150, 80, 210))]),
+    # Tape worlds.
+    "tree_texture": lambda: tree_bark_and_leaves(64),
+    "forest_ground_texture": lambda: two_tone_noise(128, 4, 149, (70, 95, 40), (130, 150, 70)),
 }
 
 CUBEMAPS = {

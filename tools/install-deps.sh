@@ -10,7 +10,7 @@ packages=(
   libglew-dev libglm-dev rapidjson-dev libtinyobjloader-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 libgl-dev libegl-dev
-  xvfb xauth
+  xvfb xauth xdotool
   vorbis-tools
 )
 

@@ -1,0 +1,27 @@
+#include "world/DecorativeRecords.h"
+
+#include "app/EnumDefinitions.h"
+#include "effects/TwinkleVolume.h"
+#include "world/EntityFactory.h"
+#include "world/EntityProperties.h"
+
+namespace {
+
+// Its twinkles are made by the objects reader, after the shared keys.
+Entity* BuildTwinkleVolume(EntityProperties& bag) {
+    auto* volume = new TwinkleVolume();
+    if (bag.Has("width")) volume->width = bag.GetFloat("width");
+    if (bag.Has("height")) volume->height = bag.GetFloat("height");
+    if (bag.Has("depth")) volume->depth = bag.GetFloat("depth");
+    if (bag.Has("density")) volume->density = bag.GetFloat("density");
+    if (bag.Has("alpha")) volume->alpha = bag.GetFloat("alpha");
+    if (bag.Has("twinkleScale")) volume->twinkleScale = bag.GetFloat("twinkleScale");
+    if (bag.Has("falloff")) volume->falloff = bag.GetBool("falloff");
+    if (bag.Has("moveMagnitude")) volume->moveMagnitude = bag.GetFloat("moveMagnitude");
+    if (bag.Has("moveSpeed")) volume->moveSpeed = bag.GetFloat("moveSpeed");
+    return volume;
+}
+
+}  // namespace
+
+void RegisterDecorativeRecords() { RegisterEntityBuilder(EnumDefinitions::TWINKLE_VOLUME, BuildTwinkleVolume); }

@@ -1,0 +1,26 @@
+#pragma once
+#include <rapidjson/document.h>
+
+#include <vector>
+
+class Entity;
+class Light;
+class ParticleEmitter;
+
+// The three content arrays of a scene file ("objects", "emitters",
+// "lights"), each turned into new objects in file order. The caller owns
+// every object returned and attaches, parents and links them itself. A
+// document without the array, or whose array is not one, gives none.
+//
+// A damaged element (not an object, a required key missing or of the wrong
+// kind, numbers a float cannot hold) is skipped with a log line naming the
+// array, the index and the key; the rest of the file still loads.
+
+// Each entity carries its "name" as its type name; twinkle volumes have
+// their twinkles made once, right after creation.
+std::vector<Entity*> LoadSceneObjects(const rapidjson::Value& document);
+// Path emitters for elements with a "path", plain emitters for the others.
+std::vector<ParticleEmitter*> LoadSceneEmitters(const rapidjson::Value& document);
+// Only the four light kinds, named exactly. A "parentID" is stored, not
+// linked: linking is the room loader's.
+std::vector<Light*> LoadSceneLights(const rapidjson::Value& document);

@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Writes the tape worlds' scene files under res/json/tapes/ from the tables
+below. Deterministic; standard library only. Run from the repository root,
+or through tools/gen_content.py.
+
+Colours are integers 0..255; decimals are written with a decimal point
+where the game reads a key only in that form.
+"""
+import json
+from pathlib import Path
+
+TAPE_DIR = Path("res/json/tapes")
+
+FOREST = {
+    "skin": "tape_forest",
+    "bgColor": [150, 190, 205],
+    "camera": {"type": "REGULAR", "position": [0, 6, -26], "look": [0, 2, 0]},
+    "music": "MUSIC_FOREST",
+    "emitters": [
+        {"name": "motes", "position": [0, 3, 0], "stream": True},
+    ],
+    "objects": [
+        {"name": "ENTITY3D", "model": "forest_ground", "texture": "forest_ground_texture", "position": [0, 0, 0]},
+        {"name": "WAVING_TREE", "model": "tree", "texture": "tree_texture", "position": [-7, 0, 6],
+         "waveSpeed": 0.5, "breathing": True},
+        {"name": "WAVING_TREE", "model": "tree", "texture": "tree_texture", "position": [6, 0, 9],
+         "scale": [1.3, 1.3, 1.3], "rotation": [0, 0.6, 0], "breathing": True},
+        {"name": "WAVING_TREE", "model": "tree", "texture": "tree_texture", "position": [1, 0, 16],
+         "scale": [1.6, 1.6, 1.6], "breathing": True},
+        {"name": "LEAF_PLANE", "position": [0, 0.05, 2], "scale": [10, 1, 10]},
+        {"name": "PARTICLE_EMITTER", "emitter": "dust", "stream": True, "position": [-7, 4, 6]},
+        {"name": "POINT_LIGHT", "position": [3, 3, -2], "radius": 18, "intensity": 1.2,
+         "color": [255, 210, 160]},
+        {"name": "GEM", "position": [0, 1.5, 3], "modScale": 1.0},
+    ],
+    "lights": [
+        {"type": "AMBIENT_LIGHT", "intensity": 0.35, "color": [170, 195, 185]},
+        {"type": "DIRECTIONAL_LIGHT", "intensity": 0.8, "color": [255, 245, 220], "direction": [-0.3, 1, -0.5]},
+        {"type": "POINT_LIGHT", "id": 1, "position": [-6, 3, 2], "radius": 14, "intensity": 1.2,
+         "color": [255, 170, 80], "intensityFunc": "FLICKER", "intensityFuncSpeed": 0.2},
+        {"type": "POINT_LIGHT", "id": 2, "parentID": 1, "position": [-4, 3, 5], "radius": 10, "intensity": 0.8,
+         "color": [255, 170, 80]},
+        {"type": "SPOT_LIGHT", "position": [5, 9, 2], "direction": [0, -1, 0], "radius": 20, "intensity": 1.0,
+         "color": [200, 230, 255], "innerCutoff": 0.4, "outerCutoff": 0.6,
+         "intensityFunc": "PULSE_SLOW", "intensityFuncSpeed": 0.5},
+    ],
+}
+
+WORLDS = {
+    "forest": FOREST,
+}
+
+
+def main():
+    TAPE_DIR.mkdir(parents=True, exist_ok=True)
+    for name, world in WORLDS.items():
+        path = TAPE_DIR / (name + ".json")
+        path.write_text(json.dumps(world, indent=2) + "\n")
+        print(f"wrote {path}")
+
+
+if __name__ == "__main__":
+    main()
