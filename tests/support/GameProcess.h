@@ -32,6 +32,7 @@ public:
     GameRun Wait(double timeoutSeconds);
 
     std::string ReadLog() const;
+    int Pid() const { return pid; }
 
 private:
     std::string dir;

@@ -1,0 +1,116 @@
+// The tape world viewer in the real binary: started on the forest world as
+// a developer would, it loads the file without a missing resource and shows
+// the lit ground under the file's sky colour.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const double kStartTimeout = 120.0;
+const double kExitTimeout = 60.0;
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::string FindScreenshot(const std::string& dir) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("screen", 0) == 0 && entry.path().extension() == ".png") return entry.path().string();
+    }
+    return {};
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(SDL_Surface* rgba, int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+}
+
+// Holds the screenshot key down long enough for a slow frame to see it. The
+// key goes to the game's own window, so no other window needs the focus.
+bool TakeScreenshot(const GameProcess& game, const std::string& dir) {
+    for (int attempt = 0; attempt < 20 && FindScreenshot(dir).empty(); ++attempt) {
+        const std::string window = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
+        if (window.empty()) {
+            usleep(500000);
+            continue;
+        }
+        const std::string id = window.substr(0, window.find('\n'));
+        Shell("xdotool keydown --window " + id + " p");
+        usleep(1000000);
+        Shell("xdotool keyup --window " + id + " p");
+        usleep(500000);
+    }
+    return !FindScreenshot(dir).empty();
+}
+
+TEST(TapeWorldStateGlTest, TheForestLoadsAndShowsItsLitGround) {
+    ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+    TempDir dir;
+    GameProcess::LinkContent(dir.Path());
+    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
+    WriteWholeFile(dir.File("user/settings"),
+                   "START_STATE TapeWorldState\rSTART_FACTORY squareFactory\rSTART_TAPE forest\rRES_W 320\rRES_H 180");
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: TapeWorldState", kStartTimeout))
+        << game.ReadLog();
+    // A few frames, so the screenshot holds the world and not the first clear.
+    usleep(1000000);
+    const bool shot = TakeScreenshot(game, dir.Path());
+    game.Signal(SIGTERM);
+    GameRun run = game.Wait(kExitTimeout);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+
+    for (const char* line : {"TapeWorldState created.", "ResourceManager section \"SQUAREFACTORY\" loaded.",
+                             "Tape world \"forest\" loaded with 8 objects, 1 emitters and 5 lights."})
+        EXPECT_NE(run.log.find(line), std::string::npos) << line << "\n" << run.log;
+    EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
+
+    ASSERT_TRUE(shot) << run.log;
+    SDL_Surface* image = IMG_Load(FindScreenshot(dir.Path()).c_str());
+    ASSERT_NE(image, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(image);
+    ASSERT_EQ(rgba->w, 320);
+    // The sky is the file's "bgColor" (150, 190, 205).
+    const Rgb sky = PixelAt(rgba, 4, 4);
+    EXPECT_NEAR(sky.r, 150, 3);
+    EXPECT_NEAR(sky.g, 190, 3);
+    EXPECT_NEAR(sky.b, 205, 3);
+    // The ground fills the lower part: green-brown, not the sky and not the
+    // black of an unlit or missing floor.
+    long r = 0, g = 0, b = 0, n = 0;
+    for (int y = rgba->h * 3 / 4; y < rgba->h; ++y)
+        for (int x = 0; x < rgba->w; x += 4, ++n) {
+            const Rgb p = PixelAt(rgba, x, y);
+            r += p.r, g += p.g, b += p.b;
+        }
+    SDL_FreeSurface(rgba);
+    EXPECT_GT(g / n, b / n + 8) << r / n << " " << g / n << " " << b / n;
+    EXPECT_GT((r + g + b) / n, 40) << r / n << " " << g / n << " " << b / n;
+    EXPECT_LT(b / n, 120);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// Scene files loaded through the readers and drawn for real: the keys of
+// the file must show in the pixels.
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppGlobals.h"
+#include "app/EnumDefinitions.h"
+#include "render/Framebuffer.h"
+#include "render/GL.h"
+#include "render/GlProbe.h"
+#include "render/ResourceManager.h"
+#include "render/ScreenQuad.h"
+#include "render/ShaderLibrary.h"
+#include "render/Texture2D.h"
+#include "scene/Entity2D.h"
+#include "scene/Entity3D.h"
+#include "scene/SceneManager.h"
+#include "support/GlWindow.h"
+#include "support/LogCapture.h"
+#include "world/EntityFactory.h"
+#include "world/SceneReaders.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+class SceneLoadGlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        window = new GlWindow(kSize, kSize);
+        GL::ResetStateCache();
+        if (!window->Ok()) return;
+        GL::EnableCullFace();
+        ShaderLibrary::GetInstance()->BuildShaders();
+        CreateFramebuffers();
+    }
+    static void TearDownTestSuite() {
+        if (window->Ok()) {
+            Entity2D::DestroySharedQuad();
+            ReleaseScreenQuad();
+            DeleteFramebuffers();
+            ResourceManager::GetInstance()->Release();
+            ShaderLibrary::GetInstance()->Release();
+        }
+        delete window;
+        window = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(window->Ok());
+        EnumDefinitions::Register();
+        scene = std::make_unique<SceneManager>();
+        scene->Init();
+        scene->fogOn = false;
+        scene->clearColor = Color(0, 0, 0, 1);
+    }
+    void TearDown() override {
+        scene.reset();
+        EXPECT_FALSE(GL::CheckError()) << log.Text();
+    }
+
+    // Attaches what the readers made, as a viewer of the file would.
+    void Load(const std::string& json) {
+        rapidjson::Document doc;
+        doc.Parse(json.c_str());
+        ASSERT_FALSE(doc.HasParseError());
+        for (Entity* entity : LoadSceneObjects(doc)) {
+            if (auto* entity3D = dynamic_cast<Entity3D*>(entity))
+                scene->AddEntity3D(entity3D);
+            else
+                scene->AddEntity2D(entity);
+        }
+    }
+    void Frame() {
+        scene->Update(1.0f / 60.0f);
+        scene->Render(false, true);
+    }
+    glm::ivec2 PixelOf(const glm::vec3& world) const {
+        const glm::vec4 clip =
+            scene->camera3D.GetProjectionMatrix() * scene->camera3D.GetViewMatrix() * glm::vec4(world, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return {int((ndc.x + 1.0f) * 0.5f * kSize), int((1.0f - ndc.y) * 0.5f * kSize)};
+    }
+    static Texel WindowPixel(glm::ivec2 at) {
+        GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        Texel t{};
+        GL::ReadPixels(at.x, kSize - 1 - at.y, 1, 1, GL_RGBA, t.data());
+        return t;
+    }
+
+    static GlWindow* window;
+    std::unique_ptr<SceneManager> scene;
+    LogCapture log;
+};
+GlWindow* SceneLoadGlTest::window = nullptr;
+
+// A white texture tinted by the file's colour, and a hue sweep whose blue a
+// yellow tint takes away: both texture and colour reach the picture.
+TEST_F(SceneLoadGlTest, TheFilesTexturesAndColoursShowInThePixels) {
+    Load(R"({"objects": [
+        {"name": "ENTITY3D", "model": "centeredCube", "texture": "blank_texture", "color": [0, 0, 255],
+         "unlit": true, "position": [-2.5, 0, 10]},
+        {"name": "ENTITY3D", "model": "centeredCube", "texture": "rainbow", "color": [255, 255, 0],
+         "unlit": true, "position": [2.5, 0, 10], "scale": [1.5, 1.5, 0.1]}]})");
+    ASSERT_EQ(scene->entities3D.size(), 2u);
+    Frame();
+
+    const Texel blue = WindowPixel(PixelOf({-2.5f, 0, 10}));
+    EXPECT_TRUE(NearRgb(blue, Texel{0, 0, 255, 255})) << ShowRgb(blue);
+    const Texel left = WindowPixel(PixelOf({1.3f, 0, 10})), right = WindowPixel(PixelOf({3.7f, 0, 10}));
+    for (const Texel& t : {left, right}) {
+        EXPECT_LT(t[2], 8) << ShowRgb(t);
+        EXPECT_GT(int(t[0]) + t[1], 150) << ShowRgb(t);
+    }
+    // The sweep runs from red to violet: the two ends differ in red.
+    EXPECT_GT(std::abs(int(left[0]) - int(right[0])), 60) << ShowRgb(left) << " vs " << ShowRgb(right);
+    EXPECT_FALSE(log.Contains("was not found")) << log.Text();
+}
+
+// A 2D object is placed in window pixels from the centre; it takes its
+// material keys but no 3D transform.
+TEST(SceneLoad2DGlTest, ClampsPlaceA2DEntityAtTheWindowEdges) {
+    GlWindow window(1280, 720);
+    ASSERT_TRUE(window.Ok());
+    GL::ResetStateCache();
+    EnumDefinitions::Register();
+    rapidjson::Document doc;
+    doc.Parse(R"({"objects": [
+        {"name": "ENTITY2D", "clampHorizontal": "right"},
+        {"name": "ENTITY2D", "clampHorizontal": "right", "clampVertical": "top"},
+        {"name": "ENTITY2D", "clampHorizontal": "left", "clampVertical": "bottom", "originX": 8, "originY": 4},
+        {"name": "ENTITY2D", "color": [0, 255, 0], "position": [5, 6, 7], "deferDrawingToLast": true}]})");
+    std::vector<std::unique_ptr<Entity>> loaded;
+    for (Entity* e : LoadSceneObjects(doc)) loaded.emplace_back(e);
+    ASSERT_EQ(loaded.size(), 4u);
+    std::vector<Entity2D*> e;
+    for (auto& entity : loaded) {
+        e.push_back(dynamic_cast<Entity2D*>(entity.get()));
+        ASSERT_NE(e.back(), nullptr);
+    }
+    EXPECT_TRUE(Entity2D::SharedQuadBuilt());
+    EXPECT_EQ(e[0]->position, glm::vec2(640, 0));
+    EXPECT_EQ(e[1]->position, glm::vec2(640, -360));
+    EXPECT_EQ(e[2]->position, glm::vec2(-640, 360));
+    EXPECT_EQ(e[2]->origin, glm::vec2(8, 4));
+    EXPECT_EQ(e[3]->position, glm::vec2(0, 0));
+    EXPECT_FLOAT_EQ(e[3]->material.color.g, 1.0f);
+    EXPECT_TRUE(e[3]->drawLast);
+    loaded.clear();
+    Entity2D::DestroySharedQuad();
+    ReleaseScreenQuad();
+}
+
+}  // namespace
