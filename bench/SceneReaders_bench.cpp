@@ -51,7 +51,7 @@ std::string GenerateDocument() {
     json += "],\n\"emitters\": [\n";
     for (int i = 0; i < kEmitters; ++i)
         json += std::string(i ? ",\n" : "") + "{\"name\": \"dust\", \"position\": [" + Number(i, 3) +
-                ", 1, 2], \"stream\": true" + (i % 4 == 0 ? ", \"path\": \"drift\"" : "") + "}";
+                ", 1, 2], \"stream\": true" + (i % 4 == 0 ? ", \"path\": \"stream_drift\"" : "") + "}";
     return json + "]}\n";
 }
 

@@ -17,7 +17,7 @@ FOREST = {
     "camera": {"type": "REGULAR", "position": [0, 6, -26], "look": [0, 2, 0]},
     "music": "MUSIC_FOREST",
     "emitters": [
-        {"name": "motes", "position": [0, 3, 0], "stream": True},
+        {"name": "dust", "position": [0, 3, 0], "stream": True},
     ],
     "objects": [
         {"name": "ENTITY3D", "model": "forest_ground", "texture": "forest_ground_texture", "position": [0, 0, 0]},
