@@ -9,6 +9,7 @@
 #include "app/SettingsIO.h"
 #include "app/Startup.h"
 #include "app/State.h"
+#include "support/RecordingGL.h"
 #include "ui/LoadingState.h"
 
 namespace {
@@ -74,6 +75,7 @@ TEST(StartupTest, StartStateTable) {
 }
 
 TEST(StartupTest, StateBuiltAfterTheStartSection) {
+    RecordingGL gl;  // play states set up their scenes when built
     struct Row { const char* setting; const char* state; };
     const Row rows[] = {
         {"FactoryState", "FactoryState"}, {"RoomNavigationState", "RoomNavigationState"},
