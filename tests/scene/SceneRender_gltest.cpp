@@ -22,6 +22,7 @@
 #include "scene/SceneManager.h"
 #include "scene/TestQuad.h"
 #include "support/SceneGlWindow.h"
+#include "support/ScenePixels.h"
 
 namespace {
 
@@ -82,19 +83,8 @@ protected:
         GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     // (x, y) from the window's top-left corner.
-    static Texel WindowPixel(int x, int y) {
-        GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
-        Texel t{};
-        GL::ReadPixels(x, kSize - 1 - y, 1, 1, GL_RGBA, t.data());
-        return t;
-    }
-    // Where the last 3D pass put a world point, from the window's top-left.
-    glm::ivec2 PixelOf(const glm::vec3& world) const {
-        const glm::vec4 clip =
-            scene->camera3D.GetProjectionMatrix() * scene->camera3D.GetViewMatrix() * glm::vec4(world, 1.0f);
-        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        return {int((ndc.x + 1.0f) * 0.5f * kSize), int((1.0f - ndc.y) * 0.5f * kSize)};
-    }
+    static Texel WindowPixel(int x, int y) { return ReadWindowPixel(x, y, kSize); }
+    glm::ivec2 PixelOf(const glm::vec3& world) const { return WindowPixelOf(*scene, world, kSize, kSize); }
 
     static SceneGlWindow* window;
     LogCapture log;

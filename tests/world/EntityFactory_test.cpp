@@ -21,21 +21,13 @@
 #include "support/LogCapture.h"
 #include "support/RecordingGL.h"
 #include "world/EntityFactory.h"
+#include "world/WorldTestSupport.h"
 #include "world/FlattenJson.h"
 
 namespace {
 
-class EntityFactoryTest : public ::testing::Test {
+class EntityFactoryTest : public RecordedWorldTest {
 protected:
-    void SetUp() override {
-        EnumDefinitions::Register();
-        ForgetReportedEntityTags();
-        ShaderLibrary::GetInstance()->BuildShaders();
-    }
-    void TearDown() override {
-        ResourceManager::GetInstance()->Release();
-        ShaderLibrary::GetInstance()->Release();
-    }
     std::unique_ptr<Entity> Build(const std::string& json) {
         doc.Parse(json.c_str());
         EXPECT_FALSE(doc.HasParseError()) << json;
@@ -50,9 +42,7 @@ protected:
         return std::unique_ptr<T>(typed);
     }
 
-    RecordingGL gl;
     rapidjson::Document doc;
-    LogCapture log;
 };
 
 TEST_F(EntityFactoryTest, TagsChooseTheKindOrNothing) {

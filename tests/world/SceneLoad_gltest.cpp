@@ -10,18 +10,14 @@
 
 #include "app/AppGlobals.h"
 #include "app/EnumDefinitions.h"
-#include "render/Framebuffer.h"
 #include "render/GL.h"
-#include "render/GlProbe.h"
-#include "render/ResourceManager.h"
-#include "render/ScreenQuad.h"
-#include "render/ShaderLibrary.h"
-#include "render/Texture2D.h"
 #include "scene/Entity2D.h"
 #include "scene/Entity3D.h"
 #include "scene/SceneManager.h"
 #include "support/GlWindow.h"
 #include "support/LogCapture.h"
+#include "support/SceneGlWindow.h"
+#include "support/ScenePixels.h"
 #include "world/EntityFactory.h"
 #include "world/SceneReaders.h"
 
@@ -31,22 +27,8 @@ constexpr int kSize = 64;
 
 class SceneLoadGlTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        window = new GlWindow(kSize, kSize);
-        GL::ResetStateCache();
-        if (!window->Ok()) return;
-        GL::EnableCullFace();
-        ShaderLibrary::GetInstance()->BuildShaders();
-        CreateFramebuffers();
-    }
+    static void SetUpTestSuite() { window = new SceneGlWindow(kSize, kSize); }
     static void TearDownTestSuite() {
-        if (window->Ok()) {
-            Entity2D::DestroySharedQuad();
-            ReleaseScreenQuad();
-            DeleteFramebuffers();
-            ResourceManager::GetInstance()->Release();
-            ShaderLibrary::GetInstance()->Release();
-        }
         delete window;
         window = nullptr;
     }
@@ -79,24 +61,17 @@ protected:
         scene->Update(1.0f / 60.0f);
         scene->Render(false, true);
     }
-    glm::ivec2 PixelOf(const glm::vec3& world) const {
-        const glm::vec4 clip =
-            scene->camera3D.GetProjectionMatrix() * scene->camera3D.GetViewMatrix() * glm::vec4(world, 1.0f);
-        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        return {int((ndc.x + 1.0f) * 0.5f * kSize), int((1.0f - ndc.y) * 0.5f * kSize)};
-    }
-    static Texel WindowPixel(glm::ivec2 at) {
-        GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
-        Texel t{};
-        GL::ReadPixels(at.x, kSize - 1 - at.y, 1, 1, GL_RGBA, t.data());
-        return t;
+    // The window's pixel where the last 3D pass put a world point.
+    Texel PixelAt(const glm::vec3& world) const {
+        const glm::ivec2 at = WindowPixelOf(*scene, world, kSize, kSize);
+        return ReadWindowPixel(at.x, at.y, kSize);
     }
 
-    static GlWindow* window;
+    static SceneGlWindow* window;
     std::unique_ptr<SceneManager> scene;
     LogCapture log;
 };
-GlWindow* SceneLoadGlTest::window = nullptr;
+SceneGlWindow* SceneLoadGlTest::window = nullptr;
 
 // A white texture tinted by the file's colour, and a hue sweep whose blue a
 // yellow tint takes away: both texture and colour reach the picture.
@@ -109,9 +84,9 @@ TEST_F(SceneLoadGlTest, TheFilesTexturesAndColoursShowInThePixels) {
     ASSERT_EQ(scene->entities3D.size(), 2u);
     Frame();
 
-    const Texel blue = WindowPixel(PixelOf({-2.5f, 0, 10}));
+    const Texel blue = PixelAt({-2.5f, 0, 10});
     EXPECT_TRUE(NearRgb(blue, Texel{0, 0, 255, 255})) << ShowRgb(blue);
-    const Texel left = WindowPixel(PixelOf({1.3f, 0, 10})), right = WindowPixel(PixelOf({3.7f, 0, 10}));
+    const Texel left = PixelAt({1.3f, 0, 10}), right = PixelAt({3.7f, 0, 10});
     for (const Texel& t : {left, right}) {
         EXPECT_LT(t[2], 8) << ShowRgb(t);
         EXPECT_GT(int(t[0]) + t[1], 150) << ShowRgb(t);
@@ -150,9 +125,6 @@ TEST(SceneLoad2DGlTest, ClampsPlaceA2DEntityAtTheWindowEdges) {
     EXPECT_EQ(e[3]->position, glm::vec2(0, 0));
     EXPECT_FLOAT_EQ(e[3]->material.color.g, 1.0f);
     EXPECT_TRUE(e[3]->drawLast);
-    loaded.clear();
-    Entity2D::DestroySharedQuad();
-    ReleaseScreenQuad();
 }
 
 }  // namespace

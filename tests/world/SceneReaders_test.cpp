@@ -24,6 +24,7 @@
 #include "support/LogCapture.h"
 #include "support/RecordingGL.h"
 #include "world/EntityFactory.h"
+#include "world/WorldTestSupport.h"
 #include "world/SceneReaders.h"
 
 namespace {
@@ -38,18 +39,8 @@ struct Owned {
     T* operator[](size_t i) const { return items[i].get(); }
 };
 
-class SceneReadersTest : public ::testing::Test {
+class SceneReadersTest : public RecordedWorldTest {
 protected:
-    void SetUp() override {
-        EnumDefinitions::Register();
-        ForgetReportedEntityTags();
-        ShaderLibrary::GetInstance()->BuildShaders();
-    }
-    void TearDown() override {
-        Entity2D::DestroySharedQuad();
-        ResourceManager::GetInstance()->Release();
-        ShaderLibrary::GetInstance()->Release();
-    }
     const rapidjson::Document& Parse(const std::string& json) {
         doc.Parse(json.c_str());
         EXPECT_FALSE(doc.HasParseError()) << json;
@@ -61,9 +52,7 @@ protected:
     }
     Owned<Light> Lights(const std::string& json) { return Owned<Light>(LoadSceneLights(Parse(json))); }
 
-    RecordingGL gl;
     rapidjson::Document doc;
-    LogCapture log;
 };
 
 TEST_F(SceneReadersTest, MissingOrEmptyArraysGiveNothing) {
