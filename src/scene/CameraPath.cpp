@@ -3,7 +3,6 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <utility>
 
@@ -11,6 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "app/JsonFile.h"
+#include "app/JsonNumbers.h"
 #include "app/Log.h"
 #include "scene/PathHandle.h"
 
@@ -28,24 +28,6 @@ std::string FilePathFor(const std::string& name) {
            stem.compare(stem.size() - kExtension.size(), kExtension.size(), kExtension) == 0)
         stem.erase(stem.size() - kExtension.size());
     return "res/json/" + stem + kExtension;
-}
-
-// A number the float fields can hold; larger ones would become infinite.
-bool ReadFloat(const rapidjson::Value& value, float& out) {
-    if (!value.IsNumber()) return false;
-    const double d = value.GetDouble();
-    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return false;
-    out = static_cast<float>(d);
-    return true;
-}
-
-bool ReadVector(const rapidjson::Value& value, glm::vec3& out) {
-    if (!value.IsArray() || value.Size() < 3) return false;
-    glm::vec3 v;
-    for (rapidjson::SizeType i = 0; i < 3; ++i)
-        if (!ReadFloat(value[i], v[static_cast<glm::length_t>(i)])) return false;
-    out = v;
-    return true;
 }
 
 // The unit vector along v, or fallback when v has no direction. Scaled by
@@ -70,7 +52,7 @@ bool ReadKeyframe(const rapidjson::Value& element, const std::string& where, Cam
     for (auto [key, target] : {std::pair<const char*, glm::vec3*>{"position", &keyframe.position},
                                 {"look", &keyframe.look}}) {
         const rapidjson::Value* value = find(key);
-        if (!value || !ReadVector(*value, *target)) {
+        if (!value || !JsonToVec3(*value, *target)) {
             Log::Write(where + " has no \"" + key + "\" array of three numbers; skipped.");
             return false;
         }
@@ -88,14 +70,14 @@ bool ReadKeyframe(const rapidjson::Value& element, const std::string& where, Cam
         Log::Write(where + " has no \"free\"; false used.");
     }
     if (const rapidjson::Value* value = find("up")) {
-        if (!ReadVector(*value, keyframe.up) || Direction(keyframe.up, glm::vec3(0.0f)) == glm::vec3(0.0f)) {
+        if (!JsonToVec3(*value, keyframe.up) || Direction(keyframe.up, glm::vec3(0.0f)) == glm::vec3(0.0f)) {
             Log::Write(where + ": \"up\" is not a non-zero array of three numbers; (0, 1, 0) used.");
             keyframe.up = kDefaultUp;
         }
     }
     if (const rapidjson::Value* value = find("speed")) {
         // A speed of 0 or below would stall the path or run it backwards.
-        if (!ReadFloat(*value, keyframe.speed) || !(keyframe.speed > 0.0f)) {
+        if (!JsonToFloat(*value, keyframe.speed) || !(keyframe.speed > 0.0f)) {
             Log::Write(where + ": \"speed\" is not a number above 0; 1 used.");
             keyframe.speed = 1.0f;
         }

@@ -13,7 +13,7 @@
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/SceneManager.h"
-#include "world/JsonNumbers.h"
+#include "app/JsonNumbers.h"
 #include "world/SceneReaders.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "app/Log.h"
 #include "world/EntityFactory.h"
 #include "world/EntityProperties.h"
-#include "world/JsonNumbers.h"
+#include "app/JsonNumbers.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "scene/ParticleEmitter.h"
 #include "scene/PathParticleEmitter.h"
 #include "world/FlattenJson.h"
-#include "world/JsonNumbers.h"
+#include "app/JsonNumbers.h"
 
 namespace {
 

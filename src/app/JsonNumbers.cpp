@@ -1,4 +1,4 @@
-#include "world/JsonNumbers.h"
+#include "app/JsonNumbers.h"
 
 #include <cfloat>
 #include <cmath>

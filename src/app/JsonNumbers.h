@@ -3,7 +3,7 @@
 
 #include <glm/vec3.hpp>
 
-// Numbers of scene files as the game stores them. A value past a float's
+// Numbers of data files as the game stores them. A value past a float's
 // range, or not a number, is refused rather than turned into an infinity
 // that would spread through every transform it reaches.
 bool JsonToFloat(const rapidjson::Value& value, float& out);
