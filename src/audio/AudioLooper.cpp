@@ -54,7 +54,9 @@ void AudioLooper::Update() {
 void AudioLooper::Play() {
     if (playing) return;
     playing = true;
-    instance->channel = manager.mixer.PlayChannel(instance->chunk, -1);
+    // Once the device is closed the mixer has no channels left, and asking it
+    // for one reads freed state.
+    instance->channel = manager.shutDown ? -1 : manager.mixer.PlayChannel(instance->chunk, -1);
     // The mixer forgets a channel's panning when the sound on it ends, and a
     // looper may have been panned before it had a channel at all.
     ApplyPan();

@@ -49,6 +49,11 @@ void AudioManager::Shutdown() {
     for (SoundInstance* sound : playingSounds) FreeSound(sound);
     playingSounds.clear();
     mixer.CloseAudio();
+    // Closing halted every channel; a looper that outlives the device must
+    // not halt or pan a channel of it later, which the closed mixer cannot
+    // survive.
+    for (AudioLooper* looper : loopers)
+        if (looper->instance) looper->instance->channel = -1;
     {
         // Closing the device halted every track, so none of these waits.
         std::lock_guard<std::mutex> lock(musicMutex);

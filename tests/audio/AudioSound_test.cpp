@@ -233,6 +233,25 @@ TEST_F(AudioSoundTest, ShutdownFreesSoundsBeforeClosingAndLaterCallsAreHarmless)
     EXPECT_EQ(mixer.registrations, 0);
 }
 
+TEST_F(AudioSoundTest, LoopersThatOutliveShutdownNeverReachTheClosedMixer) {
+    AudioLooper* playing = audio.AddLooper("ambient/hum", true, 1.0f, 0.0f);
+    AudioLooper* stopped = audio.AddLooper("ambient/drip", false, 1.0f, 0.0f);
+    audio.Shutdown();
+    playing->pan = 1.0f;
+    playing->Update();
+    playing->Stop();
+    playing->Play();
+    stopped->Play();
+    EXPECT_TRUE(stopped->playing);
+    EXPECT_EQ(stopped->instance->channel, -1);
+    AudioLooper* late = audio.AddLooper("ambient/hum", true, 0.5f, -1.0f);
+    audio.ReleaseLooper(late);
+    audio.ReleaseLooper(stopped);
+    audio.ReleaseLooper(playing);
+    EXPECT_TRUE(mixer.halted.empty());
+    EXPECT_EQ(mixer.LiveChunks(), 0u);
+}
+
 // The mixer reports ended channels from its own thread while the main thread
 // plays, asks and updates; run under ThreadSanitizer in CI.
 TEST_F(AudioSoundTest, ChannelReportsFromTheAudioThreadOnlyQueue) {

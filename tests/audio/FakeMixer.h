@@ -18,9 +18,10 @@
 // A mixer without a device that behaves as SDL_mixer does where the manager
 // relies on it: eight channels handed out lowest first, a channel's end
 // reported to the manager (at once when halted), panning forgotten when a
-// channel's sound ends, and freeing a track that is fading out stalls. Music
-// calls are kept as a readable list of events; loads may be held back to
-// catch the worker mid-load.
+// channel's sound ends, and freeing a track that is fading out stalls.
+// Channel calls after the device is closed, which crash SDL_mixer, fail the
+// test. Music calls are kept as a readable list of events; loads may be held
+// back to catch the worker mid-load.
 class FakeMixer : public Mixer {
 public:
     static const int kChannels = 8;
@@ -54,6 +55,7 @@ public:
     }
     int PlayChannel(Mix_Chunk* chunk, int loops) override {
         std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_FALSE(closed) << "a channel asked for after close: SDL_mixer would crash";
         if (!chunk) return -1;
         for (int c = 0; c < kChannels; ++c) {
             if (!channelChunk[c]) {
@@ -65,6 +67,7 @@ public:
         return -1;
     }
     void HaltChannel(int channel) override {
+        EXPECT_FALSE(closed) << "channel " << channel << " halted after close: SDL_mixer would crash";
         halted.push_back(channel);
         Finish(channel);
     }
@@ -75,6 +78,7 @@ public:
     void SetPanning(int channel, int left, int right) override {
         std::lock_guard<std::mutex> lock(mutex);
         ASSERT_GE(channel, 0);
+        EXPECT_FALSE(closed) << "channel " << channel << " panned after close";
         panning[channel] = {left, right};
     }
     void SetChannelFinished(AudioManager* m) override { manager = m; }
@@ -212,6 +216,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         playing = nullptr;
         fadingOut = false;
+        closed = true;
     }
     void Quit() override { Event("quit"); }
 
@@ -251,4 +256,5 @@ private:
     std::vector<std::string> events;
     Track* playing = nullptr;
     bool fadingOut = false;
+    bool closed = false;
 };
