@@ -43,14 +43,16 @@ void AudioManager::SetMusicState(int state, bool force, float fadeSeconds, float
     musicLevel = 1.0f;
     {
         std::lock_guard<std::mutex> lock(musicMutex);
-        if (music) {
+        // A track still fading out from an earlier request is the one heard
+        // until the next one is loaded: a request without a fade cuts it too.
+        if (music || !fadingMusic.empty()) {
             if (musicFade != 0.0f) {
                 // Freed once the fade is over: freeing it now would wait for it.
                 mixer.FadeOutMusic(AudioLevels::Milliseconds(musicFade));
-                fadingMusic.push_back(music);
+                if (music) fadingMusic.push_back(music);
             } else {
                 mixer.HaltMusic();
-                mixer.FreeMusic(music);
+                if (music) mixer.FreeMusic(music);
             }
             music = nullptr;
         }

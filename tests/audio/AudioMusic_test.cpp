@@ -145,6 +145,41 @@ TEST_F(AudioMusicTest, AFadingTrackIsFreedWhenItsFadeEndsAndTheNextStartsThen) {
     EXPECT_EQ(mixer.LiveTracks(), 1u);
 }
 
+TEST_F(AudioMusicTest, ARequestWithoutFadeCutsATrackStillFadingOut) {
+    // Menu fades out toward Credits, whose load is still running, when the
+    // next request asks for an immediate change.
+    struct Case {
+        const char* name;
+        int state;
+        Events events;
+        const char* playing;
+    };
+    const Case cases[] = {
+        {"to a track", 1,
+         {"fadeout 1000", "halt", "free Menu", "load Credits", "free Credits", "load Forest", "play Forest", "volume 128"},
+         "Forest"},
+        {"to silence", 0, {"fadeout 1000", "halt", "free Menu", "load Credits", "free Credits"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tweener localTweener;
+        FakeMixer localMixer;
+        AudioManager local(localMixer, localTweener);
+        local.SetMusicState(4, false, 0.0f, 1.0f, 0.0f);
+        SettleOn(local);
+        localMixer.TakeEvents();
+        localMixer.HoldLoads(true);
+        local.SetMusicState(46, false, 1.0f, 1.0f, 0.0f);
+        local.SetMusicState(c.state, false, 0.0f, 1.0f, 0.0f);
+        local.Update();  // no fade is left to wait for: the cut track is freed
+        localMixer.HoldLoads(false);
+        SettleOn(local);
+        EXPECT_EQ(localMixer.TakeEvents(), c.events);
+        EXPECT_EQ(localMixer.PlayingTrack(), c.playing);
+        local.Shutdown();
+    }
+}
+
 TEST_F(AudioMusicTest, TheLatestRequestMadeDuringALoadIsServedAfterIt) {
     struct Case {
         const char* name;
