@@ -67,7 +67,10 @@ public:
         return -1;
     }
     void HaltChannel(int channel) override {
-        EXPECT_FALSE(closed) << "channel " << channel << " halted after close: SDL_mixer would crash";
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            EXPECT_FALSE(closed) << "channel " << channel << " halted after close: SDL_mixer would crash";
+        }
         halted.push_back(channel);
         Finish(channel);
     }
