@@ -40,8 +40,10 @@ void ReportOnce(const std::string& tag, const std::string& message) {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-void ReportMissing(const char* what, const std::string& name, const SceneElement& where) {
-    Log::Write(std::string(what) + " " + Quoted(name) + " was not found; " + where.Describe() + " goes without it.");
+// A name the resources or the library lack leaves the entity as it was,
+// the kind's own texture, cube map or shader included.
+void ReportMissing(const char* key, const char* what, const std::string& name, const SceneElement& where) {
+    where.Report(key, std::string("names the ") + what + " " + Quoted(name) + ", which was not found; it is not used");
 }
 
 glm::vec3 Vector(const EntityProperties& bag, const std::string& name) {
@@ -81,34 +83,35 @@ Light* BuildLight(const std::string& tag, const EntityProperties& bag) {
 Texture2D* FindTexture(const EntityProperties& bag, const char* key, const SceneElement& where) {
     const std::string name = bag.GetString(key);
     Texture2D* texture = ResourceManager::GetInstance()->GetTexture(name, true);
-    if (!texture) ReportMissing("Texture", name, where);
+    if (!texture) ReportMissing(key, "texture", name, where);
     return texture;
 }
 
 TextureCubemap* FindCubemap(const EntityProperties& bag, const char* key, const SceneElement& where) {
     const std::string name = bag.GetString(key);
     TextureCubemap* cubemap = ResourceManager::GetInstance()->GetCubemap(name, true);
-    if (!cubemap) ReportMissing("Cube map", name, where);
+    if (!cubemap) ReportMissing(key, "cube map", name, where);
     return cubemap;
 }
 
 Shader* FindShader(const EntityProperties& bag, const char* key, const SceneElement& where) {
     const std::string name = bag.GetString(key);
     Shader* shader = ShaderLibrary::GetInstance()->GetShader(name);
-    if (!shader) ReportMissing("Shader", name, where);
+    if (!shader) ReportMissing(key, "shader", name, where);
     return shader;
 }
 
 void ApplyModel(Entity3D* entity, const EntityProperties& bag, const SceneElement& where) {
-    const bool tangents = bag.Has("normal") || bag.Has("displaceTexture");
-    if (tangents) entity->usesTangents = true;
     const std::string name = bag.GetString("model");
     ModelData* model = ResourceManager::GetInstance()->GetModel(name);
-    // Without a model there is no mesh to give tangents to.
+    // Without a model there is no mesh to give tangents to, and an entity
+    // marked for tangents would point the shader at a mesh that has none.
     if (!model) {
-        ReportMissing("Model", name, where);
+        ReportMissing("model", "model", name, where);
         return;
     }
+    const bool tangents = bag.Has("normal") || bag.Has("displaceTexture");
+    if (tangents) entity->usesTangents = true;
     if (tangents && model->mesh) model->mesh->GenerateTangents();
     entity->SetModel(model);
 }
@@ -129,26 +132,33 @@ void ApplyCommonKeys(Entity* entity, const EntityProperties& bag, const SceneEle
     if (bag.Has("overrideDisplaceShader"))
         if (Shader* shader = FindShader(bag, "overrideDisplaceShader", where))
             entity->overrideDisplacementShader = shader;
-    if (bag.Has("texture")) material.diffuseTexture = FindTexture(bag, "texture", where);
+    if (bag.Has("texture"))
+        if (Texture2D* texture = FindTexture(bag, "texture", where)) material.diffuseTexture = texture;
     if (bag.Has("colorR"))
         material.SetColor(Color(bag.GetFloat("colorR"), bag.GetFloat("colorG"), bag.GetFloat("colorB"),
                                 bag.GetFloat("colorA")));
-    if (bag.Has("specular")) material.SetSpecularTexture(FindTexture(bag, "specular", where));
+    if (bag.Has("specular"))
+        if (Texture2D* texture = FindTexture(bag, "specular", where)) material.SetSpecularTexture(texture);
     if (bag.Has("blend")) material.SetBlendMode(bag.GetInt("blend"));
-    if (bag.Has("normal")) material.SetNormalTexture(FindTexture(bag, "normal", where));
-    if (bag.Has("displaceTexture")) material.SetDisplaceTexture(FindTexture(bag, "displaceTexture", where));
+    if (bag.Has("normal"))
+        if (Texture2D* texture = FindTexture(bag, "normal", where)) material.SetNormalTexture(texture);
+    if (bag.Has("displaceTexture"))
+        if (Texture2D* texture = FindTexture(bag, "displaceTexture", where)) material.SetDisplaceTexture(texture);
     // A gloss map only means something on an environment-mapped surface.
     if (bag.Has("envMap") || bag.Has("envStrength")) {
-        if (bag.Has("envMap")) material.SetEnvMap(FindCubemap(bag, "envMap", where));
+        if (bag.Has("envMap"))
+            if (TextureCubemap* cubemap = FindCubemap(bag, "envMap", where)) material.SetEnvMap(cubemap);
         if (bag.Has("envStrength")) material.SetEnvStrength(bag.GetFloat("envStrength"));
-        if (bag.Has("gloss")) material.SetGlossTexture(FindTexture(bag, "gloss", where));
+        if (bag.Has("gloss"))
+            if (Texture2D* texture = FindTexture(bag, "gloss", where)) material.SetGlossTexture(texture);
     }
     if (bag.Has("unlit")) material.SetUnlit(bag.GetBool("unlit"));
     if (bag.Has("vertexLit")) material.SetVertexLit(bag.GetBool("vertexLit"));
-    if (bag.Has("ambientCubeMap")) {
-        material.SetAmbientCubemap(FindCubemap(bag, "ambientCubeMap", where));
-        material.UpdateAmbientFlag();
-    }
+    if (bag.Has("ambientCubeMap"))
+        if (TextureCubemap* cubemap = FindCubemap(bag, "ambientCubeMap", where)) {
+            material.SetAmbientCubemap(cubemap);
+            material.UpdateAmbientFlag();
+        }
     // The file's alpha is not used.
     if (bag.Has("specularValueR"))
         material.SetSpecularValue(
@@ -209,11 +219,13 @@ Entity* CreateEntity(EntityProperties& bag, const SceneElement& where) {
         const bool known = !unknownTags.count(tag);
         const int type = EnumDefinitions::ValueOf(tag);
         if (type < 0 || type > kLastEntityType) {
-            Log::Write("In " + where.Describe() + ", " + Quoted(tag) + " names no kind of object; it is skipped.");
+            where.Report("name", "is " + Quoted(tag) + ", which names no kind of object; it is skipped");
             return nullptr;
         }
+        // The first place a misspelt tag turns up is the one worth naming.
         if (!known)
-            ReportOnce(tag, "Type " + Quoted(tag) + " is not a known type; built as a plain entity.");
+            ReportOnce(tag, "In " + where.Describe() + ", \"name\" is " + Quoted(tag) +
+                                ", which is no known type; it is built as a plain entity.");
         EntityBuilder builder = FindEntityBuilder(type);
         if (!builder) {
             ReportOnce(tag, "No builder for type " + Quoted(tag) + " yet; built as a plain entity.");

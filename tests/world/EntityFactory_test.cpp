@@ -49,7 +49,8 @@ TEST_F(EntityFactoryTest, TagsChooseTheKindOrNothing) {
     EXPECT_EQ(Build(R"({"position": [1, 2, 3]})"), nullptr);
     EXPECT_EQ(Build(R"({"name": "VERTEX_FROM_DISK"})"), nullptr);
     EXPECT_EQ(Build(R"({"name": "FRAGMENT_FROM_DISK"})"), nullptr);
-    EXPECT_TRUE(log.Contains("\"VERTEX_FROM_DISK\" names no kind of object")) << log.Text();
+    EXPECT_TRUE(log.Contains("In objects[0], \"name\" is \"VERTEX_FROM_DISK\", which names no kind of object; it is skipped."))
+        << log.Text();
 
     std::unique_ptr<Entity> plain = Build(R"({"name": "ENTITY3D"})");
     ASSERT_NE(plain, nullptr);
@@ -88,7 +89,7 @@ TEST_F(EntityFactoryTest, StandInsAreReportedOncePerTag) {
     EXPECT_EQ(EnumDefinitions::ValueOf("NOT_A_KIND_AT_ALL"), 0);
     const std::string text = log.Text();
     for (const char* line : {"No builder for type \"WAVING_TREE\" yet; built as a plain entity.",
-                             "Type \"NOT_A_KIND_AT_ALL\" is not a known type; built as a plain entity."}) {
+                             "\"name\" is \"NOT_A_KIND_AT_ALL\", which is no known type; it is built as a plain entity."}) {
         const size_t first = text.find(line);
         ASSERT_NE(first, std::string::npos) << line << "\n" << text;
         EXPECT_EQ(text.find(line, first + 1), std::string::npos) << line;
@@ -192,19 +193,48 @@ TEST_F(EntityFactoryTest, SharedKeysFollowTheirPresenceRules) {
     EXPECT_TRUE(e->usesTangents);
     EXPECT_FALSE(e->model->mesh->tangents.empty());
 
-    // Names the manifest or the library lack leave the entity without them.
+    // Names the manifest or the library lack leave the entity without them,
+    // and without the tangents a model would have needed.
     e = BuildAs<Entity3D>(R"({"name": "ENTITY3D", "model": "no_model", "normal": "no_texture",
                               "overrideShader": "NoShader", "envMap": "no_cube"})");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->model, nullptr);
+    EXPECT_FALSE(e->usesTangents);
     EXPECT_EQ(e->material.normalTexture, nullptr);
     EXPECT_EQ(e->overrideShader, nullptr);
     EXPECT_EQ(e->material.envMap, nullptr);
-    for (const char* line : {"Model \"no_model\" was not found; objects[0] goes without it.",
-                             "Texture \"no_texture\" was not found; objects[0] goes without it.",
-                             "Shader \"NoShader\" was not found; objects[0] goes without it.",
-                             "Cube map \"no_cube\" was not found; objects[0] goes without it."})
+    for (const char* line :
+         {"In objects[0], \"model\" names the model \"no_model\", which was not found; it is not used.",
+          "In objects[0], \"normal\" names the texture \"no_texture\", which was not found; it is not used.",
+          "In objects[0], \"overrideShader\" names the shader \"NoShader\", which was not found; it is not used.",
+          "In objects[0], \"envMap\" names the cube map \"no_cube\", which was not found; it is not used."})
         EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.Text();
+}
+
+// A kind that brings its own look keeps it when the file names a texture,
+// cube map or shader that is not there.
+TEST_F(EntityFactoryTest, MissingResourcesKeepTheKindsOwn) {
+    const int kind = EnumDefinitions::CUBEMAP_PROBE;
+    const EntityBuilder previous = FindEntityBuilder(kind);
+    RegisterEntityBuilder(kind, [](EntityProperties&) -> Entity* {
+        ResourceManager* resources = ResourceManager::GetInstance();
+        auto* entity = new Entity3D();
+        entity->material.diffuseTexture = resources->GetTexture("blank_texture", true);
+        entity->material.SetNormalTexture(resources->GetTexture("displace", true));
+        entity->material.SetAmbientCubemap(resources->GetCubemap("nightCube", true));
+        entity->overrideShader = ShaderLibrary::GetInstance()->GetShader("WarpColor");
+        return entity;
+    });
+    std::unique_ptr<Entity3D> e = BuildAs<Entity3D>(R"({"name": "CUBEMAP_PROBE", "texture": "no_texture",
+        "normal": "no_normal", "ambientCubeMap": "no_cube", "overrideShader": "NoShader"})");
+    RegisterEntityBuilder(kind, previous);
+    ASSERT_NE(e, nullptr);
+    ResourceManager* resources = ResourceManager::GetInstance();
+    EXPECT_EQ(e->material.diffuseTexture, resources->GetTexture("blank_texture", false));
+    EXPECT_EQ(e->material.normalTexture, resources->GetTexture("displace", false));
+    EXPECT_EQ(e->material.ambientCubemap, resources->GetCubemap("nightCube", false));
+    EXPECT_EQ(e->overrideShader, ShaderLibrary::GetInstance()->GetShader("WarpColor"));
+    EXPECT_TRUE(log.Contains("\"texture\" names the texture \"no_texture\", which was not found")) << log.Text();
 }
 
 }  // namespace
