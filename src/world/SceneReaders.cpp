@@ -32,62 +32,69 @@ const rapidjson::Value* FindArray(const rapidjson::Value& document, const char* 
 }
 
 // Reads of one element's members: each says whether the member is there
-// and usable, and logs what is present but damaged.
+// and usable, and logs what is present but damaged. An optional member that
+// is damaged is left out; a required one costs the element.
 class ElementReader {
 public:
     ElementReader(const rapidjson::Value& element, const SceneElement& where) : element(element), where(where) {}
 
     bool Has(const char* key) const { return element.HasMember(key); }
 
-    bool String(const char* key, std::string& out) const {
-        const rapidjson::Value* value = Find(key);
-        if (!value) return false;
-        if (!value->IsString()) return Damaged(key, "is not a string");
-        out.assign(value->GetString(), value->GetStringLength());
-        return true;
-    }
-    bool Bool(const char* key, bool& out) const {
-        const rapidjson::Value* value = Find(key);
-        if (!value) return false;
-        if (!value->IsBool()) return Damaged(key, "is not true or false");
-        out = value->GetBool();
-        return true;
-    }
-    bool Int(const char* key, int& out) const {
-        const rapidjson::Value* value = Find(key);
-        if (!value) return false;
-        if (!value->IsInt()) return Damaged(key, "is not a 32-bit integer");
-        out = value->GetInt();
-        return true;
-    }
-    bool Float(const char* key, float& out) const {
-        const rapidjson::Value* value = Find(key);
-        if (!value) return false;
-        if (!JsonToFloat(*value, out)) return Damaged(key, "is not a number a float can hold");
-        return true;
-    }
-    bool Vec3(const char* key, glm::vec3& out) const {
-        const rapidjson::Value* value = Find(key);
-        if (!value) return false;
-        if (!JsonToVec3(*value, out)) return Damaged(key, "is not three usable numbers");
-        return true;
-    }
-    // A required key: its absence is logged as well.
-    template <typename T>
-    bool Need(bool (ElementReader::*read)(const char*, T&) const, const char* key, T& out) const {
-        if ((this->*read)(key, out)) return true;
-        if (!Has(key)) where.Report(key, "is missing; the element is skipped");
-        return false;
-    }
+    bool String(const char* key, std::string& out) const { return Optional(&ElementReader::ReadString, key, out); }
+    bool Bool(const char* key, bool& out) const { return Optional(&ElementReader::ReadBool, key, out); }
+    bool Int(const char* key, int& out) const { return Optional(&ElementReader::ReadInt, key, out); }
+    bool Float(const char* key, float& out) const { return Optional(&ElementReader::ReadFloat, key, out); }
+    bool Vec3(const char* key, glm::vec3& out) const { return Optional(&ElementReader::ReadVec3, key, out); }
+
+    bool NeedString(const char* key, std::string& out) const { return Required(&ElementReader::ReadString, key, out); }
+    bool NeedFloat(const char* key, float& out) const { return Required(&ElementReader::ReadFloat, key, out); }
+    bool NeedVec3(const char* key, glm::vec3& out) const { return Required(&ElementReader::ReadVec3, key, out); }
 
 private:
+    // Null when the value is usable, else what is wrong with it.
+    template <typename T>
+    using Read = const char* (*)(const rapidjson::Value&, T&);
+
+    static const char* ReadString(const rapidjson::Value& value, std::string& out) {
+        if (!value.IsString()) return "is not a string";
+        out.assign(value.GetString(), value.GetStringLength());
+        return nullptr;
+    }
+    static const char* ReadBool(const rapidjson::Value& value, bool& out) {
+        if (!value.IsBool()) return "is not true or false";
+        out = value.GetBool();
+        return nullptr;
+    }
+    static const char* ReadInt(const rapidjson::Value& value, int& out) {
+        if (!value.IsInt()) return "is not a 32-bit integer";
+        out = value.GetInt();
+        return nullptr;
+    }
+    static const char* ReadFloat(const rapidjson::Value& value, float& out) {
+        return JsonToFloat(value, out) ? nullptr : "is not a number a float can hold";
+    }
+    static const char* ReadVec3(const rapidjson::Value& value, glm::vec3& out) {
+        return JsonToVec3(value, out) ? nullptr : "is not three usable numbers";
+    }
+
+    template <typename T>
+    bool Optional(Read<T> read, const char* key, T& out) const {
+        const rapidjson::Value* value = Find(key);
+        if (!value) return false;
+        const char* problem = read(*value, out);
+        if (problem) where.Report(key, std::string(problem) + "; it is not used");
+        return !problem;
+    }
+    template <typename T>
+    bool Required(Read<T> read, const char* key, T& out) const {
+        const rapidjson::Value* value = Find(key);
+        const char* problem = value ? read(*value, out) : "is missing";
+        if (problem) where.Report(key, std::string(problem) + "; the element is skipped");
+        return !problem;
+    }
     const rapidjson::Value* Find(const char* key) const {
         auto member = element.FindMember(key);
         return member == element.MemberEnd() ? nullptr : &member->value;
-    }
-    bool Damaged(const char* key, const char* problem) const {
-        where.Report(key, std::string(problem) + "; it is not used");
-        return false;
     }
 
     const rapidjson::Value& element;
@@ -113,7 +120,7 @@ ParticleEmitter* ReadEmitter(const rapidjson::Value& element, const SceneElement
     ElementReader reader(element, where);
     std::string name;
     glm::vec3 position;
-    if (!reader.Need(&ElementReader::String, "name", name) || !reader.Need(&ElementReader::Vec3, "position", position))
+    if (!reader.NeedString("name", name) || !reader.NeedVec3("position", position))
         return nullptr;
 
     std::string path;
@@ -133,10 +140,9 @@ ParticleEmitter* ReadEmitter(const rapidjson::Value& element, const SceneElement
 Light* BuildLight(int kind, const ElementReader& reader, int id, float intensity, const Color& colour) {
     glm::vec3 position, direction;
     float radius = 0.0f, inner = 0.0f, outer = 0.0f;
-    using R = ElementReader;
     const bool placed = kind == 0 || kind == 1 ||
-                        (reader.Need(&R::Vec3, "position", position) && reader.Need(&R::Float, "radius", radius));
-    const bool aimed = kind == 0 || kind == 2 || reader.Need(&R::Vec3, "direction", direction);
+                        (reader.NeedVec3("position", position) && reader.NeedFloat("radius", radius));
+    const bool aimed = kind == 0 || kind == 2 || reader.NeedVec3("direction", direction);
     if (!placed || !aimed) return nullptr;
     switch (kind) {
     case 0: {
@@ -155,7 +161,7 @@ Light* BuildLight(int kind, const ElementReader& reader, int id, float intensity
         return light;
     }
     default: {
-        if (!reader.Need(&R::Float, "innerCutoff", inner) || !reader.Need(&R::Float, "outerCutoff", outer))
+        if (!reader.NeedFloat("innerCutoff", inner) || !reader.NeedFloat("outerCutoff", outer))
             return nullptr;
         auto* light = new SpotLight(id);
         light->Set(intensity, radius, colour, position, direction, inner, outer);
@@ -199,9 +205,8 @@ int LightKind(const std::string& type) {
 Light* ReadLight(const rapidjson::Value& element, const SceneElement& where) {
     if (!IsObjectElement(element, where)) return nullptr;
     ElementReader reader(element, where);
-    using R = ElementReader;
     std::string type;
-    if (!reader.Need(&R::String, "type", type)) return nullptr;
+    if (!reader.NeedString("type", type)) return nullptr;
     // Exact names only: a misspelt kind must not read as the ambient light
     // that an unknown name's value 0 would give.
     const int kind = LightKind(type);
@@ -213,7 +218,7 @@ Light* ReadLight(const rapidjson::Value& element, const SceneElement& where) {
     reader.Int("id", id);
     float intensity;
     glm::vec3 rgb;
-    if (!reader.Need(&R::Float, "intensity", intensity) || !reader.Need(&R::Vec3, "color", rgb)) return nullptr;
+    if (!reader.NeedFloat("intensity", intensity) || !reader.NeedVec3("color", rgb)) return nullptr;
     const Color colour(rgb.x / 255.0f, rgb.y / 255.0f, rgb.z / 255.0f, 1.0f);
 
     Light* light = BuildLight(kind, reader, id, intensity, colour);

@@ -211,13 +211,13 @@ TEST_F(SceneReadersTest, DamagedLightsAndEmittersAreSkippedAndTheRestLoads) {
         {R"({"type": 2, "intensity": 1, "color": [1, 1, 1]})", R"("type" is not a string)"},
         {R"({"intensity": 1, "color": [1, 1, 1]})", R"("type" is missing)"},
         {R"({"type": "AMBIENT_LIGHT", "color": [1, 1, 1]})", R"("intensity" is missing)"},
-        {R"({"type": "AMBIENT_LIGHT", "intensity": 1, "color": [1, 1]})", R"("color" is not three usable numbers)"},
+        {R"({"type": "AMBIENT_LIGHT", "intensity": 1, "color": [1, 1]})", R"("color" is not three usable numbers; the element is skipped)"},
         {R"({"type": "POINT_LIGHT", "intensity": 1, "color": [1, 1, 1], "radius": 2})", R"("position" is missing)"},
         {R"({"type": "POINT_LIGHT", "intensity": 1, "color": [1, 1, 1], "position": [0, 0, 0]})",
          R"("radius" is missing)"},
         {R"({"type": "SPOT_LIGHT", "intensity": 1, "color": [1, 1, 1], "position": [0, 0, 0], "radius": 1,
              "direction": [0, 1e300, 0], "innerCutoff": 0.1, "outerCutoff": 0.2})",
-         R"("direction" is not three usable numbers)"},
+         R"("direction" is not three usable numbers; the element is skipped)"},
         {R"({"type": "SPOT_LIGHT", "intensity": 1, "color": [1, 1, 1], "position": [0, 0, 0], "radius": 1,
              "direction": [0, 1, 0], "innerCutoff": 0.1})",
          R"("outerCutoff" is missing)"},
@@ -241,15 +241,15 @@ TEST_F(SceneReadersTest, DamagedLightsAndEmittersAreSkippedAndTheRestLoads) {
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0]->parentId, -1);
     EXPECT_EQ(kept[0]->intensityFunc, nullptr);
-    for (const char* line : {R"(In lights[0], "id" is not a 32-bit integer)", R"("parentID" is not a 32-bit integer)",
+    for (const char* line : {R"(In lights[0], "id" is not a 32-bit integer; it is not used.)", R"("parentID" is not a 32-bit integer)",
                              R"("intensityFunc" has no "intensityFuncSpeed")"})
         EXPECT_TRUE(local.Contains(line)) << line << "\n" << local.Text();
 
     const DamagedElement emitters[] = {
         {R"({"position": [0, 0, 0]})", R"("name" is missing)"},
         {R"({"name": "dust"})", R"("position" is missing)"},
-        {R"({"name": "dust", "position": [0, "up", 0]})", R"("position" is not three usable numbers)"},
-        {R"({"name": ["dust"], "position": [0, 0, 0]})", R"("name" is not a string)"},
+        {R"({"name": "dust", "position": [0, "up", 0]})", R"("position" is not three usable numbers; the element is skipped)"},
+        {R"({"name": ["dust"], "position": [0, 0, 0]})", R"("name" is not a string; the element is skipped)"},
         {"null", "the element is not an object"},
     };
     const char* goodEmitter = R"({"name": "dust", "position": [0, 0, 0]})";
