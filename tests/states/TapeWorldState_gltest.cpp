@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -94,11 +95,14 @@ TEST(TapeWorldStateGlTest, TheForestLoadsAndShowsItsLitGround) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(image);
     ASSERT_EQ(rgba->w, 320);
-    // The sky is the file's "bgColor" (150, 190, 205).
-    const Rgb sky = PixelAt(rgba, 4, 4);
-    EXPECT_NEAR(sky.r, 150, 3);
-    EXPECT_NEAR(sky.g, 190, 3);
-    EXPECT_NEAR(sky.b, 205, 3);
+    // The sky is the file's "bgColor" (150, 190, 205). The dust drifts
+    // through it, so most of the top row, not one pixel, must show it.
+    int skyPixels = 0;
+    for (int x = 0; x < rgba->w; ++x) {
+        const Rgb p = PixelAt(rgba, x, 1);
+        if (std::abs(p.r - 150) <= 3 && std::abs(p.g - 190) <= 3 && std::abs(p.b - 205) <= 3) ++skyPixels;
+    }
+    EXPECT_GT(skyPixels, rgba->w * 3 / 4) << skyPixels << " of " << rgba->w;
     // The ground fills the lower part: green-brown, not the sky and not the
     // black of an unlit or missing floor.
     long r = 0, g = 0, b = 0, n = 0;
