@@ -49,9 +49,12 @@ void main() {
         blur = (eyeDistance - uFdofstart) / falloff;
     blur = clamp(blur, 0.0, 1.0);
 
+    // Where the disc has no radius every tap would read the centre again:
+    // skip them, which in a scene without blur is every pixel.
+    float radius = uMaxBlur * blur;
     vec3 colour = centre.rgb;
-    if (blur > 0.0) {
-        vec2 ringStep = uMaxBlur * blur / max(uScreenSize, vec2(1.0));
+    if (radius > 0.0) {
+        vec2 ringStep = radius / max(uScreenSize, vec2(1.0));
         vec3 sum = centre.rgb;
         float weight = 1.0;
         for (int ring = 1; ring <= RINGS; ++ring) {

@@ -123,6 +123,17 @@ bool PixelStoreUnpackAlignment() {
     return true;
 }
 
+bool PixelStorePackAlignment() {
+    B.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    return true;
+}
+
+GLint GetInteger(GLenum name) {
+    GLint value = 0;
+    B.GetIntegerv(name, &value);
+    return value;
+}
+
 bool Viewport(GLsizei width, GLsizei height) {
     if (g_cache.viewportX == 0 && g_cache.viewportY == 0 && g_cache.viewportWidth == width &&
         g_cache.viewportHeight == height)
@@ -303,6 +314,7 @@ bool EnableVertexAttribArray(GLuint index) { B.EnableVertexAttribArray(index); r
 bool DisableVertexAttribArray(GLuint index) { B.DisableVertexAttribArray(index); return true; }
 bool Uniform4f(GLint l, GLfloat x, GLfloat y, GLfloat z, GLfloat w) { B.Uniform4f(l, x, y, z, w); return true; }
 bool Uniform3f(GLint l, GLfloat x, GLfloat y, GLfloat z) { B.Uniform3f(l, x, y, z); return true; }
+bool Uniform2f(GLint l, GLfloat x, GLfloat y) { B.Uniform2f(l, x, y); return true; }
 bool Uniform1f(GLint l, GLfloat x) { B.Uniform1f(l, x); return true; }
 bool Uniform1i(GLint l, GLint x) { B.Uniform1i(l, x); return true; }
 bool BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {

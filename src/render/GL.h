@@ -34,6 +34,8 @@ bool DepthFunc(GLenum func);
 bool BlendFunc(GLenum source, GLenum destination);
 bool BlendEquation(GLenum mode);
 bool PixelStoreUnpackAlignment();
+// Not cached: only the picking read-back packs pixels.
+bool PixelStorePackAlignment();
 bool Viewport(GLsizei width, GLsizei height);
 bool ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
 bool BindArrayBuffer(GLuint buffer, bool force = false);
@@ -41,6 +43,9 @@ bool UseProgram(GLuint program);
 bool EnableCullFace();
 
 bool CheckError();
+// One integer of the GL's state (a limit such as GL_MAX_CUBE_MAP_TEXTURE_SIZE);
+// 0 when the GL gives nothing.
+GLint GetInteger(GLenum name);
 
 bool BindVertexArray(GLuint array);
 bool VertexAttribPointer(GLuint index, GLint components, GLsizei stride);
@@ -97,6 +102,7 @@ bool EnableVertexAttribArray(GLuint index);
 bool DisableVertexAttribArray(GLuint index);
 bool Uniform4f(GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
 bool Uniform3f(GLint location, GLfloat x, GLfloat y, GLfloat z);
+bool Uniform2f(GLint location, GLfloat x, GLfloat y);
 bool Uniform1f(GLint location, GLfloat x);
 bool Uniform1i(GLint location, GLint x);
 bool BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);

@@ -39,6 +39,7 @@
     GL_CALL(void, Uniform4f, (GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w), (location, x, y, z, w))   \
     GL_CALL(void, Uniform3f, (GLint location, GLfloat x, GLfloat y, GLfloat z), (location, x, y, z))                 \
     GL_CALL(void, Uniform2f, (GLint location, GLfloat x, GLfloat y), (location, x, y))                               \
+    GL_CALL(void, GetIntegerv, (GLenum name, GLint* data), (name, data))                                             \
     GL_CALL(void, Uniform1f, (GLint location, GLfloat x), (location, x))                                             \
     GL_CALL(void, Uniform1i, (GLint location, GLint x), (location, x))                                               \
     GL_CALL(void, GenFramebuffers, (GLsizei n, GLuint* names), (n, names))                                           \

@@ -1,9 +1,11 @@
 #pragma once
 #include <GL/glew.h>
 
+#include <map>
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <rapidjson/fwd.h>
 
 #include "app/TweenOwner.h"
 #include "render/Camera2D.h"
@@ -12,6 +14,7 @@
 #include "scene/LightCache.h"
 
 class AmbientLight;
+class CubemapProbe;
 class DirectionalLight;
 class Entity;
 class Entity3D;
@@ -77,6 +80,19 @@ public:
     // Whether the colour was under the cursor at the last read-back; black
     // is never picked.
     bool IsPicked(const Color& colour) const;
+    // Draws the picking pass without exclude, starts the read of the pixels
+    // under the cursor into writeBuffer and returns the colours that
+    // readBuffer received one frame earlier. debug changes nothing.
+    std::vector<Color> RenderPicking(Entity* exclude, bool debug, GLuint writeBuffer, GLuint readBuffer);
+    // The colour under each sample point in a buffer the picking pass wrote;
+    // none for a buffer never written or written for other sample points.
+    std::vector<Color> ReadPickedColors(GLuint buffer);
+    // The world point distance beyond the near plane along the cursor's ray.
+    glm::vec3 GetPointUnderCursor(float distance);
+    // Where picking looks, in window pixels with y down: the cursor (the
+    // centre in relative mouse mode), or with a controller the gamepad
+    // cursor and eight points 24 pixels around it.
+    std::vector<glm::vec2> PickingSamplePoints() const;
     // Uploads the lights that reach an object at position; refills cache
     // first when recompute is set. The shader must be the current program.
     void SetLightUniforms(Shader* shader, const Material* material, const glm::vec3& position, LightCache& cache,
@@ -103,6 +119,11 @@ public:
     void DrawAfterPostProcess();
     void DrawMaskEntities();
     void CopyColorAndDepth(Framebuffer* source, Framebuffer* colorTarget, Framebuffer* depthTarget);
+    // The six faces of the probe from its position, through this scene's
+    // 3D camera, which is put back afterwards.
+    void RenderCubemapProbe(CubemapProbe* probe);
+    // One face: the camera must already look along it.
+    void DrawSceneForProbe(CubemapProbe* probe);
     // Draws texture over the bound framebuffer on the shared screen quad.
     void DrawFullScreenPass(Texture2D* texture, Shader* shader, bool programPrepared, float farPlane, bool blend,
                             bool useGivenProjection, glm::mat4 model, glm::mat4 projection);
@@ -127,6 +148,19 @@ public:
     // The successor of fb in the ring FramebufferA -> B -> C -> A; A for
     // anything outside the ring.
     static Framebuffer* NextFramebuffer(Framebuffer* fb);
+    // One wedge of the kaleidoscope: window pixels (y up) and the texture
+    // coordinates that map the source onto it; not drawn when it starts
+    // beyond the fraction of the circle that amount fills.
+    struct KaleidoscopeWedge {
+        bool drawn = false;
+        float positions[9] = {};
+        float texCoords[6] = {};
+    };
+    static KaleidoscopeWedge ComputeKaleidoscopeWedge(int index, int steps, float amount, bool invert, float width,
+                                                      float height);
+    // The scan-line pass's wrap of its offset into [0, 12); smaller values
+    // stay as they are.
+    static float WrapScanlineOffset(float offset);
 
     Camera2D camera2D;
     Camera3D camera3D;
@@ -162,6 +196,7 @@ public:
     bool displacementNeeded = false;
     bool maskMode = false;
     bool drawingProbe = false;
+    CubemapProbe* probeBeingDrawn = nullptr;  // while drawingProbe
     std::vector<glm::vec3> directionalDirections;
     std::vector<glm::vec3> directionalColors;
 
@@ -226,6 +261,11 @@ public:
     bool kaleidoscopeInvert = false;
     float kaleidoscopeAmount = 0.0f;
 
+    // Takes the keys the "postprocess" object of a scene file names and
+    // keeps every other value; a member of the wrong type is logged and
+    // skipped.
+    void LoadPostProcessSettings(const rapidjson::Value& root);
+
     // Cancels the scene's own tweens (the brightness flash) when it goes.
     TweenOwner tweenOwner;
 
@@ -236,10 +276,16 @@ private:
     void UpdateRoots2D(float dt);
     // Detaches a root its walk has just erased, and deletes it when it asks.
     void DropMarked(Entity* entity);
-    // Stand-in for a full-screen pass that is not built yet: copies the
-    // current picture into the next ring buffer and makes that current.
-    void CopyToNextFramebuffer();
-    void CopyIntoFramebuffer(Framebuffer* target);
+    // The common end of the ring passes: the current picture through the
+    // prepared shader into the next ring buffer, which becomes current.
+    void DrawIntoNextFramebuffer(Shader* shader);
+    // The two spread effects after their own uniforms.
+    void ApplySpread(Shader* shader, bool seeded);
+    void RenderProbes();
+    void RunPickingStep(bool debug);
+    // Bytes each pixel-pack buffer last received, by GL name; what a read
+    // may take from it.
+    std::map<GLuint, long> pickingBytesWritten;
     void Composite(bool clear);
     void CompositeThroughMask();
 

@@ -1,35 +1,395 @@
-// The full-screen passes of the post-processing chain, FXAA, depth of field,
-// the spread effects and the glow layer. Their shaders and parameters come
-// with the post-processing work; until then each pass that moves the
-// picture along the ring is a plain copy into the buffer it would write, so
-// the ring, its order and the composite behave as they will, and the passes
-// that draw over the current buffer in place draw nothing.
+// The full-screen passes: FXAA, the post-processing chain, the spread
+// effects, depth of field and the glow layer. Each reads the current ring
+// buffer and, unless it blends in place, writes the next one.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/AppGlobals.h"
 #include "render/Framebuffer.h"
+#include "render/GL.h"
+#include "render/ResourceManager.h"
+#include "render/Shader.h"
+#include "render/ShaderKeys.h"
+#include "render/ShaderLibrary.h"
+#include "render/Texture2D.h"
+#include "scene/Entity3D.h"
+#include "scene/Random.h"
 #include "scene/SceneManager.h"
 
-void SceneManager::ApplyFXAA() { CopyToNextFramebuffer(); }
+namespace {
 
-void SceneManager::ApplyChroma() { CopyToNextFramebuffer(); }
+const glm::mat4 kIdentity(1.0f);
 
-void SceneManager::ApplyDisplace() { CopyToNextFramebuffer(); }
-
-void SceneManager::ApplyScanlines() { CopyToNextFramebuffer(); }
-
-void SceneManager::ApplyColorBalance() { CopyToNextFramebuffer(); }
-
-void SceneManager::ApplyDepthOfField() { CopyToNextFramebuffer(); }
-
-// Blends grain over the current buffer in place.
-void SceneManager::ApplyNoise() {}
-
-// Both end on the buffer they started from.
-void SceneManager::ApplyColorSpread() {}
-void SceneManager::ApplyNoiseSpread() {}
-
-// Writes FramebufferB when the picture is in FramebufferA, else FramebufferA.
-void SceneManager::ApplyKaleidoscope() {
-    CopyIntoFramebuffer(currentFramebuffer == FramebufferA ? FramebufferB : FramebufferA);
+// A pass whose shader the library lacks is skipped rather than drawn as a
+// blank frame.
+Shader* UseShader(const char* name) {
+    Shader* shader = ShaderLibrary::GetInstance()->GetShader(name);
+    if (shader) GL::UseProgram(shader->GetProgram());
+    return shader;
 }
 
-// Fills the first half-size framebuffer for the gamepad cursor; never shown.
-void SceneManager::RenderGlowBlur() {}
+int At(const Shader* shader, const char* key) { return shader->GetUniformLocation(key); }
+
+void SetScreenSize(const Shader* shader) {
+    GL::Uniform2f(At(shader, "screenSize"), static_cast<float>(WindowWidth), static_cast<float>(WindowHeight));
+}
+
+void BindUnit1(GLuint texture) {
+    GL::ActiveTexture(GL_TEXTURE1);
+    GL::BindTexture2D(texture);
+    GL::ActiveTexture(GL_TEXTURE0);
+}
+
+// A texture left on unit 1 could be the target of a later draw; no later
+// shader may sample it there by accident.
+void UnbindUnit1() { BindUnit1(0); }
+
+float RandomSeed() { return static_cast<float>(RandomUInt32()) * (1.0f / 4294967296.0f); }
+
+// The step of the scan-line wrap; a pattern whose period divides it scrolls
+// without a jump.
+constexpr double kScanlinePeriod = 12.0;
+
+// Segments beyond this are thinner than a pixel at any window size; a
+// larger step count draws this many.
+constexpr int kMaxKaleidoscopeSteps = 256;
+
+}  // namespace
+
+float SceneManager::WrapScanlineOffset(float offset) {
+    if (!(offset >= static_cast<float>(kScanlinePeriod))) return offset;
+    // No remainder of infinity: the lines restart at the top.
+    if (std::isinf(offset)) return 0.0f;
+    // One remainder instead of a subtraction per period: the same result for
+    // ordinary offsets, and an end for huge ones.
+    float wrapped = static_cast<float>(std::fmod(static_cast<double>(offset), kScanlinePeriod));
+    // The remainder may round up to the period itself in single precision.
+    while (wrapped >= static_cast<float>(kScanlinePeriod))
+        wrapped = static_cast<float>(static_cast<double>(wrapped) - kScanlinePeriod);
+    return wrapped;
+}
+
+void SceneManager::DrawIntoNextFramebuffer(Shader* shader) {
+    Framebuffer* next = NextFramebuffer(currentFramebuffer);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, next->name);
+    GL::DepthMask(true);  // a clear of depth honours the depth mask
+    GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawFullScreenPass(&currentFramebuffer->colorTexture, shader, true, 10.0f, false, false, kIdentity, kIdentity);
+    currentFramebuffer = next;
+}
+
+void SceneManager::ApplyFXAA() {
+    if (!currentFramebuffer) return;
+    Shader* shader = UseShader("FXAA");
+    if (!shader) return;
+    GL::Uniform1f(At(shader, "targetWidth"), static_cast<float>(currentFramebuffer->width));
+    GL::Uniform1f(At(shader, "targetHeight"), static_cast<float>(currentFramebuffer->height));
+    GL::Uniform1f(At(shader, "spanMax"), fxaaSpanMax);
+    GL::Uniform1f(At(shader, "reduceMul"), 1.0f / fxaaSpanMax);
+    GL::Uniform1f(At(shader, "reduceMin"), 1.0f / (fxaaSpanMax * 16.0f));
+    DrawIntoNextFramebuffer(shader);
+}
+
+void SceneManager::ApplyChroma() {
+    if (!currentFramebuffer) return;
+    Shader* shader = UseShader("Chroma");
+    if (!shader) return;
+    SetScreenSize(shader);
+    GL::Uniform1f(At(shader, "magnitude"), static_cast<float>(WindowWidth) / 1280.0f * chromaMagnitude * -0.075f);
+    DrawIntoNextFramebuffer(shader);
+}
+
+void SceneManager::ApplyDisplace() {
+    if (!currentFramebuffer) return;
+    Shader* shader = UseShader("Displace");
+    if (!shader) return;
+    BindUnit1(displacementTexture ? displacementTexture->GetTextureId() : 0);
+    GL::Uniform1i(At(shader, "baseSampler"), 1);
+    GL::Uniform2f(At(shader, "offset"), displacementOffset.x, displacementOffset.y);
+    GL::Uniform2f(At(shader, "magnitude"), static_cast<float>(WindowWidth) / 1280.0f * displacementMagnitude.x,
+                  static_cast<float>(WindowHeight) / 720.0f * displacementMagnitude.y);
+    SetScreenSize(shader);
+    GL::Uniform1f(At(shader, "alphaMultiplier"), 1.0f);
+    DrawIntoNextFramebuffer(shader);
+    UnbindUnit1();
+}
+
+void SceneManager::ApplyScanlines() {
+    scanlineOffset = WrapScanlineOffset(scanlineOffset);
+    if (!currentFramebuffer) return;
+    Shader* shader = UseShader("Scanline");
+    if (!shader) return;
+    Texture2D* lines = ResourceManager::GetInstance()->GetTexture("scanline", true);
+    BindUnit1(lines ? lines->GetTextureId() : 0);
+    GL::Uniform1i(At(shader, "baseSampler"), 1);
+    GL::Uniform1f(At(shader, "alpha"), scanlineAlpha);
+    GL::Uniform1f(At(shader, "offset"), scanlineOffset);
+    GL::Uniform1f(At(shader, "scale"), scanlineScale);
+    SetScreenSize(shader);
+    GL::Uniform1f(At(shader, "alphaMultiplier"), 1.0f);
+    DrawIntoNextFramebuffer(shader);
+    UnbindUnit1();
+}
+
+void SceneManager::ApplyColorBalance() {
+    if (!currentFramebuffer) return;
+    Shader* shader = UseShader("CSB");
+    if (!shader) return;
+    GL::Uniform1f(At(shader, "contrast"), colorBalanceContrast + colorBalanceOffset);
+    GL::Uniform1f(At(shader, "saturation"), colorBalanceSaturation + colorBalanceOffset);
+    GL::Uniform1f(At(shader, "brightness"), brightnessFlash + colorBalanceBrightness);
+    GL::Uniform1f(At(shader, "alphaMultiplier"), 1.0f);
+    DrawIntoNextFramebuffer(shader);
+}
+
+void SceneManager::ApplyDepthOfField() {
+    if (!currentFramebuffer) return;
+    Shader* shader = ShaderLibrary::GetInstance()->GetShader("Bokeh");
+    if (!shader) return;
+    Framebuffer* source = currentFramebuffer;
+    Framebuffer* next = NextFramebuffer(source);
+    currentFramebuffer = next;
+    GL::BindFramebuffer(GL_FRAMEBUFFER, next->name);
+    GL::UseProgram(shader->GetProgram());
+    SetScreenSize(shader);
+    GL::Uniform1f(At(shader, "maxBlur"), dofBlurAmount);
+    GL::Uniform1f(At(shader, "threshold"), dofThreshold);
+    GL::Uniform1f(At(shader, "gain"), dofGain);
+    GL::Uniform1f(At(shader, "bias"), dofBias);
+    GL::Uniform1f(At(shader, "ndofstart"), dofFocusStart);
+    GL::Uniform1f(At(shader, "fdofstart"), dofFocusEnd);
+    GL::Uniform1f(At(shader, "falloff"), dofFocusFalloff);
+    GL::Uniform1f(At(shader, "nearPlane"), camera3D.nearPlane);
+    GL::Uniform1f(At(shader, "farPlane"), camera3D.farPlane);
+    BindUnit1(source->depthTexture.GetTextureId());
+    GL::Uniform1i(At(shader, "depthSampler"), 1);
+    GL::DepthMask(true);
+    GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawFullScreenPass(&source->colorTexture, shader, true, 10.0f, false, false, kIdentity, kIdentity);
+    UnbindUnit1();
+}
+
+void SceneManager::ApplyNoise() {
+    if (!currentFramebuffer || !noiseTexture) return;
+    Shader* shader = UseShader("NoisePattern");
+    if (!shader) return;
+    const auto setPattern = [&]() {
+        GL::Uniform1f(At(shader, "seed"), RandomSeed());
+        GL::Uniform1f(At(shader, "scale"), noiseScale);
+        GL::Uniform2f(At(shader, "offset"), noiseOffset.x, noiseOffset.y);
+        GL::Uniform1f(At(shader, "alpha"), noiseAlpha * 0.5f);
+    };
+    setPattern();
+    GL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GL::SetBlendEnabled(true);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, currentFramebuffer->name);
+    DrawFullScreenPass(noiseTexture, shader, true, 10.0f, true, false, kIdentity, kIdentity);
+
+    // The same pattern again at half the resolution, stretched over the
+    // frame: a second grain twice as coarse.
+    if (!HalfFramebufferA) return;
+    GL::BindFramebuffer(GL_FRAMEBUFFER, HalfFramebufferA->name);
+    GL::Clear(GL_COLOR_BUFFER_BIT);
+    GL::UseProgram(shader->GetProgram());
+    setPattern();
+    DrawFullScreenPass(noiseTexture, shader, true, 10.0f, false, false, kIdentity, kIdentity);
+
+    GL::BindFramebuffer(GL_FRAMEBUFFER, currentFramebuffer->name);
+    DrawFullScreenPass(&HalfFramebufferA->colorTexture, ShaderLibrary::GetInstance()->GetShader("DiffTex_Unlit"), false,
+                       10.0f, true, false, kIdentity, kIdentity);
+}
+
+void SceneManager::ApplyColorSpread() {
+    Shader* shader = UseShader("ColorSpread");
+    if (!shader) return;
+    GL::Uniform1f(At(shader, "progress"), colorSpreadProgress);
+    GL::Uniform1f(At(shader, "nearPlane"), 1.0f);
+    GL::Uniform1f(At(shader, "farPlane"), 2000.0f);
+    GL::Uniform1f(At(shader, "horizontalWaveTime"), colorSpreadHorizontalWaveTime);
+    GL::Uniform1f(At(shader, "verticalWaveTime"), colorSpreadVerticalWaveTime);
+    GL::Uniform3f(At(shader, "tint"), colorSpreadTint.r, colorSpreadTint.g, colorSpreadTint.b);
+    ApplySpread(shader, false);
+}
+
+void SceneManager::ApplyNoiseSpread() {
+    Shader* shader = UseShader("NoiseSpread");
+    if (!shader) return;
+    GL::Uniform1f(At(shader, "progress"), noiseSpreadProgress);
+    GL::Uniform1f(At(shader, "nearPlane"), 1.0f);
+    GL::Uniform1f(At(shader, "farPlane"), 2000.0f);
+    GL::Uniform1f(At(shader, "horizontalWaveTime"), noiseSpreadHorizontalWaveTime);
+    GL::Uniform1f(At(shader, "verticalWaveTime"), noiseSpreadVerticalWaveTime);
+    GL::Uniform1f(At(shader, "alphaMultiplier"), noiseSpreadAlphaMultiplier);
+    ApplySpread(shader, true);
+}
+
+// Ends on the buffer it started from, now holding the effect over the
+// scene's depth, so what draws after it is still depth-tested.
+void SceneManager::ApplySpread(Shader* shader, bool seeded) {
+    Framebuffer* source = currentFramebuffer;
+    if (!source) {
+        GL::UseProgram(0);
+        return;
+    }
+    Framebuffer* next = NextFramebuffer(source);
+    currentFramebuffer = next;
+    GL::BindFramebuffer(GL_FRAMEBUFFER, next->name);
+    BindUnit1(source->depthTexture.GetTextureId());
+    GL::Uniform1i(At(shader, "depthSampler"), 1);
+    if (seeded) GL::Uniform1f(At(shader, "seed"), RandomFloat(0.0f, 1.0f));
+    GL::DepthMask(true);
+    GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawFullScreenPass(&source->colorTexture, shader, true, 10.0f, false, false, kIdentity, kIdentity);
+    UnbindUnit1();
+
+    GL::BindFramebuffer(GL_FRAMEBUFFER, source->name);
+    GL::DepthMask(false);
+    DrawFullScreenPass(&next->colorTexture, ShaderLibrary::GetInstance()->GetShader("DiffTex_Unlit"), false, 10.0f,
+                       false, false, kIdentity, kIdentity);
+    GL::DepthMask(true);
+    currentFramebuffer = source;
+    GL::BindFramebuffer(GL_FRAMEBUFFER, source->name);
+}
+
+void SceneManager::ApplyKaleidoscope() {
+    if (!currentFramebuffer) return;
+    const int steps = std::min(kaleidoscopeSteps, kMaxKaleidoscopeSteps);
+    // Made for the steps first asked for; later growth adds what is missing.
+    while (steps > 0 && static_cast<int>(kaleidoscopeVertexArrays.size()) < steps) {
+        GLuint vertexArray = 0, positions = 0, texCoords = 0;
+        GL::GenVertexArrays(&vertexArray);
+        GL::GenBuffers(&positions);
+        GL::GenBuffers(&texCoords);
+        GL::BindVertexArray(vertexArray);
+        GL::CheckError();
+        GL::BindArrayBuffer(positions);
+        GL::BufferData(GL_ARRAY_BUFFER, 36, nullptr, GL_STATIC_DRAW);
+        GL::BindArrayBuffer(texCoords);
+        GL::BufferData(GL_ARRAY_BUFFER, 24, nullptr, GL_STATIC_DRAW);
+        kaleidoscopeVertexArrays.push_back(vertexArray);
+        kaleidoscopePositionBuffers.push_back(positions);
+        kaleidoscopeTexCoordBuffers.push_back(texCoords);
+    }
+    GL::BindVertexArray(0);
+
+    Framebuffer* source = currentFramebuffer;
+    Framebuffer* target = source == FramebufferA ? FramebufferB : FramebufferA;
+    if (!target) return;
+    currentFramebuffer = target;
+    GL::BindFramebuffer(GL_FRAMEBUFFER, target->name);
+    if (steps <= 0) return;
+
+    Shader* shader = UseShader("DiffTex_Unlit");
+    if (!shader) return;
+    const float W = static_cast<float>(WindowWidth), H = static_cast<float>(WindowHeight);
+    GL::Uniform1f(At(shader, "alphaMultiplier"), 1.0f);
+    GL::Uniform4f(At(shader, "diffuseValue"), 1.0f, 1.0f, 1.0f, 1.0f);
+    const glm::mat4 projection = glm::ortho(0.0f, W, 0.0f, H, 0.0f, 10.0f);
+    GL::UniformMatrix4fv(At(shader, "projectionMatrixUniform"), glm::value_ptr(projection));
+    GL::UniformMatrix4fv(At(shader, "viewMatrixUniform"), glm::value_ptr(kIdentity));
+    GL::ActiveTexture(GL_TEXTURE0);
+    GL::BindTexture2D(source->colorTexture.GetTextureId());
+    GL::SetMagFilter(GL_LINEAR);
+    GL::SetMinFilter(GL_LINEAR);
+    GL::Uniform1i(At(shader, "diffuseSampler"), 0);
+    GL::SetDepthTestEnabled(false);
+    GL::SetBlendEnabled(false);
+
+    const int position = shader->GetAttributeLocation(ShaderKeys::VertexPositionAttribute);
+    const int texCoord = shader->GetAttributeLocation(ShaderKeys::TextureCoordAttribute);
+    for (int i = 0; i < steps; ++i) {
+        const KaleidoscopeWedge wedge = ComputeKaleidoscopeWedge(i, steps, kaleidoscopeAmount, kaleidoscopeInvert, W, H);
+        if (!wedge.drawn) continue;
+        const size_t k = static_cast<size_t>(i);
+        GL::BindVertexArray(kaleidoscopeVertexArrays[k]);
+        GL::BindArrayBuffer(kaleidoscopePositionBuffers[k]);
+        if (position > -1) {
+            GL::EnableVertexAttribArray(static_cast<GLuint>(position));
+            GL::VertexAttribPointer(static_cast<GLuint>(position), 3, 0);
+        }
+        GL::BindArrayBuffer(kaleidoscopeTexCoordBuffers[k]);
+        if (texCoord > -1) {
+            GL::EnableVertexAttribArray(static_cast<GLuint>(texCoord));
+            GL::VertexAttribPointer(static_cast<GLuint>(texCoord), 2, 0);
+        }
+        GL::BufferData(GL_ARRAY_BUFFER, sizeof wedge.texCoords, wedge.texCoords, GL_DYNAMIC_DRAW);
+        GL::BindArrayBuffer(kaleidoscopePositionBuffers[k]);
+        GL::BufferData(GL_ARRAY_BUFFER, sizeof wedge.positions, wedge.positions, GL_DYNAMIC_DRAW);
+        GL::UniformMatrix4fv(At(shader, "modelMatrixUniform"), glm::value_ptr(kIdentity));
+        GL::DrawArrays(3);
+        GL::BindArrayBuffer(0);
+    }
+    GL::BindVertexArray(0);
+    GL::UseProgram(0);
+    GL::SetDepthTestEnabled(true);
+}
+
+SceneManager::KaleidoscopeWedge SceneManager::ComputeKaleidoscopeWedge(int index, int steps, float amount,
+                                                                       bool invert, float width, float height) {
+    KaleidoscopeWedge wedge;
+    if (steps <= 0) return wedge;
+    const double twoPi = 2.0 * M_PI;
+    const float stepAngle = static_cast<float>(twoPi / steps);
+    const float a0 = static_cast<float>(index) * stepAngle;
+    if (!(static_cast<double>(a0) / twoPi < amount)) return wedge;
+    const float p = std::min(1.0f, static_cast<float>((amount - a0 / twoPi) / (stepAngle / twoPi)));
+    const float a1 = (static_cast<float>(index) + p) * stepAngle;
+    const float R = std::max(width, height), cx = width * 0.5f, cy = height * 0.5f;
+    const float positions[9] = {cx - R * std::cos(a0), cy + R * std::sin(a0), 0.0f, cx, cy, 0.0f,
+                                cx - R * std::cos(a1), cy + R * std::sin(a1), 0.0f};
+    float texCoords[6] = {-0.5f, 0.5f, 0.5f, 0.5f, 0.5f - p * std::cos(stepAngle), 0.5f + p * std::sin(stepAngle)};
+    // Alternate wedges mirrored, so neighbours meet edge to edge.
+    if ((index % 2 == 0) == invert) {
+        std::swap(texCoords[0], texCoords[4]);
+        std::swap(texCoords[1], texCoords[5]);
+    }
+    wedge.drawn = true;
+    std::copy(positions, positions + 9, wedge.positions);
+    std::copy(texCoords, texCoords + 6, wedge.texCoords);
+    return wedge;
+}
+
+void SceneManager::RenderGlowBlur() {
+    if (!halfFramebuffer1 || !halfFramebuffer2) return;
+    camera3D.UpdateView();
+    camera3D.UpdateProjection(WindowWidth, WindowHeight);
+    viewMatrix = camera3D.GetViewMatrix();
+    projectionMatrix = camera3D.GetProjectionMatrix();
+    modelMatrix = kIdentity;
+
+    currentFramebuffer = halfFramebuffer1;
+    GL::BindFramebuffer(GL_FRAMEBUFFER, halfFramebuffer1->name);
+    GL::Viewport(static_cast<int>(static_cast<float>(WindowWidth) * 0.5f),
+                 static_cast<int>(static_cast<float>(WindowHeight) * 0.5f));
+    GL::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    GL::DepthMask(true);
+    GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (size_t i = 0; i < entities3D.size(); ++i) {
+        Entity3D* root = entities3D[i];
+        if (root->glow) root->DrawBlurMask();
+        for (Entity* child : root->children) {
+            auto* child3D = dynamic_cast<Entity3D*>(child);
+            if (child3D && child3D->glow) child3D->DrawBlurMask();
+        }
+    }
+
+    Shader* shader = UseShader("Blur");
+    if (!shader) return;
+    GL::Uniform1f(At(shader, "blurAmount"), blurAmount);
+    const float quarterTurn = static_cast<float>(M_PI / 2.0);
+    for (int i = 0; i < 2; ++i) {
+        GL::UseProgram(shader->GetProgram());
+        const float angle = static_cast<float>(i) * quarterTurn;
+        GL::Uniform2f(At(shader, "blurDirection"), std::cos(angle), std::sin(angle));
+        Framebuffer* from = currentFramebuffer == halfFramebuffer1 ? halfFramebuffer1 : halfFramebuffer2;
+        Framebuffer* to = from == halfFramebuffer1 ? halfFramebuffer2 : halfFramebuffer1;
+        currentFramebuffer = to;
+        GL::BindFramebuffer(GL_FRAMEBUFFER, to->name);
+        GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawFullScreenPass(&from->colorTexture, shader, true, 10.0f, false, false, kIdentity, kIdentity);
+    }
+}

@@ -247,18 +247,6 @@ void SceneManager::DrawFullScreenPass(Texture2D* texture, Shader* shader, bool p
     DrawScreenQuadPass(texture, shader, programPrepared, farPlane, blend, useGivenProjection, model, projection);
 }
 
-void SceneManager::CopyIntoFramebuffer(Framebuffer* target) {
-    if (!currentFramebuffer || !target || target == currentFramebuffer) return;
-    GL::BindFramebuffer(GL_FRAMEBUFFER, target->name);
-    GL::DepthMask(true);
-    GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawFullScreenPass(&currentFramebuffer->colorTexture, GetShader("DiffTex_Unlit"), false, 10.0f, false, false,
-                       kIdentity, kIdentity);
-    currentFramebuffer = target;
-}
-
-void SceneManager::CopyToNextFramebuffer() { CopyIntoFramebuffer(NextFramebuffer(currentFramebuffer)); }
-
 void SceneManager::Composite(bool clear) {
     if (!currentFramebuffer) return;
     Shader* shader = GetShader("DiffTex_Unlit");
