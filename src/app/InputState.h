@@ -68,6 +68,8 @@ public:
     // Test seams; null restores SDL's own.
     void SetKeyboardSource(KeyboardSource source);
     void SetRelativeMouseSource(RelativeMouseSource source);
+    // Whether the mouse reports relative motion (first-person views).
+    bool IsRelativeMouseMode() const { return relativeMouseSource() == SDL_TRUE; }
 
     int deadZone = 4800;     // raw axis units of 32768
     bool cursorHidden = false;

@@ -107,6 +107,7 @@ void SceneManager::Init() {
     // A second Init would otherwise leak the first ring.
     for (GLuint& name : pickingBuffers) GL::DeleteBuffers(&name);
     pickingBuffers.clear();
+    pickingBytesWritten.clear();
     for (int i = 0; i < kPickingBufferCount; ++i) {
         GLuint name = 0;
         GL::GenBuffers(&name);

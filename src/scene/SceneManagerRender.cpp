@@ -30,13 +30,11 @@ bool IsLateBlend(Entity* entity) { return entity->GetMaterial()->blendMode == 10
 }  // namespace
 
 void SceneManager::Render(bool debug, bool clear) {
-    (void)debug;  // no debug drawing exists
     // Without the process-wide ring (before start-up made it) there is
     // nowhere to draw.
     if (!FramebufferA || !FramebufferB || !FramebufferC) return;
 
-    // Cube-map probes and colour picking come here, before the glow layer;
-    // until they are built the scene renders without them.
+    RunPickingStep(debug);
     RenderGlowBlur();
 
     currentFramebuffer = FramebufferA;
