@@ -20,6 +20,7 @@
 #include "render/Texture2D.h"
 #include "render/TextureCubemap.h"
 #include "render/VertexAttributes.h"
+#include "scene/CubemapProbe.h"
 #include "scene/SceneManager.h"
 
 int Entity3D::nextPickingColor = 1;
@@ -86,6 +87,14 @@ Entity3D::~Entity3D() {
         delete model;
     }
     model = nullptr;
+    SetCubemapProbe(nullptr);
+}
+
+void Entity3D::SetCubemapProbe(CubemapProbe* probe) {
+    if (cubemapProbe == probe) return;
+    if (cubemapProbe) cubemapProbe->RemoveLinked(this);
+    cubemapProbe = probe;
+    if (probe) probe->AddLinked(this);
 }
 
 void Entity3D::AssignPickingColor() {
@@ -136,8 +145,10 @@ void Entity3D::UpdateMatrix() {
     cachedOrigin = origin;
     cachedScale = scale;
     cachedRotation = rotation;
-    // The cube-map probe link (control probe transform) arrives with the
-    // probes themselves.
+    if (cubemapProbe && controlProbeTransform) {
+        cubemapProbe->customMatrix = true;
+        cubemapProbe->customMatrixValue = m;
+    }
     lightCacheDirty = true;
 }
 
@@ -314,6 +325,27 @@ void Entity3D::Draw(char pass, Entity* exclude) {
         GL::Uniform1f(shader->GetUniformLocation("fogDensity"), 0.0f);
     } else {
         if (outlineVisible && !scene->drawingProbe) DrawOutline();
+        // Drawn into the faces of its own probe, the entity would sample the
+        // cube map being written: there it draws without reflections.
+        struct WithoutReflection {
+            Material& material;
+            const bool on;
+            const float strength;
+            TextureCubemap* const map;
+            WithoutReflection(Material& m, bool active)
+                : material(m), on(active), strength(m.envStrength), map(m.envMap) {
+                if (on) {
+                    material.envStrength = 0.0f;
+                    material.envMap = nullptr;
+                }
+            }
+            ~WithoutReflection() {
+                if (!on) return;
+                material.envStrength = strength;
+                material.envMap = map;
+            }
+        } ownProbe(material, cubemapProbe && scene->drawingProbe && scene->probeBeingDrawn == cubemapProbe);
+        if (cubemapProbe && !ownProbe.on) material.envMap = cubemapProbe->colorCubemap;
         Shader* shader = overrideShader ? overrideShader : ShaderLibrary::GetInstance()->GetShaderForMaterial(&material);
         if (!UseShader(shader)) return;
         BindUniforms(shader);
@@ -440,6 +472,7 @@ void Entity3D::DrawDisplaced(Texture2D* frameCopy, Texture2D* depthCopy, char pa
         GL::SetWrap(GL_REPEAT, GL_REPEAT);
         GL::Uniform1i(shader->GetUniformLocation("displaceSampler"), 1);
     }
+    if (cubemapProbe) material.envMap = cubemapProbe->colorCubemap;
     if (material.envMap) {
         GL::ActiveTexture(GL_TEXTURE3);
         GL::BindTextureCubemap(material.envMap->GetTextureId());

@@ -63,6 +63,9 @@ public:
     void MarkLightCacheDirty();
     // One step of the hover outline's fade; per update, not per second.
     void UpdateOutline();
+    // Links this entity to the probe whose cube map it reflects; null
+    // unlinks. The probe unlinks its entities when it goes.
+    void SetCubemapProbe(CubemapProbe* probe);
 
     // The value the next AssignPickingColor takes; 1 at program start.
     static int nextPickingColor;
@@ -114,7 +117,7 @@ public:
     bool pickingOnly = false;
     int cubemapProbeId = -1;
     bool controlProbeTransform = false;
-    CubemapProbe* cubemapProbe = nullptr;  // not owned
+    CubemapProbe* cubemapProbe = nullptr;  // not owned; set through SetCubemapProbe
     float breathingMultiplier = 1.0f;
     float breathingSpeed = 1.0f;
     float breathingDivisor = 1.0f;

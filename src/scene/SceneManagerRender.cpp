@@ -14,6 +14,8 @@
 #include "render/Shader.h"
 #include "render/ShaderKeys.h"
 #include "render/ShaderLibrary.h"
+#include "render/TextureCubemap.h"
+#include "scene/CubemapProbe.h"
 #include "scene/Entity.h"
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
@@ -34,6 +36,7 @@ void SceneManager::Render(bool debug, bool clear) {
     // nowhere to draw.
     if (!FramebufferA || !FramebufferB || !FramebufferC) return;
 
+    RenderProbes();
     RunPickingStep(debug);
     RenderGlowBlur();
 
@@ -55,6 +58,119 @@ void SceneManager::Render(bool debug, bool clear) {
     DrawOverlays();
     DrawAfterPostProcess();
     Composite(clear);
+}
+
+void SceneManager::RenderProbes() {
+    // Roots and their direct children only; probes deeper in the tree are
+    // never rendered.
+    std::vector<CubemapProbe*> probes;
+    const auto collect = [&probes](Entity* entity) {
+        if (entity->GetTypeName() != "CUBEMAP_PROBE") return;
+        if (auto* probe = dynamic_cast<CubemapProbe*>(entity)) probes.push_back(probe);
+    };
+    for (Entity3D* root : entities3D) {
+        collect(root);
+        for (Entity* child : root->children) collect(child);
+    }
+    for (CubemapProbe* probe : probes) {
+        if (!probe->FindScene()) continue;
+        if (!probe->colorCubemap && !probe->CreateTargets()) continue;
+        probe->scene->RenderCubemapProbe(probe);
+    }
+}
+
+namespace {
+
+// Look direction and up vector of each face, +X, -X, +Y, -Y, +Z, -Z; the
+// projection's negative zoom turns each picture by half a turn.
+const glm::vec3 kFaceLook[6] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}};
+const glm::vec3 kFaceUp[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, -1, 0}};
+
+void FollowAtOnce(Camera3D& camera) {
+    camera.UpdateShake(0.0f);
+    camera.UpdatePositionFollow(0.0f);
+    camera.UpdateTargetFollow(0.0f);
+}
+
+}  // namespace
+
+void SceneManager::RenderCubemapProbe(CubemapProbe* probe) {
+    if (!probe || !probe->colorCubemap || !probe->depthCubemap || !probe->framebuffer) return;
+    Camera3D& camera = camera3D;
+    const Camera3D saved = camera;
+    const bool savedFog = fogOn;
+
+    probe->UpdateMatrix();
+    const glm::vec3 at(probe->modelMatrix[3]);
+    camera.targetPosition = at;
+    camera.farPlane = 600.0f;
+    camera.fieldOfView = static_cast<float>(M_PI / 2.0);
+    camera.zoom = -1.0f;
+    camera.springEnabled = false;
+    camera.orthographic = false;
+    fogOn = false;
+    if (saved.orthographic) {
+        GL::CullFace(GL_FRONT);
+        GL::DepthFunc(GL_GREATER);
+    }
+
+    for (int side = 0; side < 6; ++side) {
+        currentFramebuffer = probe->framebuffer;
+        GL::BindFramebuffer(GL_FRAMEBUFFER, probe->framebuffer->name);
+        const GLenum face = GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(side);
+        GL::FramebufferTexture2D(GL_COLOR_ATTACHMENT0, face, probe->colorCubemap->GetTextureId());
+        GL::FramebufferTexture2D(GL_DEPTH_ATTACHMENT, face, probe->depthCubemap->GetTextureId());
+        camera.up = kFaceUp[side];
+        camera.targetLookTarget = at + kFaceLook[side];
+        GL::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        GL::DepthMask(true);
+        GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        FollowAtOnce(camera);
+        DrawSceneForProbe(probe);
+        GL::ActiveTexture(GL_TEXTURE8);
+        GL::BindTexture2D(0);
+        GL::BindTextureCubemap(0);
+        GL::ActiveTexture(GL_TEXTURE0);
+        GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    camera.targetPosition = saved.position;
+    camera.targetLookTarget = saved.lookTarget;
+    FollowAtOnce(camera);
+    camera.targetPosition = saved.targetPosition;
+    camera.targetLookTarget = saved.targetLookTarget;
+    camera.farPlane = saved.farPlane;
+    camera.zoom = saved.zoom;
+    camera.fieldOfView = saved.fieldOfView;
+    camera.up = saved.up;
+    camera.springEnabled = saved.springEnabled;
+    camera.orthographic = saved.orthographic;
+    // The scene's own fog switch, not one forced on by the probe.
+    fogOn = savedFog;
+
+    GL::BindTextureCubemap(0);
+    GL::CullFace(GL_BACK);
+    GL::DepthFunc(GL_LESS);
+}
+
+void SceneManager::DrawSceneForProbe(CubemapProbe* probe) {
+    if (!probe) return;
+    drawingProbe = true;
+    probeBeingDrawn = probe;
+    camera3D.UpdateProjection(probe->resolution, probe->resolution);
+    camera3D.UpdateView();
+    viewMatrix = camera3D.GetViewMatrix();
+    projectionMatrix = camera3D.GetProjectionMatrix();
+    modelMatrix = kIdentity;
+    GL::Viewport(probe->resolution, probe->resolution);
+    for (size_t i = 0; i < particleEmitters.size(); ++i)
+        if (!particleEmitters[i]->billboard) particleEmitters[i]->Draw(0, nullptr);
+    for (size_t i = 0; i < entities3D.size(); ++i) {
+        Entity3D* entity = entities3D[i];
+        if (!entity->drawnAfterSpread && !entity->overlay) entity->Draw(0, nullptr);
+    }
+    drawingProbe = false;
+    probeBeingDrawn = nullptr;
 }
 
 void SceneManager::DrawEntities2D() {

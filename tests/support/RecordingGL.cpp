@@ -110,6 +110,10 @@ GL::Backend MakeRecordingBackend() {
         g_current->Record(Format("GetProgramInfoLog", std::make_tuple(program, size)));
         copyLog(size, log);
     };
+    b.GetIntegerv = [](GLenum name, GLint* value) {
+        g_current->Record(Format("GetIntegerv", std::make_tuple(name)));
+        *value = g_current->integerAnswer;
+    };
     b.GetUniformLocation = [](GLuint program, const GLchar* name) -> GLint {
         g_current->Record(Format("GetUniformLocation", std::make_tuple(program, name)));
         return locate(name);

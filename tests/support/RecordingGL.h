@@ -26,6 +26,9 @@ public:
     GLint compileStatus = GL_TRUE;
     GLint linkStatus = GL_TRUE;
     std::string infoLog;
+    // What glGetIntegerv answers, whatever is asked (a limit such as the
+    // largest cube-map face).
+    GLint integerAnswer = 16384;
     // Locations answered by name; any other name gets -1.
     std::vector<std::pair<std::string, GLint>> locations;
 
