@@ -1,9 +1,21 @@
 #pragma once
-#include "states/PlaceholderState.h"
+#include "app/State.h"
 
-// The developers' test screen. From its creation on, every event goes to
-// the tweak bars first.
-class TestState : public PlaceholderState {
+class SceneManager;
+
+// The developers' test screen: a lit test scene drawn through the whole
+// post-processing chain. From its creation on, every event goes to the
+// tweak bars first. Owns its scene.
+class TestState : public State {
 public:
     TestState();
+    ~TestState() override;
+
+    void Update(float dt) override;
+    void Draw() override;
+
+    SceneManager* GetScene() const { return scene; }
+
+private:
+    SceneManager* scene = nullptr;  // owned
 };

@@ -1,0 +1,58 @@
+// The test state seen as a player would: the real binary started on it,
+// its window read back from the display.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
+#include "support/WindowGrab.h"
+
+namespace {
+
+const double kStartTimeout = 120.0;
+const double kExitTimeout = 60.0;
+
+bool Near(const std::array<unsigned char, 3>& got, int r, int g, int b, int tolerance) {
+    return std::abs(got[0] - r) <= tolerance && std::abs(got[1] - g) <= tolerance && std::abs(got[2] - b) <= tolerance;
+}
+
+// The yard in the middle of the lit scene, over the grey the colour balance
+// makes of the 0.7 clear colour (contrast 1.25 about mid grey: 191).
+TEST(TestStateEndToEnd, ShowsTheLitYardThroughThePostProcessingChain) {
+    TempDir dir;
+    GameProcess::LinkContent(dir.Path());
+    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
+    WriteWholeFile(dir.File("user/settings"), "START_STATE TestState\rRES_W 320\rRES_H 180");
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("TestState created.", kStartTimeout)) << game.ReadLog();
+
+    // Frames take a while under the sanitizers: wait for the background.
+    WindowImage image;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool drawn = false;
+    while (!drawn && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        drawn = GrabWindowOf(game.Pid(), image) && image.width == 320 && Near(image.At(3, 3), 191, 191, 191, 3);
+    }
+    ASSERT_TRUE(drawn) << (image.width ? std::to_string(image.At(3, 3)[0]) : std::string("no window"));
+    EXPECT_TRUE(Near(image.At(316, 176), 191, 191, 191, 3));
+    int yard = 0;
+    for (const auto& p : image.rgb)
+        if (!Near(p, 191, 191, 191, 12)) ++yard;
+    EXPECT_GT(yard, image.width * image.height / 50) << "the yard covers too little of the window";
+
+    game.Signal(SIGTERM);
+    GameRun run = game.Wait(kExitTimeout);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.log.find("OpenGL error"), std::string::npos) << run.log;
+}
+
+}  // namespace
