@@ -26,9 +26,15 @@ float AlphaScale() {
 void main() {
     vec4 sum = texture2D(uDiffuseSampler, vTextureCoord);
     float weight = 1.0;
+    // exp(-f i^2) for i = 1 to 4 from one exponential: e, e^4, e^9, e^16.
+    float e1 = exp(-uFalloff);
+    float e2 = e1 * e1;
+    float e4 = e2 * e2;
+    float weights[TAPS] = float[TAPS](e1, e4, e4 * e4 * e1, e4 * e4 * e4 * e4);
+    vec2 step = uBlurDirection * uBlurAmount;
     for (int i = 1; i <= TAPS; ++i) {
-        float w = exp(-uFalloff * float(i * i));
-        vec2 offset = uBlurDirection * uBlurAmount * float(i);
+        float w = weights[i - 1];
+        vec2 offset = step * float(i);
         sum += (texture2D(uDiffuseSampler, vTextureCoord + offset) +
                 texture2D(uDiffuseSampler, vTextureCoord - offset)) * w;
         weight += 2.0 * w;

@@ -39,25 +39,31 @@ float EyeDistance(float depth) {
 
 void main() {
     vec4 centre = texture2D(uDiffuseSampler, vTextureCoord);
-    float eyeDistance = EyeDistance(texture2D(uDepthSampler, vTextureCoord).r);
-
-    float falloff = max(uFalloff, 0.0001);
-    float blur = 0.0;
-    if (eyeDistance < uNdofstart)
-        blur = (uNdofstart - eyeDistance) / falloff;
-    else if (eyeDistance > uFdofstart)
-        blur = (eyeDistance - uFdofstart) / falloff;
-    blur = clamp(blur, 0.0, 1.0);
-
-    // Where the disc has no radius every tap would read the centre again:
-    // skip them, which in a scene without blur is every pixel.
-    float radius = uMaxBlur * blur;
     vec3 colour = centre.rgb;
-    if (radius > 0.0) {
+
+    // The costly parts sit in loops rather than behind ifs (see FXAA.fs).
+    // Without
+    // a blur amount no pixel blurs, whatever its depth, and nothing past the
+    // centre is read; where the disc has no radius the taps would all read
+    // the centre again, and are skipped.
+    int blurring = uMaxBlur > 0.0 ? 1 : 0;
+    for (int pass = 0; pass < blurring; ++pass) {
+        float eyeDistance = EyeDistance(texture2D(uDepthSampler, vTextureCoord).r);
+
+        float falloff = max(uFalloff, 0.0001);
+        float blur = 0.0;
+        if (eyeDistance < uNdofstart)
+            blur = (uNdofstart - eyeDistance) / falloff;
+        else if (eyeDistance > uFdofstart)
+            blur = (eyeDistance - uFdofstart) / falloff;
+        blur = clamp(blur, 0.0, 1.0);
+
+        float radius = uMaxBlur * blur;
+        int rings = radius > 0.0 ? RINGS : 0;
         vec2 ringStep = radius / max(uScreenSize, vec2(1.0));
         vec3 sum = centre.rgb;
         float weight = 1.0;
-        for (int ring = 1; ring <= RINGS; ++ring) {
+        for (int ring = 1; ring <= rings; ++ring) {
             int samples = ring * SAMPLES_PER_RING_STEP;
             float ringWeight = mix(1.0, float(ring) / float(RINGS), uBias);
             for (int i = 0; i < samples; ++i) {

@@ -1,0 +1,216 @@
+// The price of the post-processing chain and of colour picking at 1280 x
+// 720, each against the least the same work could cost:
+// - the default chain after Init (glow layer, depth of field at blur 0,
+//   FXAA, chroma, displacement, scan lines, colour balance, composite)
+//   against as many bare full-screen copies;
+// - the whole picking step over 500 pickable entities against a picking
+//   pass that draws them but reads nothing back.
+// Each iteration times both and reports their ratio. Needs a display (a
+// virtual one will do).
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <memory>
+
+#include "app/AppGlobals.h"
+#include "app/InputState.h"
+#include "app/Startup.h"
+#include "render/Framebuffer.h"
+#include "render/GL.h"
+#include "render/ModelData.h"
+#include "render/ResourceManager.h"
+#include "render/ScreenQuad.h"
+#include "render/ShaderLibrary.h"
+#include "scene/Entity2D.h"
+#include "scene/Entity3D.h"
+#include "scene/SceneManager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEntities = 500;
+constexpr int kChainPasses = 8;
+const glm::mat4 kIdentity(1.0f);
+
+std::unique_ptr<ModelData> MakeQuad() {
+    auto model = std::make_unique<ModelData>();
+    model->name = "benchQuad";
+    ObjShape shape;
+    shape.mesh.positions = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
+    shape.mesh.normals = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
+    shape.mesh.texcoords = {0, 0, 1, 0, 1, 1, 0, 1};
+    shape.mesh.indices = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    model->shapes.push_back(shape);
+    model->CreateMeshData();
+    return model;
+}
+
+// Waits for the GPU, so what was submitted is what is timed.
+void Finish() {
+    unsigned char pixel[4];
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GL::ReadPixels(0, 0, 1, 1, GL_RGBA, pixel);
+    benchmark::DoNotOptimize(pixel);
+}
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+class PostProcessBench : public benchmark::Fixture {
+public:
+    void SetUp(const benchmark::State&) override {
+        LoggingEnabled = false;
+        WindowWidth = 1280;
+        WindowHeight = 720;
+        ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && CreateWindowAndContext() == 0;
+        if (!ok) return;
+        GL::ResetStateCache();
+        GL::EnableCullFace();
+        ShaderLibrary::GetInstance()->BuildShaders();
+        CreateFramebuffers();
+        scene = std::make_unique<SceneManager>();
+        scene->Init();
+        scene->clearColor = Color(0.3f, 0.4f, 0.5f, 1.0f);
+    }
+    void TearDown(const benchmark::State&) override {
+        if (ok) {
+            scene.reset();
+            quad.reset();
+            Entity2D::DestroySharedQuad();
+            ReleaseScreenQuad();
+            DeleteFramebuffers();
+            ResourceManager::GetInstance()->Release();
+            ShaderLibrary::GetInstance()->Release();
+        }
+        if (AppRenderer) SDL_DestroyRenderer(AppRenderer);
+        if (AppContext) SDL_GL_DeleteContext(AppContext);
+        if (AppWindow) SDL_DestroyWindow(AppWindow);
+        AppRenderer = nullptr;
+        AppContext = nullptr;
+        AppWindow = nullptr;
+        SDL_Quit();
+    }
+
+    // The chain as Render runs it over a picture already in FramebufferA.
+    void Chain() {
+        scene->RenderGlowBlur();
+        scene->currentFramebuffer = FramebufferA;
+        GL::Viewport(WindowWidth, WindowHeight);
+        scene->ApplyDepthOfField();
+        scene->ApplyFXAA();
+        scene->PostProcess();
+        GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        scene->DrawFullScreenPass(&scene->currentFramebuffer->colorTexture,
+                                  ShaderLibrary::GetInstance()->GetShader("DiffTex_Unlit"), false, 10.0f, false, false,
+                                  kIdentity, kIdentity);
+    }
+
+    // As many plain copies round the ring, the last into the window.
+    void Copies() {
+        Shader* copy = ShaderLibrary::GetInstance()->GetShader("DiffTex_Unlit");
+        Framebuffer* from = FramebufferA;
+        for (int i = 0; i < kChainPasses; ++i) {
+            Framebuffer* to = SceneManager::NextFramebuffer(from);
+            GL::BindFramebuffer(GL_FRAMEBUFFER, i + 1 == kChainPasses ? 0 : to->name);
+            scene->DrawFullScreenPass(&from->colorTexture, copy, false, 10.0f, false, false, kIdentity, kIdentity);
+            from = to;
+        }
+    }
+
+    void AddPickables() {
+        quad = MakeQuad();
+        scene->camera3D.Set(1.0f, glm::vec3(0, 0, -40), glm::vec3(0, 0, 0));
+        for (int i = 0; i < kEntities; ++i) {
+            auto* entity = new Entity3D();
+            entity->SetModel(quad.get());
+            entity->SetPosition(static_cast<float>(i % 25) * 2.0f - 24.0f, static_cast<float>(i / 25) * 2.0f - 19.0f,
+                                0.0f);
+            entity->SetPickable(true);
+            entity->UpdateMatrix();
+            scene->AddEntity3D(entity);
+        }
+        InputState::GetInstance()->mousePosition = glm::vec2(640.0f, 360.0f);
+    }
+
+    // The drawing of the picking pass without its read-back.
+    void DrawPickingOnly() {
+        GL::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        GL::BindFramebuffer(GL_FRAMEBUFFER, PickingFramebuffer->name);
+        GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        GL::Viewport(WindowWidth, WindowHeight);
+        scene->camera3D.UpdateProjection(WindowWidth, WindowHeight);
+        scene->camera3D.UpdateView();
+        scene->viewMatrix = scene->camera3D.GetViewMatrix();
+        scene->projectionMatrix = scene->camera3D.GetProjectionMatrix();
+        for (Entity3D* entity : scene->entities3D) entity->Draw(1, nullptr);
+    }
+
+    void PickingStep() {
+        const GLuint write = scene->pickingBuffers[static_cast<size_t>(scene->pickingBufferIndex)];
+        const GLuint read = scene->pickingBuffers[static_cast<size_t>((scene->pickingBufferIndex + 3) % 4)];
+        scene->pickedColors = scene->RenderPicking(nullptr, false, write, read);
+        scene->pickingBufferIndex = (scene->pickingBufferIndex + 1) % 4;
+    }
+
+    bool ok = false;
+    std::unique_ptr<SceneManager> scene;
+    std::unique_ptr<ModelData> quad;
+};
+
+BENCHMARK_F(PostProcessBench, DefaultChainAgainstPlainCopies)(benchmark::State& state) {
+    if (!ok) {
+        state.SkipWithError("no GL window");
+        return;
+    }
+    scene->Update(1.0f / 60.0f);
+    scene->Render(false, true);  // first-use textures and targets
+    double chain = 0.0, copies = 0.0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        Chain();
+        Finish();
+        chain += Seconds(start);
+        state.PauseTiming();
+        start = Clock::now();
+        Copies();
+        Finish();
+        copies += Seconds(start);
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["chain_ms"] = chain / n * 1e3;
+    state.counters["copies_ms"] = copies / n * 1e3;
+    state.counters["ratio"] = chain / copies;
+}
+
+BENCHMARK_F(PostProcessBench, PickingStepAgainstDrawingOnly)(benchmark::State& state) {
+    if (!ok) {
+        state.SkipWithError("no GL window");
+        return;
+    }
+    AddPickables();
+    scene->Update(1.0f / 60.0f);
+    scene->Render(false, true);
+    double step = 0.0, drawing = 0.0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        PickingStep();
+        Finish();
+        step += Seconds(start);
+        state.PauseTiming();
+        start = Clock::now();
+        DrawPickingOnly();
+        Finish();
+        drawing += Seconds(start);
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["step_ms"] = step / n * 1e3;
+    state.counters["drawing_ms"] = drawing / n * 1e3;
+    state.counters["ratio"] = step / drawing;
+    state.counters["picked"] = static_cast<double>(scene->pickedColors.size());
+}
+
+}  // namespace
