@@ -84,6 +84,8 @@ protected:
         scene->Init();
         scene->fogOn = false;
         scene->clearColor = Color(0.0f, 0.0f, 0.2f, 1.0f);
+        // The passes that change the picture's look are tested on their own.
+        scene->dofOn = scene->chromaOn = scene->displaceOn = scene->scanlinesOn = scene->colorBalanceOn = false;
         scene->camera3D.springEnabled = false;
         scene->camera3D.Set(1.0f, glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
     }

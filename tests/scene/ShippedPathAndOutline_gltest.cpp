@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,8 @@ TEST_F(ShippedPathAndOutlineGlTest, TheCameraRidesTheFinalPathOntoTheDeck) {
     scene->Init();
     scene->fogOn = false;
     scene->clearColor = Color(0, 0, 1, 1);
+    // The passes that change the picture's look are tested on their own.
+    scene->dofOn = scene->chromaOn = scene->displaceOn = scene->scanlinesOn = scene->colorBalanceOn = false;
     // The ending's camera sits on the path, without the spring's lag.
     scene->camera3D.springEnabled = false;
 
@@ -114,8 +117,9 @@ TEST_F(ShippedPathAndOutlineGlTest, TheCameraRidesTheFinalPathOntoTheDeck) {
         for (const Texel& t : pixels) {
             if (NearRgb(t, kGreen))
                 ++green;
-            else if (!NearRgb(t, kBlue))
-                ++strayPixels;  // the hidden path's markers would show here
+            else if (!NearRgb(t, kBlue) && !(t[0] <= 6 && std::abs(t[1] + t[2] - 255) <= 12))
+                ++strayPixels;  // the hidden path's markers would show here; the
+                                // antialiasing's blends of deck and sky would not
         }
         deckPixels.push_back(green);
     }
