@@ -9,21 +9,16 @@
 // virtual one will do).
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
-
 #include <chrono>
 #include <memory>
 
+#include "BenchGameWindow.h"
 #include "app/AppGlobals.h"
 #include "app/InputState.h"
-#include "app/Startup.h"
 #include "render/Framebuffer.h"
 #include "render/GL.h"
 #include "render/ModelData.h"
-#include "render/ResourceManager.h"
-#include "render/ScreenQuad.h"
 #include "render/ShaderLibrary.h"
-#include "scene/Entity2D.h"
 #include "scene/Entity3D.h"
 #include "scene/SceneManager.h"
 
@@ -34,19 +29,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kEntities = 500;
 constexpr int kChainPasses = 8;
 const glm::mat4 kIdentity(1.0f);
-
-std::unique_ptr<ModelData> MakeQuad() {
-    auto model = std::make_unique<ModelData>();
-    model->name = "benchQuad";
-    ObjShape shape;
-    shape.mesh.positions = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
-    shape.mesh.normals = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
-    shape.mesh.texcoords = {0, 0, 1, 0, 1, 1, 0, 1};
-    shape.mesh.indices = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
-    model->shapes.push_back(shape);
-    model->CreateMeshData();
-    return model;
-}
 
 // Waits for the GPU, so what was submitted is what is timed.
 void Finish() {
@@ -61,36 +43,17 @@ double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Cl
 class PostProcessBench : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
-        LoggingEnabled = false;
-        WindowWidth = 1280;
-        WindowHeight = 720;
-        ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && CreateWindowAndContext() == 0;
+        window = std::make_unique<BenchGameWindow>();
+        ok = window->ok;
         if (!ok) return;
-        GL::ResetStateCache();
-        GL::EnableCullFace();
-        ShaderLibrary::GetInstance()->BuildShaders();
-        CreateFramebuffers();
         scene = std::make_unique<SceneManager>();
         scene->Init();
         scene->clearColor = Color(0.3f, 0.4f, 0.5f, 1.0f);
     }
     void TearDown(const benchmark::State&) override {
-        if (ok) {
-            scene.reset();
-            quad.reset();
-            Entity2D::DestroySharedQuad();
-            ReleaseScreenQuad();
-            DeleteFramebuffers();
-            ResourceManager::GetInstance()->Release();
-            ShaderLibrary::GetInstance()->Release();
-        }
-        if (AppRenderer) SDL_DestroyRenderer(AppRenderer);
-        if (AppContext) SDL_GL_DeleteContext(AppContext);
-        if (AppWindow) SDL_DestroyWindow(AppWindow);
-        AppRenderer = nullptr;
-        AppContext = nullptr;
-        AppWindow = nullptr;
-        SDL_Quit();
+        scene.reset();
+        cube.reset();
+        window.reset();
     }
 
     // The chain as Render runs it over a picture already in FramebufferA.
@@ -120,11 +83,11 @@ public:
     }
 
     void AddPickables() {
-        quad = MakeQuad();
+        cube = MakeBenchCube();
         scene->camera3D.Set(1.0f, glm::vec3(0, 0, -40), glm::vec3(0, 0, 0));
         for (int i = 0; i < kEntities; ++i) {
             auto* entity = new Entity3D();
-            entity->SetModel(quad.get());
+            entity->SetModel(cube.get());
             entity->SetPosition(static_cast<float>(i % 25) * 2.0f - 24.0f, static_cast<float>(i / 25) * 2.0f - 19.0f,
                                 0.0f);
             entity->SetPickable(true);
@@ -155,8 +118,9 @@ public:
     }
 
     bool ok = false;
+    std::unique_ptr<BenchGameWindow> window;
     std::unique_ptr<SceneManager> scene;
-    std::unique_ptr<ModelData> quad;
+    std::unique_ptr<ModelData> cube;
 };
 
 BENCHMARK_F(PostProcessBench, DefaultChainAgainstPlainCopies)(benchmark::State& state) {

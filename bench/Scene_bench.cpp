@@ -4,22 +4,14 @@
 // driver's fixed cost per frame. Needs a display (a virtual one will do).
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
-
 #include <memory>
 
-#include "app/AppGlobals.h"
-#include "app/Startup.h"
+#include "BenchGameWindow.h"
 #include "render/AmbientLight.h"
 #include "render/DirectionalLight.h"
-#include "render/Framebuffer.h"
 #include "render/GL.h"
 #include "render/ModelData.h"
 #include "render/PointLight.h"
-#include "render/ResourceManager.h"
-#include "render/ScreenQuad.h"
-#include "render/ShaderLibrary.h"
-#include "scene/Entity2D.h"
 #include "scene/Entity3D.h"
 #include "scene/SceneManager.h"
 
@@ -27,63 +19,20 @@ namespace {
 
 constexpr int kEntities = 500;
 
-// A unit cube with a normal per face.
-std::unique_ptr<ModelData> MakeCube() {
-    auto model = std::make_unique<ModelData>();
-    model->name = "benchCube";
-    ObjShape shape;
-    const float n[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (int f = 0; f < 6; ++f) {
-        const glm::vec3 normal(n[f][0], n[f][1], n[f][2]);
-        const glm::vec3 u = glm::abs(normal.x) > 0.5f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-        const glm::vec3 v = glm::cross(normal, u);
-        const glm::vec3 corners[4] = {normal - u - v, normal + u - v, normal + u + v, normal - u + v};
-        const unsigned base = static_cast<unsigned>(shape.mesh.positions.size() / 3);
-        for (const glm::vec3& c : corners) {
-            shape.mesh.positions.insert(shape.mesh.positions.end(), {c.x * 0.5f, c.y * 0.5f, c.z * 0.5f});
-            shape.mesh.normals.insert(shape.mesh.normals.end(), {normal.x, normal.y, normal.z});
-            shape.mesh.texcoords.insert(shape.mesh.texcoords.end(), {0.0f, 0.0f});
-        }
-        shape.mesh.indices.insert(shape.mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-    model->shapes.push_back(shape);
-    model->CreateMeshData();
-    return model;
-}
-
 class SceneBench : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
-        LoggingEnabled = false;
-        WindowWidth = 1280;
-        WindowHeight = 720;
-        ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && CreateWindowAndContext() == 0;
+        window = std::make_unique<BenchGameWindow>();
+        ok = window->ok;
         if (!ok) return;
-        GL::ResetStateCache();
-        GL::EnableCullFace();
-        ShaderLibrary::GetInstance()->BuildShaders();
-        CreateFramebuffers();
-        cube = MakeCube();
+        cube = MakeBenchCube();
         scene = std::make_unique<SceneManager>();
         scene->Init();
     }
     void TearDown(const benchmark::State&) override {
-        if (ok) {
-            scene.reset();
-            cube.reset();
-            Entity2D::DestroySharedQuad();
-            ReleaseScreenQuad();
-            DeleteFramebuffers();
-            ResourceManager::GetInstance()->Release();
-            ShaderLibrary::GetInstance()->Release();
-        }
-        if (AppRenderer) SDL_DestroyRenderer(AppRenderer);
-        if (AppContext) SDL_GL_DeleteContext(AppContext);
-        if (AppWindow) SDL_DestroyWindow(AppWindow);
-        AppRenderer = nullptr;
-        AppContext = nullptr;
-        AppWindow = nullptr;
-        SDL_Quit();
+        scene.reset();
+        cube.reset();
+        window.reset();
     }
 
     // A 25 x 20 field of lit cubes in front of the camera, lit by an ambient
@@ -122,6 +71,7 @@ public:
     }
 
     bool ok = false;
+    std::unique_ptr<BenchGameWindow> window;
     std::unique_ptr<ModelData> cube;
     std::unique_ptr<SceneManager> scene;
 };

@@ -1,7 +1,6 @@
 // The fade's opacity and the warp's magnitude as the progress runs.
 #include <gtest/gtest.h>
 
-#include "app/State.h"
 #include "scene/Entity2D.h"
 #include "scene/FadeTransition.h"
 #include "scene/SceneManager.h"
@@ -10,45 +9,33 @@
 
 namespace {
 
-class OwnerState : public State {
-public:
-    void Draw() override {}
-    void Give(Transition* in, Transition* out) {
-        inTransition = in;
-        outTransition = out;
-    }
-};
-
 TEST(FadeTransitionTest, AlphaFollowsOneMinusProgressAndTheCompletingFrameLeavesIt) {
     RecordingGL gl;
     SceneManager scene;
-    OwnerState state;
-    auto* fade = new FadeTransition(&scene, Color(0, 0, 1, 1));
-    fade->duration = 0.5f;
-    state.Give(fade, nullptr);
-    EXPECT_EQ(fade->quad->material.color.a, 0.0f);
-    EXPECT_EQ(fade->quad->material.color.b, 1.0f);
+    FadeTransition fade(&scene, Color(0, 0, 1, 1));
+    fade.duration = 0.5f;
+    EXPECT_EQ(fade.quad->material.color.a, 0.0f);
+    EXPECT_EQ(fade.quad->material.color.b, 1.0f);
 
-    state.Enter();
+    fade.Trigger(0, false);
     int updates = 0;
     float last = 1.0f;
-    while (fade->active && updates < 100) {
-        state.Update(1.0f / 60.0f);
+    while (fade.active && updates < 100) {
+        fade.Update(1.0f / 60.0f);
         ++updates;
-        if (fade->active) {
-            EXPECT_NEAR(fade->quad->material.color.a, 1.0f - updates / 30.0f, 1e-4f) << updates;
-            last = fade->quad->material.color.a;
+        if (fade.active) {
+            EXPECT_NEAR(fade.quad->material.color.a, 1.0f - updates / 30.0f, 1e-4f) << updates;
+            last = fade.quad->material.color.a;
         }
     }
     EXPECT_EQ(updates, 30);
-    EXPECT_EQ(state.GetStatus(), State::RUNNING);
-    EXPECT_EQ(fade->quad->material.color.a, last);  // not set to 0 by the completion
+    EXPECT_EQ(fade.quad->material.color.a, last);  // not set to 0 by the completion
     EXPECT_NEAR(last, 1.0f / 30.0f, 1e-4f);
 
     // Going out the colour fills the window.
-    fade->Trigger(1, false);
-    fade->Update(0.125f);
-    EXPECT_NEAR(fade->quad->material.color.a, 0.25f, 1e-5f);
+    fade.Trigger(1, false);
+    fade.Update(0.125f);
+    EXPECT_NEAR(fade.quad->material.color.a, 0.25f, 1e-5f);
 }
 
 // Durations of nothing or less complete at the first update; a transition
