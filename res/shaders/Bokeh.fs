@@ -38,7 +38,9 @@ float EyeDistance(float depth) {
 }
 
 void main() {
-    vec4 centre = texture2D(uDiffuseSampler, vTextureCoord);
+    // The frame and the target share their size: the centre is a whole
+    // texel, read without filtering.
+    vec4 centre = texelFetch(uDiffuseSampler, ivec2(vTextureCoord * vec2(textureSize(uDiffuseSampler, 0))), 0);
     vec3 colour = centre.rgb;
 
     // The costly parts sit in loops rather than behind ifs (see FXAA.fs).

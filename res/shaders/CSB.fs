@@ -13,7 +13,9 @@ uniform float uBrightness;
 const vec3 LUMA = vec3(0.299, 0.587, 0.114);
 
 void main() {
-    vec4 frame = texture2D(uDiffuseSampler, vTextureCoord);
+    // The frame and the target share their size: each pixel is a whole
+    // texel, read without filtering.
+    vec4 frame = texelFetch(uDiffuseSampler, ivec2(vTextureCoord * vec2(textureSize(uDiffuseSampler, 0))), 0);
     vec3 colour = frame.rgb * uBrightness;
     colour = mix(vec3(dot(colour, LUMA)), colour, uSaturation);
     colour = mix(vec3(0.5), colour, uContrast);

@@ -26,14 +26,23 @@ vec3 Frame(vec2 uv) {
     return texture2D(uDiffuseSampler, uv).rgb;
 }
 
+// The centre and its diagonal neighbours fall on texel centres (the frame
+// and the target share their size): read whole texels, which skips the
+// filtering, clamped at the frame's edges as the filtered reads were.
+vec4 Texel(ivec2 at, ivec2 offset, ivec2 size) {
+    return texelFetch(uDiffuseSampler, clamp(at + offset, ivec2(0), size - 1), 0);
+}
+
 void main() {
     vec2 texel = 1.0 / max(vec2(uTargetWidth, uTargetHeight), vec2(1.0));
-    vec4 centre = texture2D(uDiffuseSampler, vTextureCoord);
+    ivec2 size = textureSize(uDiffuseSampler, 0);
+    ivec2 at = ivec2(vTextureCoord * vec2(size));
+    vec4 centre = Texel(at, ivec2(0, 0), size);
 
-    float lumaNW = dot(Frame(vTextureCoord + vec2(-1.0, -1.0) * texel), LUMA);
-    float lumaNE = dot(Frame(vTextureCoord + vec2(1.0, -1.0) * texel), LUMA);
-    float lumaSW = dot(Frame(vTextureCoord + vec2(-1.0, 1.0) * texel), LUMA);
-    float lumaSE = dot(Frame(vTextureCoord + vec2(1.0, 1.0) * texel), LUMA);
+    float lumaNW = dot(Texel(at, ivec2(-1, -1), size).rgb, LUMA);
+    float lumaNE = dot(Texel(at, ivec2(1, -1), size).rgb, LUMA);
+    float lumaSW = dot(Texel(at, ivec2(-1, 1), size).rgb, LUMA);
+    float lumaSE = dot(Texel(at, ivec2(1, 1), size).rgb, LUMA);
     float lumaM = dot(centre.rgb, LUMA);
 
     float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
