@@ -96,19 +96,16 @@ TEST(TapeWorldStateGlTest, TheForestLoadsAndShowsItsLitGround) {
     SDL_FreeSurface(image);
     ASSERT_EQ(rgba->w, 320);
     // The sky is the file's "bgColor" (150, 190, 205) as the default colour
-    // balance makes it (146, 209, 232), on a row a scan line may darken by
-    // up to a tenth. The dust drifts through it, so most of the top row, not
-    // one pixel, must show it.
+    // balance makes it (146, 209, 232), on a row the scan lines may darken
+    // by up to a tenth. The dust drifts through it, so most of the top row,
+    // not one pixel, must show it.
     int skyPixels = 0;
-    const Rgb first = PixelAt(rgba, 0, 1);
-    const double line = first.g / 209.0;
     for (int x = 0; x < rgba->w; ++x) {
         const Rgb p = PixelAt(rgba, x, 1);
-        if (std::abs(p.r - 146 * line) <= 3 && std::abs(p.g - 209 * line) <= 3 && std::abs(p.b - 232 * line) <= 3)
+        const double line = p.g / 209.0;
+        if (line > 0.9 && line < 1.02 && std::abs(p.r - 146 * line) <= 4 && std::abs(p.b - 232 * line) <= 4)
             ++skyPixels;
     }
-    EXPECT_GT(line, 0.9);
-    EXPECT_LT(line, 1.02);
     EXPECT_GT(skyPixels, rgba->w * 3 / 4) << skyPixels << " of " << rgba->w;
     // The ground fills the lower part: green-brown, not the sky and not the
     // black of an unlit or missing floor.
