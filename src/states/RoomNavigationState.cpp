@@ -1,6 +1,120 @@
 #include "states/RoomNavigationState.h"
 
+#include "app/Callback.h"
+#include "app/GameIO.h"
+#include "app/StateManager.h"
+#include "app/Tween.h"
+#include "scene/InteractiveEntity.h"
+#include "scene/SceneManager.h"
+#include "states/FirstPersonState.h"
+#include "world/Door.h"
+#include "world/Factory.h"
+#include "world/Room.h"
+
+Entity* RoomNavigationState::focus = nullptr;
+
 RoomNavigationState::RoomNavigationState(Factory* factory, const std::string& factoryName, Port* port,
                                          const std::string& startRoom)
     : PlaceholderState("RoomNavigationState", 0.14f, 0.10f, 0.10f),
-      factory(factory), factoryName(factoryName), port(port), startRoom(startRoom) {}
+      factory(factory), factoryName(factoryName), port(port), startRoom(startRoom),
+      scene(std::make_unique<SceneManager>()) {
+    if (!factory) return;
+    for (Room* candidate : factory->GetRooms())
+        if (candidate) candidate->navigationState = this;
+}
+
+RoomNavigationState::~RoomNavigationState() {
+    // The factory and its rooms may outlive this state: nothing of them may
+    // point back here once it is gone.
+    std::vector<Room*> rooms = factory ? factory->GetRooms() : std::vector<Room*>();
+    if (room) rooms.push_back(room);
+    for (Room* known : rooms) {
+        if (!known) continue;
+        if (known->navigationState == this) known->navigationState = nullptr;
+        for (Door* door : known->GetDoors())
+            if (door && door->ownerState == this) door->ownerState = nullptr;
+    }
+    // The room is not the scene's to delete.
+    if (room) scene->RemoveEntity3D(room);
+    if (focus) ClearFocus();
+}
+
+void RoomNavigationState::ClearFocus() {
+    focus = nullptr;
+    InteractiveEntity::hoverClaimed = false;
+}
+
+bool RoomNavigationState::IsFocusFree(const Entity* asker) {
+    if (focus) return focus == asker;
+    return !InteractiveEntity::hoverClaimed;
+}
+
+void RoomNavigationState::ClaimFocus(Entity* claimer) {
+    focus = claimer;
+    InteractiveEntity::hoverClaimed = true;
+}
+
+void RoomNavigationState::Update(float dt) {
+    PlaceholderState::Update(dt);
+    ClearFocus();
+    scene->Update(dt);
+}
+
+void RoomNavigationState::Draw() {
+    scene->clearColor = Color(0.14f, 0.10f, 0.10f, 1.0f);
+    scene->Render(false, true);
+}
+
+void RoomNavigationState::FocusCameraOn(Door* door) {
+    busy = true;
+    if (!door) return;
+    glm::vec3 target = *door->GetPosition();
+    if (door->hingeType != EnumDefinitions::SEWER) target.y += 4.655f;
+    scene->camera3D.targetLookTarget = target;
+    scene->camera3D.targetPosition = target + glm::vec3(0.0f, 0.0f, 20.0f);
+}
+
+void RoomNavigationState::OnDoorOpened(Door* door) {
+    if (!door) return;
+    // The holder lives with the door, so the zoom's end cannot reach a door
+    // that is gone.
+    Callback* done = door->tweenOwner.MakeCallback([door] { door->ClearPassing(); });
+    Tween::DelayedCall(Tweener::GetInstance(), 1.0f, done, &door->tweenOwner);
+}
+
+void RoomNavigationState::EnterRoom(Room* next, Door* arrival) {
+    if (!next) return;
+    ClearFocus();
+    if (room) scene->RemoveEntity3D(room);
+    room = next;
+    room->navigationState = this;
+    scene->AddEntity3D(room);
+    for (Door* door : room->GetDoors()) {
+        if (!door) continue;
+        door->ownerState = this;
+        door->ClearHighlight();
+    }
+    GameIO::GetInstance()->SetBool(room->GetName() + "_VISITED", true, true);
+    busy = false;
+    if (!arrival) return;
+    if (arrival->state != EnumDefinitions::DOOR_OPEN) {
+        arrival->state = EnumDefinitions::DOOR_OPEN;
+        arrival->openness = 0.0f;
+        if (!arrival->enterScriptName.empty()) arrival->RunEnterEvent();
+    }
+    arrival->MarkVisited();
+    FocusCameraOn(arrival);
+    busy = false;
+}
+
+void RoomNavigationState::EnterFirstPerson() {
+    if (!firstPerson) firstPerson = std::make_unique<FirstPersonState>();
+    overlay = true;
+}
+
+void RoomNavigationState::ReturnToFirstPerson() {
+    ClearFocus();
+    if (!firstPerson || !owner) return;
+    // The change deletes this state; nothing of it is touched afterwards.
+    owner->ChangeState(firstPerson.release());
+}

@@ -2,6 +2,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "app/DataFile.h"
 #include "app/EnumDefinitions.h"
 #include "app/JsonFile.h"
 #include "app/Log.h"
@@ -17,15 +18,6 @@
 #include "world/SceneReaders.h"
 
 namespace {
-
-// The name becomes part of a file path: letters, digits and underscores
-// only, so a setting cannot lead the reader out of the tapes folder.
-bool IsPlainName(const std::string& name) {
-    if (name.empty()) return false;
-    for (char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
-    return true;
-}
 
 void ReadVector(const rapidjson::Value& object, const char* key, glm::vec3& out) {
     auto member = object.FindMember(key);

@@ -5,6 +5,7 @@
 #include "scene/Entity2D.h"
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
+#include "world/Door.h"
 #include "world/EntityFactory.h"
 #include "world/EntityProperties.h"
 
@@ -41,10 +42,21 @@ Entity* BuildParticleEmitter(EntityProperties& bag) {
     return emitter;
 }
 
+// The first-person area's heavy door: it stands shut, its doorway never
+// shows, and the common keys place it.
+Entity* BuildBigDoor(EntityProperties&) {
+    auto* door = new Door("");
+    door->Setup(EnumDefinitions::HEAVY_RIGHT, 0, nullptr, -1, 0.0f, 0.0f, 0.0f, "");
+    if (door->blackout) door->blackout->SetVisible(false);
+    door->SetBlocked(true);
+    return door;
+}
+
 }  // namespace
 
 void RegisterEngineRecords() {
     RegisterEntityBuilder(EnumDefinitions::ENTITY3D, BuildEntity3D);
     RegisterEntityBuilder(EnumDefinitions::ENTITY2D, BuildEntity2D);
     RegisterEntityBuilder(EnumDefinitions::PARTICLE_EMITTER, BuildParticleEmitter);
+    RegisterEntityBuilder(EnumDefinitions::BIG_DOOR, BuildBigDoor);
 }

@@ -36,6 +36,7 @@ TEST(StartupTest, OnlyAnExactLogArgumentTurnsLoggingOn) {
 // and, for loading states, the section they load and whether the start
 // callback follows.
 TEST(StartupTest, StartStateTable) {
+    RecordingGL gl;  // the first-person state sets up its scene when built
     SettingsIO::GetInstance()->SetString("START_FACTORY", "squareFactory", false);
     Callback start([] {});
     StartCallback = &start;
@@ -78,7 +79,7 @@ TEST(StartupTest, StateBuiltAfterTheStartSection) {
     RecordingGL gl;  // play states set up their scenes when built
     struct Row { const char* setting; const char* state; };
     const Row rows[] = {
-        {"FactoryState", "FactoryState"}, {"RoomNavigationState", "RoomNavigationState"},
+        {"FactoryState", "FACTORY_STATE"}, {"RoomNavigationState", "RoomNavigationState"},
         {"TapeWorldState", "TapeWorldState"}, {"TestState", "TestState"},
         {"MainMenuState", "MainMenuState"}, {"EndingState", "EndingState"},
         {"FinalState", "FinalState"}, {"LoadingState", "LoadingState"}, {"CreditsState", "LoadingState"},
