@@ -38,13 +38,17 @@ void HeightArea::WriteJSON(JsonWriter& writer) {
 
 void HeightArea::BuildFromModel(ModelData* model) {
     if (!model || model->shapes.empty()) {
-        Log::Write("No shapes found in HeightArea file: " + file + "!");
+        Log::Write("The height area \"" + file + "\" has no shape; it holds no ground.");
         return;
     }
     if (model->shapes.size() > 1)
-        Log::Write("Multiple shapes in HeightArea file: " + file + "! Only loading shape at index 0.");
+        Log::Write("The height area \"" + file + "\" has several shapes; only the first is used.");
 
     const std::vector<float>& p = model->shapes[0].mesh.positions;
+    if (p.size() < 12) {
+        Log::Write("The height area \"" + file + "\" has no four corners; it holds no ground.");
+        return;
+    }
     float minX = 100000.0f, maxX = -100000.0f, lowT = 100000.0f, highT = -100000.0f;
     bool haveA = false, haveB = false, haveC = false, haveD = false;
     glm::vec3 a(0.0f), b(0.0f), c(0.0f), d(0.0f);
@@ -79,7 +83,7 @@ void HeightArea::BuildFromModel(ModelData* model) {
         }
     }
     if (!(haveA && haveB && haveC && haveD)) {
-        Log::Write("Unable to assign a rectangle vertex : " + file + "!");
+        Log::Write("The height area \"" + file + "\" has no four corners; it holds no ground.");
         return;
     }
     cornerA = a;
@@ -98,7 +102,7 @@ void HeightArea::BuildFromModel(ModelData* model) {
     slopeX = spanX != 0.0f ? (cornerA.y - cornerB.y) / spanX : 0.0f;
     slopeZ = spanZ != 0.0f ? (cornerD.y - cornerA.y) / spanZ : 0.0f;
     if (spanX == 0.0f || spanZ == 0.0f)
-        Log::Write("The height area " + file + " has no extent along one axis; it holds no ground.");
+        Log::Write("The height area \"" + file + "\" has no extent along one axis; it holds no ground.");
 }
 
 bool HeightArea::Holds(float x, float z) const {
