@@ -271,6 +271,56 @@ def ground(half, cells):
     return m
 
 
+# Doors. A door stands on its origin facing +z; its opening is about 5.2
+# wide and 9.3 high, the height the room camera centres at 4.655. The frame
+# and the blackouts are authored at 1/0.035 of that size, because the door
+# scales them down by 0.035.
+DOOR_SCALE = 1 / 0.035
+
+
+def boxes(*extents):
+    m = Mesh()
+    for lo, hi in extents:
+        m.box(lo, hi)
+    return m
+
+
+def front_quad(x0, x1, y0, y1, z=0.0, m=None):
+    """A quad facing +z."""
+    m = m or Mesh()
+    m.quad((x0, y0, z), (x1, y0, z), (x1, y1, z), (x0, y1, z))
+    return m
+
+
+def frame_around(half_width, height, bar, depth, scale=1.0):
+    """Two posts and a lintel around an opening standing on y 0."""
+    w, h, b, d = half_width * scale, height * scale, bar * scale, depth * scale
+    return boxes(((-w - b, 0, -d), (-w, h + b, d)), ((w, 0, -d), (w + b, h + b, d)), ((-w, h, -d), (w, h + b, d)))
+
+
+def door_blackout():
+    return front_quad(-2.59 * DOOR_SCALE, 2.59 * DOOR_SCALE, 0, 9.3 * DOOR_SCALE)
+
+
+def rollup_door():
+    """The roller hangs from its top at y 0, so scaling y rolls it up;
+    texture v runs one slat pattern per world unit."""
+    m = Mesh()
+    x0, x1, y0, y1 = -6.9, 6.9, -11.5, 0.0
+    for z, flip in ((0.1, False), (-0.1, True)):
+        p = [(x0, y0, z), (x1, y0, z), (x1, y1, z), (x0, y1, z)]
+        uv = ((0, 0), (1, 0), (1, 11.5), (0, 11.5))
+        if flip:
+            m.quad(p[1], p[0], p[3], p[2], (uv[1], uv[0], uv[3], uv[2]))
+        else:
+            m.quad(*p, uv)
+    return m
+
+
+def lever_handle():
+    return boxes(((-0.1, -0.08, 0.1), (1.0, 0.08, 0.3)))
+
+
 MODELS = {
     "lightCube": lambda: centered_cube(0.5),
     "centeredCube": lambda: centered_cube(1.0),
@@ -284,6 +334,24 @@ MODELS = {
     "plateau_walls_outer": plateau_walls_outer,
     "tree": tree,
     "forest_ground": lambda: ground(60.0, 12),
+    "doorFrame": lambda: frame_around(2.59, 9.3, 0.35, 0.25, DOOR_SCALE),
+    "doorFrameAO": lambda: front_quad(-2.5, 2.7, 0, 9.2),
+    "doorPanel": lambda: boxes(((0, 0, -0.15), (5.18, 9.3, 0.15))),
+    "doorBlackout": door_blackout,
+    "rollupFrame": lambda: frame_around(7.0, 11.6, 0.5, 0.6),
+    "rollupDoor": rollup_door,
+    "heavyDoor_frame": lambda: frame_around(3.9, 9.3, 0.6, 0.4),
+    "heavyDoor_door": lambda: boxes(((0, 0, -0.2), (6.79, 9.3, 0.2))),
+    "heavyDoor_flap": lambda: boxes(((-1.0, 0, -0.06), (0, 9.3, 0.06))),
+    "heavyDoor_bar": lambda: boxes(((-0.7, 8.3, -0.1), (0.7, 8.7, 0.1))),
+    "wallVentDoor": lambda: boxes(((-1.95, -1.9, -0.1), (1.95, 2.0, 0.1))),
+    "elevator_frame": lambda: frame_around(4.6, 11.6, 0.6, 0.4),
+    "elevator_door": lambda: boxes(((-4.0, 0, -0.1), (0, 11.6, 0.1))),
+    "elevator_door_mirror": lambda: boxes(((0, 0, -0.1), (4.0, 11.6, 0.1))),
+    "sewerGrate_noback": lambda: boxes(((-2.6, 0, -0.1), (2.6, 5.2, 0.1))),
+    "sewerBlackout": lambda: front_quad(-2.5, 2.5, 0.1, 5.1, -0.2),
+    "lever_handle_base": lambda: boxes(((-0.3, -0.4, 0), (0.3, 0.4, 0.15))),
+    "lever_handle": lever_handle,
 }
 
 
