@@ -84,6 +84,8 @@ RESOURCES = [
     # Collision outlines of the first-person area; the spiral factory's
     # section carries all of it.
     ("model", "plateau_walls_outer", "res/models/plateau_walls_outer.obj", ["SPIRALFACTORY", "FIRSTPERSON"]),
+    ("model", "plateau_terrain", "res/models/plateau_terrain.obj", ["SPIRALFACTORY", "FIRSTPERSON"]),
+    ("texture", "plateau_ground_texture", "res/textures/plateau_ground_texture.png", ["SPIRALFACTORY", "FIRSTPERSON"]),
     # The tape worlds of FACTORY0, loaded with its section.
     ("model", "tree", "res/models/tree.obj", ["SQUAREFACTORY", "HEXFACTORY"]),
     ("model", "forest_ground", "res/models/forest_ground.obj", ["SQUAREFACTORY"]),

@@ -311,6 +311,8 @@ TEXTURES.update({
     "elevator_frame_texture": lambda: panel_texture(64, (120, 124, 130), (80, 84, 90), 32),
     "elevator_frame_gloss": lambda: vertical_gradient(8, 32, (230, 230, 230), (120, 120, 120)),
     "sewerGrateTexture": lambda: grate(64, 16, 4, (20, 20, 22), (120, 118, 110)),
+    # The plateau's ground.
+    "plateau_ground_texture": lambda: two_tone_noise(128, 4, 163, (120, 110, 90), (165, 150, 120)),
 })
 
 CUBEMAPS = {

@@ -85,16 +85,21 @@ void FirstPersonState::LoadLevel(const std::string& path) {
     auto areas = document.FindMember("heightAreas");
     if (areas != document.MemberEnd() && areas->value.IsArray()) {
         for (const auto& record : areas->value.GetArray()) {
-            auto file = record.IsObject() ? record.FindMember("file") : record.MemberEnd();
-            auto position = record.IsObject() ? record.FindMember("position") : record.MemberEnd();
             float x = 0.0f, z = 0.0f;
-            if (!record.IsObject() || file == record.MemberEnd() || !file->value.IsString() ||
-                position == record.MemberEnd() || !position->value.IsArray() || position->value.Size() < 2 ||
-                !JsonToFloat(position->value[0], x) || !JsonToFloat(position->value[1], z)) {
+            const rapidjson::Value* file = nullptr;
+            if (record.IsObject()) {
+                auto f = record.FindMember("file");
+                auto position = record.FindMember("position");
+                if (f != record.MemberEnd() && f->value.IsString() && position != record.MemberEnd() &&
+                    position->value.IsArray() && position->value.Size() >= 2 &&
+                    JsonToFloat(position->value[0], x) && JsonToFloat(position->value[1], z))
+                    file = &f->value;
+            }
+            if (!file) {
                 Log::Write("A height area of the first-person level lacks \"file\" or \"position\"; it is skipped.");
                 continue;
             }
-            HeightArea area(file->value.GetString());
+            HeightArea area(file->GetString());
             area.positionX = x;
             area.positionZ = z;
             heightAreas.push_back(area);
