@@ -13,6 +13,7 @@
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/SceneManager.h"
+#include "states/RoomNavigationState.h"
 #include "world/Door.h"
 #include "world/SceneReaders.h"
 
@@ -140,6 +141,8 @@ float FirstPersonState::GetGroundHeight(float x, float z) const {
 
 void FirstPersonState::Update(float dt) {
     State::Update(dt);
+    // One object reacts to the cursor per frame here as in the rooms.
+    RoomNavigationState::ClearFocus();
     scene->camera3D.Set(1.0f, playerPosition, lookPoint);
     scene->Update(dt);
 }

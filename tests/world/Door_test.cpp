@@ -354,6 +354,14 @@ TEST_F(DoorTest, ReversingMidMotion) {
 
 TEST_F(DoorTest, HandlesTurnWhenTheDoorOpensAndComeBackOnClear) {
     auto door = MakeDoor(ED::SWING_RIGHT_IN);
+    door->Update(0.01f);
+    door->Update(0.01f);  // the levers take the handle's colour a frame later
+    const float pi = glm::pi<float>();
+    EXPECT_EQ(door->outerHandle->rotation, glm::vec3(pi, 0, pi));
+    EXPECT_EQ(door->innerHandle->rotation, glm::vec3(0, 0, pi));
+    // Clicking a handle counts as clicking the panel.
+    EXPECT_TRUE(SameColor(door->innerHandle->pickingColor, door->panel->pickingColor));
+    EXPECT_TRUE(SameColor(door->innerHandle->lever->pickingColor, door->panel->pickingColor));
     door->Open(false);
     Advance(0.6f);
     EXPECT_FLOAT_EQ(door->outerHandle->lever->rotation.z, 1.0f);
