@@ -2,34 +2,18 @@
 
 #include <cmath>
 
-#include "app/EnumDefinitions.h"
 #include "app/JsonFile.h"
 #include "app/JsonNumbers.h"
 #include "app/Log.h"
-#include "render/AmbientLight.h"
-#include "render/DirectionalLight.h"
-#include "render/PointLight.h"
-#include "render/SpotLight.h"
 #include "scene/Entity3D.h"
-#include "scene/ParticleEmitter.h"
 #include "scene/SceneManager.h"
 #include "states/RoomNavigationState.h"
+#include "states/SceneContent.h"
 #include "world/Door.h"
-#include "world/SceneReaders.h"
 
 namespace {
 
 const char* kLevelFile = "res/json/plateau.json";
-
-void AddLight(SceneManager* scene, Light* light) {
-    switch (light->lightType) {
-    case EnumDefinitions::AMBIENT_LIGHT: scene->AddAmbientLight(static_cast<AmbientLight*>(light)); break;
-    case EnumDefinitions::DIRECTIONAL_LIGHT: scene->AddDirectionalLight(static_cast<DirectionalLight*>(light)); break;
-    case EnumDefinitions::POINT_LIGHT: scene->AddPointLight(static_cast<PointLight*>(light)); break;
-    case EnumDefinitions::SPOT_LIGHT: scene->AddSpotLight(static_cast<SpotLight*>(light)); break;
-    default: delete light; break;
-    }
-}
 
 bool ReadVec3(const rapidjson::Value& object, const char* key, glm::vec3& out, const std::string& where) {
     auto member = object.FindMember(key);
@@ -117,18 +101,10 @@ void FirstPersonState::LoadLevel(const std::string& path) {
         }
     }
 
-    for (ParticleEmitter* emitter : LoadSceneEmitters(document)) {
-        if (emitter->stream) emitter->emitting = true;
-        scene->AddParticleEmitter(emitter);
-    }
-    for (Entity* entity : LoadSceneObjects(document)) {
-        if (auto* door = dynamic_cast<Door*>(entity)) door->firstPersonState = this;
-        if (auto* entity3D = dynamic_cast<Entity3D*>(entity))
-            scene->AddEntity3D(entity3D);
-        else
-            scene->AddEntity2D(entity);
-    }
-    for (Light* light : LoadSceneLights(document)) AddLight(scene.get(), light);
+    AddSceneContent(document, *scene);
+    // The first-person area's door asks this state for its zones.
+    for (Entity3D* root : scene->entities3D)
+        if (auto* door = dynamic_cast<Door*>(root)) door->firstPersonState = this;
 
     playerPosition.y = GetGroundHeight(playerPosition.x, playerPosition.z);
     lookPoint = playerPosition + look;

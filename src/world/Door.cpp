@@ -63,6 +63,21 @@ Entity3D* MakePart(const std::string& modelName) {
     return part;
 }
 
+// The panels that turn or slide about a pivot of their own and wear plain
+// metal: no specular texture, their own shine and colour.
+void PlaceMetalPanel(Entity3D* panel, const std::string& modelName, const glm::vec3& origin,
+                     const glm::vec3& position, const Color& specular, float intensity, const Color& colour) {
+    panel->SetModel(FindModel(modelName));
+    panel->origin = origin;
+    panel->SetPosition(position.x, position.y, position.z);
+    panel->SetRotation(0.0f, 0.0f, 0.0f);
+    panel->material.diffuseTexture = nullptr;
+    panel->material.specularTexture = nullptr;
+    panel->material.specularValue = specular;
+    panel->material.specularIntensity = intensity;
+    panel->material.color = colour;
+}
+
 // A uniform draw in [0, 1).
 float Draw01() { return static_cast<float>(RandomUInt32() * (1.0 / 4294967296.0)); }
 
@@ -231,28 +246,14 @@ void Door::BuildPanel() {
         break;
     }
     case ED::DUCT:
-        panel->SetModel(FindModel("wallVentDoor"));
-        panel->origin = glm::vec3(0.0f, 2.0f, 0.0f);
-        panel->SetPosition(0.0f, 6.0f, 0.0f);
-        panel->SetRotation(0.0f, 0.0f, 0.0f);
-        m.diffuseTexture = nullptr;
-        m.specularTexture = nullptr;
-        m.specularValue = kWhite;
-        m.specularIntensity = 4.0f;
-        m.color = Color(0.6f, 0.6f, 0.6f, 1.0f);
+        PlaceMetalPanel(panel, "wallVentDoor", glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(0.0f, 6.0f, 0.0f), kWhite, 4.0f,
+                        Color(0.6f, 0.6f, 0.6f, 1.0f));
         m.envStrength = 1.0f;
         panel->pickingColor = pickingColor;
         break;
     case ED::ELEVATOR:
-        panel->SetModel(FindModel("elevator_door"));
-        panel->origin = glm::vec3(0.0f);
-        panel->SetPosition(4.0f, 0.0f, 0.0f);
-        panel->SetRotation(0.0f, 0.0f, 0.0f);
-        m.diffuseTexture = nullptr;
-        m.specularTexture = nullptr;
-        m.specularValue = kWhite;
-        m.specularIntensity = 16.0f;
-        m.color = Color(0.75f, 0.75f, 0.75f, 1.0f);
+        PlaceMetalPanel(panel, "elevator_door", glm::vec3(0.0f), glm::vec3(4.0f, 0.0f, 0.0f), kWhite, 16.0f,
+                        Color(0.75f, 0.75f, 0.75f, 1.0f));
         m.envStrength = 0.75f;
         mirrorPanel = MakePart("elevator_door_mirror");
         mirrorPanel->material.Copy(m);
@@ -261,15 +262,9 @@ void Door::BuildPanel() {
         AddChild(mirrorPanel);
         break;
     case ED::SEWER:
-        panel->SetModel(FindModel("sewerGrate_noback"));
-        panel->origin = glm::vec3(2.6f, 0.0f, 0.0f);
-        panel->SetPosition(2.6f, 0.0f, 0.0f);
-        panel->SetRotation(0.0f, 0.0f, 0.0f);
+        PlaceMetalPanel(panel, "sewerGrate_noback", glm::vec3(2.6f, 0.0f, 0.0f), glm::vec3(2.6f, 0.0f, 0.0f), kBlack,
+                        16.0f, kWhite);
         m.diffuseTexture = FindTexture("sewerGrateTexture");
-        m.specularTexture = nullptr;
-        m.specularValue = kBlack;
-        m.specularIntensity = 16.0f;
-        m.color = kWhite;
         break;
     default:
         panel->SetModel(FindModel("doorPanel"));

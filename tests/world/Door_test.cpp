@@ -104,8 +104,9 @@ TEST_F(DoorTest, PartsOfEveryHingeKind) {
         EXPECT_TRUE(door->blackout->material.unlit);
         EXPECT_EQ(SameColor(door->panel->pickingColor, door->pickingColor), r.panelTakesDoorColour);
         EXPECT_EQ(SameColor(door->blackout->pickingColor, door->pickingColor), r.blackoutTakesDoorColour);
-        if (door->frame)
+        if (door->frame) {
             EXPECT_EQ(SameColor(door->frame->pickingColor, door->pickingColor), r.frameTakesDoorColour);
+        }
         EXPECT_EQ((door->innerHandle != nullptr) + (door->outerHandle != nullptr), r.handles);
         if (r.handles) {
             ASSERT_EQ(door->panel->children.size(), 2u);
@@ -280,7 +281,9 @@ TEST_F(DoorTest, PosesFollowTheOpenness) {
         door->Update(0.01f);
         EXPECT_NEAR(glm::distance(door->panel->rotation, r.rotation), 0.0f, 1e-5f);
         EXPECT_EQ(door->panel->scale, r.scale);
-        if (door->mirrorPanel) EXPECT_EQ(door->mirrorPanel->scale, r.scale);
+        if (door->mirrorPanel) {
+            EXPECT_EQ(door->mirrorPanel->scale, r.scale);
+        }
     }
     // The outward swings hide their doorway.
     auto out = MakeDoor(ED::SWING_LEFT_OUT);

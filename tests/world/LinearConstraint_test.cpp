@@ -101,7 +101,9 @@ TEST(LinearConstraintTest, AngleLimitTable) {
         const glm::vec3 b = rod.pointB.position;
         EXPECT_NEAR(std::atan2(b.y, b.x), r.expected, 1e-4f);
         EXPECT_NEAR(glm::length(b), 10.0f, 1e-4f);
-        if (r.limit && std::string(r.what) != "within the range") EXPECT_EQ(rod.pointB.previous, b);
+        if (r.limit && std::string(r.what) != "within the range") {
+            EXPECT_EQ(rod.pointB.previous, b);
+        }
     }
 }
 
