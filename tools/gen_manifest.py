@@ -32,6 +32,11 @@ RESOURCES = [
     ("texture", "rainbow", "res/textures/rainbow.png", ["SPIRALFACTORY"]),
     ("texture", "tree_texture", "res/textures/tree_texture.png", ["SQUAREFACTORY", "HEXFACTORY"]),
     ("texture", "forest_ground_texture", "res/textures/forest_ground_texture.png", ["SQUAREFACTORY"]),
+    # The shells of the factory rooms (tools/gen_rooms.py).
+    ("texture", "wall_panel", "res/textures/wall_panel.png", ["GLOBAL"]),
+    ("texture", "floor_plate", "res/textures/floor_plate.png", ["GLOBAL"]),
+    ("texture", "back_plate", "res/textures/back_plate.png", ["GLOBAL"]),
+    ("texture", "back_plate_nrm", "res/textures/back_plate_nrm.png", ["GLOBAL"]),
     # Environment maps: one 4 x 3 cross image each.
     ("cubemap", "unifiedCube", "res/cubemaps/unifiedCube.png", ["GLOBAL"]),
     ("cubemap", "blurredCube", "res/cubemaps/blurredCube.png", ["GLOBAL"]),
