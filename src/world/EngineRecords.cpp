@@ -8,6 +8,7 @@
 #include "world/Door.h"
 #include "world/EntityFactory.h"
 #include "world/EntityProperties.h"
+#include "world/Room.h"
 
 namespace {
 
@@ -52,6 +53,15 @@ Entity* BuildBigDoor(EntityProperties&) {
     return door;
 }
 
+// A room shown inside another scene: loaded as a surrogate, so its doors
+// never open, and given its walls at once.
+Entity* BuildRoomSurrogate(EntityProperties& bag) {
+    auto* room = new Room();
+    room->Load(bag.GetString("room"), true);
+    room->BuildGeometry();
+    return room;
+}
+
 }  // namespace
 
 void RegisterEngineRecords() {
@@ -59,4 +69,5 @@ void RegisterEngineRecords() {
     RegisterEntityBuilder(EnumDefinitions::ENTITY2D, BuildEntity2D);
     RegisterEntityBuilder(EnumDefinitions::PARTICLE_EMITTER, BuildParticleEmitter);
     RegisterEntityBuilder(EnumDefinitions::BIG_DOOR, BuildBigDoor);
+    RegisterEntityBuilder(EnumDefinitions::ROOM_SURROGATE, BuildRoomSurrogate);
 }

@@ -26,6 +26,7 @@
 #include "world/Door.h"
 #include "world/EntityFactory.h"
 #include "world/WorldTestSupport.h"
+#include "world/Room.h"
 #include "world/SceneReaders.h"
 
 namespace {
@@ -111,6 +112,8 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
             EXPECT_EQ(entity->children.size(), 1u);
         } else if (type == EnumDefinitions::BIG_DOOR) {
             EXPECT_EQ(typeid(*entity), typeid(Door));
+        } else if (type == EnumDefinitions::ROOM_SURROGATE) {
+            EXPECT_EQ(typeid(*entity), typeid(Room));
         } else if (type != EnumDefinitions::ENTITY3D) {
             EXPECT_EQ(typeid(*entity), typeid(Entity3D));
             EXPECT_TRUE(log.Contains("No builder for type \"" + tag + "\" yet; built as a plain entity."));
