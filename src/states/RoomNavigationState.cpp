@@ -1,12 +1,16 @@
 #include "states/RoomNavigationState.h"
 
 #include "app/Callback.h"
+#include "app/DataFile.h"
 #include "app/GameIO.h"
+#include "app/Log.h"
+#include "app/SettingsIO.h"
 #include "app/StateManager.h"
 #include "app/Tween.h"
 #include "scene/InteractiveEntity.h"
 #include "scene/SceneManager.h"
 #include "states/FirstPersonState.h"
+#include "items/UsableEntity.h"
 #include "world/Door.h"
 #include "world/Factory.h"
 #include "world/Room.h"
@@ -18,7 +22,10 @@ RoomNavigationState::RoomNavigationState(Factory* factory, const std::string& fa
     : PlaceholderState("RoomNavigationState", 0.14f, 0.10f, 0.10f),
       factory(factory), factoryName(factoryName), port(port), startRoom(startRoom),
       scene(std::make_unique<SceneManager>()) {
-    if (!factory) return;
+    if (!factory) {
+        LoadStartRoom();
+        return;
+    }
     for (Room* candidate : factory->GetRooms())
         if (candidate) candidate->navigationState = this;
 }
@@ -37,6 +44,21 @@ RoomNavigationState::~RoomNavigationState() {
     // The room is not the scene's to delete.
     if (room) scene->RemoveEntity3D(room);
     if (focus) ClearFocus();
+}
+
+// Until factories load, the start room is read on its own. Its name comes
+// from the settings and becomes part of a path: plain names only.
+void RoomNavigationState::LoadStartRoom() {
+    scene->Init();
+    const std::string name = startRoom.empty() ? GetSettingString("START_ROOM") : startRoom;
+    if (!IsPlainName(name)) {
+        Log::Write("The start room \"" + name + "\" is not a plain name; no room is shown.");
+        return;
+    }
+    ownRoom = std::make_unique<Room>();
+    ownRoom->Load(name, false);
+    const std::vector<Door*> doors = ownRoom->GetDoors();
+    EnterRoom(ownRoom.get(), doors.empty() ? nullptr : doors.front());
 }
 
 void RoomNavigationState::ClearFocus() {
@@ -61,17 +83,21 @@ void RoomNavigationState::Update(float dt) {
 }
 
 void RoomNavigationState::Draw() {
-    scene->clearColor = Color(0.14f, 0.10f, 0.10f, 1.0f);
+    scene->clearColor = Color(0.0627451f, 0.0627451f, 0.0627451f, 1.0f);
     scene->Render(false, true);
 }
 
 void RoomNavigationState::FocusCameraOn(Door* door) {
     busy = true;
     if (!door) return;
-    glm::vec3 target = *door->GetPosition();
+    // The door stands in its room, which stands in the scene: the camera
+    // aims at where it is drawn, from the open side of the room.
+    if (door->parent) door->parent->UpdateMatrix();
+    door->UpdateMatrix();
+    glm::vec3 target(door->modelMatrix[3]);
     if (door->hingeType != EnumDefinitions::SEWER) target.y += 4.655f;
     scene->camera3D.targetLookTarget = target;
-    scene->camera3D.targetPosition = target + glm::vec3(0.0f, 0.0f, 20.0f);
+    scene->camera3D.targetPosition = target - glm::vec3(0.0f, 0.0f, 20.0f);
 }
 
 void RoomNavigationState::OnDoorOpened(Door* door) {
@@ -85,15 +111,23 @@ void RoomNavigationState::OnDoorOpened(Door* door) {
 void RoomNavigationState::EnterRoom(Room* next, Door* arrival) {
     if (!next) return;
     ClearFocus();
-    if (room) scene->RemoveEntity3D(room);
+    if (room) {
+        room->SaveState();
+        scene->RemoveEntity3D(room);
+    }
     room = next;
     room->navigationState = this;
     scene->AddEntity3D(room);
+    if (!room->geometry) room->BuildGeometry();
+    room->LoadState();
     for (Door* door : room->GetDoors()) {
         if (!door) continue;
         door->ownerState = this;
         door->ClearHighlight();
     }
+    for (UsableEntity* usable : room->GetLocks())
+        if (usable) usable->navigationState = this;
+    room->OnLoad();
     GameIO::GetInstance()->SetBool(room->GetName() + "_VISITED", true, true);
     busy = false;
     if (!arrival) return;

@@ -16,8 +16,11 @@ class SceneManager;
 // Stand-in for the room state until its own subsystem comes: it shows one
 // room of a factory in its scene and gives the doors what they call back
 // (focus, the doorway zoom, entering rooms and the first-person area).
-// Owns its scene, and the first-person state it made until the stack takes
-// it; the factory and its rooms belong to whoever loaded them.
+// Without a factory it loads the start room alone (the setting "START_ROOM"
+// when no name is given) and enters it through its first door.
+// Owns its scene, the room it loaded alone, and the first-person state it
+// made until the stack takes it; the factory and its rooms belong to
+// whoever loaded them.
 class RoomNavigationState : public PlaceholderState {
 public:
     RoomNavigationState(Factory* factory, const std::string& factoryName, Port* port, const std::string& startRoom);
@@ -59,11 +62,14 @@ public:
     bool revisit = false;         // the factory was entered from the revisit screen
 
 private:
+    void LoadStartRoom();
+
     std::string factoryName;
     Port* port;
     std::string startRoom;
     Room* room = nullptr;  // not owned
     std::unique_ptr<SceneManager> scene;
     std::unique_ptr<FirstPersonState> firstPerson;
+    std::unique_ptr<Room> ownRoom;
     TweenOwner tweenOwner;
 };
