@@ -20,13 +20,8 @@ namespace {
 
 constexpr int kSize = 64;
 
-class RoomRenderGlTest : public ::testing::Test {
+class RoomRenderGlTest : public SceneGlSuite<kSize> {
 protected:
-    static void SetUpTestSuite() { window = new SceneGlWindow(kSize, kSize); }
-    static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
-    }
     void SetUp() override {
         ASSERT_TRUE(window->Ok());
         EnumDefinitions::Register();
@@ -63,12 +58,10 @@ protected:
         return ReadWindowPixel(pixel.x, pixel.y, kSize);
     }
 
-    static SceneGlWindow* window;
     TempDir dir;
     std::unique_ptr<SceneManager> scene;
     LogCapture log;
 };
-SceneGlWindow* RoomRenderGlTest::window = nullptr;
 
 bool IsClear(const Texel& t) { return t[0] > 240 && t[1] < 16 && t[2] > 240; }
 
