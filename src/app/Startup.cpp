@@ -73,7 +73,7 @@ State* BuildFirstState(const std::string& s) {
 State* BuildStateAfterStartSection(const std::string& s) {
     if (s == "FactoryState") return new FactoryState(-1, GetSettingString("START_FACTORY"), 0);
     if (s == "RoomNavigationState")
-        return new RoomNavigationState(nullptr, GetSettingString("START_FACTORY"), nullptr, GetSettingString("START_ROOM"));
+        return new RoomNavigationState(nullptr, "", nullptr, "");
     if (s == "TapeWorldState") return new TapeWorldState(GetSettingString("START_TAPE"));
     if (s == "TestState") return new TestState();
     if (s == "MainMenuState") return new MainMenuState(0);

@@ -1,9 +1,9 @@
 #include "states/RoomNavigationState.h"
 
 #include "app/Callback.h"
-#include "app/DataFile.h"
 #include "app/GameIO.h"
 #include "app/Log.h"
+#include "app/SettingValue.h"
 #include "app/SettingsIO.h"
 #include "app/StateManager.h"
 #include "app/Tween.h"
@@ -13,52 +13,80 @@
 #include "items/UsableEntity.h"
 #include "world/Door.h"
 #include "world/Factory.h"
+#include "world/Port.h"
 #include "world/Room.h"
 
 Entity* RoomNavigationState::focus = nullptr;
 
-RoomNavigationState::RoomNavigationState(Factory* factory, const std::string& factoryName, Port* port,
+RoomNavigationState::RoomNavigationState(Factory* factory, const std::string& factoryFile, Port* port,
                                          const std::string& startRoom)
     : PlaceholderState("RoomNavigationState", 0.14f, 0.10f, 0.10f),
-      factory(factory), factoryName(factoryName), port(port), startRoom(startRoom),
+      factory(factory), factoryFile(factoryFile), port(port), startRoom(startRoom),
       scene(std::make_unique<SceneManager>()) {
-    if (!factory) {
-        LoadStartRoom();
-        return;
-    }
-    for (Room* candidate : factory->GetRooms())
-        if (candidate) candidate->navigationState = this;
+    scene->Init();
+    LoadFactory();
 }
 
 RoomNavigationState::~RoomNavigationState() {
     // The factory and its rooms may outlive this state: nothing of them may
     // point back here once it is gone.
     std::vector<Room*> rooms = factory ? factory->GetRooms() : std::vector<Room*>();
-    if (room) rooms.push_back(room);
     for (Room* known : rooms) {
         if (!known) continue;
         if (known->navigationState == this) known->navigationState = nullptr;
         for (Door* door : known->GetDoors())
             if (door && door->ownerState == this) door->ownerState = nullptr;
     }
-    // The room is not the scene's to delete.
+    // The room is the factory's, not the scene's, to delete.
     if (room) scene->RemoveEntity3D(room);
+    if (ownsFactory) delete factory;
     if (focus) ClearFocus();
 }
 
-// Until factories load, the start room is read on its own. Its name comes
-// from the settings and becomes part of a path: plain names only.
-void RoomNavigationState::LoadStartRoom() {
-    scene->Init();
-    const std::string name = startRoom.empty() ? GetSettingString("START_ROOM") : startRoom;
-    if (!IsPlainName(name)) {
-        Log::Write("The start room \"" + name + "\" is not a plain name; no room is shown.");
+void RoomNavigationState::LoadFactory() {
+    if (!factory) {
+        if (factoryFile.empty()) {
+            const std::string setting = GetSettingString("START_FACTORY");
+            factoryFile = "res/json/factories/" + (setting.empty() ? std::string("squareFactory") : setting) + ".json";
+        }
+        // The loader takes only plain names of the factories' folder.
+        factory = Factory::Load(factoryFile, false);
+        ownsFactory = true;
+    }
+    factory->SetNavigationState(this);
+    const std::vector<Room*> rooms = factory->GetRooms();
+
+    if (port) {
+        busy = true;
+        const int index = port->destinationRoom;
+        if (index < 0 || index >= static_cast<int>(rooms.size()) || !rooms[index]) {
+            Log::Write("The arrival port leads to no room of the factory; no room is shown.");
+            return;
+        }
+        for (Door* door : rooms[index]->GetDoors())
+            if (door && door->id == port->destinationDoor) {
+                EnterRoom(rooms[index], door);
+                door->MarkVisited();
+                return;
+            }
+        Log::Write("The arrival port's room has no door " + std::to_string(port->destinationDoor) +
+                   "; no room is shown.");
         return;
     }
-    ownRoom = std::make_unique<Room>();
-    ownRoom->Load(name, false);
-    const std::vector<Door*> doors = ownRoom->GetDoors();
-    EnterRoom(ownRoom.get(), doors.empty() ? nullptr : doors.front());
+
+    if (startRoom.empty()) startRoom = GetSettingString("START_ROOM");
+    Room* start = rooms.empty() ? nullptr : rooms.front();
+    for (Room* candidate : rooms)
+        if (candidate && candidate->GetName() == startRoom) {
+            start = candidate;
+            break;
+        }
+    if (!start) {
+        Log::Write("The factory has no rooms; no room is shown.");
+        return;
+    }
+    const std::vector<Door*> doors = start->GetDoors();
+    EnterRoom(start, doors.empty() ? nullptr : doors.front());
 }
 
 void RoomNavigationState::ClearFocus() {
@@ -128,7 +156,7 @@ void RoomNavigationState::EnterRoom(Room* next, Door* arrival) {
     for (UsableEntity* usable : room->GetLocks())
         if (usable) usable->navigationState = this;
     room->OnLoad();
-    GameIO::GetInstance()->SetBool(room->GetName() + "_VISITED", true, true);
+    SaveLocation();
     busy = false;
     if (!arrival) return;
     if (arrival->state != EnumDefinitions::DOOR_OPEN) {
@@ -151,4 +179,17 @@ void RoomNavigationState::ReturnToFirstPerson() {
     if (!firstPerson || !owner) return;
     // The change deletes this state; nothing of it is touched afterwards.
     owner->ChangeState(firstPerson.release());
+}
+
+void RoomNavigationState::SaveLocation() {
+    std::vector<SettingValue> values;
+    values.emplace_back(room->GetName() + "_VISITED", "bool");
+    values.back().boolValue = true;
+    for (const auto& [key, text] : {std::make_pair("lastState", std::string("RoomNavigationState")),
+                                    std::make_pair("lastStateID", room->GetName()),
+                                    std::make_pair("lastStateSection", factory ? factory->GetSection() : std::string())}) {
+        values.emplace_back(key, "string");
+        values.back().stringValue = text;
+    }
+    GameIO::GetInstance()->ApplyValues(values);
 }

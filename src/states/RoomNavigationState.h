@@ -16,14 +16,16 @@ class SceneManager;
 // Stand-in for the room state until its own subsystem comes: it shows one
 // room of a factory in its scene and gives the doors what they call back
 // (focus, the doorway zoom, entering rooms and the first-person area).
-// Without a factory it loads the start room alone (the setting "START_ROOM"
-// when no name is given) and enters it through its first door.
-// Owns its scene, the room it loaded alone, and the first-person state it
-// made until the stack takes it; the factory and its rooms belong to
-// whoever loaded them.
+// Without a factory it loads the factory file (or the one the setting
+// "START_FACTORY" names) without its exterior; it starts at the arrival
+// port's room and door, or in the start room (the setting "START_ROOM" when
+// no name is given) through its first door.
+// Owns its scene, a factory it loaded itself, and the first-person state it
+// made until the stack takes it; a factory handed to it belongs to whoever
+// loaded it.
 class RoomNavigationState : public PlaceholderState {
 public:
-    RoomNavigationState(Factory* factory, const std::string& factoryName, Port* port, const std::string& startRoom);
+    RoomNavigationState(Factory* factory, const std::string& factoryFile, Port* port, const std::string& startRoom);
     ~RoomNavigationState() override;
 
     void Update(float dt) override;
@@ -61,15 +63,19 @@ public:
     bool inventoryItemUnderCursor = false;
     bool revisit = false;         // the factory was entered from the revisit screen
 
-private:
-    void LoadStartRoom();
+    bool ownsFactory = false;
 
-    std::string factoryName;
+private:
+    void LoadFactory();
+    // Where the player is, in one write: the room visited and the location
+    // a continued game returns to.
+    void SaveLocation();
+
+    std::string factoryFile;
     Port* port;
     std::string startRoom;
     Room* room = nullptr;  // not owned
     std::unique_ptr<SceneManager> scene;
     std::unique_ptr<FirstPersonState> firstPerson;
-    std::unique_ptr<Room> ownRoom;
     TweenOwner tweenOwner;
 };

@@ -12,9 +12,7 @@
 #include "scene/SceneManager.h"
 #include "world/SceneReaders.h"
 
-namespace {
-
-void AddLight(SceneManager& scene, Light* light) {
+void AddSceneLight(SceneManager& scene, Light* light) {
     switch (light->lightType) {
     case EnumDefinitions::AMBIENT_LIGHT: scene.AddAmbientLight(static_cast<AmbientLight*>(light)); break;
     case EnumDefinitions::DIRECTIONAL_LIGHT: scene.AddDirectionalLight(static_cast<DirectionalLight*>(light)); break;
@@ -23,8 +21,6 @@ void AddLight(SceneManager& scene, Light* light) {
     default: delete light; break;
     }
 }
-
-}  // namespace
 
 SceneContentCounts AddSceneContent(const rapidjson::Value& document, SceneManager& scene) {
     SceneContentCounts counts;
@@ -41,7 +37,7 @@ SceneContentCounts AddSceneContent(const rapidjson::Value& document, SceneManage
             scene.AddEntity2D(entity);
     }
     const std::vector<Light*> lights = LoadSceneLights(document);
-    for (Light* light : lights) AddLight(scene, light);
+    for (Light* light : lights) AddSceneLight(scene, light);
     counts.objects = objects.size();
     counts.emitters = emitters.size();
     counts.lights = lights.size();

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+class Light;
 class SceneManager;
 
 struct SceneContentCounts {
@@ -16,3 +17,7 @@ struct SceneContentCounts {
 // objects become 3D roots, the rest 2D roots, each light goes to its kind's
 // list. The scene owns all of it from then on.
 SceneContentCounts AddSceneContent(const rapidjson::Value& document, SceneManager& scene);
+
+// Puts the light into the scene's list of its kind; a light of no known
+// kind is deleted.
+void AddSceneLight(SceneManager& scene, Light* light);

@@ -27,6 +27,7 @@
 #include "states/FirstPersonState.h"
 #include "states/RoomNavigationState.h"
 #include "world/Factory.h"
+#include "world/PartHelpers.h"
 #include "world/Room.h"
 
 namespace {
@@ -84,12 +85,6 @@ float Draw01() { return static_cast<float>(RandomUInt32() * (1.0 / 4294967296.0)
 bool IsSwing(HingeType type) {
     return type == ED::SWING_LEFT_IN || type == ED::SWING_LEFT_OUT || type == ED::SWING_RIGHT_IN ||
            type == ED::SWING_RIGHT_OUT;
-}
-
-void ConsumeClick() {
-    InputState* input = InputState::GetInstance();
-    input->leftRaw = false;
-    input->leftNow = false;
 }
 
 bool RoomStateBlocks(const RoomNavigationState* rs) { return rs->busy || rs->cameraTween || rs->inventoryOpen; }
@@ -653,17 +648,7 @@ bool Door::UpdatePanelHover() {
 }
 
 void Door::UpdateRollTexture() {
-    if (!panel || !panel->model || !panel->model->mesh) return;
-    MeshData* mesh = panel->model->mesh;
-    if (mesh->texCoords.empty() || mesh->texCoordBuffer == 0) return;
-    rolledTexCoords.resize(mesh->texCoords.size());
-    const float factor = panel->scale.y;
-    for (size_t i = 0; i + 1 < mesh->texCoords.size(); i += 2) {
-        rolledTexCoords[i] = mesh->texCoords[i];
-        rolledTexCoords[i + 1] = mesh->texCoords[i + 1] * factor;
-    }
-    GL::BindArrayBuffer(mesh->texCoordBuffer);
-    GL::BufferData(GL_ARRAY_BUFFER, rolledTexCoords.size() * sizeof(float), rolledTexCoords.data(), GL_STATIC_DRAW);
+    if (panel) UploadRolledTexCoords(panel, panel->scale.y, rolledTexCoords);
 }
 
 void Door::Update(float dt) {

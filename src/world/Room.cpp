@@ -19,6 +19,7 @@
 #include "scene/SceneManager.h"
 #include "world/Door.h"
 #include "world/RoomGeometry.h"
+#include "world/LevelFileReader.h"
 #include "world/RoomRows.h"
 #include "world/SceneReaders.h"
 
@@ -39,85 +40,12 @@ bool IsHingeName(const std::string& text) {
     return false;
 }
 
-// Reads of one JSON object of a room file. Every problem is logged with
-// the file and the key, and the caller keeps its default.
-class RoomReader {
+// Every problem of a room file is logged under this name.
+class RoomReader : public LevelFileReader {
 public:
     RoomReader(const std::string& file, const std::string& where, const rapidjson::Value& object)
-        : file(file), where(where), object(object) {}
-
-    const rapidjson::Value* Find(const char* key) const {
-        auto member = object.FindMember(key);
-        return member == object.MemberEnd() ? nullptr : &member->value;
-    }
-    bool Float(const char* key, float& out) const {
-        const rapidjson::Value* value = Find(key);
-        if (!value) return false;
-        if (JsonToFloat(*value, out)) return true;
-        return Report(key, "is not a number a float can hold");
-    }
-    bool Int(const char* key, int& out) const {
-        const rapidjson::Value* value = Find(key);
-        if (!value) return false;
-        if (value->IsInt()) {
-            out = value->GetInt();
-            return true;
-        }
-        return Report(key, "is not a 32-bit integer");
-    }
-    bool Bool(const char* key, bool& out) const {
-        const rapidjson::Value* value = Find(key);
-        if (!value) return false;
-        if (value->IsBool()) {
-            out = value->GetBool();
-            return true;
-        }
-        return Report(key, "is not true or false");
-    }
-    bool String(const char* key, std::string& out) const {
-        const rapidjson::Value* value = Find(key);
-        if (!value) return false;
-        if (value->IsString()) {
-            out.assign(value->GetString(), value->GetStringLength());
-            return true;
-        }
-        return Report(key, "is not a string");
-    }
-    // A required key: its absence is logged too.
-    template <typename T>
-    bool Need(bool (RoomReader::*read)(const char*, T&) const, const char* key, T& out) const {
-        if ((this->*read)(key, out)) return true;
-        if (!Find(key)) Report(key, "is missing");
-        return false;
-    }
-    bool Report(const char* key, const std::string& problem) const {
-        Log::Write("Room file " + file + ": " + where + "\"" + key + "\" " + problem + "; it is not used.");
-        return false;
-    }
-
-private:
-    const std::string& file;
-    std::string where;
-    const rapidjson::Value& object;
+        : LevelFileReader("Room file", file, where, object) {}
 };
-
-std::string Element(const char* array, rapidjson::SizeType index) {
-    return std::string(array) + "[" + std::to_string(index) + "] ";
-}
-
-// An array member, or null; one that is there but no array is logged.
-const rapidjson::Value* FindArray(const RoomReader& reader, const char* key, bool required) {
-    const rapidjson::Value* value = reader.Find(key);
-    if (!value) {
-        if (required) reader.Report(key, "is missing");
-        return nullptr;
-    }
-    if (!value->IsArray()) {
-        reader.Report(key, "is not an array");
-        return nullptr;
-    }
-    return value;
-}
 
 // The back piece's zig-zag covers only a convex outline; a room of another
 // shape still loads, with gaps or overlaps in its back.

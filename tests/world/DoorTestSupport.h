@@ -102,10 +102,15 @@ struct TwoRooms {
         }
         door = AddDoor(*first, kind, 1, "room_b", 0);
         arrival = AddDoor(*second, EnumDefinitions::SWING_RIGHT_IN, 0, "room_a", 1);
-        state = std::make_unique<RoomNavigationState>(&factory, "testFactory", nullptr, "room_a");
+        // The state starts in the other room, so this room's door is as
+        // built when the test enters.
+        state = std::make_unique<RoomNavigationState>(&factory, "", nullptr, "room_b");
         state->EnterRoom(first.get(), nullptr);
     }
-    ~TwoRooms() { state.reset(); }
+    ~TwoRooms() {
+        state.reset();
+        factory.rooms.clear();  // the rooms are the test's
+    }
 
     static Door* AddDoor(Room& room, EnumDefinitions::HingeType kind, int id, const std::string& to, int toDoor) {
         auto* d = new Door("");

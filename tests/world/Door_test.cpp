@@ -621,13 +621,14 @@ TEST_F(DoorTest, PortDoorsHandThePlayerToTheExterior) {
         StateManager stack;  // goes first, with the room state it holds
         world.door->destinationPort = 3;
         auto* exterior = new FactoryState(-1, "squareFactory", 0);
+        const int outrosBefore = exterior->outroStarts;
         stack.PushState(exterior);
         stack.PushState(world.state.release());
         world.door->FinishPassing();
         ASSERT_EQ(stack.GetStates().size(), 1u);
         EXPECT_EQ(stack.GetTop(), exterior);
         EXPECT_EQ(exterior->arrivalIndex, 3);
-        EXPECT_EQ(exterior->outroStarts, 1);
+        EXPECT_EQ(exterior->outroStarts, outrosBefore + 1);
         EXPECT_EQ(world.first->navigationState, nullptr);
     }
     // Otherwise a new exterior replaces the stack.
