@@ -194,6 +194,23 @@ def door_blocked():
     return normalized(buf, 0.8)
 
 
+def port_hatch(opening):
+    """An exterior port: the hand wheel ratchets round, then the hatch
+    swings (opening) or slams shut on a low thud (closing)."""
+    seconds = 2.0 if opening else 1.6
+    buf = silence(seconds)
+    clicks = 9 if opening else 6
+    for k in range(clicks):
+        mix_into(buf, int(k * 0.09 * RATE), noise_burst(0.03, seed=361 + k, decay=0.008, lowpass=0.6), 0.45)
+    if opening:
+        mix_into(buf, int(1.0 * RATE), sweep(note(-26), note(-19), 0.9, 0.5))
+        mix_into(buf, int(1.0 * RATE), noise_burst(0.8, seed=371, decay=0.3, lowpass=0.08), 0.3)
+    else:
+        mix_into(buf, int(1.0 * RATE), tone(note(-38), 0.5, 0.002, 0.12, ((1, 1.0), (2, 0.5))), 0.9)
+        mix_into(buf, int(1.0 * RATE), noise_burst(0.2, seed=372, decay=0.05, lowpass=0.3), 0.5)
+    return normalized(buf, 0.8)
+
+
 DOOR_SOUNDS = [("interior/door0%d" % v, (lambda v=v: door_creak(v))) for v in range(10)] + [
     ("interior/rolldoor_open", lambda: rattle(1.0, 331, True)),
     ("interior/rolldoor_close", lambda: rattle(1.0, 332, False)),
@@ -202,6 +219,8 @@ DOOR_SOUNDS = [("interior/door0%d" % v, (lambda v=v: door_creak(v))) for v in ra
     ("interior/secret_open", secret_open),
     ("interior/elevator", elevator),
     ("interior/door_blocked", door_blocked),
+    ("exterior/PortEnter", lambda: port_hatch(True)),
+    ("exterior/PortExit", lambda: port_hatch(False)),
 ]
 
 

@@ -2,7 +2,7 @@
 """Regenerates the game's generated content: textures, cube maps, models,
 the rooms and their textures, then the manifest and the sections file that
 name them, the camera paths, the particle emitter and path files, the scene
-files, and the sounds and music (which need oggenc from
+files, the factory files, and the sounds and music (which need oggenc from
 tools/install-deps.sh). The output is
 committed, so a fresh clone runs without this; run it after changing a
 generator, from anywhere:
@@ -22,6 +22,7 @@ def main():
     import gen_audio
     import gen_camera_paths
     import gen_emitters
+    import gen_factories
     import gen_manifest
     import gen_models
     import gen_rooms
@@ -36,6 +37,7 @@ def main():
     gen_emitters.main()
     gen_audio.main()
     gen_worlds.main()
+    gen_factories.main()
 
 
 if __name__ == "__main__":

@@ -82,6 +82,23 @@ RESOURCES = [
     ("model", "rollPort_outline", "res/models/rollupFrame.obj", ["GLOBAL"]),
     ("model", "heavyDoor_outline", "res/models/heavyDoor_frame.obj", ["GLOBAL"]),
     ("model", "elevator_frame_outline", "res/models/elevator_frame.obj", ["GLOBAL"]),
+    # Ports on the factories' outsides; outlines share their frame's file.
+    ("texture", "portDoor_texture_", "res/textures/portDoor_texture_.png", ["GLOBAL"]),
+    ("texture", "rollPortFrame_texture", "res/textures/rollPortFrame_texture.png", ["GLOBAL"]),
+    ("texture", "spiral_elevator0_texture", "res/textures/spiral_elevator0_texture.png", ["GLOBAL"]),
+    ("model", "portFrame", "res/models/portFrame.obj", ["GLOBAL"]),
+    ("model", "portFrame_outline", "res/models/portFrame.obj", ["GLOBAL"]),
+    ("model", "portDoor", "res/models/portDoor.obj", ["GLOBAL"]),
+    ("model", "portWheel", "res/models/portWheel.obj", ["GLOBAL"]),
+    ("model", "rollPortFrame", "res/models/rollPortFrame.obj", ["GLOBAL"]),
+    ("model", "rollPortFrame_outline", "res/models/rollPortFrame.obj", ["GLOBAL"]),
+    ("model", "rollPortDoor", "res/models/rollPortDoor.obj", ["GLOBAL"]),
+    ("model", "spiral_elevatorFrame0", "res/models/spiral_elevatorFrame0.obj", ["GLOBAL"]),
+    ("model", "spiral_elevatorFrame1", "res/models/spiral_elevatorFrame1.obj", ["GLOBAL"]),
+    ("model", "spiral_elevatorCage0", "res/models/spiral_elevatorCage0.obj", ["GLOBAL"]),
+    # The square factory's building.
+    ("model", "factory_square", "res/models/factory_square.obj", ["SQUAREFACTORY"]),
+    ("texture", "factory_square_texture", "res/textures/factory_square_texture.png", ["SQUAREFACTORY"]),
     # Factory sections; the rest of their content comes with the levels.
     ("model", "hexRing", "res/models/hexRing.obj", ["HEXFACTORY"]),
     ("model", "rockChunk0", "res/models/rockChunk0.obj", ["HEXFACTORY"]),

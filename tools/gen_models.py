@@ -351,6 +351,107 @@ def lever_handle():
     return boxes(((-0.1, -0.08, 0.1), (1.0, 0.08, 0.3)))
 
 
+def exterior(make):
+    """A model of a factory's outside. The exterior's orthographic view has y
+    pointing down the screen (up is -y there, as the factories' tower
+    heights are), which also turns every triangle's winding round; such a
+    model is stored mirrored in y, with its faces kept in order, so it
+    stands upright and shows its outside to that view."""
+    def build():
+        m = make()
+        m.positions = [(x, -y, z) for x, y, z in m.positions]
+        m.normals = [(x, -y, z) for x, y, z in m.normals]
+        return m
+    return build
+
+
+# Ports: doorways on a factory's outside. A port faces +x (the factory
+# turns it toward its normal); its hatch turns about a vertical hinge at
+# z 9.75 and its hand wheel spins about x.
+
+def dot(a, b):
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
+
+
+def facing_quad(m, p0, p1, p2, p3, outward, uvs=((0, 0), (1, 0), (1, 1), (0, 1))):
+    """A quad wound so that it faces outward, whichever order the corners
+    come in."""
+    if dot(cross(sub(p1, p0), sub(p2, p0)), outward) < 0:
+        p0, p1, p2, p3 = p3, p2, p1, p0
+        uvs = (uvs[3], uvs[2], uvs[1], uvs[0])
+    m.quad(p0, p1, p2, p3, uvs)
+
+
+def ring_x(outer, inner, x0, x1, segments=24, centre=(0.0, 0.0), m=None):
+    """A flat ring in the y-z plane, from x0 to x1, around (y, z) = centre;
+    inner 0 makes a disc."""
+    m = m or Mesh()
+    cy, cz = centre
+    for i in range(segments):
+        a0, a1 = 2 * math.pi * i / segments, 2 * math.pi * (i + 1) / segments
+        o0 = (cy + outer * math.cos(a0), cz + outer * math.sin(a0))
+        o1 = (cy + outer * math.cos(a1), cz + outer * math.sin(a1))
+        i0 = (cy + inner * math.cos(a0), cz + inner * math.sin(a0))
+        i1 = (cy + inner * math.cos(a1), cz + inner * math.sin(a1))
+        radial = (0, math.cos((a0 + a1) / 2), math.sin((a0 + a1) / 2))
+        uv = lambda y, z: (0.5 + (z - cz) / (2 * outer), 0.5 + (y - cy) / (2 * outer))
+        for x, normal in ((x1, (1, 0, 0)), (x0, (-1, 0, 0))):
+            if inner > 0:
+                pts = [(x, i0[0], i0[1]), (x, o0[0], o0[1]), (x, o1[0], o1[1]), (x, i1[0], i1[1])]
+                facing_quad(m, *pts, normal, tuple(uv(p[1], p[2]) for p in pts))
+                continue
+            pts = [(x, cy, cz), (x, o0[0], o0[1]), (x, o1[0], o1[1])]
+            if dot(cross(sub(pts[1], pts[0]), sub(pts[2], pts[0])), normal) < 0:
+                pts = [pts[0], pts[2], pts[1]]
+            m.triangle(*pts, *(uv(p[1], p[2]) for p in pts))
+        facing_quad(m, (x0, o0[0], o0[1]), (x1, o0[0], o0[1]), (x1, o1[0], o1[1]), (x0, o1[0], o1[1]), radial)
+        if inner > 0:
+            inward = (0, -radial[1], -radial[2])
+            facing_quad(m, (x0, i0[0], i0[1]), (x1, i0[0], i0[1]), (x1, i1[0], i1[1]), (x0, i1[0], i1[1]), inward)
+    return m
+
+
+def port_wheel():
+    """A hand wheel: a rim and two crossed spokes, standing out of the
+    hatch toward +x."""
+    m = ring_x(3.0, 2.4, 0.6, 1.2, 16)
+    m.box((0.7, -2.5, -0.25), (1.1, 2.5, 0.25))
+    m.box((0.7, -0.25, -2.5), (1.1, 0.25, 2.5))
+    return m
+
+
+def roll_port_door():
+    """The shutter stands on its sill at y 0 and rises 22 (its port places it
+    11 below the frame's middle), so scaling y lowers it onto the sill; it
+    faces +x on both sides, v one slat band per two units."""
+    m = Mesh()
+    y0, y1, z0, z1 = 0.0, 22.0, -10.0, 10.0
+    for x, outward in ((0.2, (1, 0, 0)), (-0.2, (-1, 0, 0))):
+        facing_quad(m, (x, y0, z0), (x, y0, z1), (x, y1, z1), (x, y1, z0), outward,
+                    ((0, 0), (1, 0), (1, 11), (0, 11)))
+    return m
+
+
+def roll_port_frame():
+    return boxes(((-1, -11, -12), (1, 13, -10)), ((-1, -11, 10), (1, 13, 12)), ((-1, 11, -10), (1, 13, 10)))
+
+
+def elevator_frame(height):
+    """A tower doorway: two tall posts and a roof over the cage's shaft."""
+    return boxes(((-6, 0, -9), (6, height, -7)), ((-6, 0, 7), (6, height, 9)), ((-6, height, -9), (6, height + 2, 9)))
+
+
+def factory_square():
+    """The square factory's building: a block 300 wide and deep and 200
+    high around its origin, a roof slab and a chimney; its ports sit on its
+    side faces at x or z = +-150."""
+    m = Mesh()
+    m.box((-150, -100, -150), (150, 100, 150), 25.0)
+    m.box((-160, 100, -160), (160, 112, 160), 25.0)
+    m.box((60, 112, 40), (95, 190, 75), 25.0)
+    return m
+
+
 MODELS = {
     "lightCube": lambda: centered_cube(0.5),
     "centeredCube": lambda: centered_cube(1.0),
@@ -383,6 +484,15 @@ MODELS = {
     "lever_handle_base": lambda: boxes(((-0.3, -0.4, 0), (0.3, 0.4, 0.15))),
     "lever_handle": lever_handle,
     "plateau_terrain": lambda: ground_rect(-60, 60, -200, 80, 20, 8),
+    "portFrame": exterior(lambda: ring_x(13.0, 10.0, -2.0, 1.0)),
+    "portDoor": exterior(lambda: ring_x(10.0, 0.0, -0.5, 0.5, 24, (0.0, -9.75))),
+    "portWheel": exterior(port_wheel),
+    "rollPortFrame": exterior(roll_port_frame),
+    "rollPortDoor": exterior(roll_port_door),
+    "spiral_elevatorFrame0": exterior(lambda: elevator_frame(24.0)),
+    "spiral_elevatorFrame1": exterior(lambda: elevator_frame(20.0)),
+    "spiral_elevatorCage0": exterior(lambda: boxes(((-5, 0, -6), (5, 14, 6)))),
+    "factory_square": exterior(factory_square),
 }
 
 

@@ -311,6 +311,11 @@ TEXTURES.update({
     "elevator_frame_texture": lambda: panel_texture(64, (120, 124, 130), (80, 84, 90), 32),
     "elevator_frame_gloss": lambda: vertical_gradient(8, 32, (230, 230, 230), (120, 120, 120)),
     "sewerGrateTexture": lambda: grate(64, 16, 4, (20, 20, 22), (120, 118, 110)),
+    # Ports on the factories' outsides.
+    "portDoor_texture_": lambda: panel_texture(64, (150, 60, 40), (90, 34, 24), 16),
+    "rollPortFrame_texture": lambda: panel_texture(64, (70, 74, 80), (40, 42, 46), 32, True),
+    "spiral_elevator0_texture": lambda: panel_texture(64, (170, 160, 120), (110, 100, 70), 16, True),
+    "factory_square_texture": lambda: panel_texture(64, (196, 178, 140), (120, 104, 80), 16),
     # The plateau's ground.
     "plateau_ground_texture": lambda: two_tone_noise(128, 4, 163, (120, 110, 90), (165, 150, 120)),
 })
