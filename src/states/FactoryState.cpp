@@ -30,9 +30,6 @@ FactoryState::FactoryState(int arrivalIndex, const std::string& factoryName, int
     // Doors look for the exterior below them by this name.
     name = "FACTORY_STATE";
     scene->Init();
-    Camera3D& camera = scene->camera3D;
-    camera.orthographic = true;
-    camera.farPlane = 6000.0f;
 
     factory = Factory::Load("res/json/factories/" + factoryName + ".json", true);
     if (Entity3D* root = factory->GetRoot()) scene->AddEntity3D(root);
@@ -51,7 +48,11 @@ FactoryState::FactoryState(int arrivalIndex, const std::string& factoryName, int
     }
     const glm::vec3 centre(0.0f, 0.0f, kOrbitRadius);
     const glm::vec3 eye(kOrbitRadius * std::cos(angle), 0.0f, kOrbitRadius * std::sin(angle) + kOrbitRadius);
+    Camera3D& camera = scene->camera3D;
     camera.Set(static_cast<float>(WindowWidth) / 1280.0f, eye, centre);
+    // After the cut, which leaves orthographic mode.
+    camera.orthographic = true;
+    camera.farPlane = 6000.0f;
     StartOutro(outroArg);
 }
 

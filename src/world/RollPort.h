@@ -15,6 +15,8 @@ public:
     void PlayExit() override;
     void BuildModels() override;
     void UpdateRollTexture();
+    // The coordinates last uploaded.
+    const std::vector<float>& RolledTexCoords() const { return rolledTexCoords; }
 
 private:
     std::vector<float> rolledTexCoords;  // reused every frame
