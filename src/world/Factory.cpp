@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -97,8 +98,13 @@ Factory* Factory::Load(std::string path, bool withObjects) {
     // Whole, as stored: a line-by-line read would add a byte the scrambled
     // text never held.
     factory->fileText = ReadDataFile(path);
+    if (factory->fileText.empty() && !std::filesystem::exists(path)) {
+        Log::Write("Factory file " + path + " could not be read; the factory stays empty.");
+        return factory;
+    }
     factory->Parse();
-    if (withObjects) factory->LoadObjects();
+    // A text that is no JSON object has been reported once already.
+    if (withObjects && factory->readable) factory->LoadObjects();
     return factory;
 }
 
@@ -112,6 +118,7 @@ bool Factory::ParseText(rapidjson::Document& document) const {
 void Factory::Parse() {
     rapidjson::Document document;
     if (!ParseText(document)) return;
+    readable = true;
     ReadTopKeys(document);
     ReadNormals(document);
     ReadRooms(document);

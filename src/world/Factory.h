@@ -87,4 +87,5 @@ private:
     bool ParseText(rapidjson::Document& document) const;
 
     bool exteriorHandedOver = false;
+    bool readable = false;  // the text is a JSON object
 };
