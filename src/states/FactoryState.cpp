@@ -30,6 +30,16 @@ FactoryState::FactoryState(int arrivalIndex, const std::string& factoryName, int
     // Doors look for the exterior below them by this name.
     name = "FACTORY_STATE";
     scene->Init();
+    // The exterior's look: no scan lines or displacement, a little noise, a
+    // shallow depth of field.
+    scene->scanlinesOn = false;
+    scene->displaceOn = false;
+    scene->noiseOn = true;
+    scene->SetNoiseAlpha(0.025f);
+    scene->SetDofFocusStart(-8.66f);
+    scene->SetDofFocusFalloff(0.15f);
+    scene->SetDofBlurAmount(0.0025f);
+    scene->displacementOffset = glm::vec2(0.0f, 0.325f);
 
     factory = Factory::Load("res/json/factories/" + factoryName + ".json", true);
     if (Entity3D* root = factory->GetRoot()) scene->AddEntity3D(root);

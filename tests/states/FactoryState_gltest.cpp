@@ -58,11 +58,16 @@ TEST(FactoryStateGlTest, TheExteriorShowsTheBuildingOnItsBackgroundColour) {
     EXPECT_EQ(shot.run.log.find("Factory file"), std::string::npos) << shot.run.log;
     ASSERT_NE(shot.picture, nullptr) << shot.run.log;
     SDL_Surface* p = shot.picture;
-    // The file's "backgroundColor" [150, 190, 222] at the corners; the
-    // building, 300 of the view's 1280 units wide, in the middle.
+    // The file's "backgroundColor" [150, 190, 222], as the chain's colour
+    // balance brightens it, evenly at the corners; the building, 300 of the
+    // view's 1280 units wide, in the middle.
     const Rgb sky{150, 190, 222};
-    for (const auto& [x, y] : {std::pair<int, int>{4, 4}, {p->w - 5, 4}, {4, p->h - 5}, {p->w - 5, p->h - 5}})
-        EXPECT_LE(Distance(PixelAt(p, x, y), sky), 24) << x << "," << y;
+    const Rgb corner = PixelAt(p, 4, 4);
+    EXPECT_GT(corner.b, corner.r + 60);
+    for (const auto& [x, y] : {std::pair<int, int>{4, 4}, {p->w - 5, 4}, {4, p->h - 5}, {p->w - 5, p->h - 5}}) {
+        EXPECT_LE(Distance(PixelAt(p, x, y), sky), 72) << x << "," << y;
+        EXPECT_LE(Distance(PixelAt(p, x, y), corner), 10) << x << "," << y;
+    }
     int building = 0, samples = 0;
     for (int y = p->h / 2 - 15; y <= p->h / 2 + 15; y += 3)
         for (int x = p->w / 2 - 25; x <= p->w / 2 + 25; x += 5, ++samples)
