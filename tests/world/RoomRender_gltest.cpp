@@ -37,6 +37,8 @@ protected:
         scene->Init();
         scene->fogOn = false;
         scene->colorBalanceOn = false;
+        // The shell's own colours, not the passes that change the look.
+        scene->dofOn = scene->chromaOn = scene->displaceOn = scene->scanlinesOn = false;
         scene->clearColor = Color(1, 0, 1, 1);
         auto* room = new Room();
         room->Load("room_render", false);
