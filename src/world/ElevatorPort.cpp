@@ -84,11 +84,6 @@ glm::vec3 ElevatorPort::GetWorldPosition() const {
 void ElevatorPort::WriteJSON(JsonWriter& writer) {
     writer.StartObject();
     WriteCommonKeys(writer, variantB ? "ELEVATOR_B" : "ELEVATOR");
-    writer.Key("x");
-    writer.Double(position.x);
-    writer.Key("y");
-    writer.Double(position.y);
-    writer.Key("z");
-    writer.Double(position.z);
+    WritePlace(writer, position);
     writer.EndObject();
 }

@@ -177,11 +177,15 @@ void Port::WriteJSON(JsonWriter& writer) {
         if (overrideRotation != glm::vec3(0.0f)) WriteVec3(writer, "overrideRotation", overrideRotation);
         if (overridePosition != glm::vec3(0.0f)) WriteVec3(writer, "overridePosition", overridePosition);
     }
+    WritePlace(writer, place);
+    writer.EndObject();
+}
+
+void Port::WritePlace(JsonWriter& writer, const glm::vec3& place) {
     writer.Key("x");
     writer.Double(place.x);
     writer.Key("y");
     writer.Double(place.y);
     writer.Key("z");
     writer.Double(place.z);
-    writer.EndObject();
 }

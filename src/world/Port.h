@@ -63,6 +63,8 @@ public:
 protected:
     // The port's own keys of its "ports" record, common to every kind.
     void WriteCommonKeys(JsonWriter& writer, const char* type);
+    // "x", "y", "z" of the record.
+    static void WritePlace(JsonWriter& writer, const glm::vec3& place);
     // The frame shows the port's hover outline in the port's style.
     void CopyOutlineToFrame();
 };

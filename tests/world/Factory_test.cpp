@@ -146,9 +146,9 @@ TEST_F(FactoryTest, HexPortsTurnAboutTheFactorysCentreAndWriteBackWhatTheyRead) 
                                                          "\"overrideRotation\": [0.5, 0, 0], "
                                                          "\"overridePosition\": [0, 0, 7]") +
                                         ", " + PortRecord("HEX_ROLL", 5, 0) + ", " + PortRecord("DOOR", 6, 2) +
-                                        "]"));
+                                        ", " + PortRecord("ELEVATOR_B", 7, 1, ", \"final\": true") + "]"));
     auto factory = LoadFile("hex", false);
-    ASSERT_EQ(factory->GetPorts().size(), 3u);
+    ASSERT_EQ(factory->GetPorts().size(), 4u);
     Port* hex = factory->GetPorts()[0];
     EXPECT_TRUE(hex->customRotation);
     // The y of the override is dropped and the rest normalised: (0, 0, 1).
@@ -173,8 +173,8 @@ TEST_F(FactoryTest, HexPortsTurnAboutTheFactorysCentreAndWriteBackWhatTheyRead) 
     }
     files.Write("again.json", FactoryText(records + "]"));
     auto again = LoadFile("again", false);
-    ASSERT_EQ(again->GetPorts().size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(again->GetPorts().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
         Port* a = factory->GetPorts()[i];
         Port* b = again->GetPorts()[i];
         SCOPED_TRACE(i);
@@ -189,6 +189,12 @@ TEST_F(FactoryTest, HexPortsTurnAboutTheFactorysCentreAndWriteBackWhatTheyRead) 
         EXPECT_EQ(b->overrideNormal, a->overrideNormal);
         EXPECT_EQ(b->overrideRotation, a->overrideRotation);
         EXPECT_EQ(b->overridePosition, a->overridePosition);
+        EXPECT_EQ(b->final, a->final);
+        EXPECT_EQ(b->destinationRoom, a->destinationRoom);
+        EXPECT_EQ(b->destinationDoor, a->destinationDoor);
+        auto* elevator = dynamic_cast<ElevatorPort*>(b);
+        EXPECT_EQ(elevator != nullptr, i == 3);
+        if (elevator) EXPECT_TRUE(elevator->variantB);
     }
     EXPECT_FALSE(log.Contains("Factory file")) << log.Text();
 }
