@@ -42,14 +42,14 @@ TEST(FirstPersonStateGlTest, ThePlateauShowsItsBigDoor) {
     SDL_Surface* rgba = LoadScreenshot(FindScreenshot(dir.Path()));
     ASSERT_NE(rgba, nullptr) << IMG_GetError();
     ASSERT_EQ(rgba->w, 320);
-    // The sky is the level's "bgColor" (170, 190, 210); the door, 160 ahead
-    // and 28 high, rises just above the middle of the view, the sky beside it.
-    // The colour balance of the post-processing chain shifts it a little.
-    const Rgb sky{170, 190, 210};
-    EXPECT_LT(Distance(PixelAt(rgba, 6, 6), sky), 48);
-    EXPECT_LT(Distance(PixelAt(rgba, 6, 6), PixelAt(rgba, 90, 80)), 8);
-    const Rgb door = PixelAt(rgba, 160, 80);
-    EXPECT_GT(Distance(door, sky), 60) << door.r << " " << door.g << " " << door.b;
+    // The door, 160 ahead and 28 high, rises just above the middle of the
+    // view. The post-processing grades the sky and the scan lines darken
+    // some rows, so the door is compared with the sky on its own row: alike
+    // on both sides of it, far from it where it stands.
+    const Rgb left = PixelAt(rgba, 90, 80), right = PixelAt(rgba, 230, 80), door = PixelAt(rgba, 160, 80);
+    EXPECT_LT(Distance(left, right), 8);
+    EXPECT_GT(left.b, left.r + 20) << left.r << " " << left.g << " " << left.b;  // the level's blue sky
+    EXPECT_GT(Distance(door, left), 60) << door.r << " " << door.g << " " << door.b;
     SDL_FreeSurface(rgba);
 }
 
