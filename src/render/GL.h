@@ -48,7 +48,11 @@ bool CheckError();
 GLint GetInteger(GLenum name);
 
 bool BindVertexArray(GLuint array);
+// Vertex arrays, their enabled attributes and pointers are cached per array.
 bool VertexAttribPointer(GLuint index, GLint components, GLsizei stride);
+// True when the bound vertex array already reads the attribute from buffer
+// that way, so pointing it again would change nothing.
+bool AttributePointsAt(GLuint index, GLuint buffer, GLint components, GLsizei stride = 0);
 bool SetInstancedAttribute(GLuint index);
 bool DrawElements(GLsizei count);
 bool DrawElementsInstanced(GLsizei count, GLsizei instances);
@@ -75,9 +79,13 @@ bool FramebufferTexture2D(GLenum attachment, GLenum textureTarget, GLuint textur
 GLenum CheckFramebufferStatus();
 bool UnbindRenderbuffer();
 bool ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, void* destination);
+// Cached for units 0 to 15: the active unit and each unit's two bindings.
 bool ActiveTexture(GLenum unit);
 bool BindTexture2D(GLuint texture);
 bool BindTextureCubemap(GLuint texture);
+// Leaves no texture bound on the units first to last; units already empty
+// cost no call.
+bool UnbindTextureUnits(GLenum first, GLenum last);
 bool BindElementArrayBuffer(GLuint buffer);
 bool BindPixelPackBuffer(GLuint buffer);
 void* MapPixelPackBuffer();
@@ -95,11 +103,14 @@ GLint GetUniformLocation(GLuint program, const GLchar* name);
 GLuint CreateShader(GLenum type);
 GLuint CreateProgram();
 
-// Plain forwarding.
-bool Clear(GLbitfield mask);
+// Cached per target (GL_FRAMEBUFFER sets both the read and the draw one).
 bool BindFramebuffer(GLenum target, GLuint framebuffer);
+// Cached per vertex array; disabling always reaches the GL.
 bool EnableVertexAttribArray(GLuint index);
 bool DisableVertexAttribArray(GLuint index);
+
+// Plain forwarding.
+bool Clear(GLbitfield mask);
 bool Uniform4f(GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
 bool Uniform3f(GLint location, GLfloat x, GLfloat y, GLfloat z);
 bool Uniform2f(GLint location, GLfloat x, GLfloat y);

@@ -163,11 +163,8 @@ void Material::ApplyBlendMode(int mode) {
 }
 
 void Material::ResetRenderState() {
-    for (GLenum unit = GL_TEXTURE0; unit <= GL_TEXTURE3; ++unit) {
-        GL::ActiveTexture(unit);
-        GL::BindTexture2D(0);
-        GL::BindTextureCubemap(0);
-    }
+    GL::UnbindTextureUnits(GL_TEXTURE0, GL_TEXTURE3);
+    GL::ActiveTexture(GL_TEXTURE3);
     GL::SetBlendEnabled(false);
     GL::DepthMask(true);
     GL::SetDepthTestEnabled(true);

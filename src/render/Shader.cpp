@@ -5,7 +5,7 @@
 
 namespace {
 
-int Lookup(const std::unordered_map<std::string, int>& table, const std::string& key) {
+int Lookup(const std::unordered_map<std::string_view, int>& table, std::string_view key) {
     auto found = table.find(key);
     return found == table.end() ? -1 : found->second;
 }
@@ -23,18 +23,18 @@ Shader::~Shader() {
     }
 }
 
-int Shader::GetUniformLocation(const std::string& key) const { return Lookup(uniforms, key); }
+int Shader::GetUniformLocation(std::string_view key) const { return Lookup(uniforms, key); }
 
-int Shader::GetAttributeLocation(const std::string& key) const { return Lookup(attributes, key); }
+int Shader::GetAttributeLocation(std::string_view key) const { return Lookup(attributes, key); }
 
 void Shader::SetUniformLocation(const std::string& key, int location) {
     if (location < 0) return;
-    uniforms[key] = location;
+    uniforms[*keyStore.insert(key).first] = location;
 }
 
 void Shader::SetAttributeLocation(const std::string& key, int location) {
     if (location < 0) return;
-    attributes[key] = location;
+    attributes[*keyStore.insert(key).first] = location;
 }
 
 void Shader::CacheLightingUniforms() {

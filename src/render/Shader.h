@@ -2,7 +2,9 @@
 #include <GL/glew.h>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 // One linked program of the shader library with its two key tables: drawing
 // code asks for the location stored under a key ("modelMatrixUniform"),
@@ -16,8 +18,9 @@ public:
     Shader(const Shader&) = delete;
     Shader& operator=(const Shader&) = delete;
 
-    int GetUniformLocation(const std::string& key) const;
-    int GetAttributeLocation(const std::string& key) const;
+    // Looked up per draw with literal keys: no temporary string is made.
+    int GetUniformLocation(std::string_view key) const;
+    int GetAttributeLocation(std::string_view key) const;
     // A negative location stores nothing: a GLSL name the program lacks (or
     // that the compiler removed) then keeps reading -1.
     void SetUniformLocation(const std::string& key, int location);
@@ -55,6 +58,8 @@ public:
 private:
     GLuint program = 0;
     std::string name;
-    std::unordered_map<std::string, int> uniforms;
-    std::unordered_map<std::string, int> attributes;
+    // The tables' views point into keyStore, whose nodes never move.
+    std::unordered_set<std::string> keyStore;
+    std::unordered_map<std::string_view, int> uniforms;
+    std::unordered_map<std::string_view, int> attributes;
 };

@@ -135,6 +135,8 @@ public:
     void BuildShaders();
     // Null for a name the registry lacks; names are case-sensitive.
     Shader* GetShader(const std::string& name);
+    // The same without a name lookup, for passes that draw every frame.
+    Shader* GetShader(ShaderId id) const { return members[id]; }
     // The standard shader for a material's features; never null once built.
     Shader* GetShaderForMaterial(const Material* material);
     // Which shader GetShaderForMaterial gives, decided without any GL.

@@ -6,6 +6,7 @@
 void PointAttribute(Shader* shader, const char* key, GLuint buffer, GLint components) {
     const int location = shader->GetAttributeLocation(key);
     if (location < 0 || buffer == 0) return;
+    if (GL::AttributePointsAt(static_cast<GLuint>(location), buffer, components)) return;
     GL::BindArrayBuffer(buffer);
     GL::EnableVertexAttribArray(static_cast<GLuint>(location));
     GL::VertexAttribPointer(static_cast<GLuint>(location), components, 0);

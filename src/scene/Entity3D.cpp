@@ -316,7 +316,7 @@ void Entity3D::Draw(char pass, Entity* exclude) {
     MeshData* mesh = model->mesh;
 
     if (pass != 0) {
-        Shader* shader = ShaderLibrary::GetInstance()->GetShader("DiffVal_Unlit");
+        Shader* shader = ShaderLibrary::GetInstance()->GetShader(ShaderLibrary::DiffVal_Unlit);
         if (!UseShader(shader)) return;
         for (GLuint attribute = 0; attribute < 4; ++attribute) GL::DisableVertexAttribArray(attribute);
         if (material.blendMode >= 0 && material.blendMode <= 10) Material::ApplyBlendMode(material.blendMode);
@@ -405,7 +405,7 @@ void Entity3D::DrawOutline() {
     if (!outlineEnabled || !FindScene()) return;
     MeshData* mesh = outlineModel && outlineModel->mesh ? outlineModel->mesh : (model ? model->mesh : nullptr);
     if (!mesh || mesh->indices.empty() || mesh->vertexArray == 0 || HasZeroScale()) return;
-    Shader* shader = ShaderLibrary::GetInstance()->GetShader("Outline");
+    Shader* shader = ShaderLibrary::GetInstance()->GetShader(ShaderLibrary::Outline);
     if (!UseShader(shader)) return;
     GL::BindVertexArray(mesh->vertexArray);
     GL::BindElementArrayBuffer(mesh->indexBuffer);
@@ -524,7 +524,7 @@ void Entity3D::DrawAlphaMask() {
     for (size_t i = 0; i < children.size(); ++i)
         if (auto* child = dynamic_cast<Entity3D*>(children[i])) child->DrawAlphaMask();
     if (!visible || !FindScene() || !HasDrawableMesh() || HasZeroScale()) return;
-    Shader* shader = ShaderLibrary::GetInstance()->GetShader("DiffVal_Unlit");
+    Shader* shader = ShaderLibrary::GetInstance()->GetShader(ShaderLibrary::DiffVal_Unlit);
     if (!UseShader(shader)) return;
     BindUniforms(shader);
     GL::Uniform4f(shader->GetUniformLocation("diffuseValue"), 1.0f, 0.0f, 1.0f, 0.0f);
@@ -548,7 +548,7 @@ void Entity3D::DrawBlurMask() {
         if (child && child->glow) child->DrawBlurMask();
     }
     if (!HasDrawableMesh() || HasZeroScale()) return;
-    Shader* shader = ShaderLibrary::GetInstance()->GetShader("DiffVal_Unlit");
+    Shader* shader = ShaderLibrary::GetInstance()->GetShader(ShaderLibrary::DiffVal_Unlit);
     if (!UseShader(shader)) return;
     MeshData* mesh = model->mesh;
     GL::BindVertexArray(mesh->vertexArray);

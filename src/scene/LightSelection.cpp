@@ -9,8 +9,8 @@ namespace LightSelection {
 
 std::vector<int> ChooseDirectionalSlots(const std::vector<bool>& eligible) {
     std::vector<int> slots(eligible.size(), -1);
-    for (size_t i = 0; i < eligible.size() && i < static_cast<size_t>(kMaxDirectionalLights); ++i)
-        if (eligible[i]) slots[i] = static_cast<int>(i);
+    for (size_t i = 0; i < eligible.size(); ++i)
+        if (FillsDirectionalSlot(i, eligible[i])) slots[i] = static_cast<int>(i);
     return slots;
 }
 

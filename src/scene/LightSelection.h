@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -16,6 +17,10 @@ constexpr int kMaxDirectionalLights = 3;
 // One slot per directional light: slot i is light i when it is eligible and
 // i is below the limit, else -1.
 std::vector<int> ChooseDirectionalSlots(const std::vector<bool>& eligible);
+// The same for one light, for the per-draw upload that allocates nothing.
+inline bool FillsDirectionalSlot(size_t index, bool eligible) {
+    return eligible && index < static_cast<size_t>(kMaxDirectionalLights);
+}
 
 // One slot per point (or spot) light. Up to kMaxLights lights keep their
 // list positions (ineligible ones leave a zero slot); beyond that the

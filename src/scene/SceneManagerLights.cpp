@@ -101,13 +101,9 @@ void SceneManager::SetLightUniforms(Shader* shader, const Material* material, co
     } else {
         directionalDirections.assign(n, glm::vec3(0.0f));
         directionalColors.assign(n, glm::vec3(0.0f));
-        std::vector<bool> eligible;
-        eligible.reserve(n);
-        for (DirectionalLight* light : directionalLights) eligible.push_back(IsEligible(light));
-        const std::vector<int> slots = LightSelection::ChooseDirectionalSlots(eligible);
         for (size_t i = 0; i < n; ++i) {
-            if (slots[i] < 0) continue;
             DirectionalLight* light = directionalLights[i];
+            if (!LightSelection::FillsDirectionalSlot(i, IsEligible(light))) continue;
             directionalDirections[i] = light->direction;
             directionalColors[i] = EffectiveColor(light, lightScale);
         }

@@ -44,6 +44,15 @@ TEST(GLTest, CachedWrappersSkipWhatIsAlreadyInForce) {
          [] { return GL::EnableCullFace(); }, {}},
         {"blend equation", [] { return GL::BlendEquation(GL_FUNC_ADD); }, {"BlendEquation(32774)"},
          [] { return GL::BlendEquation(GL_FUNC_ADD); }, {}},
+        {"active texture unit", [] { return GL::ActiveTexture(GL_TEXTURE0); }, {},
+         [] { return GL::ActiveTexture(GL_TEXTURE2); }, {"ActiveTexture(33986)"}},
+        {"texture of the unit", [] { return GL::BindTextureCubemap(0); }, {},
+         [] { return GL::BindTextureCubemap(4); }, {"BindTexture(34067, 4)"}},
+        {"framebuffer", [] { return GL::BindFramebuffer(GL_FRAMEBUFFER, 0); }, {},
+         [] { return GL::BindFramebuffer(GL_FRAMEBUFFER, 3); }, {"BindFramebuffer(36160, 3)"}},
+        {"uniform value", [] { GL::UseProgram(4); return GL::Uniform3f(2, 1, 2, 3); },
+         {"UseProgram(4)", "Uniform3f(2, 1, 2, 3)"},
+         [] { return GL::Uniform3f(2, 1, 2, 4); }, {"Uniform3f(2, 1, 2, 4)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,6 +97,60 @@ TEST(GLTest, DeletingTheBoundBufferOrProgramForgetsIt) {
     gl.Take();
     EXPECT_TRUE(GL::BindArrayBuffer(buffer));
     EXPECT_TRUE(GL::UseProgram(9));
+}
+
+// A cached value the GL has since dropped must never suppress a call.
+TEST(GLTest, WhatTheGLForgetsTheCacheForgetsToo) {
+    RecordingGL gl;
+    // Uniforms belong to one program and return to defaults when it links.
+    GL::UseProgram(4);
+    GL::Uniform1i(1, 3);
+    EXPECT_FALSE(GL::Uniform1i(1, 3));
+    EXPECT_FALSE(GL::Uniform1f(-1, 2.0f)) << "no location, no call";
+    GL::UseProgram(5);
+    EXPECT_TRUE(GL::Uniform1i(1, 3)) << "another program holds its own values";
+    GL::UseProgram(4);
+    EXPECT_FALSE(GL::Uniform1i(1, 3));
+    GL::LinkProgram(4);
+    EXPECT_TRUE(GL::Uniform1i(1, 3));
+    GL::DeleteProgram(4);
+    EXPECT_TRUE(GL::UseProgram(4));
+    EXPECT_TRUE(GL::Uniform1i(1, 3));
+
+    // Deleted textures and framebuffers are no longer bound.
+    GLuint texture = 6, framebuffer = 3;
+    GL::BindTexture2D(texture);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GL::DeleteTextures(&texture);
+    GL::DeleteFramebuffers(&framebuffer);
+    EXPECT_TRUE(GL::BindTexture2D(texture));
+    EXPECT_TRUE(GL::BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer));
+    EXPECT_TRUE(GL::BindFramebuffer(GL_FRAMEBUFFER, framebuffer)) << "the draw binding was still the window's";
+
+    // Attribute pointers and index buffers are each vertex array's own.
+    GLuint buffer = 8, array = 2;
+    GL::BindVertexArray(array);
+    GL::BindArrayBuffer(buffer);
+    GL::EnableVertexAttribArray(0);
+    GL::VertexAttribPointer(0, 3, 0);
+    GL::BindElementArrayBuffer(9);
+    EXPECT_TRUE(GL::AttributePointsAt(0, buffer, 3));
+    EXPECT_FALSE(GL::AttributePointsAt(0, buffer, 2));
+    EXPECT_FALSE(GL::EnableVertexAttribArray(0));
+    GL::BindVertexArray(7);
+    EXPECT_FALSE(GL::AttributePointsAt(0, buffer, 3));
+    EXPECT_TRUE(GL::BindElementArrayBuffer(9));
+    GL::BindVertexArray(array);
+    EXPECT_FALSE(GL::BindElementArrayBuffer(9));
+    GL::DisableVertexAttribArray(0);
+    EXPECT_FALSE(GL::AttributePointsAt(0, buffer, 3));
+    GL::EnableVertexAttribArray(0);
+    EXPECT_TRUE(GL::AttributePointsAt(0, buffer, 3));
+    GL::DeleteBuffers(&buffer);
+    EXPECT_FALSE(GL::AttributePointsAt(0, buffer, 3)) << "a new buffer may take the name";
+    GL::DeleteVertexArrays(&array);
+    EXPECT_TRUE(GL::BindVertexArray(array));
+    EXPECT_TRUE(GL::EnableVertexAttribArray(0)) << "a new array starts with nothing enabled";
 }
 
 // Recorded-only state never suppresses a call.

@@ -92,6 +92,11 @@ TEST(MaterialBlendTest, DepthWritesOfModesOneAndTwoAreSetFromEitherSide) {
 
 TEST(MaterialBlendTest, ResetUnbindsFourUnitsAndRestoresTheDefaults) {
     RecordingGL gl;
+    for (GLenum unit = GL_TEXTURE0; unit <= GL_TEXTURE4; ++unit) {
+        GL::ActiveTexture(unit);
+        GL::BindTexture2D(7);
+        GL::BindTextureCubemap(8);
+    }
     Material::ApplyBlendMode(8);
     Material::ApplyBlendMode(7);
     gl.Take();
@@ -101,7 +106,6 @@ TEST(MaterialBlendTest, ResetUnbindsFourUnitsAndRestoresTheDefaults) {
     EXPECT_FALSE(Has(calls, "ActiveTexture(" + S(GL_TEXTURE4) + ")"));
     EXPECT_EQ(CountPrefix(calls, "BindTexture(" + S(GL_TEXTURE_2D) + ", 0)"), 4u);
     EXPECT_EQ(CountPrefix(calls, "BindTexture(" + S(GL_TEXTURE_CUBE_MAP) + ", 0)"), 4u);
-    EXPECT_EQ(CountPrefix(calls, "ActiveTexture("), 4u);
     const auto lastUnit = std::find_if(calls.rbegin(), calls.rend(),
                                        [](const std::string& c) { return c.rfind("ActiveTexture(", 0) == 0; });
     ASSERT_NE(lastUnit, calls.rend());
@@ -109,6 +113,16 @@ TEST(MaterialBlendTest, ResetUnbindsFourUnitsAndRestoresTheDefaults) {
     for (const std::string& expected : {"Disable(" + S(GL_BLEND) + ")", "Enable(" + S(GL_DEPTH_TEST) + ")",
                                         "DepthFunc(" + S(GL_LESS) + ")", "BlendEquation(" + S(GL_FUNC_ADD) + ")"})
         EXPECT_TRUE(Has(calls, expected)) << expected;
+
+    // Units already empty and state already in force cost nothing.
+    Material::ResetRenderState();
+    EXPECT_TRUE(gl.Take().empty());
+    // A unit bound again is unbound again.
+    GL::ActiveTexture(GL_TEXTURE1);
+    GL::BindTexture2D(9);
+    gl.Take();
+    Material::ResetRenderState();
+    EXPECT_TRUE(Has(gl.Take(), "BindTexture(" + S(GL_TEXTURE_2D) + ", 0)"));
 }
 
 TEST(MaterialBlendTest, ModeEightAfterModeZeroKeepsBlendingOffWithTheMaxEquation) {

@@ -7,13 +7,16 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "render/DirectionalLight.h"
 #include "render/MeshData.h"
 #include "render/ModelData.h"
+#include "render/PointLight.h"
 #include "render/RenderFixtures.h"
 #include "render/ResourceManager.h"
 #include "render/ShaderLibrary.h"
 #include "scene/EntityTestSupport.h"
 #include "scene/SceneManager.h"
+#include "support/AllocationCounter.h"
 #include "support/RecordingGL.h"
 
 namespace {
@@ -388,6 +391,56 @@ TEST_F(Entity3DDrawTest, TheDrawLeavesTheDefaultRenderState) {
     const std::vector<std::string> after(draw, calls.end());
     for (const char* expected : {"Disable(3042)", "Enable(2929)", "DepthFunc(513)"})
         EXPECT_NE(std::find(after.begin(), after.end(), expected), after.end()) << expected;
+}
+
+// Every frame draws hundreds of entities: once its caches are warm, a lit
+// draw must neither allocate nor repeat GL state the driver already holds.
+constexpr size_t kSteadyDrawCallLimit = 15;
+
+class Entity3DSteadyDrawTest : public Entity3DDrawTest {
+protected:
+    void SetUp() override {
+        gl.locateEveryName = true;  // every key resolves, as on a real program
+        Entity3DDrawTest::SetUp();
+    }
+};
+
+TEST_F(Entity3DSteadyDrawTest, ASteadyLitDrawAllocatesNothingAndMakesFewCalls) {
+    auto* sun = new DirectionalLight();
+    sun->Set(0.6f, Color(1, 1, 1, 1), glm::vec3(0, -1, 0));
+    scene.AddDirectionalLight(sun);
+    for (int i = 0; i < 3; ++i) {
+        auto* lamp = new PointLight();
+        lamp->Set(1.0f, 10.0f, Color(1, 1, 1, 1), glm::vec3(static_cast<float>(i), 0, 0));
+        scene.AddPointLight(lamp);
+    }
+    Entity3D first, second;
+    for (Entity3D* entity : {&first, &second}) {
+        entity->scene = &scene;
+        entity->SetModel(&fake.model);
+        entity->material.blendMode = 0;
+    }
+    second.SetPosition(3, 0, 0);
+    // The first frame fills the light caches and the wrapper's state.
+    first.Draw(0, nullptr);
+    second.Draw(0, nullptr);
+    gl.keepCalls = false;
+
+    for (Entity3D* entity : {&first, &second}) {
+        gl.callCount = 0;
+        AllocationCounter allocations;
+        entity->Draw(0, nullptr);
+        EXPECT_EQ(allocations.Count(), 0u);
+        EXPECT_LE(gl.callCount, kSteadyDrawCallLimit);
+    }
+    gl.keepCalls = true;
+
+    // Skipped state is still right: each draw binds its own mesh and draws.
+    gl.Take();
+    second.Draw(0, nullptr);
+    const auto calls = gl.Take();
+    EXPECT_EQ(CountPrefix(calls, "BindVertexArray(101)"), 1u);
+    EXPECT_EQ(CountPrefix(calls, "DrawElements("), 1u);
 }
 
 }  // namespace

@@ -38,6 +38,13 @@ std::string Format(const char* name, const std::tuple<A...>& args) {
     return out.str();
 }
 
+// Every call counts; only a recorder that keeps calls pays for their text.
+template <typename... A>
+void Note(const char* name, const std::tuple<A...>& args) {
+    ++g_current->callCount;
+    if (g_current->keepCalls) g_current->Record(Format(name, args));
+}
+
 template <typename R>
 R Answer(const char*) { return R{}; }
 
@@ -50,7 +57,7 @@ GLenum AnswerGetError() {
 }
 
 void gen(const char* name, GLsizei n, GLuint* names) {
-    g_current->Record(Format(name, std::make_tuple(n)));
+    Note(name, std::make_tuple(n));
     for (GLsizei i = 0; i < n; ++i) names[i] = g_current->NextName();
 }
 
@@ -63,23 +70,28 @@ void copyLog(GLsizei size, GLchar* log) {
 GLint locate(const GLchar* name) {
     for (const auto& kv : g_current->locations)
         if (kv.first == name) return kv.second;
-    return -1;
+    if (!g_current->locateEveryName) return -1;
+    const GLint location = static_cast<GLint>(g_current->locations.size());
+    g_current->locations.emplace_back(name, location);
+    return location;
 }
 
 GL::Backend MakeRecordingBackend() {
     GL::Backend b{};
 #define REC_ENTRY(ret, name, params, args)                                           \
     b.name = [] params -> ret {                                                      \
-        if (std::strcmp(#name, "GetError") != 0)                                     \
-            g_current->Record(Format(#name, std::make_tuple args));                  \
+        Note(#name, std::make_tuple args);                                           \
         return Answer<ret>(#name);                                                   \
     };
     GL_CALL_LIST(REC_ENTRY)
 #undef REC_ENTRY
     // Calls whose answers the tests steer.
-    b.GetError = []() -> GLenum { return AnswerGetError(); };
+    b.GetError = []() -> GLenum {
+        ++g_current->callCount;
+        return AnswerGetError();
+    };
     b.CheckFramebufferStatus = [](GLenum target) -> GLenum {
-        g_current->Record(Format("CheckFramebufferStatus", std::make_tuple(target)));
+        Note("CheckFramebufferStatus", std::make_tuple(target));
         return g_current->framebufferStatus;
     };
     b.GenFramebuffers = [](GLsizei n, GLuint* names) { gen("GenFramebuffers", n, names); };
@@ -87,39 +99,39 @@ GL::Backend MakeRecordingBackend() {
     b.GenBuffers = [](GLsizei n, GLuint* names) { gen("GenBuffers", n, names); };
     b.GenTextures = [](GLsizei n, GLuint* names) { gen("GenTextures", n, names); };
     b.CreateShader = [](GLenum type) -> GLuint {
-        g_current->Record(Format("CreateShader", std::make_tuple(type)));
+        Note("CreateShader", std::make_tuple(type));
         return g_current->NextName();
     };
     b.CreateProgram = []() -> GLuint {
-        g_current->Record("CreateProgram()");
+        Note("CreateProgram", std::make_tuple());
         return g_current->NextName();
     };
     b.GetShaderiv = [](GLuint shader, GLenum name, GLint* value) {
-        g_current->Record(Format("GetShaderiv", std::make_tuple(shader, name)));
+        Note("GetShaderiv", std::make_tuple(shader, name));
         *value = name == GL_COMPILE_STATUS ? g_current->compileStatus : 0;
     };
     b.GetProgramiv = [](GLuint program, GLenum name, GLint* value) {
-        g_current->Record(Format("GetProgramiv", std::make_tuple(program, name)));
+        Note("GetProgramiv", std::make_tuple(program, name));
         *value = name == GL_LINK_STATUS ? g_current->linkStatus : 0;
     };
     b.GetShaderInfoLog = [](GLuint shader, GLsizei size, GLsizei*, GLchar* log) {
-        g_current->Record(Format("GetShaderInfoLog", std::make_tuple(shader, size)));
+        Note("GetShaderInfoLog", std::make_tuple(shader, size));
         copyLog(size, log);
     };
     b.GetProgramInfoLog = [](GLuint program, GLsizei size, GLsizei*, GLchar* log) {
-        g_current->Record(Format("GetProgramInfoLog", std::make_tuple(program, size)));
+        Note("GetProgramInfoLog", std::make_tuple(program, size));
         copyLog(size, log);
     };
     b.GetIntegerv = [](GLenum name, GLint* value) {
-        g_current->Record(Format("GetIntegerv", std::make_tuple(name)));
+        Note("GetIntegerv", std::make_tuple(name));
         *value = g_current->integerAnswer;
     };
     b.GetUniformLocation = [](GLuint program, const GLchar* name) -> GLint {
-        g_current->Record(Format("GetUniformLocation", std::make_tuple(program, name)));
+        Note("GetUniformLocation", std::make_tuple(program, name));
         return locate(name);
     };
     b.GetAttribLocation = [](GLuint program, const GLchar* name) -> GLint {
-        g_current->Record(Format("GetAttribLocation", std::make_tuple(program, name)));
+        Note("GetAttribLocation", std::make_tuple(program, name));
         return locate(name);
     };
     return b;

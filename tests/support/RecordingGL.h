@@ -29,8 +29,14 @@ public:
     // What glGetIntegerv answers, whatever is asked (a limit such as the
     // largest cube-map face).
     GLint integerAnswer = 16384;
-    // Locations answered by name; any other name gets -1.
+    // Locations answered by name; any other name gets -1, or with
+    // locateEveryName a location of its own, as a real program would give.
     std::vector<std::pair<std::string, GLint>> locations;
+    bool locateEveryName = false;
+    // Every call made (glGetError included), kept or not. Without keepCalls
+    // nothing is recorded, so the recorder itself allocates nothing.
+    size_t callCount = 0;
+    bool keepCalls = true;
 
     static RecordingGL* Current();
     void Record(std::string call) { calls.push_back(std::move(call)); }
