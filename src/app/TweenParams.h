@@ -3,12 +3,18 @@
 #include <vector>
 
 class Callback;
+struct TweenRecord;
 
 // One animated float.
 struct TweenProperty {
     float* target = nullptr;
     float endValue = 0.0f;
     float startValue = 0.0f;  // the target's value when the tween started
+    // The engine's list of every scheduled property driving the same float,
+    // so cancelling a float's tweens never walks the others.
+    TweenRecord* record = nullptr;
+    TweenProperty* prevOnTarget = nullptr;
+    TweenProperty* nextOnTarget = nullptr;
 };
 
 // One scheduled tween. Times are milliseconds of the play-time clock.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "app/Callback.h"
 #include "app/Easing.h"
@@ -30,6 +31,16 @@ const tween::Easing* const curves[] = {
 const int curveCount = static_cast<int>(sizeof(curves) / sizeof(curves[0]));
 
 int ClampCurve(int curve) { return std::min(std::max(curve, 0), curveCount - 1); }
+
+// Marks a slot whose float lost its last tween; probing goes on past it.
+float* const kVacated = reinterpret_cast<float*>(alignof(float));
+
+std::size_t SlotOf(const float* target, std::size_t mask) {
+    auto bits = reinterpret_cast<std::uintptr_t>(target);
+    bits ^= bits >> 17;
+    bits *= 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(bits >> 20) & mask;
+}
 
 }  // namespace
 
@@ -81,6 +92,11 @@ void Tweener::Schedule(const std::pair<float*, float>* properties, std::size_t c
         property.endValue = properties[i].second;
         property.startValue = property.target ? *property.target : 0.0f;
         params.properties.push_back(property);
+    }
+    // Linked once the vector has stopped moving.
+    for (TweenProperty& property : params.properties) {
+        property.record = record;
+        if (property.target) LinkTarget(&property);
     }
     if (completion) completion->tweens.Link(record);
     if (owner) owner->tweens.Link(record);
@@ -144,15 +160,68 @@ void Tweener::Update(double nowMilliseconds) {
 }
 
 void Tweener::RemoveTweensOf(float* target) {
-    for (TweenRecord* record : tweens) {
-        TweenParams& params = record->params;
-        if (params.removed) continue;
-        for (const TweenProperty& property : params.properties) {
-            if (property.target == target) {
-                params.removed = true;
-                break;
-            }
-        }
+    const TargetSlot* slot = target ? FindTarget(target) : nullptr;
+    if (!slot) return;
+    for (TweenProperty* property = slot->first; property; property = property->nextOnTarget)
+        property->record->params.removed = true;
+}
+
+Tweener::TargetSlot* Tweener::FindTarget(float* target) {
+    if (targets.empty()) return nullptr;
+    const std::size_t mask = targets.size() - 1;
+    for (std::size_t i = SlotOf(target, mask);; i = (i + 1) & mask) {
+        TargetSlot& slot = targets[i];
+        if (slot.target == target) return &slot;
+        if (!slot.target) return nullptr;
+    }
+}
+
+void Tweener::LinkTarget(TweenProperty* property) {
+    if (TargetSlot* slot = FindTarget(property->target)) {
+        property->nextOnTarget = slot->first;
+        slot->first->prevOnTarget = property;
+        slot->first = property;
+        return;
+    }
+    // At most half the slots taken keeps the probes short and one empty.
+    if ((targetsTaken + 1) * 2 > targets.size()) GrowTargets();
+    const std::size_t mask = targets.size() - 1;
+    std::size_t i = SlotOf(property->target, mask);
+    while (targets[i].target && targets[i].target != kVacated) i = (i + 1) & mask;
+    if (!targets[i].target) ++targetsTaken;
+    targets[i].target = property->target;
+    targets[i].first = property;
+}
+
+void Tweener::UnlinkTarget(TweenProperty* property) {
+    if (property->prevOnTarget) {
+        property->prevOnTarget->nextOnTarget = property->nextOnTarget;
+    } else if (TargetSlot* slot = FindTarget(property->target)) {
+        slot->first = property->nextOnTarget;
+        if (!slot->first) slot->target = kVacated;
+    }
+    if (property->nextOnTarget) property->nextOnTarget->prevOnTarget = property->prevOnTarget;
+    property->prevOnTarget = property->nextOnTarget = nullptr;
+}
+
+void Tweener::GrowTargets() {
+    std::vector<TargetSlot> old;
+    old.swap(targets);
+    std::size_t live = 0;
+    for (const TargetSlot& slot : old)
+        if (slot.target && slot.target != kVacated) ++live;
+    // Rebuilding also clears the vacated slots; grow only when the live ones need it.
+    std::size_t size = std::max<std::size_t>(old.size(), 64);
+    while ((live + 1) * 4 > size) size *= 2;
+    targets.assign(size, TargetSlot());
+    targetsTaken = 0;
+    const std::size_t mask = size - 1;
+    for (const TargetSlot& slot : old) {
+        if (!slot.target || slot.target == kVacated) continue;
+        std::size_t i = SlotOf(slot.target, mask);
+        while (targets[i].target) i = (i + 1) & mask;
+        targets[i] = slot;
+        ++targetsTaken;
     }
 }
 
@@ -182,6 +251,8 @@ void Tweener::Recycle(TweenRecord* record) {
     TweenList::Unlink(record, TweenList::OWNER);
     TweenList::Unlink(record, TweenList::COMPLETION);
     record->params.completion = nullptr;
+    for (TweenProperty& property : record->params.properties)
+        if (property.target) UnlinkTarget(&property);
     record->params.properties.clear();
     spare.push_back(record);
 }

@@ -6,6 +6,7 @@
 
 class Callback;
 class TweenOwner;
+struct TweenProperty;
 struct TweenRecord;
 
 // The single tween engine: drives floats along easing curves on the
@@ -50,6 +51,17 @@ private:
     void Recycle(TweenRecord* record);
     void DropRemoved();
 
+    // Open addressing from a float to its first property, growing only when
+    // it fills, so scheduling allocates nothing once warm.
+    struct TargetSlot {
+        float* target = nullptr;  // null: empty; kVacated: removed
+        TweenProperty* first = nullptr;
+    };
+    TargetSlot* FindTarget(float* target);
+    void LinkTarget(TweenProperty* property);
+    void UnlinkTarget(TweenProperty* property);
+    void GrowTargets();
+
     double lastTime = 0.0;  // 0: the clock has not started
     bool updating = false;
     // Scheduling order. Walked by index because completions append to it.
@@ -58,4 +70,6 @@ private:
     // frame any allocation once the game has warmed up.
     std::vector<std::unique_ptr<TweenRecord>> pool;
     std::vector<TweenRecord*> spare;
+    std::vector<TargetSlot> targets;
+    std::size_t targetsTaken = 0;  // live and vacated slots
 };

@@ -102,6 +102,31 @@ TEST_F(TweenerTest, RemovalStopsWholeTweensWhereTheyAreWithoutCompletion) {
     EXPECT_EQ(engine.Count(), 0u);
 }
 
+// Cancelling finds a float's tweens without walking the others: it must
+// still find every one of them, however many floats come and go.
+TEST_F(TweenerTest, RemovalFindsEveryTweenOfAFloatAmongThousands) {
+    constexpr int kFloats = 3000;
+    std::vector<float> values(kFloats, 0.0f);
+    for (int round = 0; round < 3; ++round) {
+        for (float& value : values) Tween::To({{&value, 100.0f}}, LINEAR, IN, 0.0f, nullptr, &engine, 0.1f);
+        // A second tween on every third float, sharing its record with a neighbour.
+        for (int i = 0; i + 1 < kFloats; i += 3)
+            Tween::To({{&values[i], 100.0f}, {&values[i + 1], 100.0f}}, LINEAR, IN, 0.0f, nullptr, &engine, 0.1f);
+        for (int i = 0; i < kFloats; i += 2) engine.RemoveTweensOf(&values[i]);
+        engine.Update(1000.0 + 200.0 * round);
+        engine.Update(1100.0 + 200.0 * round);
+        for (int i = 0; i < kFloats; ++i) {
+            // Cancelled floats keep their start; so do floats that shared a
+            // tween with one (a removal stops the whole tween), unless their
+            // own tween reached the end.
+            const bool cancelled = i % 2 == 0;
+            ASSERT_FLOAT_EQ(values[i], cancelled ? 0.0f : 100.0f) << "float " << i << " round " << round;
+        }
+        EXPECT_EQ(engine.Count(), 0u);
+        for (float& value : values) value = 0.0f;
+    }
+}
+
 TEST_F(TweenerTest, LastScheduledWinsEachFrameAndUnknownModeDrivesToZero) {
     float value = 0.0f;
     Tween::To({{&value, 100.0f}}, LINEAR, IN, 0.0f, nullptr, &engine, 0.032f);
