@@ -25,7 +25,12 @@ public:
         LoggingEnabled = false;
         WindowWidth = 1280;
         WindowHeight = 720;
-        ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && CreateWindowAndContext() == 0;
+        // Re-creating the window in one process now and then fails inside
+        // SDL (its renderer); a second try succeeds.
+        for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
+            if (attempt > 0) DestroyWindow();
+            ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && CreateWindowAndContext() == 0;
+        }
         if (!ok) return;
         GL::ResetStateCache();
         GL::EnableCullFace();
@@ -41,6 +46,15 @@ public:
             ResourceManager::GetInstance()->Release();
             ShaderLibrary::GetInstance()->Release();
         }
+        DestroyWindow();
+    }
+    BenchGameWindow(const BenchGameWindow&) = delete;
+    BenchGameWindow& operator=(const BenchGameWindow&) = delete;
+
+    bool ok = false;
+
+private:
+    static void DestroyWindow() {
         if (AppRenderer) SDL_DestroyRenderer(AppRenderer);
         if (AppContext) SDL_GL_DeleteContext(AppContext);
         if (AppWindow) SDL_DestroyWindow(AppWindow);
@@ -49,10 +63,6 @@ public:
         AppWindow = nullptr;
         SDL_Quit();
     }
-    BenchGameWindow(const BenchGameWindow&) = delete;
-    BenchGameWindow& operator=(const BenchGameWindow&) = delete;
-
-    bool ok = false;
 };
 
 // A unit cube with a normal per face.

@@ -26,7 +26,13 @@ public:
             return;
         }
         glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK) {
+        GLenum glewResult = glewInit();
+        // As at start-up: a display-less context says "no GLX display" with
+        // every entry point loaded.
+#ifdef GLEW_ERROR_NO_GLX_DISPLAY
+        if (glewResult == GLEW_ERROR_NO_GLX_DISPLAY) glewResult = GLEW_OK;
+#endif
+        if (glewResult != GLEW_OK) {
             error = "glewInit failed";
             return;
         }

@@ -85,6 +85,12 @@ void BM_ShaderLibraryBuild(benchmark::State& state) {
     const std::vector<Sources> sources = AllSources();
     ShaderLibrary library;
     double libraryTotal = 0, driverTotal = 0;
+    // The first build of a process pays the driver's one-time set-up: left
+    // untimed, so neither side is charged for it.
+    library.BuildShaders();
+    glFinish();
+    library.Release();
+    BareCompileAndLink(sources);
     for (auto _ : state) {
         auto t0 = Clock::now();
         library.BuildShaders();
