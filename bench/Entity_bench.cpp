@@ -117,4 +117,28 @@ void BM_UpdateAndDrawTree(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateAndDrawTree)->Arg(0)->Arg(1)->ArgNames({"moving"})->Unit(benchmark::kMillisecond);
 
+// Clearing a scene of N root entities: the time per entity must stay flat
+// as N grows.
+void BM_SceneClearRoots(benchmark::State& state) {
+    HiddenContext context(64, 64);
+    if (!context.ok) {
+        state.SkipWithError("no GL context (run under a display, e.g. xvfb-run)");
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    {
+        SceneManager scene;
+        for (auto _ : state) {
+            state.PauseTiming();
+            for (int i = 0; i < count; ++i) scene.AddEntity3D(new Entity3D());
+            state.ResumeTiming();
+            scene.ClearEntities3D(true);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["per_entity"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SceneClearRoots)->RangeMultiplier(4)->Range(1000, 16000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

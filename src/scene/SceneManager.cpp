@@ -58,12 +58,31 @@ void UpdateLightList(std::vector<T*>& list, float dt) {
 
 template <typename T>
 void MarkAndEmpty(std::vector<T*>& list) {
-    while (!list.empty()) {
-        T* item = list.front();
-        item->MarkForRemoval();
-        list.erase(list.begin());
-    }
+    // Marking only flags: nothing can reach the list meanwhile.
+    std::vector<T*> items;
+    items.swap(list);
+    for (T* item : items) item->MarkForRemoval();
 }
+
+// Takes a list's items front first in linear time. The list is held reversed
+// meanwhile, so each take pops the back, and it always holds exactly the
+// items not yet taken: code run for one item (a destructor) that removes
+// another by value still finds it there.
+template <typename T>
+class FrontTaker {
+public:
+    explicit FrontTaker(std::vector<T*>& list) : list(list) { std::reverse(list.begin(), list.end()); }
+    ~FrontTaker() { std::reverse(list.begin(), list.end()); }
+    bool Empty() const { return list.empty(); }
+    T* Take() {
+        T* item = list.back();
+        list.pop_back();
+        return item;
+    }
+
+private:
+    std::vector<T*>& list;
+};
 
 }  // namespace
 
@@ -360,12 +379,12 @@ void SceneManager::RemoveAmbientLight(AmbientLight* light) {
 }
 
 void SceneManager::ClearEntities2D(bool deleteAll) {
-    while (!entities2D.empty()) {
-        Entity* entity = entities2D.front();
+    FrontTaker<Entity> roots(entities2D);
+    while (!roots.Empty()) {
+        // Out of the list before it may be deleted, so the list never holds
+        // a freed entity, even for a moment a destructor could look at it.
+        Entity* entity = roots.Take();
         entity->OnRemovedFromScene(this);
-        // Erased before it may be deleted, so the list never holds a freed
-        // entity, even for a moment a destructor could look at it.
-        EraseFirst(entities2D, entity);
         if (deleteAll || entity->deleteOnRemoval)
             delete entity;
         else
@@ -375,10 +394,10 @@ void SceneManager::ClearEntities2D(bool deleteAll) {
 }
 
 void SceneManager::ClearEntities3D(bool deleteAll) {
-    while (!entities3D.empty()) {
-        Entity3D* entity = entities3D.front();
+    FrontTaker<Entity3D> roots(entities3D);
+    while (!roots.Empty()) {
+        Entity3D* entity = roots.Take();
         entity->OnRemovedFromScene(this);
-        EraseFirst(entities3D, entity);
         if (deleteAll || entity->deleteOnRemoval)
             delete entity;
         else
@@ -388,10 +407,10 @@ void SceneManager::ClearEntities3D(bool deleteAll) {
 }
 
 void SceneManager::ClearParticleEmitters(bool deleteAll) {
-    while (!sceneEmitters.empty()) {
-        ParticleEmitter* emitter = sceneEmitters.front();
+    FrontTaker<ParticleEmitter> emitters(sceneEmitters);
+    while (!emitters.Empty()) {
+        ParticleEmitter* emitter = emitters.Take();
         emitter->MarkForRemoval();
-        sceneEmitters.erase(sceneEmitters.begin());
         if (deleteAll) {
             // Also out of the full list, which is emptied below anyway, so
             // nothing is left pointing at it in between.
@@ -407,10 +426,10 @@ void SceneManager::ClearLights(bool deleteAll) {
     MarkAndEmpty(spotLights);
     MarkAndEmpty(directionalLights);
     MarkAndEmpty(ambientLights);
-    while (!sceneLights.empty()) {
-        Light* light = sceneLights.front();
+    FrontTaker<Light> lights(sceneLights);
+    while (!lights.Empty()) {
+        Light* light = lights.Take();
         light->MarkForRemoval();
-        sceneLights.erase(sceneLights.begin());
         if (deleteAll) delete light;
     }
 }
