@@ -105,7 +105,8 @@ void BM_ThreadedSectionLoad(benchmark::State& state) {
     ResourceManager manager;
     manager.ReadManifest("res/manifest.json");
 
-    double threadedTotal = 0, workerTotal = 0, uploadTotal = 0, directTotal = 0, maxStall = 0;
+    double threadedTotal = 0, mainTotal = 0, directTotal = 0, maxStall = 0, firstStall = 0;
+    bool firstRun = true;
     for (auto _ : state) {
         manager.ReadSections("res/sections.json");  // Release forgets the sections
         bool called = false;
@@ -114,16 +115,14 @@ void BM_ThreadedSectionLoad(benchmark::State& state) {
         while (!called) {
             const auto before = Clock::now();
             manager.Update();
-            const auto after = Clock::now();
-            maxStall = std::max(maxStall, Milliseconds(after - before));
-            if (called) {
-                // This Update joined the worker, merged, uploaded and called back.
-                workerTotal += Milliseconds(before - start);
-                uploadTotal += Milliseconds(after - before);
-            } else {
-                std::this_thread::yield();
-            }
+            const double stall = Milliseconds(Clock::now() - before);
+            mainTotal += stall;
+            // The process's first uploads pay the driver's one-time set-up.
+            double& worst = firstRun ? firstStall : maxStall;
+            worst = std::max(worst, stall);
+            if (!called) std::this_thread::yield();
         }
+        firstRun = false;
         threadedTotal += Milliseconds(Clock::now() - start);
 
         const auto directStart = Clock::now();
@@ -136,12 +135,11 @@ void BM_ThreadedSectionLoad(benchmark::State& state) {
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["threaded_ms"] = threadedTotal / n;
-    state.counters["worker_ms"] = workerTotal / n;
-    state.counters["upload_ms"] = uploadTotal / n;
+    state.counters["main_ms"] = mainTotal / n;
     state.counters["direct_ms"] = directTotal / n;
     state.counters["ratio"] = directTotal > 0 ? threadedTotal / directTotal : 0;
-    state.counters["decode_ratio"] = directTotal > 0 ? workerTotal / directTotal : 0;
     state.counters["max_stall_ms"] = maxStall;
+    state.counters["first_run_stall_ms"] = firstStall;
     state.counters["files"] = static_cast<double>(files.images.size() + files.models.size());
 
     SDL_GL_DeleteContext(AppContext);

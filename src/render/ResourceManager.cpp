@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <system_error>
 
@@ -336,7 +337,7 @@ void ResourceManager::LoadSection(const std::string& name, bool upload) {
     if (job->outcome != Outcome::Load) return;
     MergeJob(*job);
     if (upload) UploadPending();
-    if (done.load() && !joined) FinishThreadedLoad();
+    if (uploading || (done.load() && !joined)) FinishThreadedLoad();
     Log::Write("ResourceManager section " + Quoted(job->section) + " loaded.");
 }
 
@@ -344,7 +345,7 @@ void ResourceManager::LoadSectionMultithreaded(const std::string& name, Callback
     // One worker at a time; a request made while one is busy (or not yet
     // finished by Update) waits its turn instead of being lost, since its
     // caller is waiting for the callback.
-    if (done.load() && joined && queuedLoads.empty()) {
+    if (done.load() && joined && !uploading && queuedLoads.empty()) {
         StartThreadedLoad(name, onLoaded);
         return;
     }
@@ -374,16 +375,33 @@ void ResourceManager::LoadSectionThreadMain(LoadJob* job, std::atomic<bool>* don
 }
 
 void ResourceManager::Update() {
+    if (uploading) {
+        FinishThreadedLoad(uploadBudgetMilliseconds);
+        return;
+    }
     if (!done.load() || joined) return;
-    FinishThreadedLoad();
+    FinishThreadedLoad(uploadBudgetMilliseconds);
 }
 
-void ResourceManager::FinishThreadedLoad() {
-    if (worker.joinable()) worker.join();
-    joined = true;
-    std::unique_ptr<LoadJob> job = std::move(runningJob);
-    MergeJob(*job);
-    UploadPending();
+void ResourceManager::FinishThreadedLoad(double budgetMilliseconds) {
+    if (!uploading) {
+        if (worker.joinable()) worker.join();
+        joined = true;
+        std::unique_ptr<LoadJob> job = std::move(runningJob);
+        MergeJob(*job);
+        uploadQueue.clear();
+        uploadNext = 0;
+        for (auto& [name, texture] : textures)
+            if (texture->GetTextureId() == 0) uploadQueue.emplace_back(UploadKind::Texture, name);
+        for (auto& [name, model] : models)
+            if (!model->mesh) uploadQueue.emplace_back(UploadKind::Model, name);
+        for (auto& [name, cubemap] : cubemaps)
+            if (cubemap->GetTextureId() == 0) uploadQueue.emplace_back(UploadKind::Cubemap, name);
+        uploading = true;
+    }
+    if (!UploadQueuedWithin(budgetMilliseconds)) return;
+    uploading = false;
+    uploadQueue.clear();
     // Cleared before the call: the callback may ask for the next load.
     Callback* callback = pendingCallback;
     pendingCallback = nullptr;
@@ -394,8 +412,29 @@ void ResourceManager::FinishThreadedLoad() {
     StartNextQueued();
 }
 
+bool ResourceManager::UploadQueuedWithin(double budgetMilliseconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    for (bool first = true; uploadNext < uploadQueue.size(); ++uploadNext, first = false) {
+        // Every call makes progress, however small the budget.
+        if (!first && budgetMilliseconds >= 0.0 &&
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMilliseconds)
+            return false;
+        // Looked up again: an unload between frames may have taken the item.
+        const auto& [kind, name] = uploadQueue[uploadNext];
+        if (kind == UploadKind::Texture) {
+            if (auto it = textures.find(name); it != textures.end()) it->second->Upload();
+        } else if (kind == UploadKind::Model) {
+            if (auto it = models.find(name); it != models.end() && !it->second->mesh) it->second->CreateMeshData();
+        } else if (auto it = cubemaps.find(name); it != cubemaps.end() && it->second->GetTextureId() == 0) {
+            it->second->BuildFromCross();
+        }
+    }
+    return true;
+}
+
 void ResourceManager::StartNextQueued() {
-    if (queuedLoads.empty() || !done.load() || !joined) return;
+    if (queuedLoads.empty() || !done.load() || !joined || uploading) return;
     auto [name, callback] = queuedLoads.front();
     queuedLoads.pop_front();
     StartThreadedLoad(name, callback);
@@ -532,6 +571,8 @@ void ResourceManager::Release() {
     if (worker.joinable()) worker.join();
     done.store(true);
     joined = true;
+    uploading = false;
+    uploadQueue.clear();
     runningJob.reset();
     delete pendingCallback;
     pendingCallback = nullptr;

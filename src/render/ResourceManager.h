@@ -53,6 +53,10 @@ public:
     void LoadSectionMultithreaded(const std::string& name, Callback* onLoaded);
     // Once per frame on the main thread: finishes a threaded load whose
     // worker is done, then starts the next request in line.
+    // Update stops starting uploads of a finished threaded load after this
+    // long, going on at the next Update, so no frame stalls on a whole
+    // section.
+    double uploadBudgetMilliseconds = 12.0;
     void Update();
     void UploadPending();
     bool IsSectionLoaded(const std::string& name) const;
@@ -121,13 +125,23 @@ private:
     // the caches gained meanwhile) and marks the section loaded.
     void MergeJob(LoadJob& job);
     void StartThreadedLoad(const std::string& name, Callback* onLoaded);
-    void FinishThreadedLoad();
+    // Uploads what the merged section brought, spread over the Updates that
+    // follow when a budget in milliseconds is given (negative: all at once),
+    // and runs the callback after the last upload.
+    void FinishThreadedLoad(double budgetMilliseconds = -1.0);
+    // True once every queued upload has been tried.
+    bool UploadQueuedWithin(double budgetMilliseconds);
     void StartNextQueued();
     bool ListedByOtherLoadedSection(const std::string& item, const std::string& section) const;
 
     std::thread worker;
     std::atomic<bool> done{true};
     bool joined = true;
+    // Between the merge of a threaded load and its callback.
+    bool uploading = false;
+    enum class UploadKind { Texture, Model, Cubemap };
+    std::vector<std::pair<UploadKind, std::string>> uploadQueue;
+    std::size_t uploadNext = 0;
     Callback* pendingCallback = nullptr;
     std::unique_ptr<LoadJob> runningJob;
     std::deque<std::pair<std::string, Callback*>> queuedLoads;

@@ -312,6 +312,35 @@ TEST_F(ResourceManagerTest, ThreadedLoadUploadsAndCallsBackOnTheMainThreadInUpda
     EXPECT_EQ(runs, 1);
 }
 
+TEST_F(ResourceManagerTest, ThreadedUploadsSpreadOverUpdatesAndCallBackAfterTheLast) {
+    ReadStandardPack();
+    manager.uploadBudgetMilliseconds = 0.0;  // one upload per Update
+    int runs = 0, deletions = 0;
+    bool allUploadedAtCallback = false;
+    manager.LoadSectionMultithreaded("GLOBAL", new CountedCallback([&] {
+        ++runs;
+        allUploadedAtCallback = manager.GetTexture("red", false)->GetTextureId() != 0 &&
+                                manager.GetModel("tri")->mesh != nullptr;
+    }, &deletions));
+    // A request made meanwhile waits for the callback of the first.
+    bool second = false;
+    manager.LoadSectionMultithreaded("B", new CountedCallback([&] { second = true; }, &deletions));
+
+    int updatesWithUploads = 0;
+    for (int i = 0; i < 10000 && runs == 0; ++i) {
+        const size_t before = gl.callCount;
+        manager.Update();
+        if (gl.callCount != before) ++updatesWithUploads;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(runs, 1);
+    EXPECT_TRUE(allUploadedAtCallback);
+    EXPECT_GE(updatesWithUploads, 2) << "red and tri each take an Update";
+    EXPECT_FALSE(second);
+    ASSERT_TRUE(PumpUntil([&] { return second; }));
+    EXPECT_EQ(deletions, 2);
+}
+
 TEST_F(ResourceManagerTest, RequestsMadeWhileBusyWaitTheirTurnInOrder) {
     ReadStandardPack();
     std::vector<std::string> order;
