@@ -9,7 +9,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string_view>
+#include <vector>
 
 #include "app/DataFile.h"
 #include "app/Log.h"
@@ -106,6 +108,25 @@ GameIO::GameIO() : GameIO(kSaveDirectory, kSaveFileName) {}
 GameIO::GameIO(const std::string& directory, const std::string& fileName)
     : directory(directory), fileName(fileName), filePath(directory + fileName) {}
 
+namespace {
+
+// Fills a map from entries in file order, a later entry winning over an
+// earlier one with its key. Sorted first, the entries go in at the map's end
+// in constant time each, where one by one each insertion would walk the tree.
+template <typename T>
+void FillInKeyOrder(std::map<std::string, T>& map, std::vector<std::pair<std::string, T>>& entries) {
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    // A file the game wrote is in key order already.
+    if (!std::is_sorted(entries.begin(), entries.end(), byKey))
+        std::stable_sort(entries.begin(), entries.end(), byKey);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i + 1 < entries.size() && entries[i + 1].first == entries[i].first) continue;
+        map.emplace_hint(map.end(), std::move(entries[i].first), std::move(entries[i].second));
+    }
+}
+
+}  // namespace
+
 bool GameIO::Load() {
     Log::Write("Starting loading settings.");
     // Unscrambled before the line feeds go: a scrambled byte may well be one.
@@ -135,6 +156,10 @@ bool GameIO::Load() {
         return true;
     };
 
+    std::vector<std::pair<std::string, bool>> bools;
+    std::vector<std::pair<std::string, int32_t>> ints;
+    std::vector<std::pair<std::string, float>> floats;
+    std::vector<std::pair<std::string, std::string>> strings;
     std::string_view keyText, value;
     while (nextToken(keyText)) {
         if (!nextToken(value)) {
@@ -146,21 +171,26 @@ bool GameIO::Load() {
         float floatValue;
         int32_t intValue;
         if (value == "true" || value == "TRUE") {
-            boolValues[key] = true;
+            bools.emplace_back(std::move(key), true);
         } else if (value == "false" || value == "FALSE") {
-            boolValues[key] = false;
+            bools.emplace_back(std::move(key), false);
         } else if (value.find('.') != std::string_view::npos) {
             if (ParseFloatPrefix(value, floatValue))
-                floatValues[key] = floatValue;
+                floats.emplace_back(std::move(key), floatValue);
             else
-                stringValues[key] = std::string(value);
+                strings.emplace_back(std::move(key), std::string(value));
         } else if (IsAllDigits(value) &&
                    std::from_chars(value.data(), value.data() + value.size(), intValue).ec == std::errc()) {
-            intValues[key] = intValue;
+            ints.emplace_back(std::move(key), intValue);
         } else {
-            stringValues[key] = std::string(value);
+            strings.emplace_back(std::move(key), std::string(value));
         }
     }
+
+    FillInKeyOrder(boolValues, bools);
+    FillInKeyOrder(intValues, ints);
+    FillInKeyOrder(floatValues, floats);
+    FillInKeyOrder(stringValues, strings);
 
     Log::Write("Settings loaded successfully.");
     return true;

@@ -164,6 +164,7 @@ TEST_F(StoreTest, ReadsAndTypesEveryEntry) {
         {"S \rT x", {{"S", "s:"}, {"T", "s:x"}}},
         {"T TRUE\rF FALSE\rU True\rV false", {{"T", "b:true"}, {"F", "b:false"}, {"U", "s:True"}, {"V", "b:false"}}},
         {"A 1\rA 2", {{"A", "i:2"}}},
+        {"B 1\rA 2\rC x\rB 3\rA 4\rC y", {{"A", "i:4"}, {"B", "i:3"}, {"C", "s:y"}}},
         {"A 1\rA x\rA 0.0", {{"A", "f:0 i:1 s:x"}}},
         {"X 1.5x\rY .5\rZ +1.5\rI 007\rE 1e5", {{"X", "f:1.5"}, {"Y", "f:0.5"}, {"Z", "f:1.5"}, {"I", "i:7"}, {"E", "s:1e5"}}},
         // Readings of our own choosing: what is no number stays a string.
