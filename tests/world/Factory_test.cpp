@@ -122,7 +122,9 @@ TEST_F(FactoryTest, PortKindsAndFacings) {
         EXPECT_EQ(port->hex, r.hex);
         auto* elevator = dynamic_cast<ElevatorPort*>(port);
         EXPECT_EQ(elevator != nullptr, r.elevator);
-        if (elevator) EXPECT_EQ(elevator->variantB, r.variantB);
+        if (elevator) {
+            EXPECT_EQ(elevator->variantB, r.variantB);
+        }
         EXPECT_EQ(port->destinationRoom, 1);
         EXPECT_EQ(port->destinationDoor, 2);
         EXPECT_EQ(port->normalIndex, r.normal);
@@ -194,7 +196,9 @@ TEST_F(FactoryTest, HexPortsTurnAboutTheFactorysCentreAndWriteBackWhatTheyRead) 
         EXPECT_EQ(b->destinationDoor, a->destinationDoor);
         auto* elevator = dynamic_cast<ElevatorPort*>(b);
         EXPECT_EQ(elevator != nullptr, i == 3);
-        if (elevator) EXPECT_TRUE(elevator->variantB);
+        if (elevator) {
+            EXPECT_TRUE(elevator->variantB);
+        }
     }
     EXPECT_FALSE(log.Contains("Factory file")) << log.Text();
 }
@@ -350,8 +354,12 @@ TEST_F(FactoryTest, DamagedFilesAreLoggedAndKeepTheirDefaults) {
             ASSERT_EQ(factory->GetRooms().size(), 2u);  // the indices stay
             EXPECT_EQ(factory->GetRooms()[1]->GetName(), "room_factory0_a3");
         }
-        if (std::string(r.what) == "hex facing up") EXPECT_FALSE(factory->GetPorts()[0]->customRotation);
-        if (std::string(r.what) == "huge id") EXPECT_EQ(factory->GetPorts()[0]->id, -1);
+        if (std::string(r.what) == "hex facing up") {
+            EXPECT_FALSE(factory->GetPorts()[0]->customRotation);
+        }
+        if (std::string(r.what) == "huge id") {
+            EXPECT_EQ(factory->GetPorts()[0]->id, -1);
+        }
     }
 }
 
