@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/EnumDefinitions.h"
+#include "scene/CubemapProbe.h"
 #include "scene/Entity2D.h"
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
@@ -53,6 +54,13 @@ Entity* BuildBigDoor(EntityProperties&) {
     return door;
 }
 
+// An absent id stays negative, which the probe turns into a random one.
+Entity* BuildCubemapProbe(EntityProperties& bag) {
+    const int id = bag.Has("id") ? bag.GetInt("id") : -1;
+    const int resolution = bag.Has("resolution") ? bag.GetInt("resolution") : 128;
+    return new CubemapProbe(id, resolution);
+}
+
 // A room shown inside another scene: loaded as a surrogate, so its doors
 // never open, and given its walls at once.
 Entity* BuildRoomSurrogate(EntityProperties& bag) {
@@ -70,4 +78,5 @@ void RegisterEngineRecords() {
     RegisterEntityBuilder(EnumDefinitions::PARTICLE_EMITTER, BuildParticleEmitter);
     RegisterEntityBuilder(EnumDefinitions::BIG_DOOR, BuildBigDoor);
     RegisterEntityBuilder(EnumDefinitions::ROOM_SURROGATE, BuildRoomSurrogate);
+    RegisterEntityBuilder(EnumDefinitions::CUBEMAP_PROBE, BuildCubemapProbe);
 }

@@ -14,7 +14,6 @@
 #include "app/Log.h"
 #include "effects/TwinkleVolume.h"
 #include "render/Light.h"
-#include "scene/CubemapProbe.h"
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
 #include "world/ElevatorPort.h"
@@ -271,19 +270,7 @@ void Factory::LoadObjects() {
         last = object;
     }
 
-    // The same link as a room's: the first probe among the objects with the
-    // id an object asks for.
-    for (Entity* child : root->children) {
-        auto* object = dynamic_cast<Entity3D*>(child);
-        if (!object || object->cubemapProbeId == 0) continue;
-        for (Entity* candidate : root->children) {
-            auto* probe = dynamic_cast<CubemapProbe*>(candidate);
-            if (probe && probe->GetTypeName() == "CUBEMAP_PROBE" && probe->id == object->cubemapProbeId) {
-                object->SetCubemapProbe(probe);
-                break;
-            }
-        }
-    }
+    LinkCubemapProbes(root->children);
 
     Entity3D* holder = last;
     if (!holder) {

@@ -218,7 +218,7 @@ void Room::Load(const std::string& roomName, bool asSurrogate) {
     AddLights(document);
     for (ParticleEmitter* emitter : LoadSceneEmitters(document)) AddParticleEmitter(emitter);
 
-    // The cube-map probe link waits for the probes themselves.
+    LinkCubemapProbes(objects);
     for (Entity* object : objects)
         if (RoomWiringRow row = FindRoomWiringRow(TypeValue(object->GetTypeName())))
             row(*this, object, objects);

@@ -11,7 +11,9 @@
 #include "render/PointLight.h"
 #include "render/ShaderLibrary.h"
 #include "render/SpotLight.h"
+#include "scene/CubemapProbe.h"
 #include "scene/Entity.h"
+#include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/PathParticleEmitter.h"
 #include "world/FlattenJson.h"
@@ -275,4 +277,18 @@ std::vector<Light*> LoadSceneLights(const rapidjson::Value& document) {
     for (rapidjson::SizeType i = 0; i < array->Size(); ++i)
         if (Light* light = ReadLight((*array)[i], SceneElement{"lights", static_cast<int>(i)})) lights.push_back(light);
     return lights;
+}
+
+void LinkCubemapProbes(const std::vector<Entity*>& entities) {
+    for (Entity* entity : entities) {
+        auto* object = dynamic_cast<Entity3D*>(entity);
+        if (!object || object->cubemapProbeId == 0) continue;
+        for (Entity* candidate : entities) {
+            auto* probe = dynamic_cast<CubemapProbe*>(candidate);
+            if (probe && probe->GetTypeName() == "CUBEMAP_PROBE" && probe->id == object->cubemapProbeId) {
+                object->SetCubemapProbe(probe);
+                break;
+            }
+        }
+    }
 }

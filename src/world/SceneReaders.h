@@ -24,3 +24,8 @@ std::vector<ParticleEmitter*> LoadSceneEmitters(const rapidjson::Value& document
 // Only the four light kinds, named exactly. A "parentID" is stored, not
 // linked: linking is the room loader's.
 std::vector<Light*> LoadSceneLights(const rapidjson::Value& document);
+
+// Each entity that names a probe ("cubemapProbeID" other than 0) reflects
+// the first probe of the list with that id. A probe's id is never negative,
+// so the default -1 links nothing.
+void LinkCubemapProbes(const std::vector<Entity*>& entities);

@@ -12,6 +12,7 @@
 
 #include "app/DataFile.h"
 #include "render/Light.h"
+#include "scene/CubemapProbe.h"
 #include "scene/ParticleEmitter.h"
 #include "world/ElevatorPort.h"
 #include "world/FactoryTestSupport.h"
@@ -274,6 +275,21 @@ TEST_F(FactoryTest, TheExteriorHangsThePortsOnTheLastObject) {
     ASSERT_NE(bare->GetRoot(), nullptr);
     EXPECT_EQ(bare->GetPorts()[0]->parent, bare->GetRoot());
     EXPECT_TRUE(log.Contains("the ports hang on the root")) << log.Text();
+}
+
+TEST_F(FactoryTest, ExteriorObjectsReflectTheirProbe) {
+    files.Write("probed.json",
+                FactoryText("[]", "[{\"name\": \"ENTITY3D\", \"cubemapProbeID\": 5},"
+                                  " {\"name\": \"CUBEMAP_PROBE\", \"id\": 5},"
+                                  " {\"name\": \"ENTITY3D\", \"cubemapProbeID\": 6}]"));
+    auto factory = LoadFile("probed", true);
+    Entity3D* root = factory->GetRoot();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->children.size(), 3u);
+    auto* probe = dynamic_cast<CubemapProbe*>(root->children[1]);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(static_cast<Entity3D*>(root->children[0])->cubemapProbe, probe);
+    EXPECT_EQ(static_cast<Entity3D*>(root->children[2])->cubemapProbe, nullptr);
 }
 
 // What is never handed to a scene goes with the factory (the leak checker

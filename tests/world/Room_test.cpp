@@ -21,6 +21,7 @@
 #include "render/ModelData.h"
 #include "render/PointLight.h"
 #include "render/SpotLight.h"
+#include "scene/CubemapProbe.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/SceneManager.h"
 #include "support/GameProcess.h"
@@ -329,6 +330,24 @@ TEST_F(RoomTest, WiresJoinChildrenByNumber) {
     auto* loose = dynamic_cast<Wire*>(room->children[4]);
     ASSERT_NE(loose, nullptr);
     EXPECT_EQ(loose->source, nullptr);
+}
+
+// An object reflects the first probe of the file with its id; the default
+// id and an id no probe has link nothing.
+TEST_F(RoomTest, ObjectsReflectTheFirstProbeWithTheirId) {
+    Load(R"({"nodes": [], "objects": [
+        {"name": "ENTITY3D", "cubemapProbeID": 3},
+        {"name": "CUBEMAP_PROBE", "id": 3, "resolution": 64},
+        {"name": "CUBEMAP_PROBE", "id": 3},
+        {"name": "ENTITY3D"},
+        {"name": "ENTITY3D", "cubemapProbeID": 9}]})");
+    ASSERT_EQ(room->children.size(), 5u);
+    auto* first = dynamic_cast<CubemapProbe*>(room->children[1]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->resolution, 64);
+    EXPECT_EQ(static_cast<Entity3D*>(room->children[0])->cubemapProbe, first);
+    EXPECT_EQ(static_cast<Entity3D*>(room->children[3])->cubemapProbe, nullptr);
+    EXPECT_EQ(static_cast<Entity3D*>(room->children[4])->cubemapProbe, nullptr);
 }
 
 TEST_F(RoomTest, LockDoorsOutsideTheListLinkNothing) {

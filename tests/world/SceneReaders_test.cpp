@@ -18,6 +18,7 @@
 #include "render/ResourceManager.h"
 #include "render/ShaderLibrary.h"
 #include "render/SpotLight.h"
+#include "scene/CubemapProbe.h"
 #include "scene/Entity2D.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/PathParticleEmitter.h"
@@ -114,6 +115,13 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
             EXPECT_EQ(typeid(*entity), typeid(Door));
         } else if (type == EnumDefinitions::ROOM_SURROGATE) {
             EXPECT_EQ(typeid(*entity), typeid(Room));
+        } else if (type == EnumDefinitions::CUBEMAP_PROBE) {
+            ASSERT_EQ(typeid(*entity), typeid(CubemapProbe));
+            // Built without an id, the probe picks one that is never negative.
+            auto* probe = static_cast<CubemapProbe*>(entity);
+            EXPECT_GE(probe->id, 0);
+            EXPECT_LE(probe->id, 1048576);
+            EXPECT_EQ(probe->resolution, 128);
         } else if (type != EnumDefinitions::ENTITY3D) {
             EXPECT_EQ(typeid(*entity), typeid(Entity3D));
             EXPECT_TRUE(log.Contains("No builder for type \"" + tag + "\" yet; built as a plain entity."));
