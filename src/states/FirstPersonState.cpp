@@ -68,7 +68,9 @@ void FirstPersonState::LoadLevel(const std::string& path) {
     lookPoint = playerPosition + look;
 
     auto areas = document.FindMember("heightAreas");
-    if (areas != document.MemberEnd() && areas->value.IsArray()) {
+    if (areas == document.MemberEnd() || !areas->value.IsArray()) {
+        Log::Write(where + " has no \"heightAreas\" list; its ground stays flat.");
+    } else {
         for (const auto& record : areas->value.GetArray()) {
             float x = 0.0f, z = 0.0f;
             const rapidjson::Value* file = nullptr;
@@ -91,7 +93,9 @@ void FirstPersonState::LoadLevel(const std::string& path) {
         }
     }
     auto zoneList = document.FindMember("interactionZones");
-    if (zoneList != document.MemberEnd() && zoneList->value.IsArray()) {
+    if (zoneList == document.MemberEnd() || !zoneList->value.IsArray()) {
+        Log::Write(where + " has no \"interactionZones\" list; nothing in it can be used.");
+    } else {
         for (const auto& record : zoneList->value.GetArray()) {
             InteractionZone zone;
             if (!record.IsObject() || !ReadVec3(record, "position", zone.position, "An interaction zone") ||

@@ -69,6 +69,14 @@ TEST_F(FirstPersonStateTest, DamagedLevelKeepsItsDefaults) {
 
     state.LoadLevel(dir.File("missing.json"));  // logged by the reader, nothing changes
     EXPECT_EQ(state.zones.size(), 1u);
+
+    // Without its lists the level still loads, and says what it lacks.
+    WriteWholeFile(dir.File("bare.json"), R"({"playerStart": [0, 5, 0], "heightAreas": {}})");
+    state.LoadLevel(dir.File("bare.json"));
+    EXPECT_EQ(state.zones.size(), 1u);
+    EXPECT_TRUE(log.Contains("has no \"heightAreas\" list; its ground stays flat."));
+    EXPECT_TRUE(log.Contains("has no \"interactionZones\" list; nothing in it can be used."));
+    EXPECT_EQ(state.GetGroundHeight(3, 3), 5.0f);
 }
 
 }  // namespace

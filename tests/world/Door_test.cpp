@@ -355,6 +355,48 @@ TEST_F(DoorTest, ReversingMidMotion) {
     EXPECT_EQ(door->openness, 0.0f);
 }
 
+
+// The heavy door unbolts first, swings its flap, and only then opens; closing
+// runs the other way round, the bolts last.
+TEST_F(DoorTest, HeavyDoorBoltsAndFlapKeepTheirTimes) {
+    auto door = MakeDoor(ED::HEAVY_RIGHT);
+    auto* flap = static_cast<Entity3D*>(door->children[1]);
+    auto barX = [&](size_t i) { return static_cast<Entity3D*>(door->panel->children[i])->position.x; };
+    door->Open(false);
+    Advance(0.75f);  // every bolt is out by 0.2 + 0.5 s; the flap has barely begun
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(barX(i), 2.576f, 1e-4f) << i;
+    EXPECT_GT(flap->rotation.y, -0.5f);
+    EXPECT_EQ(door->openness, 1.0f);
+    Advance(0.5f);
+    EXPECT_NEAR(flap->rotation.y, -1.221f, 1e-4f);
+    EXPECT_LT(door->openness, 1.0f);
+    Advance(1.0f);
+    EXPECT_NEAR(door->openness, 0.0f, 1e-5f);
+
+    door->state = ED::DOOR_OPEN;
+    door->Close();
+    Advance(1.3f);  // shut, the bolts not yet moving
+    EXPECT_NEAR(door->openness, 1.0f, 1e-5f);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(barX(i), 2.576f, 1e-4f) << i;
+    Advance(0.1f);  // the flap is back by 0.85 + 0.5 s
+    EXPECT_NEAR(flap->rotation.y, 0.0f, 1e-4f);
+    Advance(0.7f);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(barX(i), 3.396f, 1e-4f) << i;
+}
+
+// Swing and heavy doors sound from where they stand relative to the camera.
+TEST_F(DoorTest, OpeningSoundPansWithTheCamera) {
+    for (ED::HingeType kind : {ED::SWING_LEFT_OUT, ED::HEAVY_RIGHT}) {
+        SCOPED_TRACE(kind);
+        TwoRooms world(kind);
+        world.door->SetPosition(10.0f, 0.0f, 0.0f);
+        world.Scene()->camera3D.position.x = 50.0f;
+        PlayedSounds().clear();
+        world.door->Open(false);
+        ASSERT_EQ(PlayedSounds().size(), 1u);
+        EXPECT_NEAR(PlayedSounds()[0].pan, 0.4f, 1e-5f);
+    }
+}
 TEST_F(DoorTest, HandlesTurnWhenTheDoorOpensAndComeBackOnClear) {
     auto door = MakeDoor(ED::SWING_RIGHT_IN);
     door->Update(0.01f);

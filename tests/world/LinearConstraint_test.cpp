@@ -80,19 +80,22 @@ TEST(LinearConstraintTest, VerletStepUsesTheImpulseAndInertia) {
 
 TEST(LinearConstraintTest, AngleLimitTable) {
     const float pi = glm::pi<float>();
-    struct Row { const char* what; bool limit; float direction; float expected; };
+    struct Row { const char* what; bool limit; float direction; float expected; float start = 0.0f; };
     const Row rows[] = {
         // a - pi = 0.5 - pi < -1: put at -1 - pi, i.e. pi - 1.
         {"below the range", true, 0.5f, pi - 1.0f},
         {"within the range", true, pi + 0.5f, -(pi - 0.5f)},
         {"above the range", true, pi + 1.5f, 1.0f - pi},
         {"no limit", false, 0.5f, 0.5f},
+        // The start angle is added before the test: 0.5 + 2 - pi lies within.
+        {"shifted into the range", true, 0.5f, 0.5f, 2.0f},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LinearConstraint rod;
         MakeRod(rod, 10.0f * glm::vec3(std::cos(r.direction), std::sin(r.direction), 0));
         rod.limitAngle = r.limit;
+        rod.startAngle = r.start;
         rod.minAngle = -1.0f;
         rod.maxAngle = 1.0f;
         rod.pointB.previous = rod.pointB.position - glm::vec3(0.5f, 0, 0);  // moving
@@ -101,7 +104,7 @@ TEST(LinearConstraintTest, AngleLimitTable) {
         const glm::vec3 b = rod.pointB.position;
         EXPECT_NEAR(std::atan2(b.y, b.x), r.expected, 1e-4f);
         EXPECT_NEAR(glm::length(b), 10.0f, 1e-4f);
-        if (r.limit && std::string(r.what) != "within the range") {
+        if (r.limit && r.expected != r.direction && std::string(r.what) != "within the range") {
             EXPECT_EQ(rod.pointB.previous, b);
         }
     }
