@@ -59,14 +59,15 @@ TEST(DialogGlTest, TheDialogDimsTheStateBelowAndShowsItsRingAndMessage) {
     InputState* input = InputState::GetInstance();
     input->inputMode = input->previousInputMode = 0;
     input->modeChanged = false;
+    // The engine's clock is set before the buttons schedule their grow-in.
+    double clock = 1000.0;
+    Tweener::GetInstance()->Update(clock);
     StateManager manager;
     manager.PushState(new BlueState());
     auto* dialog = new DialogNotification("Message", false);
     manager.PushState(dialog);
     // Hover the OK button, so its ring shows at full strength; let it grow in.
     input->mousePosition = glm::vec2(w / 2.0f, h / 2.0f + 64.0f);
-    double clock = 1000.0;
-    Tweener::GetInstance()->Update(clock);
     for (int i = 0; i < 40; ++i) {
         clock += 20.0;
         Tweener::GetInstance()->Update(clock);
