@@ -105,6 +105,7 @@ TEST(DialogGlTest, APadOpensATwoButtonDialogOnCancelAndItsAButtonCancels) {
     SceneGlWindow window(320, 180);
     ASSERT_TRUE(window.Ok());
     Stage stage;
+    InputState* input = InputState::GetInstance();  // made before the pad, as in the game
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);
@@ -119,7 +120,6 @@ TEST(DialogGlTest, APadOpensATwoButtonDialogOnCancelAndItsAButtonCancels) {
     ASSERT_NE(joystick, nullptr) << SDL_GetError();
     EXPECT_TRUE(SDL_IsGameController(index));
 
-    InputState* input = InputState::GetInstance();
     AppStateManager.PushState(new BlueState());
     // The pad announces itself: the game opens it and switches to it.
     for (int i = 0; i < 50 && input->inputMode != 2; ++i) {

@@ -162,9 +162,15 @@ TEST(UiEndToEnd, TheLoadingScreenTurnsItsSpinnerNearTheBottomRightCorner) {
     GameProcess game(dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("ResourceManager section \"HEXFACTORY\" loaded.", kStartTimeout)) << game.ReadLog();
     sleep(2);
-    const Picture first = Grab(game);
+    // Two of the game's own screenshots, taken apart.
+    Picture first, second;
+    ASSERT_TRUE(TakeScreenshot(game, dir.Path()));
+    std::string shot = FindScreenshot(dir.Path());
+    EXPECT_TRUE(LoadPng(shot, first));
+    std::filesystem::rename(shot, dir.File("first.png"));
     usleep(700000);
-    const Picture second = Grab(game);
+    ASSERT_TRUE(TakeScreenshot(game, dir.Path()));
+    EXPECT_TRUE(LoadPng(FindScreenshot(dir.Path()), second));
     game.Signal(SIGTERM);
     GameRun run = game.Wait(kExitTimeout);
     ASSERT_FALSE(run.timedOut);
