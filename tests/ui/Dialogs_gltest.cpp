@@ -106,6 +106,13 @@ TEST(DialogGlTest, APadOpensATwoButtonDialogOnCancelAndItsAButtonCancels) {
     ASSERT_TRUE(window.Ok());
     Stage stage;
     InputState* input = InputState::GetInstance();  // made before the pad, as in the game
+    // Other tests on the same X display move the pointer over this window;
+    // any mouse event would take the game back to mouse mode mid-test.
+    const Uint32 mouseEvents[] = {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL};
+    for (Uint32 type : mouseEvents) SDL_EventState(type, SDL_IGNORE);
+    // Their windows also take the focus, and SDL drops pad events while
+    // the window has none.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);
@@ -166,6 +173,7 @@ TEST(DialogGlTest, APadOpensATwoButtonDialogOnCancelAndItsAButtonCancels) {
     input->inputMode = input->previousInputMode = 0;
     input->modeChanged = false;
     input->controller.Reset();
+    for (Uint32 type : mouseEvents) SDL_EventState(type, SDL_ENABLE);
 }
 
 }  // namespace

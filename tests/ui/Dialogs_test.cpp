@@ -170,7 +170,9 @@ TEST_F(DialogTest, ConfirmAndCancelFlows) {
         Frame();
         EXPECT_EQ(confirms, c.confirms) << c.what;
         EXPECT_EQ(cancels, c.cancels) << c.what;
-        if (c.confirms) EXPECT_TRUE(finishedWhenConfirmed) << c.what;
+        if (c.confirms) {
+            EXPECT_TRUE(finishedWhenConfirmed) << c.what;
+        }
         Frame();
         EXPECT_EQ(!OnStack(dialog), c.closes) << c.what;
         if (!c.closes) manager->PopState();

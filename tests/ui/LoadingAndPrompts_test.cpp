@@ -165,8 +165,8 @@ TEST_F(InstructionTest, EachKindBuildsItsTextAndIconForBothModes) {
         Texture2D* mouseText = text->material.diffuseTexture;  // freed by a kind 4 mode change
         const int mouseTextWidth = mouseText->width;
         EXPECT_EQ(prompt.children.front(), text);
-        if (c.kind == 0) EXPECT_EQ(text->origin, glm::vec2(mouseText->width / 2.0f, 0.0f));
-        else EXPECT_EQ(text->origin, glm::vec2(mouseText->width / 2.0f, mouseText->height / 2.0f));
+        const float originY = c.kind == 0 ? 0.0f : mouseText->height / 2.0f;
+        EXPECT_EQ(text->origin, glm::vec2(mouseText->width / 2.0f, originY));
         Entity2D* icon = prompt.GetIconSprite();
         if (*c.icon == 0) {
             EXPECT_EQ(icon, nullptr);
@@ -193,7 +193,9 @@ TEST_F(InstructionTest, EachKindBuildsItsTextAndIconForBothModes) {
         }
         SwitchMode(0);
         prompt.Update(0.016f);
-        if (icon) EXPECT_EQ(icon->position, c.mouseIconAt);
+        if (icon) {
+            EXPECT_EQ(icon->position, c.mouseIconAt);
+        }
     }
 }
 
