@@ -39,8 +39,15 @@ struct CTwBar {
 namespace {
 
 bool g_ready = false;
+// The pointer as the events told it. The backend polls the system instead,
+// and only for a window it believes focused, which a window without a
+// window manager never is.
+float g_mouseX = -1.0f, g_mouseY = -1.0f;
+bool g_mouseHeld = false, g_mousePressed = false;
 int g_width = 0, g_height = 0;
-std::vector<std::unique_ptr<TwBar>> g_bars;
+// Never destroyed: a state deleting its bars during the exit-time teardown
+// must still find the list.
+std::vector<std::unique_ptr<TwBar>>& g_bars = *new std::vector<std::unique_ptr<TwBar>>();
 
 TwBar* FindBar(const std::string& name) {
     for (const auto& bar : g_bars) {
@@ -177,6 +184,8 @@ int TwTerminate() {
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
     g_ready = false;
+    g_mouseX = g_mouseY = -1.0f;
+    g_mouseHeld = g_mousePressed = false;
     return 1;
 }
 
@@ -315,6 +324,10 @@ int TwDraw() {
     if (g_width > 0 && g_height > 0) {
         io.DisplaySize = ImVec2(static_cast<float>(g_width), static_cast<float>(g_height));
     }
+    io.MousePos = ImVec2(g_mouseX, g_mouseY);
+    // A press and release between two frames still counts as a click.
+    io.MouseDown[0] = g_mouseHeld || g_mousePressed;
+    g_mousePressed = false;
     ImGui::NewFrame();
     for (const auto& bar : g_bars) {
         const ImGuiCond when = bar->placeAgain ? ImGuiCond_Always : ImGuiCond_Once;
@@ -345,6 +358,16 @@ int TwEventSDL(const void* sdlEvent, unsigned char, unsigned char) {
     // The backend answers true for every mouse and key event, so its answer
     // says nothing about who the event belongs to.
     ImGui_ImplSDL2_ProcessEvent(event);
+    if (event->type == SDL_MOUSEMOTION) {
+        g_mouseX = static_cast<float>(event->motion.x);
+        g_mouseY = static_cast<float>(event->motion.y);
+    } else if ((event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP) &&
+               event->button.button == SDL_BUTTON_LEFT) {
+        g_mouseX = static_cast<float>(event->button.x);
+        g_mouseY = static_cast<float>(event->button.y);
+        g_mouseHeld = event->type == SDL_MOUSEBUTTONDOWN;
+        if (g_mouseHeld) g_mousePressed = true;
+    }
     const ImGuiIO& io = ImGui::GetIO();
     const bool dragging = ImGui::IsAnyItemActive();
     switch (event->type) {
