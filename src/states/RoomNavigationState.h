@@ -11,7 +11,13 @@ class RoomNavigationState : public PlaceholderState {
 public:
     RoomNavigationState(Factory* factory, const std::string& factoryName, Port* port, const std::string& startRoom);
 
+    // Set when no exterior state holds the factory (a continued game): this
+    // state then answers for deleting it.
+    void SetOwnsFactory(bool owns) { ownsFactory = owns; }
+    bool OwnsFactory() const { return ownsFactory; }
+
 private:
+    bool ownsFactory = false;
     Factory* factory;
     std::string factoryName;
     Port* port;

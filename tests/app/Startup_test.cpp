@@ -78,7 +78,7 @@ TEST(StartupTest, StateBuiltAfterTheStartSection) {
     RecordingGL gl;  // play states set up their scenes when built
     struct Row { const char* setting; const char* state; };
     const Row rows[] = {
-        {"FactoryState", "FactoryState"}, {"RoomNavigationState", "RoomNavigationState"},
+        {"FactoryState", "FACTORY_STATE"}, {"RoomNavigationState", "RoomNavigationState"},
         {"TapeWorldState", "TapeWorldState"}, {"TestState", "TestState"},
         {"MainMenuState", "MainMenuState"}, {"EndingState", "EndingState"},
         {"FinalState", "FinalState"}, {"LoadingState", "LoadingState"}, {"CreditsState", "LoadingState"},
