@@ -1,0 +1,197 @@
+// The pause menu's flows on a hand-driven clock: what it freezes, how it
+// leaves, and what quitting to the main menu leaves behind.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_ttf.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/AppGlobals.h"
+#include "app/InputBindings.h"
+#include "app/InputState.h"
+#include "app/StateManager.h"
+#include "app/Tween.h"
+#include "app/Tweener.h"
+#include "audio/AudioManager.h"
+#include "render/Framebuffer.h"
+#include "render/GL.h"
+#include "render/ResourceManager.h"
+#include "scene/Entity2D.h"
+#include "scene/SceneManager.h"
+#include "states/RoomNavigationState.h"
+#include "support/LogCapture.h"
+#include "support/SceneGlWindow.h"
+#include "ui/MainMenuButton.h"
+#include "ui/PauseState.h"
+#include "ui/QuitGameState.h"
+
+namespace {
+
+double g_now = 2.0e10;
+Uint8 g_keys[InputState::kKeyCount];
+const Uint8* ReadKeys(int* count) {
+    *count = InputState::kKeyCount;
+    return g_keys;
+}
+
+// A room that remembers, as it goes, whether it was left owning its factory.
+bool g_roomOwnedFactory = false;
+class RecordingRoom : public RoomNavigationState {
+public:
+    RecordingRoom() : RoomNavigationState(nullptr, "squareFactory", nullptr, "room") {}
+    ~RecordingRoom() override { g_roomOwnedFactory = OwnsFactory(); }
+    void OnResume() override { ++resumed; }
+    int resumed = 0;
+};
+
+class PauseStateGlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ResourceManager::GetInstance()->ReadManifest("res/manifest.json");
+        ASSERT_EQ(TTF_Init(), 0);
+        LoadInputBindings();
+        window = new SceneGlWindow(128, 72);
+    }
+    static void TearDownTestSuite() {
+        delete window;
+        window = nullptr;
+        InputState::GetInstance()->SetKeyboardSource(nullptr);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(window->Ok());
+        std::memset(g_keys, 0, sizeof g_keys);
+        InputState::GetInstance()->SetKeyboardSource(&ReadKeys);
+        Frame();
+    }
+    void TearDown() override {
+        manager.Clear();
+        AudioManager::GetInstance()->SetFilterEnabled(false);
+    }
+    void Frame(float dt = 1.0f / 60.0f) {
+        InputState::GetInstance()->Update();
+        g_now += dt * 1000.0;
+        Tweener::GetInstance()->Update(g_now);
+        manager.Update(dt);
+    }
+    void Press(int scancode) {
+        g_keys[scancode] = 1;
+        Frame();
+        g_keys[scancode] = 0;
+        Frame();
+    }
+    PauseState* OpenPause() {
+        auto* pause = new PauseState(nullptr);
+        manager.PushState(pause);
+        Frame();
+        return pause;
+    }
+
+    static SceneGlWindow* window;
+    StateManager manager;
+    LogCapture log;
+};
+SceneGlWindow* PauseStateGlTest::window = nullptr;
+
+TEST_F(PauseStateGlTest, PausingFreezesTheGameUntilEscapeResumesIt) {
+    auto* room = new RecordingRoom();
+    manager.PushState(room);
+    float value = 0.0f;
+    Tween::To({{&value, 100.0f}}, 0, 0, 0.0f, nullptr, Tweener::GetInstance(), 1.0f);
+    for (int i = 0; i < 24; ++i) Frame();  // 0.4 s
+    EXPECT_NEAR(value, 40.0f, 2.0f);
+
+    // Escape opens it, held through the next frames it does not close it.
+    g_keys[SDL_SCANCODE_ESCAPE] = 1;
+    Frame();
+    ASSERT_EQ(manager.GetTop()->GetName(), "PauseState");
+    auto* pause = static_cast<PauseState*>(manager.GetTop());
+    const float before = value;
+    Frame();
+    Frame();
+    g_keys[SDL_SCANCODE_ESCAPE] = 0;
+    EXPECT_EQ(manager.GetTop(), pause);
+
+    // A tween made while paused runs; the older one waits.
+    float fresh = 0.0f;
+    Tween::To({{&fresh, 1.0f}}, 0, 0, 0.0f, nullptr, Tweener::GetInstance(), 0.1f);
+    const float contrast = pause->GetImageScene()->colorBalanceContrast;
+    for (int i = 0; i < 100; ++i) Frame();
+    EXPECT_EQ(value, before);
+    EXPECT_EQ(fresh, 1.0f);
+    EXPECT_TRUE(AudioManager::GetInstance()->IsFilterEnabled());
+    // A per cent a frame: 63 % of the way after 100 frames.
+    const float expected = contrast + (1.033f - contrast) * (1.0f - std::pow(0.99f, 100.0f));
+    EXPECT_NEAR(pause->GetImageScene()->colorBalanceContrast, expected, 0.01f);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(pause->GetButton(i)->position.x, -154.0f + 154.0f * i);
+        EXPECT_NEAR(pause->GetButton(i)->position.y, 198.0f * 72.0f / 720.0f, 1e-4f);
+        EXPECT_TRUE(pause->GetButton(i)->visible);
+    }
+
+    // A resize: the paused picture is covered.
+    WindowWidth = 100;
+    pause->Draw();
+    WindowWidth = 128;
+    EXPECT_EQ(pause->GetDimmer()->material.color.a, 1.0f);
+
+    Press(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(manager.GetTop(), room);
+    EXPECT_EQ(room->resumed, 1);
+    EXPECT_FALSE(AudioManager::GetInstance()->IsFilterEnabled());
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_GT(value, before + 9.0f);  // on from where it stood
+    EXPECT_LT(value, before + 15.0f);
+}
+
+TEST_F(PauseStateGlTest, QuittingFromARoomLeavesNoFrozenTweenAndTheRoomOwningItsFactory) {
+    manager.PushState(new RecordingRoom());
+    auto target = std::make_unique<float>(0.0f);
+    Tween::To({{target.get(), 100.0f}}, 0, 0, 0.0f, nullptr, Tweener::GetInstance(), 1.0f);
+    Frame();
+    PauseState* pause = OpenPause();
+
+    // Exit asks first; cancelling returns to the three buttons.
+    pause->GetButton(2)->GetOnPress()->Run();
+    auto* dialog = dynamic_cast<QuitGameState*>(manager.GetTop());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(pause->GetButton(0)->visible);
+    dialog->Cancel();
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_EQ(manager.GetTop(), pause);
+    EXPECT_TRUE(pause->GetButton(0)->visible);
+
+    pause->GetButton(2)->GetOnPress()->Run();  // a second question, a new callback
+    dialog = dynamic_cast<QuitGameState*>(manager.GetTop());
+    ASSERT_NE(dialog, nullptr);
+    g_roomOwnedFactory = false;
+    dialog->Confirm();  // deletes the room and the pause menu at once
+    EXPECT_TRUE(g_roomOwnedFactory);
+    for (int i = 0; i < 200 && manager.GetTop() && manager.GetTop()->GetName() != "MainMenuState"; ++i) Frame();
+    ASSERT_NE(manager.GetTop(), nullptr);
+    EXPECT_EQ(manager.GetTop()->GetName(), "MainMenuState");
+
+    // What the deleted menu froze is gone: a later pause's Exit does not
+    // bring it back to write into freed memory.
+    target.reset();
+    PauseState* later = OpenPause();
+    later->Exit(false);
+    for (int i = 0; i < 70; ++i) Frame();
+}
+
+TEST_F(PauseStateGlTest, AnExteriorInTheStackKeepsItsFactory) {
+    struct Exterior : public State {
+        Exterior() { name = "FACTORY_STATE"; }
+        void Draw() override {}
+    };
+    manager.PushState(new Exterior());
+    manager.PushState(new RecordingRoom());
+    PauseState* pause = OpenPause();
+    g_roomOwnedFactory = true;
+    pause->ReturnToMainMenu();
+    EXPECT_FALSE(g_roomOwnedFactory);
+}
+
+}  // namespace
