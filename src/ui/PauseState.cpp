@@ -66,6 +66,9 @@ PauseState::PauseState(Framebuffer* screenCopy) {
     imageScene->chromaMagnitude = 0.0f;
     imageScene->noiseOn = true;
     imageScene->noiseAlpha = 0.1f;
+    // Where the copy is missing or see-through, black rather than the
+    // scene's default red.
+    imageScene->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
 
     dimmer = new Entity2D();
     dimmer->SetPosition(0.0f, 0.0f);

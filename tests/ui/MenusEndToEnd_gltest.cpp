@@ -1,0 +1,144 @@
+// The opening, the credits and the pause menu in the real binary, driven
+// through the X server as a player would.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
+#include "support/WindowGrab.h"
+
+namespace {
+
+const double kStartTimeout = 120.0;
+const double kExitTimeout = 60.0;
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+void StartIn(TempDir& dir, const std::string& settings) {
+    GameProcess::LinkContent(dir.Path());
+    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
+    WriteWholeFile(dir.File("user/settings"), settings + "RES_W 320\rRES_H 180");
+}
+
+// Holds a key down long enough for a slow frame to see it.
+void PressKey(const GameProcess& game, const char* key) {
+    const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
+    const std::string id = found.substr(0, found.find('\n'));
+    Shell("xdotool keydown --window " + id + " " + key);
+    usleep(700000);
+    Shell("xdotool keyup --window " + id + " " + key);
+    usleep(300000);
+}
+
+// Polls the window until the picture passes the test; false after timeout.
+bool WaitForPicture(const GameProcess& game, double seconds, const std::function<bool(const WindowImage&)>& ok) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    WindowImage image;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (GrabWindowOf(game.Pid(), image) && image.width == 320 && ok(image)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+int Count(const WindowImage& image, const std::function<bool(const std::array<unsigned char, 3>&)>& test) {
+    int n = 0;
+    for (const auto& p : image.rgb) n += test(p);
+    return n;
+}
+
+void Stop(GameProcess& game) {
+    game.Signal(SIGTERM);
+    GameRun run = game.Wait(kExitTimeout);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.log.find("is missing"), std::string::npos) << run.log;
+}
+
+TEST(MenusEndToEnd, TheOpeningShowsBothLogosAndHandsOverToTheMainMenu) {
+    TempDir dir;
+    StartIn(dir, "");
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("SplashState created.", kStartTimeout)) << game.ReadLog();
+    const auto started = std::chrono::steady_clock::now();
+    // White with the publisher's dark mark in the middle.
+    EXPECT_TRUE(WaitForPicture(game, 30.0, [](const WindowImage& im) {
+        // The ring of the mark, above its square hole.
+        const auto corner = im.At(4, 4), ring = im.At(160, 40);
+        return corner[0] > 200 && corner[2] > 200 && ring[0] < 120;
+    }));
+    // The blue backdrop.
+    EXPECT_TRUE(WaitForPicture(game, 30.0, [](const WindowImage& im) {
+        return Count(im, [](const auto& p) { return p[2] > p[0] + 60 && p[1] > p[0] + 30; }) > 320 * 180 / 4;
+    }));
+    ASSERT_TRUE(game.WaitForLog("MainMenuState created.", 90.0)) << game.ReadLog();
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(12));
+    Stop(game);
+}
+
+TEST(MenusEndToEnd, SkippedCreditsUnlockRevisitingAndReachTheMainMenu) {
+    TempDir dir;
+    StartIn(dir, "START_STATE CreditsState\r");
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("CreditsState created.", kStartTimeout)) << game.ReadLog();
+    // The first card: white letters on black.
+    EXPECT_TRUE(WaitForPicture(game, 30.0, [](const WindowImage& im) {
+        const int dark = Count(im, [](const auto& p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; });
+        const int light = Count(im, [](const auto& p) { return p[0] > 180 && p[1] > 180 && p[2] > 180; });
+        return dark > 320 * 180 * 3 / 4 && light > 50;
+    }));
+    PressKey(game, "Return");
+    ASSERT_TRUE(game.WaitForLog("NotifyRevisitState created.", 30.0)) << game.ReadLog();
+    usleep(1500000);
+    PressKey(game, "Return");
+    ASSERT_TRUE(game.WaitForLog("MainMenuState created.", 30.0)) << game.ReadLog();
+    const std::string save = ReadWholeFile(dir.File("user/save"));
+    EXPECT_NE(save.find("FACTORY4_FINISHED"), std::string::npos) << save;
+    EXPECT_NE(save.find("REVISIT_UNLOCKED"), std::string::npos) << save;
+    Stop(game);
+}
+
+TEST(MenusEndToEnd, EscapePausesTheExteriorAndEscapeResumesIt) {
+    TempDir dir;
+    StartIn(dir, "START_STATE FactoryState\rSTART_FACTORY squareFactory\r");
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("FactoryState created.", kStartTimeout)) << game.ReadLog();
+    const auto exterior = [](const WindowImage& im) {
+        const auto p = im.At(160, 170);
+        return std::abs(p[0] - 26) < 4 && std::abs(p[1] - 31) < 4 && std::abs(p[2] - 41) < 4;
+    };
+    ASSERT_TRUE(WaitForPicture(game, 30.0, exterior));
+    PressKey(game, "Escape");
+    ASSERT_TRUE(game.WaitForLog("PauseState created.", 30.0)) << game.ReadLog();
+    // The rings stand out of the dimmed picture, on the row of the buttons.
+    EXPECT_TRUE(WaitForPicture(game, 30.0, [](const WindowImage& im) {
+        int light = 0;
+        for (int y = 120; y < 160; ++y)
+            for (int x = 0; x < 320; ++x) light += im.At(x, y)[1] > 60;
+        return light > 8;  // thin rings at this size; the picture behind is black
+    }));
+    usleep(500000);
+    PressKey(game, "Escape");
+    EXPECT_TRUE(WaitForPicture(game, 30.0, exterior));
+    Stop(game);
+}
+
+}  // namespace
