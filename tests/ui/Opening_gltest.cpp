@@ -244,4 +244,29 @@ TEST_F(OpeningGlTest, ASkipWithRevisitingUnlockedGoesStraightToTheMenu) {
     EXPECT_EQ(manager.GetTop()->GetName(), "MainMenuState");
 }
 
+TEST_F(OpeningGlTest, MissingPicturesAreLeftOutAndTheOpeningStillRuns) {
+    // A manifest without the opening's and the credits' pictures.
+    WriteWholeFile(dir.File("empty.json"), "{\"textures\": []}");
+    ResourceManager::GetInstance()->Release();
+    ResourceManager::GetInstance()->ReadManifest(dir.File("empty.json"));
+    auto* splash = new SplashState();
+    manager.PushState(splash);
+    float t = 0.0f;
+    RunTo(manager, t, 8.0f, 0.1f);
+    EXPECT_TRUE(log.Contains("Splash texture \"orq_logo\" is missing; its layer is left out."));
+    EXPECT_FALSE(splash->GetPublisherLogo()->drawable);
+    EXPECT_EQ(splash->GetPublisherLogo()->origin, glm::vec2(0.0f));
+    splash->Draw();
+    manager.Clear();
+
+    auto* credits = new CreditsState();
+    manager.PushState(credits);
+    EXPECT_TRUE(log.Contains("Credits texture \"legal\" is missing; its image is left out."));
+    RunTo(manager, t, t + 1.0f, 0.1f);
+    credits->Draw();
+    manager.Clear();
+    ResourceManager::GetInstance()->Release();
+    ResourceManager::GetInstance()->ReadManifest("res/manifest.json");
+}
+
 }  // namespace

@@ -196,4 +196,33 @@ TEST_F(PauseStateGlTest, AnExteriorInTheStackKeepsItsFactory) {
     EXPECT_FALSE(g_roomOwnedFactory);
 }
 
+TEST_F(PauseStateGlTest, TheBlurMixesNeighboursAcrossAnEdge) {
+    // Black on the left, white on the right.
+    auto* copy = new Framebuffer();
+    ASSERT_NE(copy->Create(128, 72, true, false), 0);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, copy->name);
+    GL::Viewport(128, 72);
+    GL::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    GL::Clear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(64, 0, 64, 72);
+    GL::ClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    GL::Clear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    PauseState pause(copy);
+    ASSERT_NE(pause.GetBlurTarget(), nullptr);
+    std::vector<unsigned char> row(128 * 4);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, pause.GetBlurTarget()->name);
+    GL::ReadPixels(0, 36, 128, 1, GL_RGBA, row.data());
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    int between = 0;
+    for (int x = 56; x < 72; ++x) between += row[x * 4] > 20 && row[x * 4] < 235;
+    EXPECT_GE(between, 2) << "no softened edge";
+    EXPECT_LT(row[4 * 4], 20);
+    EXPECT_GT(row[124 * 4], 200);
+    EXPECT_FALSE(GL::CheckError());
+}
+
 }  // namespace
