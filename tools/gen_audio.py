@@ -122,6 +122,108 @@ def logo():
     return normalized(out, 0.7)
 
 
+def sweep(f0, f1, seconds, gain=1.0):
+    """A sine gliding from f0 to f1, fading in and out."""
+    out, phase = [], 0.0
+    count = int(seconds * RATE)
+    for i in range(count):
+        t = i / count
+        phase += 2 * math.pi * (f0 + (f1 - f0) * t) / RATE
+        out.append(gain * math.sin(phase) * math.sin(math.pi * t))
+    return out
+
+
+def door_creak(variant):
+    """A swing door: a latch click, then a creak whose pitch differs per
+    variant, and a soft settle."""
+    buf = silence(1.0)
+    mix_into(buf, 0, noise_burst(0.04, seed=300 + variant, decay=0.01, lowpass=0.7), 0.6)
+    base = 180 + 23 * variant
+    mix_into(buf, int(0.05 * RATE), sweep(base, base * 1.35, 0.6, 0.35))
+    mix_into(buf, int(0.05 * RATE), noise_burst(0.6, seed=320 + variant, decay=0.3, lowpass=0.08), 0.5)
+    return normalized(buf, 0.7)
+
+
+def rattle(seconds, seed, rising):
+    """A roller door: noise chopped by slats passing, speeding up or
+    slowing down."""
+    rng = random.Random(seed)
+    out, last = [], 0.0
+    count = int(seconds * RATE)
+    for i in range(count):
+        t = i / count
+        rate = 14 + 20 * (t if rising else 1 - t)
+        gate = 0.5 + 0.5 * math.sin(2 * math.pi * rate * i / RATE)
+        last += (rng.uniform(-1.0, 1.0) - last) * 0.25
+        out.append(last * gate * math.sin(math.pi * min(1.0, t * 1.2)))
+    return normalized(out, 0.6)
+
+
+def heavy(seconds, seed, closing):
+    """A heavy door: bolts knocking, then a low grinding tone; closing ends
+    on a boom."""
+    buf = silence(seconds)
+    for k in range(4):
+        mix_into(buf, int(k * 0.12 * RATE), noise_burst(0.06, seed=seed + k, decay=0.015, lowpass=0.5), 0.5)
+    mix_into(buf, int(0.5 * RATE), tone(note(-36), seconds - 0.6, 0.2, None, ((1, 1.0), (3, 0.3))), 0.6)
+    if closing:
+        mix_into(buf, int((seconds - 0.35) * RATE), tone(note(-40), 0.34, 0.002, 0.08, ((1, 1.0), (2, 0.4))), 0.9)
+    return normalized(buf, 0.8)
+
+
+def secret_open():
+    buf = silence(0.9)
+    mix_into(buf, 0, sweep(note(-20), note(-8), 0.8, 0.6))
+    mix_into(buf, 0, noise_burst(0.8, seed=341, decay=0.4, lowpass=0.05), 0.4)
+    return normalized(buf, 0.7)
+
+
+def elevator():
+    buf = silence(1.2)
+    mix_into(buf, 0, tone(note(12), 0.5, 0.004, 0.2, ((1, 1.0), (2, 0.3))), 0.5)
+    mix_into(buf, int(0.25 * RATE), tone(note(7), 0.6, 0.004, 0.25, ((1, 1.0), (2, 0.3))), 0.5)
+    mix_into(buf, 0, tone(note(-33), 1.2, 0.3, None), 0.4)
+    return normalized(buf, 0.7)
+
+
+def door_blocked():
+    buf = silence(0.4)
+    mix_into(buf, 0, noise_burst(0.08, seed=351, decay=0.02, lowpass=0.4), 0.7)
+    mix_into(buf, 0, tone(note(-30), 0.35, 0.002, 0.06, ((1, 1.0), (2, 0.5))), 0.8)
+    mix_into(buf, int(0.12 * RATE), noise_burst(0.06, seed=352, decay=0.015, lowpass=0.4), 0.4)
+    return normalized(buf, 0.8)
+
+
+def port_hatch(opening):
+    """An exterior port: the hand wheel ratchets round, then the hatch
+    swings (opening) or slams shut on a low thud (closing)."""
+    seconds = 2.0 if opening else 1.6
+    buf = silence(seconds)
+    clicks = 9 if opening else 6
+    for k in range(clicks):
+        mix_into(buf, int(k * 0.09 * RATE), noise_burst(0.03, seed=361 + k, decay=0.008, lowpass=0.6), 0.45)
+    if opening:
+        mix_into(buf, int(1.0 * RATE), sweep(note(-26), note(-19), 0.9, 0.5))
+        mix_into(buf, int(1.0 * RATE), noise_burst(0.8, seed=371, decay=0.3, lowpass=0.08), 0.3)
+    else:
+        mix_into(buf, int(1.0 * RATE), tone(note(-38), 0.5, 0.002, 0.12, ((1, 1.0), (2, 0.5))), 0.9)
+        mix_into(buf, int(1.0 * RATE), noise_burst(0.2, seed=372, decay=0.05, lowpass=0.3), 0.5)
+    return normalized(buf, 0.8)
+
+
+DOOR_SOUNDS = [("interior/door0%d" % v, (lambda v=v: door_creak(v))) for v in range(10)] + [
+    ("interior/rolldoor_open", lambda: rattle(1.0, 331, True)),
+    ("interior/rolldoor_close", lambda: rattle(1.0, 332, False)),
+    ("interior/heavydoor_open", lambda: heavy(2.0, 333, False)),
+    ("interior/heavydoor_close", lambda: heavy(1.4, 337, True)),
+    ("interior/secret_open", secret_open),
+    ("interior/elevator", elevator),
+    ("interior/door_blocked", door_blocked),
+    ("exterior/PortEnter", lambda: port_hatch(True)),
+    ("exterior/PortExit", lambda: port_hatch(False)),
+]
+
+
 # ---- music ----------------------------------------------------------------
 
 def track(seconds, bars, seed, bass_gain=0.5):
@@ -172,7 +274,7 @@ SOUNDS = [
     ("ui/button_select", button_select),
     ("interior/switch_off", switch_off),
     ("Logo", logo),
-]
+] + DOOR_SOUNDS
 
 _MENU_CACHE = {}
 

@@ -197,6 +197,42 @@ def two_tone_noise(size, cells, seed, dark, light):
     return img
 
 
+def panel_texture(size, base, line, period, vertical=False):
+    """A flat panel crossed by grooves every period pixels: door leaves,
+    roller slats (horizontal grooves) and frames."""
+    img = Image(size, size, 3)
+
+    def pixel(x, y):
+        t = x if vertical else y
+        return line if t % period < max(1, period // 8) else base
+    img.paint(pixel)
+    return img
+
+
+def grate(size, cell, bar, back, metal):
+    """Square holes in a metal plate."""
+    img = Image(size, size, 3)
+    img.paint(lambda x, y: metal if x % cell < bar or y % cell < bar else back)
+    return img
+
+
+def vertical_gradient(width, height, top, bottom):
+    img = Image(width, height, 3)
+    img.paint(lambda x, y: mix(top, bottom, y / (height - 1)))
+    return img
+
+
+def ao_border(size, inner, outer):
+    """Dark at the rim, light inside: the shade a frame casts."""
+    img = Image(size, size, 3)
+
+    def pixel(x, y):
+        edge = min(x, y, size - 1 - x, size - 1 - y) / (size / 2)
+        return mix(outer, inner, min(1.0, edge * 3))
+    img.paint(pixel)
+    return img
+
+
 def tree_bark_and_leaves(size):
     """The tree's one texture: bark in the left quarter, leaves in the rest.
     The tree model maps its trunk and its crown onto these two regions."""
@@ -496,6 +532,28 @@ TEXTURES = {
     "tree_texture": lambda: tree_bark_and_leaves(64),
     "forest_ground_texture": lambda: two_tone_noise(128, 4, 149, (70, 95, 40), (130, 150, 70)),
 }
+
+TEXTURES.update({
+    # Doors.
+    "interior_door": lambda: panel_texture(64, (180, 176, 165), (120, 116, 108), 16),
+    "interior_door_AO": lambda: ao_border(32, (255, 255, 255), (40, 40, 40)),
+    "interior_door_spec": lambda: flat(8, (90, 90, 90)),
+    "rollupDoor_texture": lambda: panel_texture(64, (150, 155, 160), (70, 72, 78), 8),
+    "heavyDoor_frame_texture": lambda: panel_texture(64, (95, 90, 80), (60, 56, 50), 32, True),
+    "heavyDoor_door_texture": lambda: panel_texture(64, (130, 110, 80), (80, 66, 48), 16, True),
+    "heavyDoor_flap_texture": lambda: flat(8, (110, 96, 72)),
+    "heavyDoor_bar_texture": lambda: vertical_gradient(8, 16, (200, 190, 170), (110, 100, 90)),
+    "elevator_frame_texture": lambda: panel_texture(64, (120, 124, 130), (80, 84, 90), 32),
+    "elevator_frame_gloss": lambda: vertical_gradient(8, 32, (230, 230, 230), (120, 120, 120)),
+    "sewerGrateTexture": lambda: grate(64, 16, 4, (20, 20, 22), (120, 118, 110)),
+    # Ports on the factories' outsides.
+    "portDoor_texture_": lambda: panel_texture(64, (150, 60, 40), (90, 34, 24), 16),
+    "rollPortFrame_texture": lambda: panel_texture(64, (70, 74, 80), (40, 42, 46), 32, True),
+    "spiral_elevator0_texture": lambda: panel_texture(64, (170, 160, 120), (110, 100, 70), 16, True),
+    "factory_square_texture": lambda: panel_texture(64, (196, 178, 140), (120, 104, 80), 16),
+    # The plateau's ground.
+    "plateau_ground_texture": lambda: two_tone_noise(128, 4, 163, (120, 110, 90), (165, 150, 120)),
+})
 
 CUBEMAPS = {
     "unifiedCube": lambda: cross(64, (120, 170, 230), (220, 225, 230), (90, 85, 80)),

@@ -46,6 +46,33 @@ FOREST = {
     ],
 }
 
+# The first-person area: so far its ground, its two ramps, the zones where
+# the player can use things, and the big door at the far end, facing the
+# start.
+PLATEAU = {
+    "bgColor": [170, 190, 210],
+    "playerStart": [0, 12, 60],
+    "playerLook": [0, 0, -1],
+    "heightAreas": [
+        {"file": "plateau_dais", "position": [0, -170]},
+        {"file": "plateau_ground", "position": [0, 0]},
+    ],
+    "interactionZones": [
+        {"position": [0, 12, 0], "radius": 30},
+        {"position": [0, 12, -70], "radius": 30},
+        {"position": [0, 12, -100], "radius": 30},
+        {"position": [0, 12, -160], "radius": 30},
+    ],
+    "objects": [
+        {"name": "ENTITY3D", "model": "plateau_terrain", "texture": "plateau_ground_texture", "position": [0, 0, 0]},
+        {"name": "BIG_DOOR", "position": [0, 0, -100], "rotation": [0, 0, 0], "scale": [3, 3, 3]},
+    ],
+    "lights": [
+        {"type": "AMBIENT_LIGHT", "intensity": 0.45, "color": [200, 205, 215]},
+        {"type": "DIRECTIONAL_LIGHT", "intensity": 0.9, "color": [255, 240, 220], "direction": [-0.3, 1, 0.6]},
+    ],
+}
+
 WORLDS = {
     "forest": FOREST,
 }
@@ -57,6 +84,9 @@ def main():
         path = TAPE_DIR / (name + ".json")
         path.write_text(json.dumps(world, indent=2) + "\n")
         print(f"wrote {path}")
+    path = Path("res/json/plateau.json")
+    path.write_text(json.dumps(PLATEAU, indent=2) + "\n")
+    print(f"wrote {path}")
 
 
 if __name__ == "__main__":

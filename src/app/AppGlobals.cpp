@@ -8,6 +8,7 @@ bool FullscreenSetting = false;
 bool FullscreenToggleRequested = false;
 bool TweakBarsActive = false;
 int CursorRequest = 0;
+int CursorHint = 0;
 SDL_Window* AppWindow = nullptr;
 void* AppContext = nullptr;
 SDL_Renderer* AppRenderer = nullptr;

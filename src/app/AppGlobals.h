@@ -17,6 +17,9 @@ extern bool FullscreenSetting;
 extern bool FullscreenToggleRequested;
 extern bool TweakBarsActive;
 extern int CursorRequest;
+// What the gamepad cursor shows in controller mode: 1 usable, 3 refused;
+// the play states reset it every update.
+extern int CursorHint;
 extern SDL_Window* AppWindow;
 extern void* AppContext;  // SDL_GLContext
 extern SDL_Renderer* AppRenderer;

@@ -67,3 +67,10 @@ std::string ReadDataFile(const std::string& path) {
     ::close(fd);
     return Unscramble(content);
 }
+
+bool IsPlainName(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}

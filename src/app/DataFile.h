@@ -22,3 +22,7 @@ bool NamesSpecialFile(const std::string& path);
 
 // True when the text starts with the scramble marker "___DRUV___".
 bool BeginsWithScrambleMarker(const std::string& text);
+
+// Letters, digits and underscores only: a name from a data file that becomes
+// part of a path cannot lead the reader out of its folder.
+bool IsPlainName(const std::string& name);

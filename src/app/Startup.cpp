@@ -72,7 +72,8 @@ State* BuildFirstState(const std::string& s) {
 
 State* BuildStateAfterStartSection(const std::string& s) {
     if (s == "FactoryState") return new FactoryState(-1, GetSettingString("START_FACTORY"), 0);
-    if (s == "RoomNavigationState") return new RoomNavigationState(nullptr, "", nullptr, "");
+    if (s == "RoomNavigationState")
+        return new RoomNavigationState(nullptr, "", nullptr, "");
     if (s == "TapeWorldState") return new TapeWorldState(GetSettingString("START_TAPE"));
     if (s == "TestState") return new TestState();
     if (s == "MainMenuState") return new MainMenuState(0);

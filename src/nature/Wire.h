@@ -23,6 +23,9 @@ public:
     bool notified = true;
     Entity* source = nullptr;  // not owned
     Entity* target = nullptr;  // not owned
+    // The room children the room's wiring links the wire to; -1: none.
+    int sourceIndex = -1;
+    int destinationIndex = -1;
     float progress = 0.0f;     // 0 to 1 along the wire
     float rate = 1.0f;
 };

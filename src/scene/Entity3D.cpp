@@ -92,7 +92,12 @@ Entity3D::~Entity3D() {
 
 void Entity3D::SetCubemapProbe(CubemapProbe* probe) {
     if (cubemapProbe == probe) return;
-    if (cubemapProbe) cubemapProbe->RemoveLinked(this);
+    if (cubemapProbe) {
+        cubemapProbe->RemoveLinked(this);
+        // The map was only borrowed from the old probe, which no longer
+        // tells this entity when it goes.
+        if (cubemapProbe->colorCubemap && material.envMap == cubemapProbe->colorCubemap) material.envMap = nullptr;
+    }
     cubemapProbe = probe;
     if (probe) probe->AddLinked(this);
 }

@@ -54,9 +54,12 @@ float RandomSeed() { return static_cast<float>(RandomUInt32()) * (1.0f / 4294967
 // without a jump.
 constexpr double kScanlinePeriod = 12.0;
 
-// Segments beyond this are thinner than a pixel at any window size; a
-// larger step count draws this many.
-constexpr int kMaxKaleidoscopeSteps = 256;
+// With more wedges than the rim of the circle has pixels, every wedge is
+// thinner than a pixel and further ones change nothing on screen; a larger
+// step count draws this many instead of making a GL object for each.
+int MostKaleidoscopeSteps(float radius) {
+    return std::max(1, static_cast<int>(std::ceil(2.0 * M_PI * static_cast<double>(radius))));
+}
 
 }  // namespace
 
@@ -257,7 +260,8 @@ void SceneManager::ApplySpread(Shader* shader, bool seeded) {
 
 void SceneManager::ApplyKaleidoscope() {
     if (!currentFramebuffer) return;
-    const int steps = std::min(kaleidoscopeSteps, kMaxKaleidoscopeSteps);
+    const float W = static_cast<float>(WindowWidth), H = static_cast<float>(WindowHeight);
+    const int steps = std::min(kaleidoscopeSteps, MostKaleidoscopeSteps(std::max(W, H)));
     // Made for the steps first asked for; later growth adds what is missing.
     while (steps > 0 && static_cast<int>(kaleidoscopeVertexArrays.size()) < steps) {
         GLuint vertexArray = 0, positions = 0, texCoords = 0;
@@ -285,7 +289,6 @@ void SceneManager::ApplyKaleidoscope() {
 
     Shader* shader = UseShader("DiffTex_Unlit");
     if (!shader) return;
-    const float W = static_cast<float>(WindowWidth), H = static_cast<float>(WindowHeight);
     GL::Uniform1f(At(shader, "alphaMultiplier"), 1.0f);
     GL::Uniform4f(At(shader, "diffuseValue"), 1.0f, 1.0f, 1.0f, 1.0f);
     const glm::mat4 projection = glm::ortho(0.0f, W, 0.0f, H, 0.0f, 10.0f);

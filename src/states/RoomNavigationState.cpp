@@ -1,8 +1,196 @@
 #include "states/RoomNavigationState.h"
 
-RoomNavigationState::RoomNavigationState(Factory* factory, const std::string& factoryName, Port* port,
+#include "app/Callback.h"
+#include "app/GameIO.h"
+#include "app/Log.h"
+#include "app/SettingValue.h"
+#include "app/SettingsIO.h"
+#include "app/StateManager.h"
+#include "app/Tween.h"
+#include "scene/InteractiveEntity.h"
+#include "scene/SceneManager.h"
+#include "states/FirstPersonState.h"
+#include "items/UsableEntity.h"
+#include "world/Door.h"
+#include "world/Factory.h"
+#include "world/Port.h"
+#include "world/Room.h"
+
+Entity* RoomNavigationState::focus = nullptr;
+
+RoomNavigationState::RoomNavigationState(Factory* factory, const std::string& factoryFile, Port* port,
                                          const std::string& startRoom)
     : PlaceholderState("RoomNavigationState", 0.14f, 0.10f, 0.10f),
-      factory(factory), factoryName(factoryName), port(port), startRoom(startRoom) {
+      factory(factory), factoryFile(factoryFile), port(port), startRoom(startRoom),
+      scene(std::make_unique<SceneManager>()) {
     pausable = true;
+    scene->Init();
+    LoadFactory();
+}
+
+RoomNavigationState::~RoomNavigationState() {
+    // The factory and its rooms may outlive this state: nothing of them may
+    // point back here once it is gone.
+    std::vector<Room*> rooms = factory ? factory->GetRooms() : std::vector<Room*>();
+    for (Room* known : rooms) {
+        if (!known) continue;
+        if (known->navigationState == this) known->navigationState = nullptr;
+        for (Door* door : known->GetDoors())
+            if (door && door->ownerState == this) door->ownerState = nullptr;
+    }
+    // The room is the factory's, not the scene's, to delete.
+    if (room) scene->RemoveEntity3D(room);
+    if (ownsFactory) delete factory;
+    if (focus) ClearFocus();
+}
+
+void RoomNavigationState::LoadFactory() {
+    if (!factory) {
+        if (factoryFile.empty()) {
+            const std::string setting = GetSettingString("START_FACTORY");
+            factoryFile = "res/json/factories/" + (setting.empty() ? std::string("squareFactory") : setting) + ".json";
+        }
+        // The loader takes only plain names of the factories' folder.
+        factory = Factory::Load(factoryFile, false);
+        ownsFactory = true;
+    }
+    factory->SetNavigationState(this);
+    const std::vector<Room*> rooms = factory->GetRooms();
+
+    if (port) {
+        busy = true;
+        const int index = port->destinationRoom;
+        if (index < 0 || index >= static_cast<int>(rooms.size()) || !rooms[index]) {
+            Log::Write("The arrival port leads to no room of the factory; no room is shown.");
+            return;
+        }
+        for (Door* door : rooms[index]->GetDoors())
+            if (door && door->id == port->destinationDoor) {
+                EnterRoom(rooms[index], door);
+                door->MarkVisited();
+                return;
+            }
+        Log::Write("The arrival port's room has no door " + std::to_string(port->destinationDoor) +
+                   "; no room is shown.");
+        return;
+    }
+
+    if (startRoom.empty()) startRoom = GetSettingString("START_ROOM");
+    Room* start = rooms.empty() ? nullptr : rooms.front();
+    for (Room* candidate : rooms)
+        if (candidate && candidate->GetName() == startRoom) {
+            start = candidate;
+            break;
+        }
+    if (!start) {
+        Log::Write("The factory has no rooms; no room is shown.");
+        return;
+    }
+    const std::vector<Door*> doors = start->GetDoors();
+    EnterRoom(start, doors.empty() ? nullptr : doors.front());
+}
+
+void RoomNavigationState::ClearFocus() {
+    focus = nullptr;
+    InteractiveEntity::hoverClaimed = false;
+}
+
+bool RoomNavigationState::IsFocusFree(const Entity* asker) {
+    if (focus) return focus == asker;
+    return !InteractiveEntity::hoverClaimed;
+}
+
+void RoomNavigationState::ClaimFocus(Entity* claimer) {
+    focus = claimer;
+    InteractiveEntity::hoverClaimed = true;
+}
+
+void RoomNavigationState::Update(float dt) {
+    PlaceholderState::Update(dt);
+    ClearFocus();
+    scene->Update(dt);
+}
+
+void RoomNavigationState::Draw() {
+    scene->clearColor = Color(0.0627451f, 0.0627451f, 0.0627451f, 1.0f);
+    scene->Render(false, true);
+}
+
+void RoomNavigationState::FocusCameraOn(Door* door) {
+    busy = true;
+    if (!door) return;
+    // The door stands in its room, which stands in the scene: the camera
+    // aims at where it is drawn, from the open side of the room.
+    if (door->parent) door->parent->UpdateMatrix();
+    door->UpdateMatrix();
+    glm::vec3 target(door->modelMatrix[3]);
+    if (door->hingeType != EnumDefinitions::SEWER) target.y += 4.655f;
+    scene->camera3D.targetLookTarget = target;
+    scene->camera3D.targetPosition = target - glm::vec3(0.0f, 0.0f, 20.0f);
+}
+
+void RoomNavigationState::OnDoorOpened(Door* door) {
+    if (!door) return;
+    // The holder lives with the door, so the zoom's end cannot reach a door
+    // that is gone.
+    Callback* done = door->tweenOwner.MakeCallback([door] { door->ClearPassing(); });
+    Tween::DelayedCall(Tweener::GetInstance(), 1.0f, done, &door->tweenOwner);
+}
+
+void RoomNavigationState::EnterRoom(Room* next, Door* arrival) {
+    if (!next) return;
+    ClearFocus();
+    if (room) {
+        room->SaveState();
+        scene->RemoveEntity3D(room);
+    }
+    room = next;
+    room->navigationState = this;
+    scene->AddEntity3D(room);
+    if (!room->geometry) room->BuildGeometry();
+    room->LoadState();
+    for (Door* door : room->GetDoors()) {
+        if (!door) continue;
+        door->ownerState = this;
+        door->ClearHighlight();
+    }
+    for (UsableEntity* usable : room->GetLocks())
+        if (usable) usable->navigationState = this;
+    room->OnLoad();
+    SaveLocation();
+    busy = false;
+    if (!arrival) return;
+    if (arrival->state != EnumDefinitions::DOOR_OPEN) {
+        arrival->state = EnumDefinitions::DOOR_OPEN;
+        arrival->openness = 0.0f;
+        if (!arrival->enterScriptName.empty()) arrival->RunEnterEvent();
+    }
+    arrival->MarkVisited();
+    FocusCameraOn(arrival);
+    busy = false;
+}
+
+void RoomNavigationState::EnterFirstPerson() {
+    if (!firstPerson) firstPerson = std::make_unique<FirstPersonState>();
+    overlay = true;
+}
+
+void RoomNavigationState::ReturnToFirstPerson() {
+    ClearFocus();
+    if (!firstPerson || !owner) return;
+    // The change deletes this state; nothing of it is touched afterwards.
+    owner->ChangeState(firstPerson.release());
+}
+
+void RoomNavigationState::SaveLocation() {
+    std::vector<SettingValue> values;
+    values.emplace_back(room->GetName() + "_VISITED", "bool");
+    values.back().boolValue = true;
+    for (const auto& [key, text] : {std::make_pair("lastState", std::string("RoomNavigationState")),
+                                    std::make_pair("lastStateID", room->GetName()),
+                                    std::make_pair("lastStateSection", factory ? factory->GetSection() : std::string())}) {
+        values.emplace_back(key, "string");
+        values.back().stringValue = text;
+    }
+    GameIO::GetInstance()->ApplyValues(values);
 }

@@ -1,25 +1,83 @@
 #pragma once
+#include <memory>
 #include <string>
 
+#include "app/TweenOwner.h"
 #include "states/PlaceholderState.h"
 
+class Door;
+class Entity;
 class Factory;
+class FirstPersonState;
 class Port;
+class Room;
+class SceneManager;
 
-// Placeholder: the real screen comes with its own subsystem.
+// Stand-in for the room state until its own subsystem comes: it shows one
+// room of a factory in its scene and gives the doors what they call back
+// (focus, the doorway zoom, entering rooms and the first-person area).
+// Without a factory it loads the factory file (or the one the setting
+// "START_FACTORY" names) without its exterior; it starts at the arrival
+// port's room and door, or in the start room (the setting "START_ROOM" when
+// no name is given) through its first door.
+// Owns its scene, a factory it loaded itself, and the first-person state it
+// made until the stack takes it; a factory handed to it belongs to whoever
+// loaded it.
 class RoomNavigationState : public PlaceholderState {
 public:
-    RoomNavigationState(Factory* factory, const std::string& factoryName, Port* port, const std::string& startRoom);
+    RoomNavigationState(Factory* factory, const std::string& factoryFile, Port* port, const std::string& startRoom);
+    ~RoomNavigationState() override;
 
-    // Set when no exterior state holds the factory (a continued game): this
-    // state then answers for deleting it.
-    void SetOwnsFactory(bool owns) { ownsFactory = owns; }
-    bool OwnsFactory() const { return ownsFactory; }
+    void Update(float dt) override;
+    void Draw() override;
+
+    // Turns the camera to the door; the state is busy from then on.
+    void FocusCameraOn(Door* door);
+    // Zooms into the doorway; when the zoom ends the door is no longer
+    // passing.
+    void OnDoorOpened(Door* door);
+    void EnterRoom(Room* room, Door* arrival);
+    // Makes the first-person state that will lie beneath this one; this
+    // state becomes an overlay over it.
+    void EnterFirstPerson();
+    // Hands the player to the first-person state and leaves at once.
+    void ReturnToFirstPerson();
+
+    SceneManager* GetScene() const { return scene.get(); }
+    Room* GetRoom() const { return room; }
+    FirstPersonState* GetFirstPersonState() const { return firstPerson.get(); }
+
+    // The one object that may react to the cursor this frame; cleared at
+    // the start of each update and on entering a room or the first-person
+    // area. A claim also holds off the plain interactive entities.
+    static Entity* focus;
+    static void ClearFocus();
+    // False when another object holds the slot.
+    static bool IsFocusFree(const Entity* asker);
+    static void ClaimFocus(Entity* claimer);
+
+    Factory* factory;
+    bool busy = false;            // the camera turns to a door
+    bool cameraTween = false;     // the camera turns toward the deck
+    bool inventoryOpen = false;
+    bool inventoryItemUnderCursor = false;
+    bool revisit = false;         // the factory was entered from the revisit screen
+
+    // Set by the loader, or by the pause menu when no exterior state holds
+    // the factory (a continued game): the destructor then deletes it.
+    bool ownsFactory = false;
 
 private:
-    bool ownsFactory = false;
-    Factory* factory;
-    std::string factoryName;
+    void LoadFactory();
+    // Where the player is, in one write: the room visited and the location
+    // a continued game returns to.
+    void SaveLocation();
+
+    std::string factoryFile;
     Port* port;
     std::string startRoom;
+    Room* room = nullptr;  // not owned
+    std::unique_ptr<SceneManager> scene;
+    std::unique_ptr<FirstPersonState> firstPerson;
+    TweenOwner tweenOwner;
 };

@@ -2,45 +2,19 @@
 
 #include <glm/vec3.hpp>
 
-#include "app/EnumDefinitions.h"
+#include "app/DataFile.h"
 #include "app/JsonFile.h"
 #include "app/Log.h"
-#include "render/AmbientLight.h"
-#include "render/DirectionalLight.h"
-#include "render/PointLight.h"
-#include "render/SpotLight.h"
-#include "scene/Entity2D.h"
-#include "scene/Entity3D.h"
-#include "scene/ParticleEmitter.h"
 #include "scene/SceneManager.h"
+#include "states/SceneContent.h"
 #include "app/JsonNumbers.h"
-#include "world/SceneReaders.h"
 
 namespace {
-
-// The name becomes part of a file path: letters, digits and underscores
-// only, so a setting cannot lead the reader out of the tapes folder.
-bool IsPlainName(const std::string& name) {
-    if (name.empty()) return false;
-    for (char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
-    return true;
-}
 
 void ReadVector(const rapidjson::Value& object, const char* key, glm::vec3& out) {
     auto member = object.FindMember(key);
     if (member != object.MemberEnd() && !JsonToVec3(member->value, out))
         Log::Write(std::string("The tape world's camera \"") + key + "\" is not three numbers; it is not used.");
-}
-
-void AddLight(SceneManager* scene, Light* light) {
-    switch (light->lightType) {
-    case EnumDefinitions::AMBIENT_LIGHT: scene->AddAmbientLight(static_cast<AmbientLight*>(light)); break;
-    case EnumDefinitions::DIRECTIONAL_LIGHT: scene->AddDirectionalLight(static_cast<DirectionalLight*>(light)); break;
-    case EnumDefinitions::POINT_LIGHT: scene->AddPointLight(static_cast<PointLight*>(light)); break;
-    case EnumDefinitions::SPOT_LIGHT: scene->AddSpotLight(static_cast<SpotLight*>(light)); break;
-    default: delete light; break;
-    }
 }
 
 }  // namespace
@@ -72,18 +46,7 @@ void TapeWorldState::LoadTapeWorld() {
     if (bg != document.MemberEnd() && JsonToVec3(bg->value, rgb))
         backgroundColor = Color(rgb.x / 255.0f, rgb.y / 255.0f, rgb.z / 255.0f, 1.0f);
 
-    const std::vector<ParticleEmitter*> emitters = LoadSceneEmitters(document);
-    for (ParticleEmitter* emitter : emitters) {
-        if (emitter->stream) emitter->emitting = true;
-        scene->AddParticleEmitter(emitter);
-    }
-    const std::vector<Entity*> objects = LoadSceneObjects(document);
-    for (Entity* entity : objects) {
-        if (auto* entity3D = dynamic_cast<Entity3D*>(entity))
-            scene->AddEntity3D(entity3D);
-        else
-            scene->AddEntity2D(entity);
-    }
+    const SceneContentCounts counts = AddSceneContent(document, *scene);
 
     glm::vec3 position(0.0f), look(0.0f, 0.0f, 20.0f);
     auto camera = document.FindMember("camera");
@@ -93,11 +56,8 @@ void TapeWorldState::LoadTapeWorld() {
     }
     scene->camera3D.Set(1.0f, position, look);
 
-    const std::vector<Light*> lights = LoadSceneLights(document);
-    for (Light* light : lights) AddLight(scene.get(), light);
-
-    Log::Write("Tape world \"" + tapeName + "\" loaded with " + std::to_string(objects.size()) + " objects, " +
-               std::to_string(emitters.size()) + " emitters and " + std::to_string(lights.size()) + " lights.");
+    Log::Write("Tape world \"" + tapeName + "\" loaded with " + std::to_string(counts.objects) + " objects, " +
+               std::to_string(counts.emitters) + " emitters and " + std::to_string(counts.lights) + " lights.");
 }
 
 void TapeWorldState::Update(float dt) {

@@ -245,7 +245,7 @@ void PauseState::ReturnToMainMenu() {
         if (state->GetName() == "RoomNavigationState") room = dynamic_cast<RoomNavigationState*>(state);
         if (state->GetName() == "FACTORY_STATE") exterior = true;
     }
-    if (room && !exterior) room->SetOwnsFactory(true);
+    if (room && !exterior) room->ownsFactory = true;
     // Deletes this menu, the callback running this with it.
     owner->ChangeState(new MainMenuState(false));
 }

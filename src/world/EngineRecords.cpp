@@ -5,8 +5,10 @@
 #include "scene/Entity2D.h"
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
+#include "world/Door.h"
 #include "world/EntityFactory.h"
 #include "world/EntityProperties.h"
+#include "world/Room.h"
 
 namespace {
 
@@ -41,10 +43,31 @@ Entity* BuildParticleEmitter(EntityProperties& bag) {
     return emitter;
 }
 
+// The first-person area's heavy door: it stands shut, its doorway never
+// shows, and the common keys place it.
+Entity* BuildBigDoor(EntityProperties&) {
+    auto* door = new Door("");
+    door->Setup(EnumDefinitions::HEAVY_RIGHT, 0, nullptr, -1, 0.0f, 0.0f, 0.0f, "");
+    if (door->blackout) door->blackout->SetVisible(false);
+    door->SetBlocked(true);
+    return door;
+}
+
+// A room shown inside another scene: loaded as a surrogate, so its doors
+// never open, and given its walls at once.
+Entity* BuildRoomSurrogate(EntityProperties& bag) {
+    auto* room = new Room();
+    room->Load(bag.GetString("room"), true);
+    room->BuildGeometry();
+    return room;
+}
+
 }  // namespace
 
 void RegisterEngineRecords() {
     RegisterEntityBuilder(EnumDefinitions::ENTITY3D, BuildEntity3D);
     RegisterEntityBuilder(EnumDefinitions::ENTITY2D, BuildEntity2D);
     RegisterEntityBuilder(EnumDefinitions::PARTICLE_EMITTER, BuildParticleEmitter);
+    RegisterEntityBuilder(EnumDefinitions::BIG_DOOR, BuildBigDoor);
+    RegisterEntityBuilder(EnumDefinitions::ROOM_SURROGATE, BuildRoomSurrogate);
 }

@@ -36,7 +36,10 @@ TEST(AudioContent, ShippedSoundsAndTracksDecode) {
     Device device;
     ASSERT_TRUE(device.ok) << SDL_GetError() << Mix_GetError();
     const std::pair<const char*, double> sounds[] = {
-        {"ui/button_hover", 0.12}, {"ui/button_select", 0.3}, {"interior/switch_off", 0.25}, {"Logo", 3.0}};
+        {"ui/button_hover", 0.12}, {"ui/button_select", 0.3}, {"interior/switch_off", 0.25}, {"Logo", 3.0},
+        {"interior/door00", 1.0}, {"interior/door09", 1.0}, {"interior/rolldoor_open", 1.0},
+        {"interior/rolldoor_close", 1.0}, {"interior/heavydoor_open", 2.0}, {"interior/heavydoor_close", 1.4},
+        {"interior/secret_open", 0.9}, {"interior/elevator", 1.2}, {"interior/door_blocked", 0.4}};
     for (const auto& s : sounds) {
         const std::string path = std::string("res/audio/sound/") + s.first + ".ogg";
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());

@@ -174,6 +174,12 @@ TEST_F(CubemapProbeTest, LinksEndWithWhicheverSideGoesFirst) {
         Entity3D early;
         early.SetCubemapProbe(probe);
     }
+    // Unlinked before the probe goes, an entity keeps no map of it either.
+    Entity3D unlinked;
+    unlinked.SetCubemapProbe(probe);
+    unlinked.material.envMap = probe->colorCubemap;
+    unlinked.SetCubemapProbe(nullptr);
+    EXPECT_EQ(unlinked.material.envMap, nullptr);
     delete probe;
     EXPECT_EQ(survivor.cubemapProbe, nullptr);
     EXPECT_EQ(survivor.material.envMap, nullptr);

@@ -252,11 +252,13 @@ TEST_F(PostProcessUniformTest, DepthOfFieldReadsThePreviousBuffersDepthOnUnitOne
     EXPECT_EQ(scene.currentFramebuffer, FramebufferB);
 }
 
-// Steps that grow make the missing segments; none, negative or huge steps
-// draw nothing beyond what exists and raise no GL error.
+// Steps that grow make the missing segments; none or negative steps draw
+// nothing, and every step count draws its wedges up to one per pixel of the
+// rim (8043 round a circle of 1280 pixels), beyond which they are sub-pixel.
 TEST_F(PostProcessUniformTest, KaleidoscopeBuffersFollowTheSteps) {
+    const size_t rim = 8043;
     scene.kaleidoscopeAmount = 1.0f;
-    for (int steps : {0, -4, 4, 6, 1 << 30}) {
+    for (int steps : {0, -4, 4, 6, 300, 1 << 30}) {
         scene.kaleidoscopeSteps = steps;
         scene.currentFramebuffer = FramebufferA;
         gl.Take();
@@ -266,10 +268,10 @@ TEST_F(PostProcessUniformTest, KaleidoscopeBuffersFollowTheSteps) {
         const size_t draws = static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [](const std::string& c) {
             return c.rfind("DrawArrays(4, 0, 3)", 0) == 0;
         }));
-        EXPECT_EQ(draws, scene.kaleidoscopeVertexArrays.size() < 4 ? 0u : std::min<size_t>(steps, 256)) << steps;
+        EXPECT_EQ(draws, steps <= 0 ? 0u : std::min<size_t>(static_cast<size_t>(steps), rim)) << steps;
     }
-    EXPECT_EQ(scene.kaleidoscopeVertexArrays.size(), 256u);
-    EXPECT_EQ(scene.kaleidoscopePositionBuffers.size(), 256u);
+    EXPECT_EQ(scene.kaleidoscopeVertexArrays.size(), rim);
+    EXPECT_EQ(scene.kaleidoscopePositionBuffers.size(), rim);
 }
 
 }  // namespace

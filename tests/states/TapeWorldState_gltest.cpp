@@ -8,63 +8,17 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "support/GameProcess.h"
+#include "support/GameScreenshot.h"
 #include "support/TempDir.h"
 
 namespace {
 
 const double kStartTimeout = 120.0;
 const double kExitTimeout = 60.0;
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
-std::string FindScreenshot(const std::string& dir) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("screen", 0) == 0 && entry.path().extension() == ".png") return entry.path().string();
-    }
-    return {};
-}
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(SDL_Surface* rgba, int x, int y) {
-    const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
-    return {p[0], p[1], p[2]};
-}
-
-// Holds the screenshot key down long enough for a slow frame to see it. The
-// key goes to the game's own window, so no other window needs the focus.
-bool TakeScreenshot(const GameProcess& game, const std::string& dir) {
-    for (int attempt = 0; attempt < 20 && FindScreenshot(dir).empty(); ++attempt) {
-        const std::string window = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
-        if (window.empty()) {
-            usleep(500000);
-            continue;
-        }
-        const std::string id = window.substr(0, window.find('\n'));
-        Shell("xdotool keydown --window " + id + " p");
-        usleep(1000000);
-        Shell("xdotool keyup --window " + id + " p");
-        usleep(500000);
-    }
-    return !FindScreenshot(dir).empty();
-}
 
 TEST(TapeWorldStateGlTest, TheForestLoadsAndShowsItsLitGround) {
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
@@ -90,10 +44,8 @@ TEST(TapeWorldStateGlTest, TheForestLoadsAndShowsItsLitGround) {
     EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
 
     ASSERT_TRUE(shot) << run.log;
-    SDL_Surface* image = IMG_Load(FindScreenshot(dir.Path()).c_str());
-    ASSERT_NE(image, nullptr) << IMG_GetError();
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(image);
+    SDL_Surface* rgba = LoadScreenshot(FindScreenshot(dir.Path()));
+    ASSERT_NE(rgba, nullptr) << IMG_GetError();
     ASSERT_EQ(rgba->w, 320);
     // The sky is the file's "bgColor" (150, 190, 205) as the default colour
     // balance makes it (146, 209, 232), on a row the scan lines may darken

@@ -1,4 +1,6 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include "support/GlWindow.h"
 
 // The game's window with what a scene needs to render, made as start-up
@@ -16,3 +18,20 @@ public:
 private:
     GlWindow window;
 };
+
+// A test suite whose tests share one square window of Size pixels, made
+// before the first test and closed after the last.
+template <int Size>
+class SceneGlSuite : public ::testing::Test {
+protected:
+    static constexpr int kSize = Size;
+    static void SetUpTestSuite() { window = new SceneGlWindow(Size, Size); }
+    static void TearDownTestSuite() {
+        delete window;
+        window = nullptr;
+    }
+
+    static SceneGlWindow* window;
+};
+template <int Size>
+SceneGlWindow* SceneGlSuite<Size>::window = nullptr;

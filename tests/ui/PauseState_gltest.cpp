@@ -22,6 +22,7 @@
 #include "scene/Entity2D.h"
 #include "scene/SceneManager.h"
 #include "states/RoomNavigationState.h"
+#include "world/Factory.h"
 #include "support/LogCapture.h"
 #include "support/SceneGlWindow.h"
 #include "ui/MainMenuButton.h"
@@ -37,12 +38,13 @@ const Uint8* ReadKeys(int* count) {
     return g_keys;
 }
 
-// A room that remembers, as it goes, whether it was left owning its factory.
+// A room over a factory loaded for it (as a continued game's is), which
+// remembers as it goes whether it was left owning that factory.
 bool g_roomOwnedFactory = false;
 class RecordingRoom : public RoomNavigationState {
 public:
-    RecordingRoom() : RoomNavigationState(nullptr, "squareFactory", nullptr, "room") {}
-    ~RecordingRoom() override { g_roomOwnedFactory = OwnsFactory(); }
+    explicit RecordingRoom(Factory* factory) : RoomNavigationState(factory, "", nullptr, "") {}
+    ~RecordingRoom() override { g_roomOwnedFactory = ownsFactory; }
     void OnResume() override { ++resumed; }
     int resumed = 0;
 };
@@ -96,7 +98,7 @@ protected:
 SceneGlWindow* PauseStateGlTest::window = nullptr;
 
 TEST_F(PauseStateGlTest, PausingFreezesTheGameUntilEscapeResumesIt) {
-    auto* room = new RecordingRoom();
+    auto* room = new RecordingRoom(nullptr);
     manager.PushState(room);
     float value = 0.0f;
     Tween::To({{&value, 100.0f}}, 0, 0, 0.0f, nullptr, Tweener::GetInstance(), 1.0f);
@@ -147,7 +149,7 @@ TEST_F(PauseStateGlTest, PausingFreezesTheGameUntilEscapeResumesIt) {
 }
 
 TEST_F(PauseStateGlTest, QuittingFromARoomLeavesNoFrozenTweenAndTheRoomOwningItsFactory) {
-    manager.PushState(new RecordingRoom());
+    manager.PushState(new RecordingRoom(Factory::Load("res/json/factories/squareFactory.json", false)));
     auto target = std::make_unique<float>(0.0f);
     Tween::To({{target.get(), 100.0f}}, 0, 0, 0.0f, nullptr, Tweener::GetInstance(), 1.0f);
     Frame();
@@ -189,10 +191,12 @@ TEST_F(PauseStateGlTest, AnExteriorInTheStackKeepsItsFactory) {
         void Draw() override {}
     };
     manager.PushState(new Exterior());
-    manager.PushState(new RecordingRoom());
+    std::unique_ptr<Factory> factory(Factory::Load("res/json/factories/squareFactory.json", false));
+    manager.PushState(new RecordingRoom(factory.get()));
     PauseState* pause = OpenPause();
     g_roomOwnedFactory = true;
     pause->ReturnToMainMenu();
+    manager.Clear();
     EXPECT_FALSE(g_roomOwnedFactory);
 }
 

@@ -25,13 +25,8 @@ namespace {
 
 constexpr int kSize = 64;
 
-class SceneLoadGlTest : public ::testing::Test {
+class SceneLoadGlTest : public SceneGlSuite<kSize> {
 protected:
-    static void SetUpTestSuite() { window = new SceneGlWindow(kSize, kSize); }
-    static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
-    }
     void SetUp() override {
         ASSERT_TRUE(window->Ok());
         EnumDefinitions::Register();
@@ -67,11 +62,9 @@ protected:
         return ReadWindowPixel(at.x, at.y, kSize);
     }
 
-    static SceneGlWindow* window;
     std::unique_ptr<SceneManager> scene;
     LogCapture log;
 };
-SceneGlWindow* SceneLoadGlTest::window = nullptr;
 
 // A white texture tinted by the file's colour, and a hue sweep whose blue a
 // yellow tint takes away: both texture and colour reach the picture.

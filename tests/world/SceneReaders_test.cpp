@@ -23,8 +23,10 @@
 #include "scene/PathParticleEmitter.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGL.h"
+#include "world/Door.h"
 #include "world/EntityFactory.h"
 #include "world/WorldTestSupport.h"
+#include "world/Room.h"
 #include "world/SceneReaders.h"
 
 namespace {
@@ -108,6 +110,10 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
         } else if (type == EnumDefinitions::TWINKLE_VOLUME) {
             EXPECT_EQ(typeid(*entity), typeid(TwinkleVolume));
             EXPECT_EQ(entity->children.size(), 1u);
+        } else if (type == EnumDefinitions::BIG_DOOR) {
+            EXPECT_EQ(typeid(*entity), typeid(Door));
+        } else if (type == EnumDefinitions::ROOM_SURROGATE) {
+            EXPECT_EQ(typeid(*entity), typeid(Room));
         } else if (type != EnumDefinitions::ENTITY3D) {
             EXPECT_EQ(typeid(*entity), typeid(Entity3D));
             EXPECT_TRUE(log.Contains("No builder for type \"" + tag + "\" yet; built as a plain entity."));

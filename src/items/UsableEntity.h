@@ -1,0 +1,19 @@
+#pragma once
+#include "scene/Entity3D.h"
+
+class RoomNavigationState;
+
+// Base of everything the player operates or drops an item onto. The item
+// handed to Use belongs to the object from then on.
+class UsableEntity : public Entity3D {
+public:
+    UsableEntity();
+    ~UsableEntity() override;
+
+    // Whether the object takes this item now; CanUse is always asked before
+    // Use.
+    virtual bool CanUse(Entity3D* item);
+    virtual void Use(Entity3D* item);
+
+    RoomNavigationState* navigationState = nullptr;  // not owned; set by the loaders that need it
+};

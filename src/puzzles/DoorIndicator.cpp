@@ -1,0 +1,3 @@
+#include "puzzles/DoorIndicator.h"
+
+DoorIndicator::DoorIndicator() : DoorLock(-1) {}

@@ -1,0 +1,26 @@
+#include "world/PartHelpers.h"
+
+#include "app/InputState.h"
+#include "render/GL.h"
+#include "render/MeshData.h"
+#include "render/ModelData.h"
+#include "scene/Entity3D.h"
+
+void ConsumeClick() {
+    InputState* input = InputState::GetInstance();
+    input->leftRaw = false;
+    input->leftNow = false;
+}
+
+void UploadRolledTexCoords(Entity3D* part, float factor, std::vector<float>& scratch) {
+    if (!part || !part->model || !part->model->mesh) return;
+    MeshData* mesh = part->model->mesh;
+    if (mesh->texCoords.empty() || mesh->texCoordBuffer == 0) return;
+    scratch.resize(mesh->texCoords.size());
+    for (size_t i = 0; i + 1 < mesh->texCoords.size(); i += 2) {
+        scratch[i] = mesh->texCoords[i];
+        scratch[i + 1] = mesh->texCoords[i + 1] * factor;
+    }
+    GL::BindArrayBuffer(mesh->texCoordBuffer);
+    GL::BufferData(GL_ARRAY_BUFFER, scratch.size() * sizeof(float), scratch.data(), GL_STATIC_DRAW);
+}

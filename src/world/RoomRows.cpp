@@ -1,0 +1,119 @@
+#include "world/RoomRows.h"
+
+#include <map>
+#include <string>
+
+#include "app/EnumDefinitions.h"
+#include "app/GameIO.h"
+#include "app/Log.h"
+#include "items/GemPickup.h"
+#include "nature/Wire.h"
+#include "puzzles/DoorIndicator.h"
+#include "puzzles/DoorLock.h"
+#include "world/Door.h"
+#include "world/Room.h"
+
+namespace {
+
+std::map<int, RoomWiringRow>& WiringRows() {
+    static std::map<int, RoomWiringRow> rows;
+    return rows;
+}
+
+std::map<int, RoomRestoreRow>& RestoreRows() {
+    static std::map<int, RoomRestoreRow> rows;
+    return rows;
+}
+
+std::string UnlockedKey(const Room& room, int number) {
+    return "LOCK_" + room.name + "_" + std::to_string(number) + "_UNLOCKED";
+}
+
+// The lock's door is the room's door at the lock's "door" value; one past
+// the list is logged and leaves the lock without a door.
+Door* LinkLockToDoor(Room& room, DoorLock* lock, const char* tag) {
+    lock->SetRoomName(room.name);
+    const int number = lock->GetDoorNumber();
+    if (number < 0 || static_cast<size_t>(number) >= room.doors.size()) {
+        Log::Write("Room \"" + room.name + "\": a " + tag + " names door " + std::to_string(number) + ", which the room lacks; it guards no door.");
+        return nullptr;
+    }
+    Door* door = room.doors[number];
+    lock->SetDoor(door);
+    door->locks.push_back(lock);
+    return door;
+}
+
+void WireLock(Room& room, Entity* entity, const std::vector<Entity*>&) {
+    auto* lock = dynamic_cast<DoorLock*>(entity);
+    if (!lock) return;
+    room.usables.push_back(lock);
+    Door* door = LinkLockToDoor(room, lock, "lock");
+    if (GetSavedBool(UnlockedKey(room, lock->id))) {
+        // The gem it was opened with, put back without a save; the player
+        // cannot take it out again.
+        auto* gem = new GemPickup(1.0f, false);
+        gem->collectable = false;
+        lock->InsertGem(gem, true, false);
+    } else if (door) {
+        door->SetBlocked(true);
+    }
+    if (GetSavedBool("LOCK_" + room.name + "_" + std::to_string(lock->id) + "_BROKEN")) lock->SetLockState(EnumDefinitions::BROKEN, true);
+}
+
+// An indicator has a random id, so it is keyed by the door it guards.
+void WireDoorIndicator(Room& room, Entity* entity, const std::vector<Entity*>&) {
+    auto* indicator = dynamic_cast<DoorIndicator*>(entity);
+    if (!indicator) return;
+    Door* door = LinkLockToDoor(room, indicator, "door indicator");
+    if (door && !GetSavedBool(UnlockedKey(room, indicator->GetDoorNumber()))) door->SetBlocked(true);
+}
+
+// The index counts the room's children as the file's objects and doors
+// made them.
+Entity* ChildAt(Room& room, int index, const char* key) {
+    if (index < 0) return nullptr;
+    if (static_cast<size_t>(index) < room.children.size()) return room.children[index];
+    Log::Write("Room \"" + room.name + "\": a wire's \"" + key + "\" " + std::to_string(index) + " names no child of the room; that end stays loose.");
+    return nullptr;
+}
+
+void WireWire(Room& room, Entity* entity, const std::vector<Entity*>&) {
+    auto* wire = dynamic_cast<Wire*>(entity);
+    if (!wire) return;
+    if (Entity* source = ChildAt(room, wire->sourceIndex, "sourceIndex")) wire->AttachTo(source);
+    if (Entity* target = ChildAt(room, wire->destinationIndex, "destinationIndex")) wire->Connect(target);
+}
+
+void EnsureRows() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    WiringRows()[EnumDefinitions::LOCK] = WireLock;
+    WiringRows()[EnumDefinitions::DOOR_INDICATOR] = WireDoorIndicator;
+    WiringRows()[EnumDefinitions::WIRE] = WireWire;
+}
+
+}  // namespace
+
+void RegisterRoomWiringRow(int type, RoomWiringRow row) {
+    EnsureRows();
+    WiringRows()[type] = row;
+}
+
+void RegisterRoomRestoreRow(int type, RoomRestoreRow row) {
+    EnsureRows();
+    RestoreRows()[type] = row;
+}
+
+RoomWiringRow FindRoomWiringRow(int type) {
+    EnsureRows();
+    auto found = WiringRows().find(type);
+    return found == WiringRows().end() ? nullptr : found->second;
+}
+
+RoomRestoreRow FindRoomRestoreRow(int type) {
+    EnsureRows();
+    auto found = RestoreRows().find(type);
+    return found == RestoreRows().end() ? nullptr : found->second;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <string>
+
+class GameProcess;
+
+// Screenshots of the running game, for end-to-end tests under Xvfb.
+
+// The output of a shell command; empty when it could not run.
+std::string Shell(const std::string& command);
+// The first "screen*.png" in dir; empty when there is none.
+std::string FindScreenshot(const std::string& dir);
+// Holds the screenshot key down on the game's own window, long enough for a
+// slow frame to see it, until a picture appears in dir (bounded).
+bool TakeScreenshot(const GameProcess& game, const std::string& dir);
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The picture as RGBA bytes, or null; the caller frees it.
+SDL_Surface* LoadScreenshot(const std::string& path);
+Rgb PixelAt(SDL_Surface* rgba, int x, int y);

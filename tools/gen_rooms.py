@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""Writes the factory rooms' files under res/json/rooms/ and the textures of
+their shells (wall_panel, floor_plate, back_plate, back_plate_nrm) under
+res/textures/.
+
+Room-local coordinates are the negated outline: an outline with x 0..40
+spans local x -40..0 and y 0..30 spans local y -30..0, so doors and objects
+stand at negative coordinates and the floor line is y = -maxY. A room stands
+at z 30 with its walls reaching to z 25; the scene lights from a light's
+position as it stands, so lights are placed in the world, between the
+camera (20 in front of the doors) and the back. Outlines are convex and
+counter-clockwise in outline space.
+
+Deterministic; standard library only. Run from the repository root, or
+through tools/gen_content.py.
+"""
+import json
+from pathlib import Path
+
+from gen_textures import TEXTURE_DIR, Image, fractal_noise, hash01
+
+ROOM_DIR = Path("res/json/rooms")
+
+
+# --- Textures ----------------------------------------------------------------
+
+def wall_panel(size):
+    """Pale grey-green panels, four across, with dark seams and a faint
+    mottling."""
+    img = Image(size, size, 3)
+    cell = size // 4
+
+    def pixel(x, y):
+        if x % cell in (0, cell - 1) or y % cell in (0, cell - 1):
+            return (58, 66, 64)
+        g = fractal_noise(x / size, y / size, 4, 211)
+        return (120 + 30 * g, 134 + 30 * g, 128 + 30 * g)
+
+    img.paint(pixel)
+    return img
+
+
+def floor_plate(size):
+    """Warm brown tread plate: a diamond grid of raised studs."""
+    img = Image(size, size, 3)
+    step = size // 8
+
+    def pixel(x, y):
+        u, v = x % step, y % step
+        stud = abs(u - step // 2) + abs(v - step // 2) < step // 4
+        base = 70 + 20 * hash01(x // 2, y // 2, 223)
+        return (base + 60, base + 35, base + 10) if stud else (base + 30, base + 15, base)
+
+    img.paint(pixel)
+    return img
+
+
+def back_plate(size):
+    """The dark wall behind the room, in broad rough plates."""
+    img = Image(size, size, 3)
+    cell = size // 2
+
+    def pixel(x, y):
+        if x % cell in (0, 1) or y % cell in (0, 1):
+            return (22, 24, 28)
+        g = fractal_noise(x / size, y / size, 8, 227)
+        return (52 + 28 * g, 56 + 28 * g, 64 + 30 * g)
+
+    img.paint(pixel)
+    return img
+
+
+def back_plate_normals(size):
+    """A tangent-space normal map of the same plates: seams slope inwards,
+    the plates carry a gentle bumpy noise."""
+    img = Image(size, size, 3)
+    cell = size // 2
+
+    def height(x, y):
+        x, y = x % size, y % size
+        seam = 0.0 if (x % cell in (0, 1) or y % cell in (0, 1)) else 1.0
+        return seam + 0.3 * fractal_noise(x / size, y / size, 8, 229)
+
+    def pixel(x, y):
+        dx = height(x + 1, y) - height(x - 1, y)
+        dy = height(x, y + 1) - height(x, y - 1)
+        nx, ny, nz = -dx, -dy, 2.0
+        length = (nx * nx + ny * ny + nz * nz) ** 0.5
+        return tuple(128 + 127 * c / length for c in (nx, ny, nz))
+
+    img.paint(pixel)
+    return img
+
+
+TEXTURES = {
+    "wall_panel": lambda: wall_panel(128),
+    "floor_plate": lambda: floor_plate(128),
+    "back_plate": lambda: back_plate(128),
+    "back_plate_nrm": lambda: back_plate_normals(128),
+}
+
+
+# --- Rooms -------------------------------------------------------------------
+
+def box(x0, x1, y0, y1):
+    """A rectangle, counter-clockwise in outline space."""
+    return [{"x": x0, "y": y0}, {"x": x1, "y": y0}, {"x": x1, "y": y1}, {"x": x0, "y": y1}]
+
+
+def door(door_id, x, y, kind="SWING_LEFT_IN", **keys):
+    record = {"type": kind, "id": door_id, "x": x, "y": y}
+    record.update(keys)
+    return record
+
+
+def to_room(room, door_id):
+    return {"destinationRoom": room, "destinationDoorID": door_id}
+
+
+def prop(model, position, scale, colour):
+    return {"name": "ENTITY3D", "model": model, "position": position, "scale": scale, "color": colour}
+
+
+def ambient(intensity, colour=(200, 205, 215)):
+    return {"type": "AMBIENT_LIGHT", "intensity": intensity, "color": list(colour)}
+
+
+def point(light_id, position, radius, intensity, colour=(255, 230, 200), **keys):
+    light = {"type": "POINT_LIGHT", "id": light_id, "position": position, "radius": radius,
+             "intensity": intensity, "color": list(colour)}
+    light.update(keys)
+    return light
+
+
+def spot(light_id, position, direction, intensity, colour=(230, 235, 255)):
+    return {"type": "SPOT_LIGHT", "id": light_id, "position": position, "direction": direction, "radius": 40,
+            "intensity": intensity, "color": list(colour), "innerCutoff": 0.5, "outerCutoff": 0.8}
+
+
+def room(nodes, doors, objects, lights, scripts=None, separate_floor=False):
+    data = {
+        "extrusionDepth": 5.0,
+        "music": "MUSIC_INTERIOR",
+        "wallTexture": "wall_panel",
+        "floorTexture": "floor_plate" if separate_floor else "wall_panel",
+        "backTexture": "back_plate",
+        "backNormalTexture": "back_plate_nrm",
+        "backSpecularPower": 32.0,
+        "backSpecularValue": [90, 90, 100],
+        "nodes": nodes,
+    }
+    if scripts:
+        data["scripts"] = [{"name": name, "src": src} for name, src in scripts]
+    data["doors"] = doors
+    data["postprocess"] = {"CSB_contrast": 1.2, "CSB_saturation": 1.1, "CSB_brightness": 1.0, "DOF_spread": 20.0}
+    data["objects"] = objects
+    data["lights"] = lights
+    return data
+
+
+# Gates (disabled doors, the switch of b0, the lock of c2, the field of c4)
+# come with the mechanisms that open them; until then their doors are open.
+ROOMS = {
+    "room_factory0_a3": room(
+        box(0, 40, 0, 30),
+        [door(0, -10, -30, "SWING_LEFT_IN", destinationPort=0),
+         door(1, -30, -30, "SWING_RIGHT_IN", **to_room("room_factory0_b0", 0))],
+        [prop("cube", [-20, -30, -2], [3, 2, 3], [120, 110, 90]),
+         prop("centeredCube", [-35, -29, -2], [1, 1, 1], [90, 110, 130])],
+        [ambient(0.45), point(1, [-20, -8, 22], 40, 1.0, intensityFunc="FLICKER", intensityFuncSpeed=0.2),
+         point(2, [-8, -10, 22], 25, 0.6, parentID=1)],
+        separate_floor=True),
+    "room_factory0_b0": room(
+        box(0, 40, 0, 30),
+        [door(0, -16, -30, "SWING_LEFT_IN", **to_room("room_factory0_a3", 1)),
+         door(1, -24, -30, "SWING_RIGHT_IN", **to_room("room_factory0_c1", 0)),
+         door(2, -33, -30, "ROLLUP", destinationPort=1)],
+        [prop("cube", [-27, -30, -2], [2, 3, 2], [110, 100, 80]),
+         prop("centeredCube", [-14, -29, -3], [1, 1, 1], [140, 90, 80])],
+        [ambient(0.45), point(0, [-20, -6, 20], 45, 1.1),
+         point(1, [-8, -8, 24], 20, 0.0, parentID=0), point(2, [-32, -8, 24], 20, 0.0, parentID=0),
+         spot(0, [-20, -2, 18], [0, -0.6, 0.8], 0.8)],
+        scripts=[("onLoad", "doors follow the switch"), ("lightsOn", "lamps up"), ("lightsOff", "lamps down")],
+        separate_floor=True),
+    "room_factory0_c1": room(
+        box(0, 45, 7.5, 37.5),
+        [door(0, -10, -37.5, "SWING_LEFT_IN", **to_room("room_factory0_b0", 1)),
+         door(1, -35, -37.5, "SWING_RIGHT_IN", **to_room("room_factory0_c2", 0))],
+        [prop("cube", [-22, -37.5, -2], [2, 1, 2], [100, 100, 110])],
+        [ambient(0.45), spot(788135, [-22, -10, 18], [0, -0.6, 0.8], 0.9),
+         point(808791, [-22, -20, 22], 30, 0.8), point(272118, [-3.5, -20, 22], 20, 0.6, parentID=808791)],
+        scripts=[("onLoad", "centre"), ("switchOnA", "a on"), ("switchOnB", "b on"), ("switchOnC", "c on"),
+                 ("switchOffA", "a off"), ("switchOffB", "b off"), ("switchOffC", "c off")]),
+    "room_factory0_c2": room(
+        box(0, 25, 22.5, 52.5),
+        [door(0, -6, -52.5, "SWING_LEFT_IN", **to_room("room_factory0_c1", 1)),
+         door(1, -19, -52.5, "SWING_RIGHT_IN", **to_room("room_factory0_c4", 2))],
+        [prop("cube", [-12.5, -52.5, -2], [2, 2, 2], [120, 90, 90])],
+        [ambient(0.45), point(1, [-12.5, -35, 22], 30, 1.0)],
+        scripts=[("onLoad", "centre")]),
+    "room_factory0_c3": room(
+        box(0, 40, 0, 30),
+        [door(0, -6, -30, "HINGE_NONE"),
+         door(1, -16, -30, "SWING_LEFT_IN", enterScriptName="onEnterFromFieldRoom",
+              **to_room("room_factory0_c4", 0)),
+         door(2, -26, -30, "SWING_RIGHT_IN", **to_room("room_factory0_c0_b", 1)),
+         door(3, -35, -30, "HEAVY_RIGHT", destinationPort=99)],
+        [prop("cube", [-21, -30, -2], [1.5, 2, 1.5], [100, 110, 100]),
+         prop("centeredCube", [-11, -20, -0.5], [2, 1.2, 0.2], [60, 70, 80]),
+         prop("centeredCube", [-30, -20, -0.5], [2, 1.2, 0.2], [60, 70, 80])],
+        [ambient(0.45), point(0, [-8, -10, 22], 25, 0.9), point(1, [-20, -10, 22], 25, 0.9),
+         point(2, [-32, -10, 22], 25, 0.9)],
+        scripts=[("onEnterFromFieldRoom", "the next door opens")],
+        separate_floor=True),
+    "room_factory0_c4": room(
+        box(0, 58, -7.5, 22.5),
+        [door(0, -10, -22.5, "SWING_LEFT_IN", **to_room("room_factory0_c3", 1)),
+         door(1, -29, -22.5, "SWING_RIGHT_IN", **to_room("room_factory0_c0_b", 0)),
+         door(2, -48, -22.5, "SWING_LEFT_IN", **to_room("room_factory0_c2", 1))],
+        [prop("cube", [-38, -22.5, -2], [2, 1, 2], [90, 100, 120]),
+         prop("centeredCube", [-20, -10, -0.5], [3, 1.5, 0.2], [80, 80, 100])],
+        [ambient(0.45), spot(0, [-15, 5, 18], [0, -0.6, 0.8], 0.8), spot(1, [-43, 5, 18], [0, -0.6, 0.8], 0.8),
+         point(0, [-29, -5, 22], 35, 0.9)],
+        scripts=[("onLoad", "centre"), ("fieldStart", "field hums"), ("fieldEnd", "field rests")]),
+    "room_factory0_c0_b": room(
+        box(0, 30, 0, 30),
+        [door(0, -8, -30, "SWING_LEFT_IN", **to_room("room_factory0_c4", 1)),
+         door(1, -22, -30, "SWING_RIGHT_IN", **to_room("room_factory0_c3", 2))],
+        [prop("centeredCube", [-15, -26, -2], [1, 1, 1], [150, 150, 170])],
+        [ambient(0.35), point(0, [-15, -12, 22], 30, 1.0)]),
+}
+
+
+def main():
+    TEXTURE_DIR.mkdir(parents=True, exist_ok=True)
+    for name, make in TEXTURES.items():
+        path = TEXTURE_DIR / (name + ".png")
+        path.write_bytes(make().encode())
+        print(f"wrote {path}")
+    ROOM_DIR.mkdir(parents=True, exist_ok=True)
+    for name, data in ROOMS.items():
+        path = ROOM_DIR / (name + ".json")
+        path.write_text(json.dumps(data, indent=2) + "\n")
+        print(f"wrote {path}")
+
+
+if __name__ == "__main__":
+    main()
