@@ -57,7 +57,8 @@ TEST(StartupTest, StartStateTable) {
         {"CreditsState", "global", "CreditsState", "", false},
         {"BetweenState", "global", "BetweenState", "", false},
         {"RevisitState", "global", "RevisitState", "", false},
-        {"NotifyRevisitState", "global", "NotifyRevisitState", "", false},
+        // Dialogs keep the base state's name.
+        {"NotifyRevisitState", "global", "State", "", false},
         {"splashstate", "global", "SplashState", "", false},
         {"", "global", "SplashState", "", false},
     };
