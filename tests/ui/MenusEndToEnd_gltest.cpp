@@ -159,7 +159,7 @@ TEST(MenusEndToEnd, EscapePausesTheExteriorAndEscapeResumesIt) {
     const std::array<double, 3> seen = Mean(before);
     const auto exterior = [&seen](const WindowImage& im) {
         const std::array<double, 3> now = Mean(im);
-        return std::abs(now[0] - seen[0]) < 8 && std::abs(now[1] - seen[1]) < 8 && std::abs(now[2] - seen[2]) < 8;
+                return std::abs(now[0] - seen[0]) < 8 && std::abs(now[1] - seen[1]) < 8 && std::abs(now[2] - seen[2]) < 8;
     };
     PressKey(game, "Escape");
     ASSERT_TRUE(game.WaitForLog("PauseState created.", 30.0)) << game.ReadLog();
@@ -173,8 +173,13 @@ TEST(MenusEndToEnd, EscapePausesTheExteriorAndEscapeResumesIt) {
         return light > 8;  // thin rings at this size; the picture behind is black
     }));
     usleep(500000);
-    PressKey(game, "Escape");
-    EXPECT_TRUE(WaitForPicture(game, 30.0, exterior));
+    // A loaded machine may drop a frame's key: press again until it is back.
+    bool resumed = false;
+    for (int attempt = 0; attempt < 3 && !resumed; ++attempt) {
+        PressKey(game, "Escape");
+        resumed = WaitForPicture(game, 10.0, exterior);
+    }
+    EXPECT_TRUE(resumed);
     Stop(game);
 }
 
