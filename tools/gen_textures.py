@@ -419,6 +419,62 @@ def circling_arrow(size):
     return union(arc, head)
 
 
+# --- Opening and credits pictures -------------------------------------------
+
+def landscape_band(width, height, colour, ridge, seed, fill_below=True):
+    """A layer of the maker's landscape: colour below a ridge line that wanders
+    around ridge (a fraction of the height) by value noise; clear above."""
+    img = Image(width, height, 4)
+
+    def pixel(x, y):
+        top = height * (ridge + 0.18 * (value_noise(x / width * 6, 0.5, 6, seed) - 0.5))
+        inside = y >= top if fill_below else abs(y - top) < height * 0.08
+        a = max(0.0, min(1.0, (y - top) + 0.5)) if fill_below else (1.0 if inside else 0.0)
+        return colour + (255 * a,)
+
+    img.paint(pixel)
+    return img
+
+
+def vertical_gradient(width, height, top, bottom):
+    img = Image(width, height, 4)
+    img.paint(lambda x, y: mix(top, bottom, y / max(1, height - 1)) + (255,))
+    return img
+
+
+def rays(size, count):
+    """The burst behind the maker's logo: soft white rays from the centre."""
+    c = size / 2
+
+    def pixel(x, y):
+        angle = math.atan2(y - c, x - c)
+        r = math.hypot(x - c, y - c) / c
+        beam = max(0.0, math.cos(angle * count)) ** 4
+        fade = max(0.0, 1.0 - r)
+        return (255, 255, 255, 255 * beam * fade)
+
+    img = Image(size, size, 4)
+    img.paint(pixel)
+    return img
+
+
+def ruled_card(width, height, lines, seed):
+    """A card of pale rules standing for lines of text: a wide heading rule,
+    then `lines` rules of varying length, centred."""
+    img = Image(width, height, 4)
+    rules = [(0.12, 0.7, 10)] + [(0.3 + 0.6 * i / max(1, lines), 0.35 + 0.4 * hash01(i, 3, seed), 4)
+                                 for i in range(lines)]
+
+    def pixel(x, y):
+        for centre, length, thickness in rules:
+            if abs(y - centre * height) <= thickness / 2 and abs(x - width / 2) <= length * width / 2:
+                return (235, 235, 235, 255)
+        return (0, 0, 0, 0)
+
+    img.paint(pixel)
+    return img
+
+
 TEXTURES = {
     # Post-processing and transitions.
     "warp_displace": lambda: rg_noise(256, 4, 11),
@@ -455,6 +511,23 @@ TEXTURES = {
     "fps_move_icon_xbone": lambda: mark(64, 64, stick("L")),
     "fps_look_icon": lambda: mark(64, 64, mouse()),
     "fps_look_icon_xbone": lambda: mark(64, 64, stick("R")),
+    # The opening: the publisher's mark on white, the maker's landscape
+    # layers between two door panels, and the burst behind them.
+    "orq_logo": lambda: mark(256, 256, cut(lambda x, y: sd_circle(x, y, 128, 128, 110),
+                                           lambda x, y: sd_box(x, y, 128, 128, 40, 40, 12)), colour=(40, 44, 52)),
+    "brindle_wick_bg": lambda: vertical_gradient(512, 256, (120, 170, 220), (250, 214, 150)),
+    "brindle_wick_clouds": lambda: landscape_band(512, 256, (255, 255, 255), 0.3, 181, fill_below=False),
+    "brindle_wick_mountains": lambda: landscape_band(512, 256, (90, 110, 140), 0.45, 191),
+    "brindle_wick_trees": lambda: landscape_band(512, 256, (40, 90, 60), 0.7, 193),
+    "brindle_wick_left": lambda: vertical_gradient(292, 256, (200, 120, 60), (120, 60, 30)),
+    "brindle_wick_right": lambda: vertical_gradient(292, 256, (200, 120, 60), (120, 60, 30)),
+    "brindle_wick_title": lambda: mark(400, 80, lambda x, y: sd_box(x, y, 200, 40, 180, 22, 10),
+                                      colour=(250, 245, 230)),
+    "brindle_wick_burst": lambda: rays(512, 12),
+    # The credits' images: cards of rules standing for their texts.
+    "credits_title": lambda: ruled_card(512, 128, 1, 211),
+    "legal": lambda: ruled_card(512, 256, 8, 223),
+    "brindlewick_credits": lambda: ruled_card(512, 256, 6, 227),
     # Tape worlds.
     "tree_texture": lambda: tree_bark_and_leaves(64),
     "forest_ground_texture": lambda: two_tone_noise(128, 4, 149, (70, 95, 40), (130, 150, 70)),

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libglew-dev libglm-dev rapidjson-dev libtinyobjloader-dev libimgui-dev
+  libglew-dev libglm-dev rapidjson-dev libtinyobjloader-dev libimgui-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 libgl-dev libegl-dev
   xvfb xauth xdotool

@@ -221,6 +221,7 @@ void Shutdown() {
     AudioManager::GetInstance()->Shutdown();
     ReleaseScreenQuad();
     ShaderLibrary::GetInstance()->Release();
+    TwTerminate();  // its GL objects go before the context
     IMG_Quit();
     SDL_GL_DeleteContext(AppContext);
     AppContext = nullptr;

@@ -27,5 +27,8 @@ struct TweenParams {
     double elapsed = 0.0;  // restarts at 0 when the delay ends
     bool delayDone = false;
     bool removed = false;  // skipped at once, dropped at the end of the update
+    // Non-zero while paused: the pause that froze it, so that pause alone
+    // thaws or drops it. A paused tween keeps its elapsed time.
+    unsigned pausedBy = 0;
     Callback* completion = nullptr;
 };

@@ -84,6 +84,7 @@ void Tweener::Schedule(const std::pair<float*, float>* properties, std::size_t c
     params.elapsed = 0.0;
     params.delayDone = delayMilliseconds <= 0.0;
     params.removed = false;
+    params.pausedBy = 0;
     params.completion = completion;
     params.properties.clear();
     for (std::size_t i = 0; i < count; ++i) {
@@ -116,7 +117,7 @@ void Tweener::Update(double nowMilliseconds) {
     // what they append is advanced by the same step in this same walk.
     for (std::size_t i = 0; i < tweens.size(); ++i) {
         TweenParams& params = tweens[i]->params;
-        if (params.removed) continue;
+        if (params.removed || params.pausedBy != 0) continue;
         params.elapsed += step;
 
         if (!params.delayDone) {
@@ -232,6 +233,33 @@ void Tweener::RemoveTweensByCallback(Callback* holder) {
     // cancelled these tweens).
     for (TweenRecord* record : tweens) {
         if (record->params.completion == holder) record->params.removed = true;
+    }
+}
+
+unsigned Tweener::PauseAll() {
+    if (++lastPause == 0) ++lastPause;
+    for (TweenRecord* record : tweens) {
+        TweenParams& params = record->params;
+        if (!params.removed && params.pausedBy == 0) params.pausedBy = lastPause;
+    }
+    return lastPause;
+}
+
+void Tweener::Resume(unsigned pause) {
+    if (pause == 0) return;
+    for (TweenRecord* record : tweens) {
+        if (record->params.pausedBy == pause) record->params.pausedBy = 0;
+    }
+}
+
+void Tweener::RemovePaused(unsigned pause) {
+    if (pause == 0) return;
+    for (TweenRecord* record : tweens) {
+        TweenParams& params = record->params;
+        if (params.pausedBy == pause) {
+            params.pausedBy = 0;
+            params.removed = true;
+        }
     }
 }
 

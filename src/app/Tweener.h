@@ -33,6 +33,15 @@ public:
     // Stops every tween that would run this holder; null does nothing.
     void RemoveTweensByCallback(Callback* holder);
 
+    // Freezes every running tween where it stands and returns the mark that
+    // names this pause (never 0). Tweens made afterwards run normally.
+    unsigned PauseAll();
+    // Lets the tweens of that pause run on from where they stood.
+    void Resume(unsigned pause);
+    // Stops the tweens of that pause that are still frozen, for a pause that
+    // ends without resuming (what they animate may be going away).
+    void RemovePaused(unsigned pause);
+
     // Curve 0..10 (out-of-range indices are clamped), mode 0 in, 1 out,
     // 2 in and out; any other mode gives 0.
     static float Ease(int curve, int mode, float t, float b, float c, float d);
@@ -64,6 +73,7 @@ private:
 
     double lastTime = 0.0;  // 0: the clock has not started
     bool updating = false;
+    unsigned lastPause = 0;
     // Scheduling order. Walked by index because completions append to it.
     std::vector<TweenRecord*> tweens;
     // Records are reused, which keeps their property storage and spares the

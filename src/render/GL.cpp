@@ -560,6 +560,10 @@ bool BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) 
     B.BufferData(target, size, data, usage);
     return true;
 }
+bool BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+    B.BufferSubData(target, offset, size, data);
+    return true;
+}
 bool TexParameteri(GLenum target, GLenum name, GLint value) { B.TexParameteri(target, name, value); return true; }
 bool CompileShader(GLuint shader) { B.CompileShader(shader); return true; }
 bool DeleteShader(GLuint shader) { B.DeleteShader(shader); return true; }

@@ -117,6 +117,7 @@ bool Uniform2f(GLint location, GLfloat x, GLfloat y);
 bool Uniform1f(GLint location, GLfloat x);
 bool Uniform1i(GLint location, GLint x);
 bool BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
+bool BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
 bool TexParameteri(GLenum target, GLenum name, GLint value);
 bool CompileShader(GLuint shader);
 bool DeleteShader(GLuint shader);

@@ -29,6 +29,7 @@ FactoryState::FactoryState(int arrivalIndex, const std::string& factoryName, int
       scene(std::make_unique<SceneManager>()) {
     // Doors look for the exterior below them by this name.
     name = "FACTORY_STATE";
+    pausable = true;
     scene->Init();
     // The exterior's look: no scan lines or displacement, a little noise, a
     // shallow depth of field.

@@ -23,6 +23,7 @@ RoomNavigationState::RoomNavigationState(Factory* factory, const std::string& fa
     : PlaceholderState("RoomNavigationState", 0.14f, 0.10f, 0.10f),
       factory(factory), factoryFile(factoryFile), port(port), startRoom(startRoom),
       scene(std::make_unique<SceneManager>()) {
+    pausable = true;
     scene->Init();
     LoadFactory();
 }

@@ -63,6 +63,8 @@ public:
     bool inventoryItemUnderCursor = false;
     bool revisit = false;         // the factory was entered from the revisit screen
 
+    // Set by the loader, or by the pause menu when no exterior state holds
+    // the factory (a continued game): the destructor then deletes it.
     bool ownsFactory = false;
 
 private:

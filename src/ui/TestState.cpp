@@ -3,12 +3,15 @@
 #include "app/AppGlobals.h"
 #include "app/Log.h"
 #include "app/Transition.h"
+#include "platform/TweakBar.h"
 #include "render/AmbientLight.h"
 #include "render/DirectionalLight.h"
 #include "render/PointLight.h"
+#include "render/SpotLight.h"
 #include "render/ResourceManager.h"
 #include "scene/Entity3D.h"
 #include "scene/SceneManager.h"
+#include "world/PopupCableCar.h"
 
 TestState::TestState() {
     name = "TestState";
@@ -38,13 +41,50 @@ TestState::TestState() {
     yard->material.color = Color(1.0f, 1.0f, 1.0f, 1.0f);
     scene->AddEntity3D(yard);
 
+    cableCar = new PopupCableCar(0.0f, nullptr, false);
+    scene->AddEntity3D(cableCar);
+
+    TwInit(TW_OPENGL_CORE, nullptr);
+    TwWindowSize(WindowWidth, WindowHeight);
+    colorBalanceBar = TwNewBar("CSB");
+    TwDefine("CSB size='240 90' ");
+    TwAddVarRW(colorBalanceBar, "Contrast", TW_TYPE_FLOAT, &scene->colorBalanceContrast, "step=0.05");
+    TwAddVarRW(colorBalanceBar, "Saturation", TW_TYPE_FLOAT, &scene->colorBalanceSaturation, "step=0.05");
+    TwAddVarRW(colorBalanceBar, "Brightness", TW_TYPE_FLOAT, &scene->colorBalanceBrightness, "step=0.05");
+
     TweakBarsActive = true;
+    BuildLightBar(point);
     Log::Write("TestState created.");
 }
 
 TestState::~TestState() {
+    // The bars write into the scene.
+    if (lightBar) TwDeleteBar(lightBar);
+    if (colorBalanceBar) TwDeleteBar(colorBalanceBar);
     delete scene;
     scene = nullptr;
+}
+
+void TestState::BuildLightBar(Light* light) {
+    if (lightBar) TwDeleteBar(lightBar);
+    lightBar = TwNewBar("Light");
+    TwDefine("Light position='16 228' ");
+    if (!light) return;
+    TwAddVarRW(lightBar, "Position", TW_TYPE_DIR3F, &light->position, "");
+    TwAddVarRW(lightBar, "Color", TW_TYPE_COLOR3F, &light->color.r, "");
+    TwAddVarRW(lightBar, "Intensity", TW_TYPE_FLOAT, &light->intensity, "step=0.1");
+    if (light->lightType == 2 || light->lightType == 3) {
+        TwAddVarRW(lightBar, "Radius", TW_TYPE_FLOAT, &static_cast<PointLight*>(light)->radius, "min=0 step=0.1");
+    }
+    if (light->lightType == 3) {
+        auto* spot = static_cast<SpotLight*>(light);
+        TwAddVarRW(lightBar, "Direction", TW_TYPE_DIR3F, &spot->direction, "");
+        TwAddVarRW(lightBar, "Inner Cutoff", TW_TYPE_FLOAT, &spot->innerCutoff, "min=0 max=3.1415 step=0.01");
+        TwAddVarRW(lightBar, "Outer Cutoff", TW_TYPE_FLOAT, &spot->outerCutoff, "min=0 max=3.1415 step=0.01");
+    }
+    if (light->lightType == 1) {
+        TwAddVarRW(lightBar, "Direction", TW_TYPE_DIR3F, &static_cast<DirectionalLight*>(light)->direction, "");
+    }
 }
 
 void TestState::Update(float dt) {
@@ -57,4 +97,5 @@ void TestState::Draw() {
     scene->Render(false, true);
     if (inTransition) inTransition->Draw();
     if (outTransition) outTransition->Draw();
+    TwDraw();
 }

@@ -40,10 +40,11 @@ TEST(PauseMenuGlTest, OpeningThePauseMenuPushesThePauseScreenOverTheState) {
     EXPECT_EQ(manager.GetTop()->GetName(), "PauseState");
     EXPECT_FALSE(play->IsActive());
 
-    // The pause screen's backdrop is a copy of that picture.
+    // The pause screen shows that picture, blurred: a flat one stays flat.
     auto* pause = dynamic_cast<PauseState*>(manager.GetTop());
     ASSERT_NE(pause, nullptr);
-    GL::BindFramebuffer(GL_FRAMEBUFFER, pause->GetScreenCopy()->name);
+    ASSERT_NE(pause->GetBlurTarget(), nullptr);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, pause->GetBlurTarget()->name);
     unsigned char pixel[4] = {0, 0, 0, 0};
     GL::ReadPixels(WindowWidth / 2, WindowHeight / 2, 1, 1, GL_RGBA, pixel);
     GL::BindFramebuffer(GL_FRAMEBUFFER, 0);

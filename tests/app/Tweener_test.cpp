@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "app/Callback.h"
 #include "app/Tween.h"
+#include "app/TweenOwner.h"
 #include "app/Tweener.h"
 
 namespace {
@@ -171,6 +173,71 @@ TEST_F(TweenerTest, CompletionsMayScheduleAndCancelDuringTheWalk) {
     EXPECT_EQ(engine.Count(), 1001u);
     engine.Update(1032);
     EXPECT_FLOAT_EQ(value, 200.0f);
+    EXPECT_EQ(engine.Count(), 0u);
+}
+
+TEST_F(TweenerTest, PausedTweensHoldTheirPlaceUntilTheirPauseEnds) {
+    // A 1 s tween paused at 0.4 s for 3 s; one made while paused; one whose
+    // owner dies while it is paused; one paused and then dropped.
+    struct Case {
+        const char* name;
+        int madeAt;       // ms after the clock started
+        bool ownerDies;   // its owner is deleted at 2000 ms
+        bool dropPause;   // the pause ends without resuming
+        std::vector<std::pair<int, float>> expected;  // (ms, value)
+    };
+    const Case cases[] = {
+        {"running when paused", 0, false, false, {{400, 40}, {2000, 40}, {3400, 40}, {3800, 80}, {4000, 100}}},
+        {"made while paused", 1000, false, false, {{1500, 50}, {2000, 100}, {3400, 100}}},
+        {"owner dies while paused", 0, true, false, {{400, 40}, {3400, 40}, {5000, 40}}},
+        {"pause dropped", 0, false, true, {{400, 40}, {3400, 40}, {5000, 40}}},
+    };
+    for (const Case& c : cases) {
+        Tweener local;
+        int done = 0;
+        Callback holder([&done] { ++done; });
+        float value = 0.0f;
+        auto owner = std::make_unique<TweenOwner>();
+        unsigned pause = 0;
+        local.Update(1000);
+        for (int now = 0; now <= 5000; now += 100) {
+            if (now > 0) local.Update(1000 + now);
+            if (now == c.madeAt) {
+                Tween::To({{&value, 100.0f}}, LINEAR, IN, 0.0f, &holder, &local, 1.0f, owner.get());
+            }
+            if (now == 400) pause = local.PauseAll();
+            if (now == 2000 && c.ownerDies) owner.reset();
+            if (now == 3400) {
+                if (c.dropPause) local.RemovePaused(pause);
+                else local.Resume(pause);
+            }
+            for (const auto& e : c.expected) {
+                if (e.first == now) EXPECT_FLOAT_EQ(value, e.second) << c.name << " at " << now;
+            }
+        }
+        EXPECT_EQ(done, c.ownerDies || c.dropPause ? 0 : 1) << c.name;
+        EXPECT_EQ(local.Count(), 0u) << c.name;
+    }
+}
+
+TEST_F(TweenerTest, APauseThawsOnlyItsOwnTweens) {
+    float first = 0.0f, second = 0.0f;
+    Tween::To({{&first, 100.0f}}, LINEAR, IN, 0.0f, nullptr, &engine, 1.0f);
+    engine.Update(1000);
+    const unsigned outer = engine.PauseAll();
+    Tween::To({{&second, 100.0f}}, LINEAR, IN, 0.0f, nullptr, &engine, 1.0f);
+    const unsigned inner = engine.PauseAll();
+    EXPECT_NE(outer, inner);
+    EXPECT_NE(inner, 0u);
+    engine.Resume(outer);
+    engine.Update(1500);
+    EXPECT_FLOAT_EQ(first, 50.0f);
+    EXPECT_FLOAT_EQ(second, 0.0f);
+    // A paused tween can still be cancelled by its float.
+    engine.RemoveTweensOf(&second);
+    engine.Resume(inner);
+    engine.Update(2000);
+    EXPECT_FLOAT_EQ(second, 0.0f);
     EXPECT_EQ(engine.Count(), 0u);
 }
 

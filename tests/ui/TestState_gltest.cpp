@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -18,6 +19,16 @@ namespace {
 
 const double kStartTimeout = 120.0;
 const double kExitTimeout = 60.0;
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
 
 bool Near(const std::array<unsigned char, 3>& got, int r, int g, int b, int tolerance) {
     return std::abs(got[0] - r) <= tolerance && std::abs(got[1] - g) <= tolerance && std::abs(got[2] - b) <= tolerance;
@@ -53,6 +64,62 @@ TEST(TestStateEndToEnd, ShowsTheLitYardThroughThePostProcessingChain) {
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.log.find("OpenGL error"), std::string::npos) << run.log;
+}
+
+// Both bars over the picture; dragging "Contrast" to the right changes the
+// picture, and the drag is the bars' alone.
+TEST(TestStateEndToEnd, DraggingContrastInItsBarChangesThePicture) {
+    ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+    TempDir dir;
+    GameProcess::LinkContent(dir.Path());
+    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
+    WriteWholeFile(dir.File("user/settings"), "START_STATE TestState\rRES_W 640\rRES_H 360");
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("TestState created.", kStartTimeout)) << game.ReadLog();
+
+    WindowImage image;
+    const auto waitFor = [&](auto ready) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (GrabWindowOf(game.Pid(), image) && image.width == 640 && ready()) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return Near(image.At(630, 10), 191, 191, 191, 3); }))
+        << image.width << " " << (image.width ? int(image.At(630, 10)[0]) : -1);
+    // Something other than the grey inside each bar's place, the "CSB" one at
+    // (16, 16) and the "Light" one at (16, 228).
+    const auto barDrawn = [&](int left, int top) {
+        int marked = 0;
+        for (int y = top + 4; y < top + 60; ++y)
+            for (int x = left + 4; x < left + 200; ++x) marked += !Near(image.At(x, y), 191, 191, 191, 12);
+        return marked > 2000;
+    };
+    EXPECT_TRUE(barDrawn(16, 16));
+    EXPECT_TRUE(barDrawn(16, 228));
+
+    const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
+    ASSERT_FALSE(found.empty());
+    const std::string id = found.substr(0, found.find('\n'));
+    // "Contrast" is the first row under the bar's title.
+    Shell("xdotool mousemove --window " + id + " 100 46");
+    usleep(700000);
+    Shell("xdotool mousedown 1");
+    usleep(700000);
+    for (int x = 110; x <= 220; x += 10) {
+        Shell("xdotool mousemove --window " + id + " " + std::to_string(x) + " 46");
+        usleep(150000);
+    }
+    Shell("xdotool mouseup 1");
+    EXPECT_TRUE(waitFor([&] { return !Near(image.At(630, 10), 191, 191, 191, 12); }))
+        << int(image.At(630, 10)[0]);
+
+    game.Signal(SIGTERM);
+    GameRun run = game.Wait(kExitTimeout);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.log.find("Tweak bars:"), std::string::npos) << run.log;
 }
 
 }  // namespace

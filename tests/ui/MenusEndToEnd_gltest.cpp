@@ -1,0 +1,195 @@
+// The opening, the credits and the pause menu in the real binary, driven
+// through the X server as a player would.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
+#include "support/WindowGrab.h"
+
+namespace {
+
+const double kStartTimeout = 120.0;
+const double kExitTimeout = 60.0;
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+void StartIn(TempDir& dir, const std::string& settings) {
+    GameProcess::LinkContent(dir.Path());
+    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
+    WriteWholeFile(dir.File("user/settings"), settings + "RES_W 320\rRES_H 180");
+}
+
+// Holds a key down long enough for a slow frame to see it.
+void PressKey(const GameProcess& game, const char* key) {
+    const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
+    const std::string id = found.substr(0, found.find('\n'));
+    Shell("xdotool keydown --window " + id + " " + key);
+    usleep(700000);
+    Shell("xdotool keyup --window " + id + " " + key);
+    usleep(300000);
+}
+
+// Other tests' games open their windows in the same place of the same
+// display: each game gets a place of its own and is raised before a grab,
+// so the grab reads its own pixels.
+void Expose(const GameProcess& game) {
+    const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
+    if (found.empty()) return;
+    const std::string id = found.substr(0, found.find('\n'));
+    // Two rows along the top and bottom edges, clear of the middle where
+    // the other tests' windows open.
+    const int cell = game.Pid() % 10;
+    static int placed = -1;
+    if (placed != game.Pid()) {
+        Shell("xdotool windowmove " + id + " " + std::to_string(20 + (cell % 5) * 360) + " " +
+              std::to_string((cell / 5) * 740));
+        placed = game.Pid();
+    }
+    Shell("xdotool windowraise " + id);
+}
+
+// Polls the window until the picture passes the test; false after timeout.
+bool WaitForPicture(const GameProcess& game, double seconds, const std::function<bool(const WindowImage&)>& ok,
+                    WindowImage* last = nullptr) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    WindowImage image;
+    while (std::chrono::steady_clock::now() < deadline) {
+        Expose(game);
+        if (GrabWindowOf(game.Pid(), image) && image.width == 320 && ok(image)) {
+            if (last) *last = image;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+std::array<double, 3> Mean(const WindowImage& image) {
+    std::array<double, 3> sum{0.0, 0.0, 0.0};
+    for (const auto& p : image.rgb)
+        for (int c = 0; c < 3; ++c) sum[c] += p[c];
+    for (double& v : sum) v /= static_cast<double>(image.rgb.size());
+    return sum;
+}
+
+int Count(const WindowImage& image, const std::function<bool(const std::array<unsigned char, 3>&)>& test) {
+    int n = 0;
+    for (const auto& p : image.rgb) n += test(p);
+    return n;
+}
+
+void Stop(GameProcess& game) {
+    game.Signal(SIGTERM);
+    GameRun run = game.Wait(kExitTimeout);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.log.find("is missing"), std::string::npos) << run.log;
+}
+
+TEST(MenusEndToEnd, TheOpeningShowsBothLogosAndHandsOverToTheMainMenu) {
+    TempDir dir;
+    StartIn(dir, "");
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("SplashState created.", kStartTimeout)) << game.ReadLog();
+    const auto started = std::chrono::steady_clock::now();
+    // White with the publisher's dark mark in the middle.
+    EXPECT_TRUE(WaitForPicture(game, 30.0, [](const WindowImage& im) {
+        // The ring of the mark, above its square hole.
+        const auto corner = im.At(4, 4), ring = im.At(160, 40);
+        return corner[0] > 200 && corner[2] > 200 && ring[0] < 120;
+    }));
+    // The blue backdrop.
+    EXPECT_TRUE(WaitForPicture(game, 30.0, [](const WindowImage& im) {
+        return Count(im, [](const auto& p) { return p[2] > p[0] + 60 && p[1] > p[0] + 30; }) > 320 * 180 / 4;
+    }));
+    ASSERT_TRUE(game.WaitForLog("MainMenuState created.", 90.0)) << game.ReadLog();
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(12));
+    Stop(game);
+}
+
+TEST(MenusEndToEnd, SkippedCreditsUnlockRevisitingAndReachTheMainMenu) {
+    TempDir dir;
+    StartIn(dir, "START_STATE CreditsState\r");
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("CreditsState created.", kStartTimeout)) << game.ReadLog();
+    // The first card: white letters on black.
+    EXPECT_TRUE(WaitForPicture(game, 30.0, [](const WindowImage& im) {
+        const int dark = Count(im, [](const auto& p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; });
+        const int light = Count(im, [](const auto& p) { return p[0] > 180 && p[1] > 180 && p[2] > 180; });
+        return dark > 320 * 180 * 3 / 4 && light > 50;
+    }));
+    PressKey(game, "Return");
+    ASSERT_TRUE(game.WaitForLog("NotifyRevisitState created.", 30.0)) << game.ReadLog();
+    usleep(1500000);
+    PressKey(game, "Return");
+    ASSERT_TRUE(game.WaitForLog("MainMenuState created.", 30.0)) << game.ReadLog();
+    const std::string save = ReadWholeFile(dir.File("user/save"));
+    EXPECT_NE(save.find("FACTORY4_FINISHED"), std::string::npos) << save;
+    EXPECT_NE(save.find("REVISIT_UNLOCKED"), std::string::npos) << save;
+    Stop(game);
+}
+
+TEST(MenusEndToEnd, EscapePausesTheExteriorAndEscapeResumesIt) {
+    TempDir dir;
+    StartIn(dir, "START_STATE FactoryState\rSTART_FACTORY squareFactory\r");
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("FactoryState created.", kStartTimeout)) << game.ReadLog();
+    usleep(3000000);  // the exterior settles
+    WindowImage before;
+    ASSERT_TRUE(WaitForPicture(game, 30.0, [](const WindowImage&) { return true; }, &before));
+    const std::array<double, 3> seen = Mean(before);
+    const auto exterior = [&seen](const WindowImage& im) {
+        const std::array<double, 3> now = Mean(im);
+                return std::abs(now[0] - seen[0]) < 8 && std::abs(now[1] - seen[1]) < 8 && std::abs(now[2] - seen[2]) < 8;
+    };
+    PressKey(game, "Escape");
+    ASSERT_TRUE(game.WaitForLog("PauseState created.", 30.0)) << game.ReadLog();
+    // The picture is changed and the rings stand out of it on the row of
+    // the buttons.
+    WindowImage paused;
+    EXPECT_TRUE(WaitForPicture(game, 30.0, [&exterior](const WindowImage& im) {
+        if (exterior(im)) return false;
+        int light = 0;
+        for (int y = 120; y < 160; ++y)
+            for (int x = 0; x < 320; ++x) light += im.At(x, y)[1] > 60;
+        return light > 8;  // thin rings at this size
+    }, &paused));
+    const std::array<double, 3> pausedMean = Mean(paused);
+    // Resumed: the paused look is gone (the exterior itself may still move
+    // on a loaded machine, so it is not compared pixel for pixel).
+    const auto unpaused = [&pausedMean](const WindowImage& im) {
+        const std::array<double, 3> now = Mean(im);
+        return std::abs(now[0] - pausedMean[0]) > 15 || std::abs(now[1] - pausedMean[1]) > 15 ||
+               std::abs(now[2] - pausedMean[2]) > 15;
+    };
+    usleep(500000);
+    // A loaded machine may drop a frame's key: press again until it is back.
+    bool resumed = false;
+    for (int attempt = 0; attempt < 3 && !resumed; ++attempt) {
+        PressKey(game, "Escape");
+        resumed = WaitForPicture(game, 10.0, unpaused);
+    }
+    EXPECT_TRUE(resumed);
+    Stop(game);
+}
+
+}  // namespace
