@@ -26,6 +26,7 @@
 #include "render/ShaderLibrary.h"
 #include "scene/Entity2D.h"
 #include "states/WorldMap.h"
+#include "ui/DisplayModeFilter.h"
 #include "world/Factory.h"
 
 double LastTicks = 0.0;
@@ -120,11 +121,8 @@ void ToggleFullscreen() {
             bool found = false;
             for (int i = count - 1; i >= 0 && !found; --i) {
                 SDL_DisplayMode mode{};
-                if (SDL_GetDisplayMode(0, i, &mode) != 0 || mode.h == 0) continue;
-                const float aspect = static_cast<float>(mode.w) / static_cast<float>(mode.h);
-                const bool wideEnough = mode.w >= 1024;
-                const bool aspectOk = std::abs(aspect - 1.6f) <= 0.000001f || std::abs(aspect - 1.777777f) <= 0.000001f;
-                if (wideEnough && aspectOk && mode.format == SDL_PIXELFORMAT_RGB888) {
+                if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+                if (DisplayModeFilter::IsAcceptable(mode)) {
                     chosen = mode;
                     found = true;
                 }
