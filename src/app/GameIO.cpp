@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -331,7 +332,9 @@ bool GameIO::WriteFile() {
     }
     if (!text.empty()) text.pop_back();
 
-    return ReplaceFile(text);
+    if (!ReplaceFile(text)) return false;
+    lastWriteTime = static_cast<int64_t>(std::time(nullptr));
+    return true;
 }
 
 // The new text goes to a file beside the old one and is renamed over it only

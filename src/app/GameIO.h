@@ -68,6 +68,11 @@ public:
     static std::string KeyName(int index);
 
     const std::string& GetFilePath() const { return filePath; }
+    // Seconds since 1970 of the last successful WriteFile, 0 before the
+    // first one of the run.
+    int64_t GetLastWriteTime() const { return lastWriteTime; }
+    // Test seam: how long ago the last write was is otherwise wall time.
+    void SetLastWriteTime(int64_t seconds) { lastWriteTime = seconds; }
 
 protected:
     // The setters' work without the write; false when the record was refused.
@@ -90,6 +95,7 @@ private:
     mutable std::mutex floatLock;
     mutable std::mutex stringLock;
     std::vector<SettingValue> backlog;
+    int64_t lastWriteTime = 0;
 };
 
 // Shorthands on the save store.

@@ -95,9 +95,9 @@ void State::HandleMenuInput() {
     InputState* input = InputState::GetInstance();
     if (input->modeChanged) {
         if (input->inputMode == 0)
-            menuItems[selected]->OnHoverLeave();
+            menuItems[selected]->OnUnhover();
         else
-            menuItems[selected]->OnHoverEnter();
+            menuItems[selected]->OnHover();
     }
 }
 
@@ -126,6 +126,6 @@ void State::MoveSelection(unsigned int index) {
     if (index == selected) return;
     const unsigned int previous = selected;
     selected = index;
-    if (previous < menuItems.size() && menuItems[previous]) menuItems[previous]->OnHoverLeave();
-    if (menuItems[selected]) menuItems[selected]->OnHoverEnter();
+    if (previous < menuItems.size() && menuItems[previous]) menuItems[previous]->OnUnhover();
+    if (menuItems[selected]) menuItems[selected]->OnHover();
 }

@@ -1,11 +1,21 @@
 #pragma once
-#include <string>
+#include "ui/DialogNotification.h"
 
-#include "states/PlaceholderState.h"
+class Entity2D;
+class UILabel;
 
-// Placeholder: the real screen comes with its own subsystem.
-class NotifyRevisitState : public PlaceholderState {
+// The notice that the revisit mode is open: two texts, an icon and OK,
+// leaving with a fade to black.
+class NotifyRevisitState : public DialogNotification {
 public:
     NotifyRevisitState();
 
+    void Update(float dt) override;
+
+    UILabel* GetSecondLabel() const { return secondLabel; }
+    Entity2D* GetIcon() const { return icon; }
+
+private:
+    UILabel* secondLabel = nullptr;
+    Entity2D* icon = nullptr;
 };

@@ -392,8 +392,8 @@ TEST_F(StateTest, KeptExitStopsWithoutFinishingAndTheStateCanComeBack) {
 class RecordingButton : public UIButton {
 public:
     RecordingButton(int id, Journal& journal) : id(id), journal(journal) {}
-    void OnHoverEnter() override { journal.push_back("enter " + std::to_string(id)); }
-    void OnHoverLeave() override { journal.push_back("leave " + std::to_string(id)); }
+    void OnHover() override { journal.push_back("enter " + std::to_string(id)); }
+    void OnUnhover() override { journal.push_back("leave " + std::to_string(id)); }
 
 private:
     int id;

@@ -1,0 +1,10 @@
+#pragma once
+#include "app/State.h"
+
+// The common base of the ending states; they supply everything else,
+// drawing included.
+class CinemaState : public State {
+public:
+    CinemaState();
+    ~CinemaState() override;
+};
