@@ -14,6 +14,7 @@
 #include "app/InputState.h"
 #include "app/Log.h"
 #include "app/SettingsIO.h"
+#include "app/State.h"
 #include "app/StateManager.h"
 #include "app/Tweener.h"
 #include "audio/AudioManager.h"
@@ -27,6 +28,7 @@
 #include "scene/Entity2D.h"
 #include "states/WorldMap.h"
 #include "ui/DisplayModeFilter.h"
+#include "ui/OptionsState.h"
 #include "world/Factory.h"
 
 double LastTicks = 0.0;
@@ -134,6 +136,12 @@ void ToggleFullscreen() {
             if (SDL_SetWindowDisplayMode(AppWindow, &chosen) != 0)
                 Log::Write(std::string("SDL_SetWindowDisplayMode Error: ") + SDL_GetError());
             CreateFramebuffers();
+            // An open options screen was laid out for the full-screen size.
+            for (State* state : AppStateManager.GetStates())
+                if (state->GetName() == "OptionState") {
+                    if (auto* options = dynamic_cast<OptionsState*>(state)) options->BuildWidgets();
+                    break;
+                }
         }
         SDL_SetWindowSize(AppWindow, WindowWidth, WindowHeight);
     } else {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "app/State.h"
@@ -9,6 +10,7 @@ class Entity2D;
 class Instruction;
 class MainMenuButton;
 class SceneManager;
+class StateManager;
 class WarpBackground;
 
 // The title screen: the title letters over the warp backdrop, first with the
@@ -60,6 +62,10 @@ private:
     void StoreCallback(Callback*& slot, Callback* replacement);
     void DeleteButton(MainMenuButton*& button);
     void PlayProgressMusic();
+    // The loading screen for section, which then resumes the save (or starts
+    // the new game).
+    void PushLoading(const std::string& section, bool newGame);
+    StateManager& Manager();
 
     SceneManager* scene = nullptr;  // owned
     Entity2D* overlaySprite = nullptr;

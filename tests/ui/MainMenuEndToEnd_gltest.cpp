@@ -1,0 +1,226 @@
+// The title screen in the real binary, played through xdotool as a player
+// would: the title and the prompt on screen, a click into a new game, the
+// saved game's buttons, continue, quit, and a volume set in the options.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const double kStartTimeout = 120.0;
+const double kStepTimeout = 60.0;
+const double kExitTimeout = 60.0;
+const int kWidth = 640;
+const int kHeight = 360;
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The game's window; other tests' windows may share the display.
+std::string WindowOf(const GameProcess& game) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
+        if (!found.empty()) return found.substr(0, found.find('\n'));
+        usleep(250000);
+    }
+    return {};
+}
+
+// Synthetic events sent to the window itself, so that a window of another
+// test lying over it cannot take them. Held long enough for a slow frame.
+void Key(const std::string& window, const std::string& key) {
+    Shell("xdotool keydown --window " + window + " " + key);
+    usleep(400000);
+    Shell("xdotool keyup --window " + window + " " + key);
+    usleep(200000);
+}
+
+// x, y from the window centre, as the menus lay themselves out.
+void MoveTo(const std::string& window, int x, int y) {
+    Shell("xdotool windowraise " + window);
+    Shell("xdotool mousemove --window " + window + " " + std::to_string(kWidth / 2 + x) + " " +
+          std::to_string(kHeight / 2 + y));
+    usleep(300000);
+}
+
+void Click(const std::string& window, int x, int y) {
+    MoveTo(window, x, y);
+    Shell("xdotool mousedown --window " + window + " 1");
+    usleep(300000);
+    Shell("xdotool mouseup --window " + window + " 1");
+    usleep(200000);
+}
+
+std::string FindScreenshot(const std::string& dir) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("screen", 0) == 0 && entry.path().extension() == ".png") return entry.path().string();
+    }
+    return {};
+}
+
+// The screenshot as RGBA rows, top first; null when none was written.
+SDL_Surface* Screenshot(const std::string& window, const std::string& dir) {
+    for (int attempt = 0; attempt < 10 && FindScreenshot(dir).empty(); ++attempt) Key(window, "p");
+    const std::string path = FindScreenshot(dir);
+    if (path.empty()) return nullptr;
+    SDL_Surface* image = IMG_Load(path.c_str());
+    if (!image) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(image);
+    std::filesystem::remove(path);
+    return rgba;
+}
+
+bool Bright(SDL_Surface* rgba, int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    return p[0] > 190 && p[1] > 190 && p[2] > 190;
+}
+
+// Bright pixels in a box around (cx, cy), window pixels from the top left.
+int BrightIn(SDL_Surface* rgba, int cx, int cy, int half) {
+    int count = 0;
+    for (int y = cy - half; y <= cy + half; ++y)
+        for (int x = cx - half; x <= cx + half; ++x)
+            if (x >= 0 && y >= 0 && x < rgba->w && y < rgba->h && Bright(rgba, x, y)) ++count;
+    return count;
+}
+
+class MainMenuEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+        GameProcess::LinkContent(dir.Path());
+        ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
+        WriteWholeFile(dir.File("user/settings"), "START_STATE MainMenuState\rRES_W " + std::to_string(kWidth) +
+                                                      "\rRES_H " + std::to_string(kHeight));
+    }
+    void SaveRoom() {
+        WriteWholeFile(dir.File("user/save"),
+                       "lastState RoomNavigationState\rlastStateID room_factory0_a3\rlastStateSection squareFactory");
+    }
+    // Started and past the fade in.
+    std::string Start(std::unique_ptr<GameProcess>& game) {
+        game = std::make_unique<GameProcess>(dir.Path(), std::vector<std::string>{"-log"});
+        if (!game->WaitForLog("MainMenuState created.", kStartTimeout)) return {};
+        usleep(1500000);
+        return WindowOf(*game);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(MainMenuEndToEnd, TheTitleAndPromptShowAndAClickStartsANewGame) {
+    std::unique_ptr<GameProcess> game;
+    const std::string window = Start(game);
+    ASSERT_FALSE(window.empty()) << game->ReadLog();
+    SDL_Surface* shot = Screenshot(window, dir.Path());
+    ASSERT_NE(shot, nullptr) << game->ReadLog();
+    const float t = kHeight / 720.0f;
+    // The title across the middle, the prompt below it.
+    int title = 0;
+    for (int x = kWidth / 4; x < kWidth * 3 / 4; x += 2) title += BrightIn(shot, x, kHeight / 2 + static_cast<int>(11 * t), 0);
+    EXPECT_GT(title, 10);
+    EXPECT_GT(BrightIn(shot, kWidth / 2, kHeight / 2 + 240 * kHeight / 720, 20) +
+                  BrightIn(shot, kWidth / 2, kHeight / 2 + 240, 20),
+              0)
+        << "the start prompt";
+    SDL_FreeSurface(shot);
+
+    Click(window, 0, 0);
+    EXPECT_TRUE(game->WaitForLog("LoadingState created.", kStepTimeout)) << game->ReadLog();
+    EXPECT_TRUE(game->WaitForLog("FactoryState created.", kStepTimeout)) << game->ReadLog();
+    game->Signal(SIGTERM);
+    const GameRun run = game->Wait(kExitTimeout);
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(MainMenuEndToEnd, ASavedRoomGivesTheButtonsAndEnterContinuesIntoIt) {
+    SaveRoom();
+    std::unique_ptr<GameProcess> game;
+    const std::string window = Start(game);
+    ASSERT_FALSE(window.empty()) << game->ReadLog();
+    Click(window, 0, 0);
+    usleep(1500000);
+    SDL_Surface* shot = Screenshot(window, dir.Path());
+    ASSERT_NE(shot, nullptr);
+    const float s = kWidth / 1280.0f;
+    const int y = kHeight / 2 + static_cast<int>(198.0f * kHeight / 720.0f);
+    for (float x : {-200.0f, -66.667f, 66.667f, 200.0f})
+        EXPECT_GT(BrightIn(shot, kWidth / 2 + static_cast<int>(x * s), y, static_cast<int>(40 * s)), 0)
+            << "a button ring at " << x;
+    SDL_FreeSurface(shot);
+
+    Key(window, "Return");
+    EXPECT_TRUE(game->WaitForLog("RoomNavigationState created.", kStepTimeout)) << game->ReadLog();
+    game->Signal(SIGTERM);
+    EXPECT_EQ(game->Wait(kExitTimeout).exitCode, 0);
+}
+
+TEST_F(MainMenuEndToEnd, EscapeThenEnterQuits) {
+    SaveRoom();
+    std::unique_ptr<GameProcess> game;
+    const std::string window = Start(game);
+    ASSERT_FALSE(window.empty()) << game->ReadLog();
+    Click(window, 0, 0);
+    usleep(1000000);
+    Key(window, "Escape");
+    usleep(1000000);
+    Key(window, "Return");
+    const GameRun run = game->Wait(kExitTimeout);
+    EXPECT_FALSE(run.timedOut) << run.log;
+    EXPECT_EQ(run.termSignal, 0);
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(MainMenuEndToEnd, ASoundVolumeDraggedInTheOptionsLandsInTheSettings) {
+    SaveRoom();
+    std::unique_ptr<GameProcess> game;
+    const std::string window = Start(game);
+    ASSERT_FALSE(window.empty()) << game->ReadLog();
+    Click(window, 0, 0);
+    usleep(1500000);
+    const float s = kWidth / 1280.0f;
+    const float t = kHeight / 720.0f;
+    Click(window, static_cast<int>(66.667f * s), static_cast<int>(198.0f * t));
+    ASSERT_TRUE(game->WaitForLog("OptionState created.", kStepTimeout)) << game->ReadLog();
+    usleep(500000);
+    // The sound slider's rail: the knob starts at its right end (volume 1);
+    // dragged to the left end it reads 0.
+    const int railLeft = static_cast<int>(178.0f * s) + 24;
+    const int railY = static_cast<int>(226.0f * t) + 1;
+    MoveTo(window, railLeft + 210, railY);
+    Shell("xdotool mousedown --window " + window + " 1");
+    usleep(300000);
+    for (int x = railLeft + 200; x >= railLeft - 20; x -= 20) MoveTo(window, x, railY);
+    Shell("xdotool mouseup --window " + window + " 1");
+    usleep(500000);
+    Key(window, "Escape");
+    usleep(1000000);
+    game->Signal(SIGTERM);
+    const GameRun run = game->Wait(kExitTimeout);
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string settings = ReadWholeFile(dir.File("user/settings"));
+    EXPECT_NE(settings.find("SOUND_VOLUME 0."), std::string::npos) << settings;
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+// The main menu and the options screen in a real window, driven frame by
+// frame in process: what a new player sees, the flows out of the menu, the
+// mended faults, and a picture of a frame.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/AppGlobals.h"
+#include "app/Frame.h"
+#include "app/GameIO.h"
+#include "app/InputState.h"
+#include "app/SettingsIO.h"
+#include "app/StateManager.h"
+#include "app/Tweener.h"
+#include "audio/AudioManager.h"
+#include "effects/WarpBackground.h"
+#include "render/Framebuffer.h"
+#include "render/GL.h"
+#include "render/ResourceManager.h"
+#include "render/ShaderLibrary.h"
+#include "scene/SceneManager.h"
+#include "support/GameProcess.h"
+#include "support/GlWindow.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "ui/DialogNotification.h"
+#include "ui/Instruction.h"
+#include "ui/MainMenuButton.h"
+#include "ui/MainMenuState.h"
+#include "ui/OptionsState.h"
+#include "ui/UICheckbox.h"
+#include "ui/UISlider.h"
+
+namespace {
+
+class MainMenuGlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameProcess::LinkContent(dir.Path());
+        cwd = std::make_unique<ScopedWorkingDirectory>(dir.Path());
+        window = std::make_unique<GlWindow>(320, 180);
+        ASSERT_TRUE(window->Ok());
+        ShaderLibrary::GetInstance()->BuildShaders();
+        ASSERT_EQ(CreateFramebuffers(), 0);
+        // An earlier test's Release forgot the sections.
+        ResourceManager::GetInstance()->ReadSections("res/sections.json");
+        ResourceManager::GetInstance()->LoadSection("global", true);
+        GameIO::GetInstance()->Erase();
+        SettingsIO::GetInstance()->Erase();
+        AppRunning = true;
+    }
+    void TearDown() override {
+        manager.Clear();
+        Tweener::GetInstance()->Update(TweenClock * 1000.0);
+        ResourceManager::GetInstance()->Release();
+        DeleteFramebuffers();
+        ShaderLibrary::GetInstance()->Release();
+        GameIO::GetInstance()->Erase();
+        SettingsIO::GetInstance()->Erase();
+        window.reset();
+        cwd.reset();
+        AppRunning = true;
+    }
+
+    // A saved location as the play states write it.
+    void SaveLocation(const std::string& state, const std::string& id, const std::string& section) {
+        GameIO* save = GameIO::GetInstance();
+        save->SetString("lastStateID", id, false);
+        save->SetString("lastStateSection", section, false);
+        save->SetString("lastState", state, true);
+    }
+
+    // Frames as the loop runs them, bounded.
+    void Frames(int count, float dt = 1.0f / 30.0f) {
+        for (int i = 0; i < count; ++i) {
+            TweenClock += dt;
+            {
+                StateManager::DeferDeletion defer(manager);
+                Tweener::GetInstance()->Update(TweenClock * 1000.0);
+            }
+            manager.Update(dt);
+            InputState::GetInstance()->Update();
+            manager.Draw();
+            StateManager::DeferDeletion defer(manager);
+            ResourceManager::GetInstance()->Update();
+        }
+    }
+    // Runs frames until the top state has the name; false after the bound.
+    bool FramesUntilTop(const std::string& name, int bound = 400) {
+        for (int i = 0; i < bound; ++i) {
+            if (manager.GetTop() && manager.GetTop()->GetName() == name) return true;
+            Frames(1);
+        }
+        return manager.GetTop() && manager.GetTop()->GetName() == name;
+    }
+    void Click() {
+        InputState* input = InputState::GetInstance();
+        input->leftBefore = false;
+        input->leftNow = true;
+        input->leftRaw = true;
+    }
+    MainMenuState* Menu() {
+        for (State* state : manager.GetStates())
+            if (auto* menu = dynamic_cast<MainMenuState*>(state)) return menu;
+        return nullptr;
+    }
+
+    TempDir dir;
+    std::unique_ptr<ScopedWorkingDirectory> cwd;
+    std::unique_ptr<GlWindow> window;
+    StateManager manager;
+};
+
+TEST_F(MainMenuGlTest, ANewPlayerSeesTheTitleThePromptAndTheBackdropCycling) {
+    LogCapture log;
+    auto* menu = new MainMenuState(false);
+    manager.PushState(menu);
+    EXPECT_EQ(menu->GetTitleLetters().size(), 25u);
+    ASSERT_NE(menu->GetPrompt(), nullptr);
+    EXPECT_FLOAT_EQ(menu->GetPrompt()->position.y, 240.0f);
+    EXPECT_EQ(menu->GetMenuItems().size(), 0u);
+    EXPECT_EQ(menu->GetProgressLevel(), 0);
+    EXPECT_EQ(menu->GetColorIndex(), 0);
+
+    Frames(30);  // 1 s: entered, the letters growing in
+    EXPECT_EQ(menu->GetStatus(), State::RUNNING);
+    Frames(72);  // 3.4 s
+    EXPECT_EQ(menu->GetColorIndex(), 1);
+    Frames(120);  // 7.4 s
+    EXPECT_EQ(menu->GetColorIndex(), 2);
+    EXPECT_NEAR(menu->GetTitleLetters()[0]->scale.x, 1.05f * 320.0f / 1280.0f, 1e-4f);
+
+    // Keys other than MENU_BACK leave the prompt up.
+    InputState::GetInstance()->keysNow[40] = 1;  // Enter
+    InputState::GetInstance()->keysBefore[40] = 0;
+    manager.Update(1.0f / 30.0f);
+    EXPECT_FALSE(menu->AreButtonsShown());
+
+    // The picture: the backdrop's colour fills the corners, the title's
+    // white layers the middle.
+    manager.Draw();
+    unsigned char corner[4] = {};
+    unsigned char middle[4] = {};
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GL::ReadPixels(160, 170, 1, 1, GL_RGBA, corner);
+    long bright = 0;
+    for (int x = 70; x < 250; ++x) {
+        GL::ReadPixels(x, 90 - 3, 1, 1, GL_RGBA, middle);
+        if (middle[0] > 200 && middle[1] > 200 && middle[2] > 200) ++bright;
+    }
+    EXPECT_GT(bright, 10) << "title letters in the middle row";
+    EXPECT_FALSE(corner[0] > 200 && corner[1] > 200 && corner[2] > 200) << "the backdrop is not white";
+}
+
+TEST_F(MainMenuGlTest, AClickWithoutASaveWarpsIntoANewGame) {
+    manager.PushState(new MainMenuState(false));
+    Frames(20);
+    Click();
+    Frames(1);
+    ASSERT_TRUE(FramesUntilTop("LoadingState", 120)) << "after the 1.5 s warp";
+    auto* loading = manager.GetTop();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(FramesUntilTop("FactoryState", 600));
+    EXPECT_EQ(Menu(), nullptr) << "the menu goes once the game starts";
+}
+
+TEST_F(MainMenuGlTest, ButtonsByTheSaveStoreAndTheirPlaces) {
+    SaveLocation("RoomNavigationState", "room_factory0_a3", "squareFactory");
+    GameIO::GetInstance()->SetBool("FACTORY2_FINISHED", true, true);
+    auto* menu = new MainMenuState(false);
+    manager.PushState(menu);
+    EXPECT_EQ(menu->GetProgressLevel(), 3);
+    Frames(20);
+    Click();
+    Frames(2);
+    ASSERT_TRUE(menu->AreButtonsShown());
+    const auto& items = menu->GetMenuItems();
+    ASSERT_EQ(items.size(), 4u);
+    const float s = 320.0f / 1280.0f;
+    const float xs[4] = {-200.0f * s, -66.6667f * s, 66.6667f * s, 200.0f * s};
+    for (size_t i = 0; i < 4; ++i) {
+        auto* button = dynamic_cast<MainMenuButton*>(items[i]);
+        ASSERT_NE(button, nullptr);
+        EXPECT_NEAR(button->position.x, xs[i], 1e-3f) << i;
+        EXPECT_NEAR(button->position.y, 198.0f * 180.0f / 720.0f, 1e-3f) << i;
+        EXPECT_TRUE(button->IsEnabled()) << i;
+    }
+
+    // Rebuilt (the options screen closing does this): the old buttons and
+    // their emitters go, the count stays.
+    const size_t roots = menu->GetScene()->entities2D.size();
+    const size_t emitters = menu->GetScene()->particleEmitters.size();
+    menu->BuildButtons();
+    menu->BuildButtons();
+    EXPECT_EQ(menu->GetScene()->entities2D.size(), roots);
+    EXPECT_EQ(menu->GetScene()->particleEmitters.size(), emitters);
+
+    GameIO::GetInstance()->SetBool("REVISIT_UNLOCKED", true, true);
+    menu->BuildButtons();
+    EXPECT_NE(dynamic_cast<MainMenuButton*>(menu->GetMenuItems()[0])->GetLabel(), nullptr);
+    EXPECT_EQ(menu->GetScene()->entities2D.size(), roots) << "revisit replaces continue";
+}
+
+TEST_F(MainMenuGlTest, ContinueResumesTheSavedRoom) {
+    SaveLocation("RoomNavigationState", "room_factory0_a3", "squareFactory");
+    auto* menu = new MainMenuState(true);
+    manager.PushState(menu);
+    Frames(20);
+    menu->OnContinue();
+    EXPECT_TRUE(FramesUntilTop("RoomNavigationState", 600)) << (manager.GetTop() ? manager.GetTop()->GetName() : "");
+}
+
+TEST_F(MainMenuGlTest, AnUnknownSavedStateOrSectionStartsANewGameLogged) {
+    struct Case { const char* state; const char* id; const char* section; };
+    const Case cases[] = {{"TapeWorldState", "forest", "squareFactory"},
+                          {"RoomNavigationState", "room_x", "../../secret"},
+                          {"RoomNavigationState", "room_x", ""}};
+    for (const Case& c : cases) {
+        LogCapture log;
+        SaveLocation(c.state, c.id, c.section);
+        auto* menu = new MainMenuState(true);
+        manager.PushState(menu);
+        Frames(20);
+        menu->OnContinue();
+        EXPECT_TRUE(FramesUntilTop("FactoryState", 600)) << c.state << " " << c.section;
+        EXPECT_TRUE(log.Contains("so a new game starts.")) << c.state << " " << c.section;
+        EXPECT_TRUE(GameIO::GetInstance()->HasLastState()) << "nothing is erased";
+        manager.Clear();
+    }
+}
+
+TEST_F(MainMenuGlTest, ButtonsShownWithNothingSavedStartTheNewGameOnceEntered) {
+    manager.PushState(new MainMenuState(true));
+    EXPECT_FALSE(manager.GetStates().empty());
+    EXPECT_TRUE(FramesUntilTop("LoadingState", 150));
+    EXPECT_TRUE(FramesUntilTop("FactoryState", 600));
+}
+
+TEST_F(MainMenuGlTest, StartOverAsksThenErasesTheSaveButNotTheSettings) {
+    SaveLocation("RoomNavigationState", "room_factory0_a3", "squareFactory");
+    SettingsIO::GetInstance()->SetFloat("SOUND_VOLUME", 0.5f, true);
+    auto* menu = new MainMenuState(true);
+    manager.PushState(menu);
+    Frames(20);
+    menu->OnStart(false);
+    Frames(1);
+    auto* dialog = dynamic_cast<DialogNotification*>(manager.GetTop());
+    ASSERT_NE(dialog, nullptr);
+    dialog->Confirm();
+    ASSERT_TRUE(FramesUntilTop("LoadingState", 150));
+    EXPECT_FALSE(GameIO::GetInstance()->HasLastState());
+    EXPECT_FLOAT_EQ(SettingsIO::GetInstance()->GetFloat("SOUND_VOLUME"), 0.5f);
+    EXPECT_TRUE(FramesUntilTop("FactoryState", 600));
+}
+
+TEST_F(MainMenuGlTest, QuitAsksFirstAndEndsTheLoop) {
+    auto* menu = new MainMenuState(false);
+    manager.PushState(menu);
+    Frames(20);
+    menu->OnQuit();
+    Frames(1);
+    EXPECT_TRUE(AppRunning);
+    menu->QuitGame();
+    EXPECT_FALSE(AppRunning);
+}
+
+TEST_F(MainMenuGlTest, OptionsKeepTheirValuesAcrossARebuildAndSaveBothVolumesOnClose) {
+    SaveLocation("RoomNavigationState", "room_factory0_a3", "squareFactory");
+    // Not numbers, or missing: the sliders show the volumes in use.
+    SettingsIO::GetInstance()->SetString("SOUND_VOLUME", "loud", false);
+    AudioManager::GetInstance()->SetSoundVolume(0.6f);
+    AudioManager::GetInstance()->SetMusicVolume(0.4f);
+    auto* menu = new MainMenuState(true);
+    manager.PushState(menu);
+    Frames(20);
+    InputState::GetInstance()->keysNow[41] = 1;  // the Escape that opens it is still held
+    menu->OnOptions();
+    auto* options = dynamic_cast<OptionsState*>(manager.GetTop());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->GetScene()->entities2D.size(), 13u);
+    EXPECT_NEAR(options->GetSoundSlider()->value, 0.6f, 1e-6f);
+    EXPECT_NEAR(options->GetMusicSlider()->value, 0.4f, 1e-6f);
+    Frames(3);
+    EXPECT_EQ(manager.GetTop(), options) << "the held Escape does not close it";
+
+    options->GetSoundSlider()->value = 0.25f;
+    options->GetSoundSlider()->changed = true;
+    Frames(1);
+    EXPECT_NEAR(AudioManager::GetInstance()->GetSoundVolume(), 0.25f, 1e-6f);
+    options->BuildWidgets();  // as leaving full screen does
+    EXPECT_NEAR(options->GetSoundSlider()->value, 0.25f, 1e-6f);
+    EXPECT_NEAR(options->GetMusicSlider()->value, 0.4f, 1e-6f);
+
+    options->SaveAndClose();
+    EXPECT_NEAR(SettingsIO::GetInstance()->GetFloat("SOUND_VOLUME"), 0.25f, 1e-6f);
+    EXPECT_NEAR(SettingsIO::GetInstance()->GetFloat("MUSIC_VOLUME"), 0.4f, 1e-6f);
+    const std::string file = ReadWholeFile("user/settings");
+    EXPECT_LT(file.find("MUSIC_VOLUME 0.4"), file.find("SOUND_VOLUME 0.25")) << file;
+    Frames(2);
+    EXPECT_EQ(manager.GetTop(), menu);
+    EXPECT_EQ(menu->GetMenuItems().size(), 4u);
+    InputState::GetInstance()->keysNow[41] = 0;
+}
+
+TEST_F(MainMenuGlTest, TheFullScreenBoxStoresTheChoiceAndAsksForTheToggle) {
+    auto* options = new OptionsState();
+    manager.PushState(options);
+    FullscreenToggleRequested = false;
+    options->GetCheckbox()->SetButtonState(UIButton::PRESSED);
+    Frames(1);
+    EXPECT_TRUE(FullscreenToggleRequested);
+    EXPECT_TRUE(SettingsIO::GetInstance()->HasBool("FULLSCREEN"));
+    FullscreenToggleRequested = false;
+}
+
+}  // namespace
