@@ -3,12 +3,15 @@
 // mended faults, and a picture of a frame.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <memory>
 #include <string>
 
 #include "app/AppGlobals.h"
 #include "app/Frame.h"
 #include "app/GameIO.h"
+#include "app/InputBindings.h"
 #include "app/InputState.h"
 #include "app/SettingsIO.h"
 #include "app/StateManager.h"
@@ -24,6 +27,7 @@
 #include "support/GlWindow.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "ui/ConfirmQuitState.h"
 #include "ui/DialogNotification.h"
 #include "ui/Instruction.h"
 #include "ui/MainMenuButton.h"
@@ -48,6 +52,7 @@ protected:
         ResourceManager::GetInstance()->LoadSection("global", true);
         GameIO::GetInstance()->Erase();
         SettingsIO::GetInstance()->Erase();
+        LoadInputBindings();
         AppRunning = true;
     }
     void TearDown() override {
@@ -254,14 +259,20 @@ TEST_F(MainMenuGlTest, StartOverAsksThenErasesTheSaveButNotTheSettings) {
     EXPECT_TRUE(FramesUntilTop("FactoryState", 600));
 }
 
-TEST_F(MainMenuGlTest, QuitAsksFirstAndEndsTheLoop) {
+TEST_F(MainMenuGlTest, EscapeOnThePromptAsksToQuitAndOkEndsTheLoop) {
     auto* menu = new MainMenuState(false);
     manager.PushState(menu);
     Frames(20);
-    menu->OnQuit();
-    Frames(1);
+    InputState* input = InputState::GetInstance();
+    input->keysNow[41] = 1;
+    input->keysBefore[41] = 0;
+    manager.Update(1.0f / 30.0f);
+    auto* dialog = dynamic_cast<ConfirmQuitState*>(manager.GetTop());
+    ASSERT_NE(dialog, nullptr);
+    input->keysNow[41] = 0;
     EXPECT_TRUE(AppRunning);
-    menu->QuitGame();
+    dialog->Confirm();
+    for (int i = 0; i < 200 && AppRunning; ++i) Frames(1);
     EXPECT_FALSE(AppRunning);
 }
 
@@ -312,6 +323,43 @@ TEST_F(MainMenuGlTest, TheFullScreenBoxStoresTheChoiceAndAsksForTheToggle) {
     EXPECT_TRUE(FullscreenToggleRequested);
     EXPECT_TRUE(SettingsIO::GetInstance()->HasBool("FULLSCREEN"));
     FullscreenToggleRequested = false;
+}
+
+TEST_F(MainMenuGlTest, AVirtualControllerLeavesThePromptAndMovesTheSelection) {
+    SaveLocation("RoomNavigationState", "room_factory0_a3", "squareFactory");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr);
+    auto* menu = new MainMenuState(false);
+    manager.PushState(menu);
+    // Frames with the event pump, as the loop runs them.
+    const auto pumpedFrames = [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            PumpEvents();
+            Frames(1);
+        }
+    };
+    pumpedFrames(20);
+    const auto press = [&](SDL_GameControllerButton button) {
+        SDL_JoystickSetVirtualButton(pad, button, 1);
+        pumpedFrames(1);
+        SDL_JoystickSetVirtualButton(pad, button, 0);
+        pumpedFrames(1);
+    };
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(menu->AreButtonsShown());
+    ASSERT_EQ(menu->GetMenuItems().size(), 4u);
+    EXPECT_EQ(menu->GetSelected(), 0u);
+    pumpedFrames(30);  // the buttons take input once they are there
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(menu->GetSelected(), 1u);
+    manager.Clear();
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    InputState::GetInstance()->Update();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace
