@@ -33,6 +33,8 @@
 #include "ui/MainMenuButton.h"
 #include "ui/MainMenuState.h"
 #include "ui/OptionsState.h"
+#include "ui/ResolutionConfirmDialog.h"
+#include "ui/ResolutionPickState.h"
 #include "ui/UICheckbox.h"
 #include "ui/UISlider.h"
 
@@ -360,6 +362,47 @@ TEST_F(MainMenuGlTest, AVirtualControllerLeavesThePromptAndMovesTheSelection) {
     SDL_JoystickDetachVirtual(index);
     InputState::GetInstance()->Update();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+TEST_F(MainMenuGlTest, TheModeListAppliesRevertsAndClosesIntoARebuiltOptionsScreen) {
+    auto* options = new OptionsState();
+    manager.PushState(options);
+    Frames(1);
+    // In a window the virtual display's one mode is as tall as the desktop.
+    auto* list = new ResolutionPickState();
+    manager.PushState(list);
+    EXPECT_TRUE(list->GetModes().empty());
+    EXPECT_FALSE(list->GetHighlight()->visible);
+
+    // In full screen it is listed; applying it re-makes the framebuffers at
+    // its size, and the dialog's cancel puts the old size back.
+    SDL_SetWindowFullscreen(AppWindow, SDL_WINDOW_FULLSCREEN);
+    list->BuildWidgets();
+    ASSERT_FALSE(list->GetModes().empty());
+    const SDL_DisplayMode mode = list->GetModes()[0];
+    {
+        LogCapture log;
+        list->ApplyDisplayMode(0, mode.w, mode.h);
+        EXPECT_TRUE(log.Contains("Setting screen resolution to " + std::to_string(mode.w) + "x" + std::to_string(mode.h)));
+    }
+    EXPECT_EQ(WindowWidth, mode.w);
+    EXPECT_EQ(FramebufferA->width, mode.w);
+    EXPECT_EQ(list->GetCurrentRow(), 0);
+    auto* dialog = dynamic_cast<ResolutionConfirmDialog*>(manager.GetTop());
+    ASSERT_NE(dialog, nullptr);
+    dialog->RevertOnTimeout();
+    EXPECT_EQ(WindowWidth, 320);
+    EXPECT_EQ(WindowHeight, 180);
+    EXPECT_EQ(FramebufferA->width, 320);
+    EXPECT_EQ(list->GetCurrentRow(), 0) << "the highlight stays on the row tried";
+    SDL_SetWindowFullscreen(AppWindow, 0);
+    SDL_SetWindowSize(AppWindow, 320, 180);
+    Frames(2);
+
+    list->Exit(false);
+    EXPECT_FLOAT_EQ(options->GetBackground()->material.color.a, 1.0f) << "the options screen turns opaque";
+    Frames(2);
+    EXPECT_EQ(manager.GetTop(), options);
 }
 
 }  // namespace
