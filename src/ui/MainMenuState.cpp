@@ -17,6 +17,7 @@
 #include "app/Tween.h"
 #include "audio/AudioManager.h"
 #include "effects/WarpBackground.h"
+#include "render/GL.h"
 #include "render/ResourceManager.h"
 #include "render/Texture2D.h"
 #include "scene/Entity2D.h"
@@ -63,6 +64,9 @@ MainMenuState::MainMenuState(bool shown) {
 
     scene = new SceneManager();
     scene->Init();
+    // Nothing on the title screen is picked: no picking pass, no read-back.
+    for (GLuint& buffer : scene->pickingBuffers) GL::DeleteBuffers(&buffer);
+    scene->pickingBuffers.clear();
     scene->dofOn = false;
     scene->camera3D.orthographic = true;
     scene->displacementTexture = ResourceManager::GetInstance()->GetTexture("menu_displace", true);

@@ -182,8 +182,6 @@ void OptionsState::OpenResolutionPick() {
 void OptionsState::Update(float dt) {
     if (!active) return;
     State::Update(dt);
-    // A press may have closed the screen.
-    if (finished) return;
     UpdateGamepadRows();
     ApplyWidgets();
     scene->Update(dt);

@@ -36,7 +36,7 @@ TEST(StartupTest, OnlyAnExactLogArgumentTurnsLoggingOn) {
 // and, for loading states, the section they load and whether the start
 // callback follows.
 TEST(StartupTest, StartStateTable) {
-    RecordingGL gl;  // the first-person state sets up its scene when built
+    RecordingGL gl;  // the play states, the menus and the loading screen set up their scenes when built
     SettingsIO::GetInstance()->SetString("START_FACTORY", "squareFactory", false);
     Callback start([] {});
     StartCallback = &start;
