@@ -93,6 +93,32 @@ EMITTERS = {
         "rotateOnVelocity": True,
         "fog": True,
     },
+    # Chips thrown off a menu button when it is hovered. The menus draw it
+    # through an orthographic camera, so its units are window pixels.
+    "buttonDetritus": {
+        "lifetime": 0.7,
+        "lifetimeRange": 0.3,
+        "range": [30.0, 30.0, 0.0],
+        "startScale": [3.0, 3.0, 3.0],
+        "startScaleRange": [1.5, 1.5, 1.5],
+        "endScale": [0.0, 0.0, 0.0],
+        "scaleTween": "Quad",
+        "scaleEase": "easeIn",
+        "colorTween": "Sine",
+        "colorEase": "easeIn",
+        "startVelocityRange": [160.0, 160.0, 0.0],
+        "startAngularVelocityRange": [6.0, 6.0, 6.0],
+        "drag": [0.9, 0.9, 0.9],
+        "startColor": [1.0, 1.0, 1.0, 0.9],
+        "endColor": [0.75, 0.85, 1.0, 0.0],
+        "chanceOfParticle": 1.0,
+        "frequency": 1.0,
+        "burstCount": 16,
+        "model": "centeredCube",
+        "unlit": True,
+        "blend": 1,
+        "fog": False,
+    },
 }
 
 PATHS = {

@@ -280,7 +280,7 @@ def cross(face, sky, horizon, ground, stars_seed=None):
 # --- Menu: the title and the menu's own pictures --------------------------------
 
 # 5 x 7 glyphs of the letters our title uses; '#' is ink.
-GLYPHS = {
+TITLE_GLYPHS = {
     "H": ["#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
     "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
     "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
@@ -303,7 +303,7 @@ def title_letter(index):
     """One letter of the title on a transparent layer of the common size, at
     its own place, so that all layers stacked on one point spell the title."""
     img = Image(LAYER_W, LAYER_H, 4)
-    glyph = GLYPHS[TITLE[index]]
+    glyph = TITLE_GLYPHS[TITLE[index]]
     left = TITLE_LEFT + index * (LETTER_W + GAP)
     for gy, row in enumerate(glyph):
         for gx, ink in enumerate(row):
@@ -414,6 +414,148 @@ def frame(width, height, border, fill_alpha):
     return img
 
 
+# --- Shapes: white marks on transparent, edges smoothed by distance --------
+
+def sd_circle(x, y, cx, cy, r):
+    return math.hypot(x - cx, y - cy) - r
+
+
+def sd_ring(x, y, cx, cy, r, width):
+    return abs(math.hypot(x - cx, y - cy) - r) - width / 2
+
+
+def sd_segment(x, y, ax, ay, bx, by, width):
+    """A stroke of the given width with round caps from a to b."""
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(x - ax - t * dx, y - ay - t * dy) - width / 2
+
+
+def sd_box(x, y, cx, cy, hw, hh, radius=0.0):
+    """A rectangle of half sizes hw, hh with corners rounded by radius."""
+    qx = abs(x - cx) - hw + radius
+    qy = abs(y - cy) - hh + radius
+    return math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - radius
+
+
+def mark(width, height, shape, colour=(255, 255, 255), shadow=None):
+    """shape(x, y) -> signed distance (negative inside), sampled at pixel
+    centres; alpha falls off over one pixel at the edge. shadow: (dx, dy,
+    alpha) of a black copy drawn under the mark."""
+    img = Image(width, height, 4)
+
+    def coverage(x, y):
+        return max(0.0, min(1.0, 0.5 - shape(x + 0.5, y + 0.5)))
+
+    def pixel(x, y):
+        a = coverage(x, y)
+        if shadow is None:
+            return (colour[0], colour[1], colour[2], 255 * a)
+        dx, dy, strength = shadow
+        under = coverage(x - dx, y - dy) * strength
+        total = a + under * (1 - a)
+        if total <= 0:
+            return (0, 0, 0, 0)
+        return tuple(c * a / total for c in colour) + (255 * total,)
+
+    img.paint(pixel)
+    return img
+
+
+def union(*shapes):
+    return lambda x, y: min(shape(x, y) for shape in shapes)
+
+
+def cut(shape, hole):
+    return lambda x, y: max(shape(x, y), -hole(x, y))
+
+
+# 5 x 7 letters for the controller glyphs; '#' is ink.
+GLYPHS = {
+    "A": [" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"],
+    "B": ["#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "],
+    "D": ["#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "],
+    "L": ["#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"],
+    "R": ["#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"],
+    "S": [" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "],
+    "W": ["#   #", "#   #", "#   #", "# # #", "# # #", "## ##", "#   #"],
+}
+
+
+def sd_glyph(letter, cx, cy, cell):
+    """The letter's ink as square cells of the given size centred on cx, cy."""
+    rows = GLYPHS[letter]
+    boxes = []
+    for j, row in enumerate(rows):
+        for i, ch in enumerate(row):
+            if ch == "#":
+                boxes.append((cx + (i - 2) * cell, cy + (j - 3) * cell))
+    half = cell / 2 + 0.01
+
+    def shape(x, y):
+        return min(sd_box(x, y, bx, by, half, half) for bx, by in boxes)
+    return shape
+
+
+def keycap(cx, cy, half, inner):
+    """A key outline with its symbol: inner(x, y) draws inside it."""
+    outline = lambda x, y: abs(sd_box(x, y, cx, cy, half, half, 5)) - 1.5
+    return union(outline, inner)
+
+
+def pad_button(letter):
+    """A round controller button with its letter cut out."""
+    return cut(lambda x, y: sd_circle(x, y, 32, 32, 26), sd_glyph(letter, 32, 32, 4))
+
+
+def stick(letter):
+    """A thumbstick seen from above: a ring, a cap and its letter."""
+    return union(lambda x, y: sd_ring(x, y, 32, 32, 27, 3),
+                 cut(lambda x, y: sd_circle(x, y, 32, 32, 17), sd_glyph(letter, 32, 32, 3)))
+
+
+def wasd():
+    keys = []
+    for letter, cx, cy in (("W", 32, 16), ("A", 12, 46), ("S", 32, 46), ("D", 52, 46)):
+        keys.append(keycap(cx, cy, 9, sd_glyph(letter, cx, cy, 2)))
+    return union(*keys)
+
+
+def mouse():
+    body = lambda x, y: abs(sd_box(x, y, 32, 34, 15, 24, 14)) - 1.75
+    split = lambda x, y: sd_segment(x, y, 32, 10, 32, 26, 3)
+    across = lambda x, y: sd_segment(x, y, 17, 27, 47, 27, 3)
+    return union(body, split, across)
+
+
+def check_mark(size):
+    s = size / 160
+    return union(lambda x, y: sd_segment(x, y, 38 * s, 84 * s, 68 * s, 114 * s, 18 * s),
+                 lambda x, y: sd_segment(x, y, 68 * s, 114 * s, 124 * s, 48 * s, 18 * s))
+
+
+def cross_mark(size):
+    s = size / 160
+    return union(lambda x, y: sd_segment(x, y, 46 * s, 46 * s, 114 * s, 114 * s, 18 * s),
+                 lambda x, y: sd_segment(x, y, 114 * s, 46 * s, 46 * s, 114 * s, 18 * s))
+
+
+def circling_arrow(size):
+    """Three quarters of a ring ending in an arrow head: go round again."""
+    c, r, w = size / 2, size * 0.32, size * 0.08
+
+    def arc(x, y):
+        angle = math.atan2(y - c, x - c)
+        if angle > -math.pi / 2 and angle < 0:  # the open quarter, top right
+            ends = [(c, c - r), (c + r, c)]
+            return min(math.hypot(x - ex, y - ey) for ex, ey in ends) - w / 2
+        return sd_ring(x, y, c, c, r, w)
+    tip = (c + r, c - size * 0.04)
+    head = union(lambda x, y: sd_segment(x, y, tip[0] - size * 0.12, tip[1] + size * 0.1, *tip, w),
+                 lambda x, y: sd_segment(x, y, tip[0] + size * 0.12, tip[1] + size * 0.1, *tip, w))
+    return union(arc, head)
+
+
 TEXTURES = {
     # Post-processing and transitions.
     "warp_displace": lambda: rg_noise(256, 4, 11),
@@ -430,6 +572,26 @@ TEXTURES = {
     "rainbow": lambda: horizontal_gradient(256, 16, [
         (0.0, (230, 60, 60)), (0.2, (240, 160, 50)), (0.4, (240, 230, 80)),
         (0.6, (80, 200, 100)), (0.8, (70, 130, 230)), (1.0, (150, 80, 210))]),
+    # Widgets and dialogs. The menu button's ring spans 400 pixels: its hit
+    # circle has radius 197 at scale 1.
+    "toggle_circle": lambda: mark(36, 36, lambda x, y: sd_ring(x, y, 18, 18, 15, 3)),
+    "toggle_dot": lambda: mark(36, 36, lambda x, y: sd_circle(x, y, 18, 18, 8)),
+    "slider_rail": lambda: mark(1, 2, lambda x, y: -1.0),
+    "slider_bar": lambda: mark(16, 32, lambda x, y: sd_box(x, y, 7, 14, 6, 13, 3), shadow=(2, 3, 0.5)),
+    "mainmenubutton_fill": lambda: mark(400, 400, lambda x, y: sd_circle(x, y, 200, 200, 190)),
+    "mainmenubutton_frame": lambda: mark(400, 400, lambda x, y: sd_ring(x, y, 200, 200, 189, 14)),
+    "confirm_icon": lambda: mark(160, 160, check_mark(160)),
+    "deny_icon": lambda: mark(160, 160, cross_mark(160)),
+    "revisit_icon": lambda: mark(256, 256, circling_arrow(256)),
+    # Control prompts: keyboard and mouse, then the controller ("_xbone").
+    "back_icon": lambda: mark(64, 64, keycap(32, 32, 26, lambda x, y: min(
+        sd_segment(x, y, 18, 32, 46, 32, 4), sd_segment(x, y, 18, 32, 28, 22, 4),
+        sd_segment(x, y, 18, 32, 28, 42, 4)))),
+    "back_icon_xbone": lambda: mark(64, 64, pad_button("B")),
+    "fps_move_icon": lambda: mark(64, 64, wasd()),
+    "fps_move_icon_xbone": lambda: mark(64, 64, stick("L")),
+    "fps_look_icon": lambda: mark(64, 64, mouse()),
+    "fps_look_icon_xbone": lambda: mark(64, 64, stick("R")),
     # Tape worlds.
     "tree_texture": lambda: tree_bark_and_leaves(64),
     "forest_ground_texture": lambda: two_tone_noise(128, 4, 149, (70, 95, 40), (130, 150, 70)),
