@@ -11,6 +11,7 @@
 #include "app/AppGlobals.h"
 #include "app/InputBindings.h"
 #include "app/InputState.h"
+#include "app/LocalStringDatabase.h"
 #include "app/Tweener.h"
 #include "support/RecordingGL.h"
 
@@ -31,6 +32,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(TTF_Init(), 0);
         LoadInputBindings();
+        LocalStringDatabase::GetInstance()->Load();
         savedWidth = WindowWidth;
         savedHeight = WindowHeight;
         SetWindow(1280, 720);
