@@ -1,0 +1,170 @@
+// Dialogs drawn for real over another state, read back from the window; and
+// a dialog driven by a controller through the game's own frame loop.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+
+#include "app/AppGlobals.h"
+#include "app/Frame.h"
+#include "app/InputBindings.h"
+#include "app/InputState.h"
+#include "app/LocalStringDatabase.h"
+#include "app/StateManager.h"
+#include "app/Tweener.h"
+#include "scene/SceneManager.h"
+#include "support/ScenePixels.h"
+#include "support/SceneGlWindow.h"
+#include "ui/DialogNotification.h"
+#include "ui/MainMenuButton.h"
+
+namespace {
+
+// A plain blue screen under the dialog.
+class BlueState : public State {
+public:
+    BlueState() {
+        name = "Blue";
+        scene.Init();
+        scene.clearColor = Color(0.1f, 0.3f, 0.9f, 1.0f);
+        scene.ResetPostProcessing();
+        scene.dofOn = scene.scanlinesOn = scene.displaceOn = scene.chromaOn = scene.colorBalanceOn = false;
+    }
+    void Update(float dt) override {
+        State::Update(dt);
+        scene.Update(dt);
+    }
+    void Draw() override { scene.Render(false, true); }
+    SceneManager scene;
+};
+
+int Brightness(const Texel& t) { return (int(t[0]) + int(t[1]) + int(t[2])) / 3; }
+
+struct Stage {
+    Stage() {
+        TTF_Init();
+        LocalStringDatabase::GetInstance()->Load();
+        LoadInputBindings();
+    }
+    ~Stage() { TTF_Quit(); }
+};
+
+TEST(DialogGlTest, TheDialogDimsTheStateBelowAndShowsItsRingAndMessage) {
+    const int w = 640, h = 360;
+    SceneGlWindow window(w, h);
+    ASSERT_TRUE(window.Ok());
+    Stage stage;
+    InputState* input = InputState::GetInstance();
+    input->inputMode = input->previousInputMode = 0;
+    input->modeChanged = false;
+    StateManager manager;
+    manager.PushState(new BlueState());
+    auto* dialog = new DialogNotification("Message", false);
+    manager.PushState(dialog);
+    // Hover the OK button, so its ring shows at full strength; let it grow in.
+    input->mousePosition = glm::vec2(w / 2.0f, h / 2.0f + 64.0f);
+    double clock = 1000.0;
+    Tweener::GetInstance()->Update(clock);
+    for (int i = 0; i < 40; ++i) {
+        clock += 20.0;
+        Tweener::GetInstance()->Update(clock);
+        manager.Update(0.02f);
+        manager.Draw();
+    }
+    ASSERT_FLOAT_EQ(dialog->GetOkButton()->scale.x, 0.225f * w / 1280.0f);
+    ASSERT_EQ(dialog->GetOkButton()->GetButtonState(), UIButton::HOVERED);
+
+    // The blue below, dimmed by the 0.85 black background.
+    const Texel corner = ReadWindowPixel(5, 5, h);
+    EXPECT_LT(Brightness(corner), 60) << ShowRgb(corner);
+    EXPECT_GT(int(corner[2]), int(corner[0])) << ShowRgb(corner);
+
+    // The ring: radius 189 x the drawn scale, about the button's centre.
+    const float scale = 0.225f * w / 1280.0f;
+    const int cx = w / 2, cy = h / 2 + 64;
+    const int ringX = cx + int(189.0f * scale + 0.5f);
+    int ring = 0;
+    for (int dx = -1; dx <= 1; ++dx) ring = std::max(ring, Brightness(ReadWindowPixel(ringX + dx, cy, h)));
+    const int outside = Brightness(ReadWindowPixel(cx + int(240 * scale), cy, h));
+    EXPECT_GT(ring, outside + 100) << ring << " against " << outside;
+
+    // The message, white over the dark middle of the window.
+    int brightest = 0;
+    for (int x = w / 2 - 60; x <= w / 2 + 60; ++x)
+        for (int y = h / 2 - 6; y <= h / 2 + 6; y += 3) brightest = std::max(brightest, Brightness(ReadWindowPixel(x, y, h)));
+    EXPECT_GT(brightest, 180);
+    manager.Clear();
+}
+
+// SDL's virtual joystick exists only in this process, so the game's frame
+// runs here with one attached, as a player's pad would be.
+TEST(DialogGlTest, APadOpensATwoButtonDialogOnCancelAndItsAButtonCancels) {
+    SceneGlWindow window(320, 180);
+    ASSERT_TRUE(window.Ok());
+    Stage stage;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Test pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    EXPECT_TRUE(SDL_IsGameController(index));
+
+    InputState* input = InputState::GetInstance();
+    AppStateManager.PushState(new BlueState());
+    // The pad announces itself: the game opens it and switches to it.
+    for (int i = 0; i < 50 && input->inputMode != 2; ++i) {
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_X, i % 2);
+        Frame();
+    }
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_X, 0);
+    Frame();
+    ASSERT_EQ(input->inputMode, 2);
+
+    auto* dialog = new DialogNotification("Leave?", true);
+    int cancels = 0;
+    Callback cancel([&] { ++cancels; });
+    dialog->SetCancelCallback(&cancel);
+    AppStateManager.PushState(dialog);
+    EXPECT_EQ(dialog->GetSelected(), 1u);
+    EXPECT_EQ(dialog->GetCancelButton()->GetButtonState(), UIButton::HOVERED);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(cancels, 0);
+
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+    for (int i = 0; i < 20 && cancels == 0; ++i) Frame();
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 0);
+    Frame();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(AppStateManager.GetTop(), dialog);  // a cancel callback keeps it open
+
+    // The button stays pressed until the selection moves; a dialog without
+    // a cancel callback closes on the A button.
+    AppStateManager.PopState();
+    auto* plain = new DialogNotification("Leave?", true);
+    AppStateManager.PushState(plain);
+    for (int i = 0; i < 20 && AppStateManager.GetTop() == plain; ++i) {
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, i % 2 == 0);
+        Frame();
+    }
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 0);
+    EXPECT_EQ(AppStateManager.GetTop()->GetName(), "Blue");
+
+    AppStateManager.Clear();
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(index);
+    for (int i = 0; i < 3; ++i) PumpEvents();
+    input->inputMode = input->previousInputMode = 0;
+    input->modeChanged = false;
+    input->controller.Reset();
+}
+
+}  // namespace
