@@ -1,0 +1,204 @@
+// The revisit notice and the loading screen in the real binary, seen and
+// heard as a player would: keys sent to its window through XTest, the
+// window read back from the display, the mix written by SDL's disk driver.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
+#include "support/WindowGrab.h"
+
+namespace {
+
+const double kStartTimeout = 120.0;
+const double kExitTimeout = 60.0;
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::string WindowOf(const GameProcess& game) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
+        if (!found.empty()) return found.substr(0, found.find('\n'));
+        usleep(250000);
+    }
+    return {};
+}
+
+// Held long enough for a slow frame (sanitizers, llvmpipe) to see it.
+void HoldKey(const std::string& window, const std::string& key) {
+    Shell("xdotool keydown --window " + window + " " + key);
+    usleep(800000);
+    Shell("xdotool keyup --window " + window + " " + key);
+}
+
+std::string FindScreenshot(const std::string& dir) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("screen", 0) == 0 && entry.path().extension() == ".png") return entry.path().string();
+    }
+    return {};
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    int Brightness(int x, int y) const {
+        const unsigned char* p = &rgb[static_cast<size_t>((y * width + x) * 3)];
+        return (p[0] + p[1] + p[2]) / 3;
+    }
+    // Pixels brighter than level in the rectangle.
+    int CountBright(int x0, int y0, int x1, int y1, int level) const {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(width, x1); ++x)
+                if (Brightness(x, y) > level) ++n;
+        return n;
+    }
+};
+
+bool LoadPng(const std::string& path, Picture& picture) {
+    SDL_Surface* image = IMG_Load(path.c_str());
+    if (!image) return false;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(image);
+    picture.width = rgb->w;
+    picture.height = rgb->h;
+    picture.rgb.resize(static_cast<size_t>(rgb->w * rgb->h * 3));
+    for (int y = 0; y < rgb->h; ++y)
+        std::memcpy(&picture.rgb[static_cast<size_t>(y * rgb->w * 3)],
+                    static_cast<const unsigned char*>(rgb->pixels) + y * rgb->pitch, static_cast<size_t>(rgb->w * 3));
+    SDL_FreeSurface(rgb);
+    return true;
+}
+
+Picture Grab(const GameProcess& game) {
+    WindowImage image;
+    Picture picture;
+    if (!GrabWindowOf(game.Pid(), image)) return picture;
+    picture.width = image.width;
+    picture.height = image.height;
+    for (const auto& p : image.rgb) picture.rgb.insert(picture.rgb.end(), p.begin(), p.end());
+    return picture;
+}
+
+// Root mean square of the 16-bit stereo samples from a byte offset on.
+double Loudness(const std::string& raw, size_t from) {
+    from &= ~size_t(3);
+    double sum = 0.0;
+    size_t n = 0;
+    for (size_t i = from; i + 1 < raw.size(); i += 2, ++n) {
+        int16_t s;
+        std::memcpy(&s, raw.data() + i, 2);
+        sum += double(s) * s;
+    }
+    return n ? std::sqrt(sum / double(n)) : 0.0;
+}
+
+void PrepareGame(const TempDir& dir, const std::string& settings) {
+    GameProcess::LinkContent(dir.Path());
+    std::filesystem::create_directories(dir.File("user"));
+    WriteWholeFile(dir.File("user/settings"), settings);
+}
+
+TEST(UiEndToEnd, TheRevisitNoticeShowsItselfAndEnterConfirmsItWithASoundAndAFade) {
+    ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+    TempDir dir;
+    PrepareGame(dir, "START_STATE NotifyRevisitState\rRES_W 640\rRES_H 360");
+    const std::string mix = dir.File("mix.raw");
+    GameProcess game(dir.Path(), {"-log"}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", mix}});
+    ASSERT_TRUE(game.WaitForLog("NotifyRevisitState created.", kStartTimeout)) << game.ReadLog();
+    const std::string window = WindowOf(game);
+    ASSERT_FALSE(window.empty());
+    // The pointer away from the OK button, so nothing is hovered.
+    Shell("xdotool mousemove --window " + window + " 5 5");
+    sleep(2);
+    for (int attempt = 0; attempt < 10 && FindScreenshot(dir.Path()).empty(); ++attempt) HoldKey(window, "p");
+    const std::string shot = FindScreenshot(dir.Path());
+
+    const size_t quietUpTo = ReadWholeFile(mix).size();
+    HoldKey(window, "Return");
+    sleep(2);
+    const Picture after = Grab(game);
+    const std::string heard = ReadWholeFile(mix);
+    game.Signal(SIGTERM);
+    GameRun run = game.Wait(kExitTimeout);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* line : {"DialogNotification created.", "NotifyRevisitState created."})
+        EXPECT_NE(run.log.find(line), std::string::npos) << line << "\n" << run.log;
+
+    ASSERT_FALSE(shot.empty()) << run.log;
+    Picture before;
+    ASSERT_TRUE(LoadPng(shot, before));
+    ASSERT_EQ(before.width, 640);
+    // Dimmed everywhere but the widgets.
+    EXPECT_LT(before.Brightness(5, 5), 40);
+    EXPECT_LT(before.Brightness(600, 20), 40);
+    // The two texts: the first just above the middle, the second below it.
+    EXPECT_GT(before.CountBright(200, 180 - 15 - 8, 440, 180 - 15 + 8, 150), 20);
+    EXPECT_GT(before.CountBright(100, 180 + 20 - 10, 540, 180 + 20 + 10, 150), 40);
+    // The revisit icon, 64 pixels across, above them at (320, 120).
+    EXPECT_GT(before.CountBright(288, 88, 352, 152, 150), 60);
+    // The OK ring at (320, 244), radius about 21, at its resting 0.3: grey.
+    EXPECT_GT(before.CountBright(320 + 17, 244 - 3, 320 + 25, 244 + 3, 35), 3);
+
+    // Confirmed: the select sound in the mix after Enter, where there was
+    // silence before, and the window faded to black.
+    ASSERT_GT(heard.size(), quietUpTo);
+    EXPECT_LT(Loudness(heard.substr(0, quietUpTo), 0), 30.0);
+    EXPECT_GT(Loudness(heard, quietUpTo), 100.0);
+    ASSERT_EQ(after.width, 640);
+    EXPECT_LT(after.CountBright(0, 0, 640, 360, 60), 200);
+}
+
+TEST(UiEndToEnd, TheLoadingScreenTurnsItsSpinnerNearTheBottomRightCorner) {
+    TempDir dir;
+    PrepareGame(dir, "START_STATE LoadingState\rRES_W 640\rRES_H 360");
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("ResourceManager section \"HEXFACTORY\" loaded.", kStartTimeout)) << game.ReadLog();
+    sleep(2);
+    const Picture first = Grab(game);
+    usleep(700000);
+    const Picture second = Grab(game);
+    game.Signal(SIGTERM);
+    GameRun run = game.Wait(kExitTimeout);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(first.width, 640);
+    ASSERT_EQ(second.width, 640);
+    // Centre (640 - 48, 360 - 48); four rings of about 25 pixels within 8
+    // of it (and their fading trails).
+    for (const Picture* p : {&first, &second}) {
+        EXPECT_GT(p->CountBright(552, 272, 632, 352, 60), 30);
+        EXPECT_LT(p->CountBright(0, 0, 400, 200, 60), 20);
+    }
+    int changed = 0;
+    for (int y = 272; y < 352; ++y)
+        for (int x = 552; x < 632; ++x)
+            if (std::abs(first.Brightness(x, y) - second.Brightness(x, y)) > 30) ++changed;
+    EXPECT_GT(changed, 10) << "the spinner does not turn";
+}
+
+}  // namespace
