@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -81,7 +82,7 @@ void BM_MenuStart(benchmark::State& state) {
         return;
     }
     LoggingEnabled = false;
-    double bare = 0.0, game = 0.0, menu = 0.0;
+    double bare = 0.0, game = 0.0, menu = 0.0, built = 0.0;
     for (auto _ : state) {
         const auto bareStart = Clock::now();
         if (!BareStart()) {
@@ -95,13 +96,18 @@ void BM_MenuStart(benchmark::State& state) {
         AppRunning = true;
         const auto gameStart = Clock::now();
         if (Initialize() != 0) {
+            fprintf(stderr, "start failed at iteration %d: %s\n", static_cast<int>(state.iterations()), SDL_GetError());
             state.SkipWithError("The game did not start.");
             return;
         }
         AudioManager::GetInstance()->Initialize();
+        // Shutdown forgot the sections; a real start reads them first.
+        ResourceManager::GetInstance()->ReadSections("res/sections.json");
         ResourceManager::GetInstance()->LoadSection("global", true);
         const auto menuStart = Clock::now();
-        AppStateManager.ChangeState(new MainMenuState(false));
+        auto* menuState = new MainMenuState(false);
+        built += Seconds(menuStart);
+        AppStateManager.ChangeState(menuState);
         LastTicks = static_cast<double>(SDL_GetTicks());
         Frame();
         glFinish();
@@ -113,6 +119,7 @@ void BM_MenuStart(benchmark::State& state) {
     state.counters["bare_start_ms"] = bare / n * 1000.0;
     state.counters["game_to_menu_ms"] = game / n * 1000.0;
     state.counters["menu_share_ms"] = menu / n * 1000.0;
+    state.counters["menu_built_ms"] = built / n * 1000.0;
 }
 BENCHMARK(BM_MenuStart)->Iterations(3)->Unit(benchmark::kMillisecond);
 
