@@ -1,0 +1,97 @@
+// The price of the widgets at 1280 x 720: one frame (update and render) of
+// an open two-button dialog against one of an empty scene set up as the
+// dialog's own and drawn through the same pipeline, timed alternately in
+// one run. Also counts the texts rendered while timing: none changes, so
+// none may be rendered. Needs a display (a virtual one will do).
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL_ttf.h>
+
+#include <chrono>
+#include <memory>
+
+#include "BenchGameWindow.h"
+#include "app/InputState.h"
+#include "app/LocalStringDatabase.h"
+#include "app/Tweener.h"
+#include "render/GL.h"
+#include "scene/SceneManager.h"
+#include "ui/DialogNotification.h"
+#include "ui/UILabel.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits for the GPU, so what was submitted is what is timed.
+void Finish() {
+    unsigned char pixel[4];
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GL::ReadPixels(0, 0, 1, 1, GL_RGBA, pixel);
+    benchmark::DoNotOptimize(pixel);
+}
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+void DialogFrameAgainstEmptyScene(benchmark::State& state) {
+    BenchGameWindow window;
+    if (!window.ok || TTF_Init() != 0) {
+        state.SkipWithError("no GL window or fonts");
+        return;
+    }
+    LocalStringDatabase::GetInstance()->Load();
+    InputState::GetInstance()->mousePosition = glm::vec2(10.0f, 10.0f);
+    {
+        auto dialog = std::make_unique<DialogNotification>(GetLocalString("UNSAVED_PROGRESS"), true);
+        dialog->Enter();
+        SceneManager empty;
+        empty.Init();
+        empty.GetCamera3D()->orthographic = true;
+        empty.SetFogEnabled(false);
+        empty.dofOn = false;
+        empty.displaceOn = false;
+        empty.sort2DRoots = false;
+        empty.clearColor = Color(0.0f, 0.0f, 0.0f, 0.0f);
+
+        // Past the buttons' grow-in, and every texture made.
+        double clock = 1000.0;
+        for (int i = 0; i < 40; ++i) {
+            clock += 1000.0 / 60.0;
+            Tweener::GetInstance()->Update(clock);
+            dialog->Update(1.0f / 60.0f);
+            dialog->Draw();
+            empty.Update(1.0f / 60.0f);
+            empty.Render(false, false);
+        }
+        Finish();
+
+        const long rendersBefore = UILabel::RenderCount();
+        double withDialog = 0.0, withoutDialog = 0.0;
+        for (auto _ : state) {
+            clock += 1000.0 / 60.0;
+            Tweener::GetInstance()->Update(clock);
+            auto start = Clock::now();
+            dialog->Update(1.0f / 60.0f);
+            dialog->Draw();
+            Finish();
+            withDialog += Seconds(start);
+            state.PauseTiming();
+            start = Clock::now();
+            empty.Update(1.0f / 60.0f);
+            empty.Render(false, false);
+            Finish();
+            withoutDialog += Seconds(start);
+            state.ResumeTiming();
+        }
+        const double n = static_cast<double>(state.iterations());
+        state.counters["dialog_ms"] = withDialog / n * 1e3;
+        state.counters["empty_ms"] = withoutDialog / n * 1e3;
+        state.counters["added_ms"] = (withDialog - withoutDialog) / n * 1e3;
+        state.counters["text_renders"] = static_cast<double>(UILabel::RenderCount() - rendersBefore);
+    }
+    TTF_Quit();
+}
+
+BENCHMARK(DialogFrameAgainstEmptyScene)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
