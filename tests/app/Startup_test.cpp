@@ -36,7 +36,7 @@ TEST(StartupTest, OnlyAnExactLogArgumentTurnsLoggingOn) {
 // and, for loading states, the section they load and whether the start
 // callback follows.
 TEST(StartupTest, StartStateTable) {
-    RecordingGL gl;  // the play states, the menus and the loading screen set up their scenes when built
+    RecordingGL gl;  // the play states, the menus, the loading screen and the dialogs build their scenes
     SettingsIO::GetInstance()->SetString("START_FACTORY", "squareFactory", false);
     Callback start([] {});
     StartCallback = &start;
@@ -57,7 +57,8 @@ TEST(StartupTest, StartStateTable) {
         {"CreditsState", "global", "CreditsState", "", false},
         {"BetweenState", "global", "BetweenState", "", false},
         {"RevisitState", "global", "RevisitState", "", false},
-        {"NotifyRevisitState", "global", "NotifyRevisitState", "", false},
+        // Dialogs keep the base state's name.
+        {"NotifyRevisitState", "global", "State", "", false},
         {"splashstate", "global", "SplashState", "", false},
         {"", "global", "SplashState", "", false},
     };
