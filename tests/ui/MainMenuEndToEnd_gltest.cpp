@@ -16,6 +16,7 @@
 
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
+#include "support/Xdotool.h"
 
 namespace {
 
@@ -26,32 +27,8 @@ const double kExitTimeout = 60.0;
 const int kWidth = 1280;
 const int kHeight = 720;
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
-// The game's window; other tests' windows may share the display.
-std::string WindowOf(const GameProcess& game) {
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
-        if (!found.empty()) return found.substr(0, found.find('\n'));
-        usleep(250000);
-    }
-    return {};
-}
-
-// Synthetic events sent to the window itself, so that a window of another
-// test lying over it cannot take them. Held long enough for a slow frame.
 void Key(const std::string& window, const std::string& key) {
-    Shell("xdotool keydown --window " + window + " " + key);
-    usleep(400000);
-    Shell("xdotool keyup --window " + window + " " + key);
+    HoldKey(window, key, 400000);
     usleep(200000);
 }
 
@@ -69,14 +46,6 @@ void Click(const std::string& window, int x, int y) {
     usleep(300000);
     Shell("xdotool mouseup --window " + window + " 1");
     usleep(200000);
-}
-
-std::string FindScreenshot(const std::string& dir) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("screen", 0) == 0 && entry.path().extension() == ".png") return entry.path().string();
-    }
-    return {};
 }
 
 // The screenshot as RGBA rows, top first; null when none was written.
@@ -174,8 +143,8 @@ TEST_F(MainMenuEndToEnd, ASavedRoomGivesTheButtonsAndEnterContinuesIntoIt) {
     ASSERT_NE(shot, nullptr);
     const float s = kWidth / 1280.0f;
     const int y = kHeight / 2 + static_cast<int>(198.0f * kHeight / 720.0f);
-    // Continue, start over and options show their white icons.
-    for (float x : {-200.0f, -66.667f, 66.667f})
+    // Continue, start over, options and exit: their white rings and icons.
+    for (float x : {-200.0f, -66.667f, 66.667f, 200.0f})
         EXPECT_GT(BrightIn(shot, kWidth / 2 + static_cast<int>(x * s), y, static_cast<int>(40 * s)), 0)
             << "a button at " << x;
     SDL_FreeSurface(shot);

@@ -21,45 +21,12 @@
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 #include "support/WindowGrab.h"
+#include "support/Xdotool.h"
 
 namespace {
 
 const double kStartTimeout = 120.0;
 const double kExitTimeout = 60.0;
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
-std::string WindowOf(const GameProcess& game) {
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
-        if (!found.empty()) return found.substr(0, found.find('\n'));
-        usleep(250000);
-    }
-    return {};
-}
-
-// Held long enough for a slow frame (sanitizers, llvmpipe) to see it.
-void HoldKey(const std::string& window, const std::string& key) {
-    Shell("xdotool keydown --window " + window + " " + key);
-    usleep(800000);
-    Shell("xdotool keyup --window " + window + " " + key);
-}
-
-std::string FindScreenshot(const std::string& dir) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("screen", 0) == 0 && entry.path().extension() == ".png") return entry.path().string();
-    }
-    return {};
-}
 
 struct Picture {
     int width = 0, height = 0;
