@@ -327,29 +327,46 @@ TEST_F(MainMenuGlTest, TheFullScreenBoxStoresTheChoiceAndAsksForTheToggle) {
     FullscreenToggleRequested = false;
 }
 
-TEST_F(MainMenuGlTest, AVirtualControllerLeavesThePromptAndMovesTheSelection) {
+// SDL's virtual controller, fed through the event pump as the loop does.
+class VirtualPad {
+public:
+    VirtualPad() {
+        ok = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        index = ok ? SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL_CONTROLLER_BUTTON_MAX, 0) : -1;
+        pad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+        ok = pad != nullptr;
+    }
+    ~VirtualPad() {
+        if (pad) SDL_JoystickClose(pad);
+        if (index >= 0) SDL_JoystickDetachVirtual(index);
+        PumpEvents();
+        InputState::GetInstance()->Update();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    bool ok = false;
+    int index = -1;
+    SDL_Joystick* pad = nullptr;
+};
+
+TEST_F(MainMenuGlTest, AVirtualControllerLeavesThePromptMovesTheSelectionAndWorksTheOptionsRows) {
     SaveLocation("RoomNavigationState", "room_factory0_a3", "squareFactory");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL_CONTROLLER_BUTTON_MAX, 0);
-    ASSERT_GE(index, 0) << SDL_GetError();
-    SDL_Joystick* pad = SDL_JoystickOpen(index);
-    ASSERT_NE(pad, nullptr);
+    VirtualPad controller;
+    ASSERT_TRUE(controller.ok) << SDL_GetError();
     auto* menu = new MainMenuState(false);
     manager.PushState(menu);
-    // Frames with the event pump, as the loop runs them.
     const auto pumpedFrames = [this](int count) {
         for (int i = 0; i < count; ++i) {
             PumpEvents();
             Frames(1);
         }
     };
-    pumpedFrames(20);
     const auto press = [&](SDL_GameControllerButton button) {
-        SDL_JoystickSetVirtualButton(pad, button, 1);
+        SDL_JoystickSetVirtualButton(controller.pad, button, 1);
         pumpedFrames(1);
-        SDL_JoystickSetVirtualButton(pad, button, 0);
+        SDL_JoystickSetVirtualButton(controller.pad, button, 0);
         pumpedFrames(1);
     };
+    pumpedFrames(20);
     press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_TRUE(menu->AreButtonsShown());
     ASSERT_EQ(menu->GetMenuItems().size(), 4u);
@@ -357,11 +374,33 @@ TEST_F(MainMenuGlTest, AVirtualControllerLeavesThePromptAndMovesTheSelection) {
     pumpedFrames(30);  // the buttons take input once they are there
     press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     EXPECT_EQ(menu->GetSelected(), 1u);
+
+    // The options' rows: the band shows once the second item is selected;
+    // the rows stop at their ends.
+    menu->OnOptions();
+    auto* options = dynamic_cast<OptionsState*>(manager.GetTop());
+    ASSERT_NE(options, nullptr);
+    pumpedFrames(2);
+    EXPECT_FALSE(options->GetBand()->visible);
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(options->GetCurrentRow(), 0) << "no rows while the back button is selected";
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_TRUE(options->AreRowsActive());
+    EXPECT_TRUE(options->GetBand()->visible);
+    for (int i = 0; i < 5; ++i) press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(options->GetCurrentRow(), 3);
+    for (int i = 0; i < 2; ++i) press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(options->GetCurrentRow(), 1);
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    ASSERT_EQ(options->GetCurrentRow(), 2);
+    options->GetSoundSlider()->value = 0.5f;
+    SDL_JoystickSetVirtualAxis(controller.pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    pumpedFrames(4);
+    SDL_JoystickSetVirtualAxis(controller.pad, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    pumpedFrames(1);
+    EXPECT_GT(options->GetSoundSlider()->value, 0.5f);
+    EXPECT_LE(options->GetSoundSlider()->value, 0.5f + 4 * 0.05f + 1e-5f) << "0.05 at most per frame";
     manager.Clear();
-    SDL_JoystickClose(pad);
-    SDL_JoystickDetachVirtual(index);
-    InputState::GetInstance()->Update();
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 TEST_F(MainMenuGlTest, TheModeListAppliesRevertsAndClosesIntoARebuiltOptionsScreen) {
