@@ -6,15 +6,18 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "support/GameProcess.h"
+#include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 #include "support/Xdotool.h"
 
@@ -53,12 +56,35 @@ SDL_Surface* Screenshot(const std::string& window, const std::string& dir) {
     for (int attempt = 0; attempt < 10 && FindScreenshot(dir).empty(); ++attempt) Key(window, "p");
     const std::string path = FindScreenshot(dir);
     if (path.empty()) return nullptr;
-    SDL_Surface* image = IMG_Load(path.c_str());
+    // The game may still be writing it.
+    SDL_Surface* image = nullptr;
+    for (int attempt = 0; attempt < 40 && !image; ++attempt) {
+        image = IMG_Load(path.c_str());
+        if (!image) usleep(250000);
+    }
     if (!image) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(image);
     std::filesystem::remove(path);
     return rgba;
+}
+
+// Repeats the step until the log holds the text: under load a frame may not
+// yet take input when the first event arrives. False after the bound.
+template <typename Step>
+bool RepeatUntilLogged(GameProcess& game, const std::string& text, Step step) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        step();
+        if (game.WaitForLog(text, 6.0)) return true;
+    }
+    return false;
+}
+
+// The process has ended (a zombie until it is waited for).
+bool Ended(const GameProcess& game) {
+    const std::string stat = ReadWholeFile("/proc/" + std::to_string(game.Pid()) + "/stat");
+    const size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
 }
 
 bool Bright(SDL_Surface* rgba, int x, int y) {
@@ -90,6 +116,7 @@ class MainMenuEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+        ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
         GameProcess::LinkContent(dir.Path());
         ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
         WriteWholeFile(dir.File("user/settings"), "START_STATE MainMenuState\rRES_W " + std::to_string(kWidth) +
@@ -106,7 +133,17 @@ protected:
         usleep(1500000);
         return WindowOf(*game);
     }
+    // Started with a saved room, past the prompt, the buttons in place.
+    std::string StartAtTheButtons(std::unique_ptr<GameProcess>& game) {
+        SaveRoom();
+        const std::string window = Start(game);
+        if (window.empty()) return {};
+        Click(window, 0, 0);
+        usleep(1500000);
+        return window;
+    }
 
+    PrivateDisplay display;
     TempDir dir;
 };
 
@@ -124,8 +161,7 @@ TEST_F(MainMenuEndToEnd, TheTitleAndPromptShowAndAClickStartsANewGame) {
     EXPECT_GT(DarkIn(shot, kWidth / 2, kHeight / 2 + 240, 40), 20) << "the start prompt's dark text";
     SDL_FreeSurface(shot);
 
-    Click(window, 0, 0);
-    EXPECT_TRUE(game->WaitForLog("LoadingState created.", kStepTimeout)) << game->ReadLog();
+    EXPECT_TRUE(RepeatUntilLogged(*game, "LoadingState created.", [&] { Click(window, 0, 0); })) << game->ReadLog();
     EXPECT_TRUE(game->WaitForLog("FactoryState created.", kStepTimeout)) << game->ReadLog();
     game->Signal(SIGTERM);
     const GameRun run = game->Wait(kExitTimeout);
@@ -133,12 +169,9 @@ TEST_F(MainMenuEndToEnd, TheTitleAndPromptShowAndAClickStartsANewGame) {
 }
 
 TEST_F(MainMenuEndToEnd, ASavedRoomGivesTheButtonsAndEnterContinuesIntoIt) {
-    SaveRoom();
     std::unique_ptr<GameProcess> game;
-    const std::string window = Start(game);
+    const std::string window = StartAtTheButtons(game);
     ASSERT_FALSE(window.empty()) << game->ReadLog();
-    Click(window, 0, 0);
-    usleep(1500000);
     SDL_Surface* shot = Screenshot(window, dir.Path());
     ASSERT_NE(shot, nullptr);
     const float s = kWidth / 1280.0f;
@@ -149,22 +182,22 @@ TEST_F(MainMenuEndToEnd, ASavedRoomGivesTheButtonsAndEnterContinuesIntoIt) {
             << "a button at " << x;
     SDL_FreeSurface(shot);
 
-    Key(window, "Return");
+    EXPECT_TRUE(RepeatUntilLogged(*game, "LoadingState created.", [&] { Key(window, "Return"); }))
+        << game->ReadLog();
     EXPECT_TRUE(game->WaitForLog("RoomNavigationState created.", kStepTimeout)) << game->ReadLog();
     game->Signal(SIGTERM);
     EXPECT_EQ(game->Wait(kExitTimeout).exitCode, 0);
 }
 
 TEST_F(MainMenuEndToEnd, EscapeThenEnterQuits) {
-    SaveRoom();
     std::unique_ptr<GameProcess> game;
-    const std::string window = Start(game);
+    const std::string window = StartAtTheButtons(game);
     ASSERT_FALSE(window.empty()) << game->ReadLog();
-    Click(window, 0, 0);
-    usleep(1000000);
-    Key(window, "Escape");
-    usleep(1000000);
-    Key(window, "Return");
+    EXPECT_TRUE(RepeatUntilLogged(*game, "ConfirmQuitState created.", [&] { Key(window, "Escape"); }));
+    for (int attempt = 0; attempt < 20 && !Ended(*game); ++attempt) {
+        Key(window, "Return");
+        usleep(1000000);
+    }
     const GameRun run = game->Wait(kExitTimeout);
     EXPECT_FALSE(run.timedOut) << run.log;
     EXPECT_EQ(run.termSignal, 0);
@@ -172,27 +205,32 @@ TEST_F(MainMenuEndToEnd, EscapeThenEnterQuits) {
 }
 
 TEST_F(MainMenuEndToEnd, ASoundVolumeDraggedInTheOptionsLandsInTheSettings) {
-    SaveRoom();
     std::unique_ptr<GameProcess> game;
-    const std::string window = Start(game);
+    const std::string window = StartAtTheButtons(game);
     ASSERT_FALSE(window.empty()) << game->ReadLog();
-    Click(window, 0, 0);
-    usleep(1500000);
     const float s = kWidth / 1280.0f;
     const float t = kHeight / 720.0f;
-    Click(window, static_cast<int>(66.667f * s), static_cast<int>(198.0f * t));
-    ASSERT_TRUE(game->WaitForLog("OptionState created.", kStepTimeout)) << game->ReadLog();
+    ASSERT_TRUE(RepeatUntilLogged(*game, "OptionState created.", [&] {
+        Click(window, static_cast<int>(66.667f * s), static_cast<int>(198.0f * t));
+    })) << game->ReadLog();
     usleep(500000);
     // The sound slider's rail: the knob starts at its right end (volume 1);
     // dragged to the left end it reads 0.
     const int railLeft = static_cast<int>(178.0f * s) + 24;
     const int railY = static_cast<int>(226.0f * t) + 1;
-    MoveTo(window, railLeft + 210, railY);
-    Shell("xdotool mousedown --window " + window + " 1");
-    usleep(300000);
-    for (int x = railLeft + 200; x >= railLeft - 20; x -= 20) MoveTo(window, x, railY);
-    Shell("xdotool mouseup --window " + window + " 1");
-    usleep(500000);
+    // Twice: a drag that a slow frame missed is made again; both end at 0.
+    for (int drag = 0; drag < 2; ++drag) {
+        MoveTo(window, railLeft + 210, railY);
+        Shell("xdotool mousedown --window " + window + " 1");
+        usleep(300000);
+        for (int x = railLeft + 200; x >= railLeft - 20; x -= 20) MoveTo(window, x, railY);
+        Shell("xdotool mouseup --window " + window + " 1");
+        usleep(500000);
+    }
+    // Closing writes the volumes; a second Escape at most opens the quit
+    // question over the menu.
+    Key(window, "Escape");
+    usleep(1500000);
     Key(window, "Escape");
     usleep(1000000);
     game->Signal(SIGTERM);

@@ -331,6 +331,9 @@ TEST_F(MainMenuGlTest, TheFullScreenBoxStoresTheChoiceAndAsksForTheToggle) {
 class VirtualPad {
 public:
     VirtualPad() {
+        // Other tests' windows on the shared display may hold the focus,
+        // and SDL drops controller events of an unfocused window.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         ok = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         index = ok ? SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL_CONTROLLER_BUTTON_MAX, 0) : -1;
         pad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/GameProcess.h"
+#include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 #include "support/WindowGrab.h"
 #include "support/Xdotool.h"
@@ -90,6 +91,9 @@ void PrepareGame(const TempDir& dir, const std::string& settings) {
 }
 
 TEST(UiEndToEnd, TheRevisitNoticeShowsItselfAndEnterConfirmsItWithASoundAndAFade) {
+    // Its window is read from the screen: no other test's window may cover it.
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
     TempDir dir;
     PrepareGame(dir, "START_STATE NotifyRevisitState\rRES_W 640\rRES_H 360");
@@ -141,6 +145,9 @@ TEST(UiEndToEnd, TheRevisitNoticeShowsItselfAndEnterConfirmsItWithASoundAndAFade
 }
 
 TEST(UiEndToEnd, TheLoadingScreenTurnsItsSpinnerNearTheBottomRightCorner) {
+    // Its window is read from the screen: no other test's window may cover it.
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     TempDir dir;
     PrepareGame(dir, "START_STATE LoadingState\rRES_W 640\rRES_H 360");
     GameProcess game(dir.Path(), {"-log"});
