@@ -151,15 +151,24 @@ TEST_F(MainMenuEndToEnd, TheTitleAndPromptShowAndAClickStartsANewGame) {
     std::unique_ptr<GameProcess> game;
     const std::string window = Start(game);
     ASSERT_FALSE(window.empty()) << game->ReadLog();
-    SDL_Surface* shot = Screenshot(window, dir.Path());
-    ASSERT_NE(shot, nullptr) << game->ReadLog();
+    // Under load the first frames come slowly: shots are taken until the
+    // letters have grown in and the prompt has faded in (bounded).
     const float t = kHeight / 720.0f;
-    // The title across the middle, the prompt below it.
     int title = 0;
-    for (int x = kWidth / 4; x < kWidth * 3 / 4; x += 2) title += BrightIn(shot, x, kHeight / 2 + static_cast<int>(11 * t), 0);
+    int prompt = 0;
+    for (int attempt = 0; attempt < 8 && (title <= 10 || prompt <= 20); ++attempt) {
+        SDL_Surface* shot = Screenshot(window, dir.Path());
+        ASSERT_NE(shot, nullptr) << game->ReadLog();
+        // The title across the middle, the prompt's dark text below it.
+        title = 0;
+        for (int x = kWidth / 4; x < kWidth * 3 / 4; x += 2)
+            title += BrightIn(shot, x, kHeight / 2 + static_cast<int>(11 * t), 0);
+        prompt = DarkIn(shot, kWidth / 2, kHeight / 2 + 240, 40);
+        SDL_FreeSurface(shot);
+        if (title <= 10 || prompt <= 20) usleep(1000000);
+    }
     EXPECT_GT(title, 10);
-    EXPECT_GT(DarkIn(shot, kWidth / 2, kHeight / 2 + 240, 40), 20) << "the start prompt's dark text";
-    SDL_FreeSurface(shot);
+    EXPECT_GT(prompt, 20) << "the start prompt's dark text";
 
     EXPECT_TRUE(RepeatUntilLogged(*game, "LoadingState created.", [&] { Click(window, 0, 0); })) << game->ReadLog();
     EXPECT_TRUE(game->WaitForLog("FactoryState created.", kStepTimeout)) << game->ReadLog();
