@@ -27,6 +27,7 @@
 #include "support/GlWindow.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "states/FactoryState.h"
 #include "ui/ConfirmQuitState.h"
 #include "ui/DialogNotification.h"
 #include "ui/Instruction.h"
@@ -107,6 +108,14 @@ protected:
         input->leftNow = true;
         input->leftRaw = true;
     }
+    // The exterior state goes by its own state name; found by its type.
+    bool FramesUntilFactory(int bound = 600) {
+        for (int i = 0; i < bound; ++i) {
+            if (dynamic_cast<FactoryState*>(manager.GetTop())) return true;
+            Frames(1);
+        }
+        return dynamic_cast<FactoryState*>(manager.GetTop()) != nullptr;
+    }
     MainMenuState* Menu() {
         for (State* state : manager.GetStates())
             if (auto* menu = dynamic_cast<MainMenuState*>(state)) return menu;
@@ -168,7 +177,7 @@ TEST_F(MainMenuGlTest, AClickWithoutASaveWarpsIntoANewGame) {
     ASSERT_TRUE(FramesUntilTop("LoadingState", 120)) << "after the 1.5 s warp";
     auto* loading = manager.GetTop();
     ASSERT_NE(loading, nullptr);
-    EXPECT_TRUE(FramesUntilTop("FactoryState", 600));
+    EXPECT_TRUE(FramesUntilFactory());
     EXPECT_EQ(Menu(), nullptr) << "the menu goes once the game starts";
 }
 
@@ -230,7 +239,7 @@ TEST_F(MainMenuGlTest, AnUnknownSavedStateOrSectionStartsANewGameLogged) {
         manager.PushState(menu);
         Frames(20);
         menu->OnContinue();
-        EXPECT_TRUE(FramesUntilTop("FactoryState", 600)) << c.state << " " << c.section;
+        EXPECT_TRUE(FramesUntilFactory()) << c.state << " " << c.section;
         EXPECT_TRUE(log.Contains("so a new game starts.")) << c.state << " " << c.section;
         EXPECT_TRUE(GameIO::GetInstance()->HasLastState()) << "nothing is erased";
         manager.Clear();
@@ -241,7 +250,7 @@ TEST_F(MainMenuGlTest, ButtonsShownWithNothingSavedStartTheNewGameOnceEntered) {
     manager.PushState(new MainMenuState(true));
     EXPECT_FALSE(manager.GetStates().empty());
     EXPECT_TRUE(FramesUntilTop("LoadingState", 150));
-    EXPECT_TRUE(FramesUntilTop("FactoryState", 600));
+    EXPECT_TRUE(FramesUntilFactory());
 }
 
 TEST_F(MainMenuGlTest, StartOverAsksThenErasesTheSaveButNotTheSettings) {
@@ -258,7 +267,7 @@ TEST_F(MainMenuGlTest, StartOverAsksThenErasesTheSaveButNotTheSettings) {
     ASSERT_TRUE(FramesUntilTop("LoadingState", 150));
     EXPECT_FALSE(GameIO::GetInstance()->HasLastState());
     EXPECT_FLOAT_EQ(SettingsIO::GetInstance()->GetFloat("SOUND_VOLUME"), 0.5f);
-    EXPECT_TRUE(FramesUntilTop("FactoryState", 600));
+    EXPECT_TRUE(FramesUntilFactory());
 }
 
 TEST_F(MainMenuGlTest, EscapeOnThePromptAsksToQuitAndOkEndsTheLoop) {
