@@ -139,6 +139,14 @@ RESOURCES = [
     # The tape worlds of FACTORY0, loaded with its section.
     ("model", "tree", "res/models/tree.obj", ["SQUAREFACTORY", "HEXFACTORY"]),
     ("model", "forest_ground", "res/models/forest_ground.obj", ["SQUAREFACTORY"]),
+    # The main menu and the options screen.
+    *[("texture", f"letter_{i}", f"res/textures/letter_{i}.png", ["GLOBAL"]) for i in range(25)],
+    ("texture", "overlay", "res/textures/overlay.png", ["GLOBAL"]),
+    ("texture", "play_icon", "res/textures/play_icon.png", ["GLOBAL"]),
+    ("texture", "continue_icon", "res/textures/continue_icon.png", ["GLOBAL"]),
+    ("texture", "options_icon", "res/textures/options_icon.png", ["GLOBAL"]),
+    ("texture", "resolution_frame", "res/textures/resolution_frame.png", ["GLOBAL"]),
+    ("texture", "resolution_pick_frame", "res/textures/resolution_pick_frame.png", ["GLOBAL"]),
 ]
 
 KINDS = {"texture": ("textures", "textureItems"),

@@ -277,6 +277,143 @@ def cross(face, sky, horizon, ground, stars_seed=None):
     return img
 
 
+# --- Menu: the title and the menu's own pictures --------------------------------
+
+# 5 x 7 glyphs of the letters our title uses; '#' is ink.
+TITLE_GLYPHS = {
+    "H": ["#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "W": ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"],
+    "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
+    "N": ["#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+}
+TITLE = "HARROWTONE"
+LAYER_W, LAYER_H = 768, 192
+CELL = 12
+LETTER_W = 5 * CELL
+GAP = CELL
+TITLE_LEFT = (LAYER_W - (len(TITLE) * LETTER_W + (len(TITLE) - 1) * GAP)) // 2
+TITLE_TOP = (LAYER_H - 7 * CELL) // 2
+
+
+def title_letter(index):
+    """One letter of the title on a transparent layer of the common size, at
+    its own place, so that all layers stacked on one point spell the title."""
+    img = Image(LAYER_W, LAYER_H, 4)
+    glyph = TITLE_GLYPHS[TITLE[index]]
+    left = TITLE_LEFT + index * (LETTER_W + GAP)
+    for gy, row in enumerate(glyph):
+        for gx, ink in enumerate(row):
+            if ink != "#":
+                continue
+            for y in range(CELL):
+                for x in range(CELL):
+                    # A darker rim keeps the cells apart at small scales.
+                    rim = x == CELL - 1 or y == CELL - 1
+                    img.set(left + gx * CELL + x, TITLE_TOP + gy * CELL + y,
+                            (200, 200, 215, 255) if rim else (255, 255, 255, 255))
+    return img
+
+
+def title_stroke(index):
+    """One of the fifteen decorative strokes around the title: rules above and
+    below the letters and short slants beside them, one per layer."""
+    img = Image(LAYER_W, LAYER_H, 4)
+    right = LAYER_W - TITLE_LEFT
+    if index < 5:  # rules above the title, stepping outwards
+        y = TITLE_TOP - 10 - index * 6
+        inset = index * 40
+        for x in range(TITLE_LEFT + inset, right - inset):
+            for t in range(2):
+                img.set(x, y + t, (255, 255, 255, 200 - index * 30))
+    elif index < 10:  # and below it
+        k = index - 5
+        y = TITLE_TOP + 7 * CELL + 8 + k * 6
+        inset = k * 40
+        for x in range(TITLE_LEFT + inset, right - inset):
+            for t in range(2):
+                img.set(x, y + t, (255, 255, 255, 200 - k * 30))
+    else:  # slants on both sides
+        k = index - 10
+        x0 = 6 + k * 4 if k % 2 == 0 else LAYER_W - 10 - k * 4
+        for y in range(TITLE_TOP, TITLE_TOP + 7 * CELL):
+            x = x0 + (y - TITLE_TOP) // 4
+            if 0 <= x < LAYER_W:
+                img.set(x, y, (255, 255, 255, 180))
+    return img
+
+
+def title_layer(index):
+    return title_letter(index) if index < len(TITLE) else title_stroke(index - len(TITLE))
+
+
+def vignette(width, height, strength):
+    """Black that thickens towards the corners; clear in the middle."""
+    def shade(x, y):
+        dx = (x + 0.5) / width * 2.0 - 1.0
+        dy = (y + 0.5) / height * 2.0 - 1.0
+        d = max(0.0, math.sqrt(dx * dx + dy * dy) - 0.55) / (math.sqrt(2.0) - 0.55)
+        return (0, 0, 0, 255 * strength * d * d)
+    img = Image(width, height, 4)
+    img.paint(shade)
+    return img
+
+
+def icon(size, inside):
+    """White shape on transparent black: inside(u, v) with u, v in -1..1."""
+    def shade(x, y):
+        u = (x + 0.5) / size * 2.0 - 1.0
+        v = (y + 0.5) / size * 2.0 - 1.0
+        return (255, 255, 255, 255) if inside(u, v) else (0, 0, 0, 0)
+    img = Image(size, size, 4)
+    img.paint(shade)
+    return img
+
+
+def right_triangle(u, v, left=-0.45, right=0.6):
+    """A triangle pointing right (+u), its base at left."""
+    if u < left or u > right:
+        return False
+    return abs(v) <= 0.6 * (right - u) / (right - left)
+
+
+def continue_shape(u, v):
+    """Two triangles in a row: go on."""
+    return right_triangle(u, v, -0.7, 0.05) or right_triangle(u, v, -0.05, 0.7)
+
+
+def options_shape(u, v):
+    """Three slider rails with their knobs."""
+    for row, knob in ((-0.5, -0.3), (0.0, 0.35), (0.5, -0.05)):
+        if abs(v - row) < 0.06 and abs(u) < 0.75:
+            return True
+        if (u - knob) ** 2 + (v - row) ** 2 < 0.15 ** 2:
+            return True
+    return False
+
+
+def frame(width, height, border, fill_alpha):
+    """A rounded panel: a white border around a dark translucent inside."""
+    radius = min(width, height) // 4
+
+    def shade(x, y):
+        cx = min(max(x, radius), width - 1 - radius)
+        cy = min(max(y, radius), height - 1 - radius)
+        d = math.hypot(x - cx, y - cy)
+        if d > radius:
+            return (0, 0, 0, 0)
+        edge = min(x, y, width - 1 - x, height - 1 - y)
+        if d > radius - border or (d == 0 and edge < border):
+            return (255, 255, 255, 230)
+        return (0, 0, 0, fill_alpha)
+    img = Image(width, height, 4)
+    img.paint(shade)
+    return img
+
+
 # --- Shapes: white marks on transparent, edges smoothed by distance --------
 
 def sd_circle(x, y, cx, cy, r):
@@ -531,6 +668,15 @@ TEXTURES = {
     # Tape worlds.
     "tree_texture": lambda: tree_bark_and_leaves(64),
     "forest_ground_texture": lambda: two_tone_noise(128, 4, 149, (70, 95, 40), (130, 150, 70)),
+    # The main menu: title layers, the vignette over it, its icons and the
+    # options' display-mode frames.
+    **{f"letter_{i}": (lambda i=i: title_layer(i)) for i in range(25)},
+    "overlay": lambda: vignette(1280, 720, 0.85),
+    "play_icon": lambda: icon(128, right_triangle),
+    "continue_icon": lambda: icon(128, continue_shape),
+    "options_icon": lambda: icon(128, options_shape),
+    "resolution_frame": lambda: frame(160, 44, 3, 140),
+    "resolution_pick_frame": lambda: frame(340, 330, 4, 160),
 }
 
 TEXTURES.update({

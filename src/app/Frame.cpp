@@ -14,6 +14,7 @@
 #include "app/InputState.h"
 #include "app/Log.h"
 #include "app/SettingsIO.h"
+#include "app/State.h"
 #include "app/StateManager.h"
 #include "app/Tweener.h"
 #include "audio/AudioManager.h"
@@ -26,6 +27,8 @@
 #include "render/ShaderLibrary.h"
 #include "scene/Entity2D.h"
 #include "states/WorldMap.h"
+#include "ui/DisplayModeFilter.h"
+#include "ui/OptionsState.h"
 #include "world/Factory.h"
 
 double LastTicks = 0.0;
@@ -120,11 +123,8 @@ void ToggleFullscreen() {
             bool found = false;
             for (int i = count - 1; i >= 0 && !found; --i) {
                 SDL_DisplayMode mode{};
-                if (SDL_GetDisplayMode(0, i, &mode) != 0 || mode.h == 0) continue;
-                const float aspect = static_cast<float>(mode.w) / static_cast<float>(mode.h);
-                const bool wideEnough = mode.w >= 1024;
-                const bool aspectOk = std::abs(aspect - 1.6f) <= 0.000001f || std::abs(aspect - 1.777777f) <= 0.000001f;
-                if (wideEnough && aspectOk && mode.format == SDL_PIXELFORMAT_RGB888) {
+                if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+                if (DisplayModeFilter::IsAcceptable(mode)) {
                     chosen = mode;
                     found = true;
                 }
@@ -136,6 +136,12 @@ void ToggleFullscreen() {
             if (SDL_SetWindowDisplayMode(AppWindow, &chosen) != 0)
                 Log::Write(std::string("SDL_SetWindowDisplayMode Error: ") + SDL_GetError());
             CreateFramebuffers();
+            // An open options screen was laid out for the full-screen size.
+            for (State* state : AppStateManager.GetStates())
+                if (state->GetName() == "OptionState") {
+                    if (auto* options = dynamic_cast<OptionsState*>(state)) options->BuildWidgets();
+                    break;
+                }
         }
         SDL_SetWindowSize(AppWindow, WindowWidth, WindowHeight);
     } else {

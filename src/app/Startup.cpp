@@ -59,7 +59,7 @@ State* BuildFirstState(const std::string& s) {
         return new LoadingState(GetSettingString("START_FACTORY"), StartCallback);
     if (s == "TestState") return new LoadingState("global", StartCallback);
     if (s == "LoadingState") return new LoadingState("hexFactory", StartCallback);
-    if (s == "MainMenuState") return new MainMenuState(0);
+    if (s == "MainMenuState") return new MainMenuState(false);
     if (s == "MapState") return new MapState("FACTORY4", "room_factory4_a0");
     if (s == "FirstPersonState") return new FirstPersonState();
     if (s == "EndingState" || s == "FinalState") return new LoadingState("spiralFactory", StartCallback);
@@ -76,7 +76,7 @@ State* BuildStateAfterStartSection(const std::string& s) {
         return new RoomNavigationState(nullptr, "", nullptr, "");
     if (s == "TapeWorldState") return new TapeWorldState(GetSettingString("START_TAPE"));
     if (s == "TestState") return new TestState();
-    if (s == "MainMenuState") return new MainMenuState(0);
+    if (s == "MainMenuState") return new MainMenuState(false);
     if (s == "EndingState") return new EndingState();
     if (s == "FinalState") return new FinalState();
     return new LoadingState("hexFactory", nullptr);

@@ -454,6 +454,8 @@ bool ResourceManager::IsSectionLoaded(const std::string& name) const {
     return std::find(loadedSections.begin(), loadedSections.end(), upper) != loadedSections.end();
 }
 
+bool ResourceManager::HasSection(const std::string& name) const { return sections.count(UpperCase(name)) > 0; }
+
 // --- Unloading -----------------------------------------------------------------
 
 bool ResourceManager::ListedByOtherLoadedSection(const std::string& item, const std::string& section) const {

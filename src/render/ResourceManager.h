@@ -60,6 +60,8 @@ public:
     void Update();
     void UploadPending();
     bool IsSectionLoaded(const std::string& name) const;
+    // Whether the sections file names the section (in any case).
+    bool HasSection(const std::string& name) const;
     // Deletes the section's textures and models that no other loaded
     // section lists. Cube maps stay until Release.
     void UnloadSection(const std::string& name);

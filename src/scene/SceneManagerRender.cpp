@@ -35,6 +35,9 @@ void SceneManager::Render(bool debug, bool clear) {
     // Without the process-wide ring (before start-up made it) there is
     // nowhere to draw.
     if (!FramebufferA || !FramebufferB || !FramebufferC) return;
+    // Last frame's target may be gone: a display-mode change re-makes the
+    // ring between frames.
+    currentFramebuffer = nullptr;
 
     RenderProbes();
     RunPickingStep(debug);

@@ -1,5 +1,6 @@
 #include "ui/ResolutionConfirmDialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,8 +11,10 @@
 #include "app/Log.h"
 #include "app/SettingValue.h"
 #include "app/SettingsIO.h"
+#include "app/StateManager.h"
 #include "render/Texture2D.h"
 #include "scene/SceneManager.h"
+#include "ui/ResolutionPickState.h"
 #include "ui/UILabel.h"
 
 namespace {
@@ -77,7 +80,13 @@ void ResolutionConfirmDialog::RevertOnTimeout() {
 }
 
 void ResolutionConfirmDialog::Confirm() {
-    // The display-mode list below rebuilds its widgets here once it exists.
+    // The list below was laid out for the size before the new mode.
+    if (owner) {
+        const auto& states = owner->GetStates();
+        auto self = std::find(states.begin(), states.end(), this);
+        if (self != states.end() && self != states.begin())
+            if (auto* list = dynamic_cast<ResolutionPickState*>(*(self - 1))) list->BuildWidgets();
+    }
     Exit(false);
     if (confirmCallback) confirmCallback->Run();
     Log::Write("New resolution confirmed.");

@@ -36,9 +36,7 @@ TEST(StartupTest, OnlyAnExactLogArgumentTurnsLoggingOn) {
 // and, for loading states, the section they load and whether the start
 // callback follows.
 TEST(StartupTest, StartStateTable) {
-    // The first-person state, the loading screen and the dialogs set up
-    // their scenes when built.
-    RecordingGL gl;
+    RecordingGL gl;  // the play states, the menus, the loading screen and the dialogs build their scenes
     SettingsIO::GetInstance()->SetString("START_FACTORY", "squareFactory", false);
     Callback start([] {});
     StartCallback = &start;

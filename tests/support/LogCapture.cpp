@@ -24,6 +24,8 @@ const char* const kFixedTextsEndingInAValue[] = {
     "SDL_GL_CreateContext Error: ",
     "SDL_CreateRenderer Error: ",
     "SDL_SetWindowDisplayMode Error: ",
+    "Setting screen resolution to ",
+    "Actual screen resolution: ",
     "GLEW Error: ",
     "OpenGL error: ",
     "\n// SYSTEM INFO //",

@@ -18,31 +18,16 @@
 #include <thread>
 #include <vector>
 
-#include "support/GameScreenshot.h"
 #include "support/GameProcess.h"
+#include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 #include "support/WindowGrab.h"
+#include "support/Xdotool.h"
 
 namespace {
 
 const double kStartTimeout = 120.0;
 const double kExitTimeout = 60.0;
-
-std::string WindowOf(const GameProcess& game) {
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
-        if (!found.empty()) return found.substr(0, found.find('\n'));
-        usleep(250000);
-    }
-    return {};
-}
-
-// Held long enough for a slow frame (sanitizers, llvmpipe) to see it.
-void HoldKey(const std::string& window, const std::string& key) {
-    Shell("xdotool keydown --window " + window + " " + key);
-    usleep(800000);
-    Shell("xdotool keyup --window " + window + " " + key);
-}
 
 struct Picture {
     int width = 0, height = 0;
@@ -106,6 +91,9 @@ void PrepareGame(const TempDir& dir, const std::string& settings) {
 }
 
 TEST(UiEndToEnd, TheRevisitNoticeShowsItselfAndEnterConfirmsItWithASoundAndAFade) {
+    // Its window is read from the screen: no other test's window may cover it.
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
     TempDir dir;
     PrepareGame(dir, "START_STATE NotifyRevisitState\rRES_W 640\rRES_H 360");
@@ -157,20 +145,17 @@ TEST(UiEndToEnd, TheRevisitNoticeShowsItselfAndEnterConfirmsItWithASoundAndAFade
 }
 
 TEST(UiEndToEnd, TheLoadingScreenTurnsItsSpinnerNearTheBottomRightCorner) {
+    // Its window is read from the screen: no other test's window may cover it.
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     TempDir dir;
     PrepareGame(dir, "START_STATE LoadingState\rRES_W 640\rRES_H 360");
     GameProcess game(dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("ResourceManager section \"HEXFACTORY\" loaded.", kStartTimeout)) << game.ReadLog();
     sleep(2);
-    // Two of the game's own screenshots, taken apart.
-    Picture first, second;
-    ASSERT_TRUE(TakeScreenshot(game, dir.Path()));
-    std::string shot = FindScreenshot(dir.Path());
-    EXPECT_TRUE(LoadPng(shot, first));
-    std::filesystem::rename(shot, dir.File("first.png"));
+    const Picture first = Grab(game);
     usleep(700000);
-    ASSERT_TRUE(TakeScreenshot(game, dir.Path()));
-    EXPECT_TRUE(LoadPng(FindScreenshot(dir.Path()), second));
+    const Picture second = Grab(game);
     game.Signal(SIGTERM);
     GameRun run = game.Wait(kExitTimeout);
     ASSERT_FALSE(run.timedOut);

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include "support/GameScreenshot.h"
+
+class GameProcess;
+
+// Driving the real game's window through xdotool, as a player would. Events
+// are sent to the window itself, so that another test's window lying over it
+// cannot take them.
+
+// The X window the game opened, waited for (bounded); empty when none came.
+std::string WindowOf(const GameProcess& game);
+// Holds the key down long enough for a slow frame (sanitizers, llvmpipe) to
+// see it.
+void HoldKey(const std::string& window, const std::string& key, int microseconds = 800000);

@@ -1,0 +1,252 @@
+// The title screen in the real binary, played through xdotool as a player
+// would: the title and the prompt on screen, a click into a new game, the
+// saved game's buttons, continue, quit, and a volume set in the options.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "support/GameProcess.h"
+#include "support/PrivateDisplay.h"
+#include "support/TempDir.h"
+#include "support/Xdotool.h"
+
+namespace {
+
+const double kStartTimeout = 120.0;
+const double kStepTimeout = 60.0;
+const double kExitTimeout = 60.0;
+// Full size: the start prompt sits 240 plain pixels below the centre.
+const int kWidth = 1280;
+const int kHeight = 720;
+
+void Key(const std::string& window, const std::string& key) {
+    HoldKey(window, key, 400000);
+    usleep(200000);
+}
+
+// x, y from the window centre, as the menus lay themselves out.
+void MoveTo(const std::string& window, int x, int y) {
+    Shell("xdotool windowraise " + window);
+    Shell("xdotool mousemove --window " + window + " " + std::to_string(kWidth / 2 + x) + " " +
+          std::to_string(kHeight / 2 + y));
+    usleep(300000);
+}
+
+void Click(const std::string& window, int x, int y) {
+    MoveTo(window, x, y);
+    Shell("xdotool mousedown --window " + window + " 1");
+    usleep(300000);
+    Shell("xdotool mouseup --window " + window + " 1");
+    usleep(200000);
+}
+
+// The screenshot as RGBA rows, top first; null when none was written.
+SDL_Surface* Screenshot(const std::string& window, const std::string& dir) {
+    for (int attempt = 0; attempt < 10 && FindScreenshot(dir).empty(); ++attempt) Key(window, "p");
+    const std::string path = FindScreenshot(dir);
+    if (path.empty()) return nullptr;
+    // The game may still be writing it.
+    SDL_Surface* image = nullptr;
+    for (int attempt = 0; attempt < 40 && !image; ++attempt) {
+        image = IMG_Load(path.c_str());
+        if (!image) usleep(250000);
+    }
+    if (!image) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(image);
+    std::filesystem::remove(path);
+    return rgba;
+}
+
+// Repeats the step until the log holds the text: under load a frame may not
+// yet take input when the first event arrives. False after the bound.
+template <typename Step>
+bool RepeatUntilLogged(GameProcess& game, const std::string& text, Step step) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        step();
+        if (game.WaitForLog(text, 6.0)) return true;
+    }
+    return false;
+}
+
+// The process has ended (a zombie until it is waited for).
+bool Ended(const GameProcess& game) {
+    const std::string stat = ReadWholeFile("/proc/" + std::to_string(game.Pid()) + "/stat");
+    const size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+}
+
+bool Bright(SDL_Surface* rgba, int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    return p[0] > 190 && p[1] > 190 && p[2] > 190;
+}
+
+// Bright pixels in a box around (cx, cy), window pixels from the top left.
+int BrightIn(SDL_Surface* rgba, int cx, int cy, int half) {
+    int count = 0;
+    for (int y = cy - half; y <= cy + half; ++y)
+        for (int x = cx - half; x <= cx + half; ++x)
+            if (x >= 0 && y >= 0 && x < rgba->w && y < rgba->h && Bright(rgba, x, y)) ++count;
+    return count;
+}
+
+int DarkIn(SDL_Surface* rgba, int cx, int cy, int half) {
+    int count = 0;
+    for (int y = cy - half; y <= cy + half; ++y)
+        for (int x = cx - half; x <= cx + half; ++x) {
+            if (x < 0 || y < 0 || x >= rgba->w || y >= rgba->h) continue;
+            const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+            if (p[0] < 50 && p[1] < 50 && p[2] < 50) ++count;
+        }
+    return count;
+}
+
+class MainMenuEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+        ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
+        GameProcess::LinkContent(dir.Path());
+        ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
+        WriteWholeFile(dir.File("user/settings"), "START_STATE MainMenuState\rRES_W " + std::to_string(kWidth) +
+                                                      "\rRES_H " + std::to_string(kHeight));
+    }
+    void SaveRoom() {
+        WriteWholeFile(dir.File("user/save"),
+                       "lastState RoomNavigationState\rlastStateID room_factory0_a3\rlastStateSection squareFactory");
+    }
+    // Started and past the fade in.
+    std::string Start(std::unique_ptr<GameProcess>& game) {
+        game = std::make_unique<GameProcess>(dir.Path(), std::vector<std::string>{"-log"});
+        if (!game->WaitForLog("MainMenuState created.", kStartTimeout)) return {};
+        usleep(1500000);
+        return WindowOf(*game);
+    }
+    // Started with a saved room, past the prompt, the buttons in place.
+    std::string StartAtTheButtons(std::unique_ptr<GameProcess>& game) {
+        SaveRoom();
+        const std::string window = Start(game);
+        if (window.empty()) return {};
+        Click(window, 0, 0);
+        usleep(1500000);
+        return window;
+    }
+
+    PrivateDisplay display;
+    TempDir dir;
+};
+
+TEST_F(MainMenuEndToEnd, TheTitleAndPromptShowAndAClickStartsANewGame) {
+    std::unique_ptr<GameProcess> game;
+    const std::string window = Start(game);
+    ASSERT_FALSE(window.empty()) << game->ReadLog();
+    // Under load the first frames come slowly: shots are taken until the
+    // letters have grown in and the prompt has faded in (bounded).
+    const float t = kHeight / 720.0f;
+    int title = 0;
+    int prompt = 0;
+    for (int attempt = 0; attempt < 8 && (title <= 10 || prompt <= 20); ++attempt) {
+        SDL_Surface* shot = Screenshot(window, dir.Path());
+        ASSERT_NE(shot, nullptr) << game->ReadLog();
+        // The title across the middle, the prompt's dark text below it.
+        title = 0;
+        for (int x = kWidth / 4; x < kWidth * 3 / 4; x += 2)
+            title += BrightIn(shot, x, kHeight / 2 + static_cast<int>(11 * t), 0);
+        prompt = DarkIn(shot, kWidth / 2, kHeight / 2 + 240, 40);
+        SDL_FreeSurface(shot);
+        if (title <= 10 || prompt <= 20) usleep(1000000);
+    }
+    EXPECT_GT(title, 10);
+    EXPECT_GT(prompt, 20) << "the start prompt's dark text";
+
+    EXPECT_TRUE(RepeatUntilLogged(*game, "LoadingState created.", [&] { Click(window, 0, 0); })) << game->ReadLog();
+    EXPECT_TRUE(game->WaitForLog("FactoryState created.", kStepTimeout)) << game->ReadLog();
+    game->Signal(SIGTERM);
+    const GameRun run = game->Wait(kExitTimeout);
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(MainMenuEndToEnd, ASavedRoomGivesTheButtonsAndEnterContinuesIntoIt) {
+    std::unique_ptr<GameProcess> game;
+    const std::string window = StartAtTheButtons(game);
+    ASSERT_FALSE(window.empty()) << game->ReadLog();
+    SDL_Surface* shot = Screenshot(window, dir.Path());
+    ASSERT_NE(shot, nullptr);
+    const float s = kWidth / 1280.0f;
+    const int y = kHeight / 2 + static_cast<int>(198.0f * kHeight / 720.0f);
+    // Continue, start over, options and exit: their white rings and icons.
+    for (float x : {-200.0f, -66.667f, 66.667f, 200.0f})
+        EXPECT_GT(BrightIn(shot, kWidth / 2 + static_cast<int>(x * s), y, static_cast<int>(40 * s)), 0)
+            << "a button at " << x;
+    SDL_FreeSurface(shot);
+
+    EXPECT_TRUE(RepeatUntilLogged(*game, "LoadingState created.", [&] { Key(window, "Return"); }))
+        << game->ReadLog();
+    EXPECT_TRUE(game->WaitForLog("RoomNavigationState created.", kStepTimeout)) << game->ReadLog();
+    game->Signal(SIGTERM);
+    EXPECT_EQ(game->Wait(kExitTimeout).exitCode, 0);
+}
+
+TEST_F(MainMenuEndToEnd, EscapeThenEnterQuits) {
+    std::unique_ptr<GameProcess> game;
+    const std::string window = StartAtTheButtons(game);
+    ASSERT_FALSE(window.empty()) << game->ReadLog();
+    EXPECT_TRUE(RepeatUntilLogged(*game, "ConfirmQuitState created.", [&] { Key(window, "Escape"); }));
+    for (int attempt = 0; attempt < 20 && !Ended(*game); ++attempt) {
+        Key(window, "Return");
+        usleep(1000000);
+    }
+    const GameRun run = game->Wait(kExitTimeout);
+    EXPECT_FALSE(run.timedOut) << run.log;
+    EXPECT_EQ(run.termSignal, 0);
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(MainMenuEndToEnd, ASoundVolumeDraggedInTheOptionsLandsInTheSettings) {
+    std::unique_ptr<GameProcess> game;
+    const std::string window = StartAtTheButtons(game);
+    ASSERT_FALSE(window.empty()) << game->ReadLog();
+    const float s = kWidth / 1280.0f;
+    const float t = kHeight / 720.0f;
+    ASSERT_TRUE(RepeatUntilLogged(*game, "OptionState created.", [&] {
+        Click(window, static_cast<int>(66.667f * s), static_cast<int>(198.0f * t));
+    })) << game->ReadLog();
+    usleep(500000);
+    // The sound slider's rail: the knob starts at its right end (volume 1);
+    // dragged to the left end it reads 0.
+    const int railLeft = static_cast<int>(178.0f * s) + 24;
+    const int railY = static_cast<int>(226.0f * t) + 1;
+    // Twice: a drag that a slow frame missed is made again; both end at 0.
+    for (int drag = 0; drag < 2; ++drag) {
+        MoveTo(window, railLeft + 210, railY);
+        Shell("xdotool mousedown --window " + window + " 1");
+        usleep(300000);
+        for (int x = railLeft + 200; x >= railLeft - 20; x -= 20) MoveTo(window, x, railY);
+        Shell("xdotool mouseup --window " + window + " 1");
+        usleep(500000);
+    }
+    // Closing writes the volumes; a second Escape at most opens the quit
+    // question over the menu.
+    Key(window, "Escape");
+    usleep(1500000);
+    Key(window, "Escape");
+    usleep(1000000);
+    game->Signal(SIGTERM);
+    const GameRun run = game->Wait(kExitTimeout);
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string settings = ReadWholeFile(dir.File("user/settings"));
+    EXPECT_NE(settings.find("SOUND_VOLUME 0."), std::string::npos) << settings;
+}
+
+}  // namespace
