@@ -167,6 +167,14 @@ void Tweener::RemoveTweensOf(float* target) {
         property->record->params.removed = true;
 }
 
+bool Tweener::IsTweening(float* target) {
+    const TargetSlot* slot = target ? FindTarget(target) : nullptr;
+    if (!slot) return false;
+    for (const TweenProperty* property = slot->first; property; property = property->nextOnTarget)
+        if (!property->record->params.removed) return true;
+    return false;
+}
+
 Tweener::TargetSlot* Tweener::FindTarget(float* target) {
     if (targets.empty()) return nullptr;
     const std::size_t mask = targets.size() - 1;

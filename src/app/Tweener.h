@@ -52,6 +52,10 @@ public:
                   double delayMilliseconds, double durationMilliseconds, Callback* completion,
                   TweenOwner* owner);
 
+    // Whether a tween that is neither finished nor stopped drives this float
+    // (paused ones count: they are still waiting).
+    bool IsTweening(float* target);
+
     // Tweens in the list, including removed ones not yet dropped.
     std::size_t Count() const { return tweens.size(); }
 

@@ -2,6 +2,8 @@
 // the shared tween engine and then the states, as the frame loop does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <SDL2/SDL_ttf.h>
 #include <unistd.h>
 
@@ -240,8 +242,13 @@ TEST_F(OpeningGlTest, ASkipWithRevisitingUnlockedGoesStraightToTheMenu) {
     RunCreditsTo(manager, t, t + 0.05f);
     g_keys[SDL_SCANCODE_RETURN] = 0;
     RunCreditsTo(manager, t, t + 3.0f);
-    ASSERT_EQ(manager.GetStates().size(), 1u);
-    EXPECT_EQ(manager.GetTop()->GetName(), "MainMenuState");
+    // The menu takes the credits' place; with nothing saved it then starts a
+    // new game over itself.
+    ASSERT_FALSE(manager.GetStates().empty());
+    EXPECT_EQ(manager.GetStates().front()->GetName(), "MainMenuState");
+    EXPECT_EQ(std::count_if(manager.GetStates().begin(), manager.GetStates().end(),
+                            [](State* s) { return s->GetName() == "Credits" || dynamic_cast<CreditsState*>(s); }),
+              0);
 }
 
 TEST_F(OpeningGlTest, MissingPicturesAreLeftOutAndTheOpeningStillRuns) {

@@ -175,7 +175,8 @@ TEST_F(PauseStateGlTest, QuittingFromARoomLeavesNoFrozenTweenAndTheRoomOwningIts
     ASSERT_NE(manager.GetTop(), nullptr);
     EXPECT_EQ(manager.GetTop()->GetName(), "MainMenuState");
     for (int i = 0; i < 70; ++i) Frame();
-    EXPECT_EQ(Tweener::GetInstance()->Count(), 0u) << "a tween the menu froze is still waiting";
+    // The main menu runs tweens of its own; only the frozen one must be gone.
+    EXPECT_FALSE(Tweener::GetInstance()->IsTweening(target.get())) << "a tween the menu froze is still waiting";
 
     // What the deleted menu froze is gone: a later pause's Exit does not
     // bring it back to write into freed memory.
