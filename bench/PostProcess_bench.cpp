@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "BenchGameWindow.h"
+#include "BenchTiming.h"
 #include "app/AppGlobals.h"
 #include "app/InputState.h"
 #include "render/Framebuffer.h"
@@ -30,15 +31,6 @@ constexpr int kEntities = 500;
 constexpr int kChainPasses = 8;
 const glm::mat4 kIdentity(1.0f);
 
-// Waits for the GPU, so what was submitted is what is timed.
-void Finish() {
-    unsigned char pixel[4];
-    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    GL::ReadPixels(0, 0, 1, 1, GL_RGBA, pixel);
-    benchmark::DoNotOptimize(pixel);
-}
-
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 class PostProcessBench : public benchmark::Fixture {
 public:
@@ -134,13 +126,13 @@ BENCHMARK_F(PostProcessBench, DefaultChainAgainstPlainCopies)(benchmark::State& 
     for (auto _ : state) {
         auto start = Clock::now();
         Chain();
-        Finish();
-        chain += Seconds(start);
+        FinishGpu();
+        chain += SecondsSince(start);
         state.PauseTiming();
         start = Clock::now();
         Copies();
-        Finish();
-        copies += Seconds(start);
+        FinishGpu();
+        copies += SecondsSince(start);
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
@@ -161,13 +153,13 @@ BENCHMARK_F(PostProcessBench, PickingStepAgainstDrawingOnly)(benchmark::State& s
     for (auto _ : state) {
         auto start = Clock::now();
         PickingStep();
-        Finish();
-        step += Seconds(start);
+        FinishGpu();
+        step += SecondsSince(start);
         state.PauseTiming();
         start = Clock::now();
         DrawPickingOnly();
-        Finish();
-        drawing += Seconds(start);
+        FinishGpu();
+        drawing += SecondsSince(start);
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());

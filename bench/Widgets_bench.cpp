@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "BenchGameWindow.h"
+#include "BenchTiming.h"
 #include "app/InputState.h"
 #include "app/LocalStringDatabase.h"
 #include "app/Tweener.h"
@@ -22,16 +23,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Waits for the GPU, so what was submitted is what is timed.
-void Finish() {
-    unsigned char pixel[4];
-    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    GL::ReadPixels(0, 0, 1, 1, GL_RGBA, pixel);
-    benchmark::DoNotOptimize(pixel);
-}
-
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 void DialogFrameAgainstEmptyScene(benchmark::State& state) {
     BenchGameWindow window;
@@ -63,7 +54,7 @@ void DialogFrameAgainstEmptyScene(benchmark::State& state) {
             empty.Update(1.0f / 60.0f);
             empty.Render(false, false);
         }
-        Finish();
+        FinishGpu();
 
         const long rendersBefore = UILabel::RenderCount();
         double withDialog = 0.0, withoutDialog = 0.0;
@@ -73,14 +64,14 @@ void DialogFrameAgainstEmptyScene(benchmark::State& state) {
             auto start = Clock::now();
             dialog->Update(1.0f / 60.0f);
             dialog->Draw();
-            Finish();
-            withDialog += Seconds(start);
+            FinishGpu();
+            withDialog += SecondsSince(start);
             state.PauseTiming();
             start = Clock::now();
             empty.Update(1.0f / 60.0f);
             empty.Render(false, false);
-            Finish();
-            withoutDialog += Seconds(start);
+            FinishGpu();
+            withoutDialog += SecondsSince(start);
             state.ResumeTiming();
         }
         const double n = static_cast<double>(state.iterations());
