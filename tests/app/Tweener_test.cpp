@@ -212,7 +212,9 @@ TEST_F(TweenerTest, PausedTweensHoldTheirPlaceUntilTheirPauseEnds) {
                 else local.Resume(pause);
             }
             for (const auto& e : c.expected) {
-                if (e.first == now) EXPECT_FLOAT_EQ(value, e.second) << c.name << " at " << now;
+                if (e.first == now) {
+                    EXPECT_FLOAT_EQ(value, e.second) << c.name << " at " << now;
+                }
             }
         }
         EXPECT_EQ(done, c.ownerDies || c.dropPause ? 0 : 1) << c.name;

@@ -112,7 +112,9 @@ TEST(MainMenuRulesTest, SavedLocationsResumeAsTheTableSays) {
         EXPECT_EQ(plan.kind, c.kind) << c.what;
         EXPECT_EQ(plan.section, c.loaded) << c.what;
         EXPECT_EQ(log.Contains("so a new game starts."), c.logged) << c.what;
-        if (plan.kind == ResumePlan::NEW_GAME) EXPECT_EQ(plan.factory, "squareFactory") << c.what;
+        if (plan.kind == ResumePlan::NEW_GAME) {
+            EXPECT_EQ(plan.factory, "squareFactory") << c.what;
+        }
     }
 
     GameIO save(dir.Path() + "/", "save");
