@@ -56,6 +56,10 @@ OptionsState::OptionsState() {
     scene->dofOn = false;
     scene->displaceOn = false;
     scene->sort2DRoots = false;
+    // Recorded here only: a rebuild after a size change must still let Draw
+    // see that the picture below no longer fits.
+    recordedWidth = WindowWidth;
+    recordedHeight = WindowHeight;
 
     BuildWidgets();
     LoadSettings();
@@ -86,8 +90,6 @@ void OptionsState::BuildWidgets() {
     const float H = static_cast<float>(WindowHeight);
     const float s = W / 1280.0f;
     const float t = H / 720.0f;
-    recordedWidth = WindowWidth;
-    recordedHeight = WindowHeight;
     const int labelSize = static_cast<int>(36.0f * s);
 
     background = new Entity2D();

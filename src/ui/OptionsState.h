@@ -46,7 +46,7 @@ private:
 
     SceneManager* scene = nullptr;  // owned
     MainMenuButton* backButton = nullptr;
-    int recordedWidth = 0;
+    int recordedWidth = 0;  // the size at construction, then as Draw last saw it
     int recordedHeight = 0;
     UILabel* modeLabel = nullptr;
     Entity2D* modeFrame = nullptr;

@@ -325,6 +325,26 @@ TEST_F(MainMenuGlTest, OptionsKeepTheirValuesAcrossARebuildAndSaveBothVolumesOnC
     InputState::GetInstance()->keysNow[41] = 0;
 }
 
+TEST_F(MainMenuGlTest, AfterTheWindowChangedSizeTheOptionsHideTheStateBelowEvenWhenRebuilt) {
+    auto* options = new OptionsState();
+    manager.PushState(options);
+    Frames(2);
+    EXPECT_FLOAT_EQ(options->GetBackground()->material.color.a, 0.75f);
+
+    // Leaving full screen: the size changes and the frame loop rebuilds the
+    // widgets before the next draw.
+    WindowWidth = 400;
+    WindowHeight = 225;
+    ASSERT_EQ(CreateFramebuffers(), 0);
+    options->BuildWidgets();
+    Frames(1);
+    const float alpha = options->GetBackground()->material.color.a;
+    WindowWidth = 320;
+    WindowHeight = 180;
+    ASSERT_EQ(CreateFramebuffers(), 0);
+    EXPECT_FLOAT_EQ(alpha, 1.0f);
+}
+
 TEST_F(MainMenuGlTest, TheFullScreenBoxStoresTheChoiceAndAsksForTheToggle) {
     auto* options = new OptionsState();
     manager.PushState(options);
