@@ -275,7 +275,9 @@ void MainMenuState::BuildButtons() {
     // Revisit and continue share the second place: the one not built now
     // must not linger from an earlier build.
     DeleteButton(revisit ? continueButton : revisitButton);
-    selected = 0;
+    // A rebuild (the options closing) leaves the controller on the button it
+    // was on.
+    if (selected >= menuItems.size()) selected = 0;
 
     InputState* input = InputState::GetInstance();
     input->Update();

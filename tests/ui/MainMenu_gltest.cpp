@@ -218,6 +218,23 @@ TEST_F(MainMenuGlTest, ButtonsByTheSaveStoreAndTheirPlaces) {
     EXPECT_EQ(menu->GetScene()->entities2D.size(), roots) << "revisit replaces continue";
 }
 
+TEST_F(MainMenuGlTest, ARebuildAsTheOptionsCloseKeepsTheControllerOnTheSameButton) {
+    SaveLocation("RoomNavigationState", "room_factory0_a3", "squareFactory");
+    auto* menu = new MainMenuState(true);
+    manager.PushState(menu);
+    Frames(20);
+    InputState* input = InputState::GetInstance();
+    input->inputMode = 2;
+    menu->SelectItem(2);  // options
+    menu->BuildButtons();
+    const unsigned int selected = menu->GetSelected();
+    auto* options = dynamic_cast<MainMenuButton*>(menu->GetMenuItems()[2]);
+    const float fill = options && options->fillSprite ? options->fillSprite->material.alpha : -1.0f;
+    input->inputMode = 0;
+    EXPECT_EQ(selected, 2u);
+    EXPECT_FLOAT_EQ(fill, 0.3f) << "the selected button shows its hover look";
+}
+
 TEST_F(MainMenuGlTest, ContinueResumesTheSavedRoom) {
     SaveLocation("RoomNavigationState", "room_factory0_a3", "squareFactory");
     auto* menu = new MainMenuState(true);
