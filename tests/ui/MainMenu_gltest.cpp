@@ -13,6 +13,7 @@
 #include "app/GameIO.h"
 #include "app/InputBindings.h"
 #include "app/InputState.h"
+#include "app/LocalStringDatabase.h"
 #include "app/SettingsIO.h"
 #include "app/StateManager.h"
 #include "app/Tweener.h"
@@ -37,6 +38,7 @@
 #include "ui/ResolutionConfirmDialog.h"
 #include "ui/ResolutionPickState.h"
 #include "ui/UICheckbox.h"
+#include "ui/UILabel.h"
 #include "ui/UISlider.h"
 
 namespace {
@@ -214,7 +216,9 @@ TEST_F(MainMenuGlTest, ButtonsByTheSaveStoreAndTheirPlaces) {
 
     GameIO::GetInstance()->SetBool("REVISIT_UNLOCKED", true, true);
     menu->BuildButtons();
-    EXPECT_NE(dynamic_cast<MainMenuButton*>(menu->GetMenuItems()[0])->GetLabel(), nullptr);
+    UILabel* first = dynamic_cast<MainMenuButton*>(menu->GetMenuItems()[0])->GetLabel();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetText(), GetLocalString("REVISIT_BUTTON"));
     EXPECT_EQ(menu->GetScene()->entities2D.size(), roots) << "revisit replaces continue";
 }
 
