@@ -23,6 +23,7 @@
 #include "render/GL.h"
 #include "render/ResourceManager.h"
 #include "render/ShaderLibrary.h"
+#include "scene/Entity2D.h"
 #include "scene/SceneManager.h"
 #include "support/GameProcess.h"
 #include "support/GlWindow.h"
@@ -487,6 +488,20 @@ TEST_F(MainMenuGlTest, TheModeListAppliesRevertsAndClosesIntoARebuiltOptionsScre
     EXPECT_EQ(WindowHeight, 180);
     EXPECT_EQ(FramebufferA->width, 320);
     EXPECT_EQ(list->GetCurrentRow(), 0) << "the highlight stays on the row tried";
+
+    // Kept: the size is stored and the list below is laid out anew for it.
+    Frames(2);
+    list->ApplyDisplayMode(0, mode.w, mode.h);
+    auto* keep = dynamic_cast<ResolutionConfirmDialog*>(manager.GetTop());
+    ASSERT_NE(keep, nullptr);
+    keep->Confirm();
+    EXPECT_EQ(SettingsIO::GetInstance()->GetInt("RES_W"), mode.w);
+    EXPECT_EQ(SettingsIO::GetInstance()->GetInt("RES_H"), mode.h);
+    auto* listBackground = dynamic_cast<Entity2D*>(list->GetScene()->entities2D.front());
+    ASSERT_NE(listBackground, nullptr);
+    EXPECT_FLOAT_EQ(listBackground->size.x, static_cast<float>(mode.w));
+    list->RevertDisplayMode();
+    EXPECT_EQ(WindowWidth, 320);
     SDL_SetWindowFullscreen(AppWindow, 0);
     SDL_SetWindowSize(AppWindow, 320, 180);
     Frames(2);
