@@ -5,6 +5,8 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <cfloat>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -21,7 +23,9 @@ struct TweakVar {
     int type = 0;
     void* variable = nullptr;
     float step = 1.0f;
-    float minimum = 0.0f, maximum = 0.0f;  // no bounds while equal
+    // ImGui's drags take equal bounds for none, so a missing bound is the
+    // float range's end rather than 0.
+    float minimum = -FLT_MAX, maximum = FLT_MAX;
     TwButtonCallback callback = nullptr;   // set for buttons
 };
 
@@ -122,6 +126,14 @@ bool OverAnyBar(float x, float y) {
     return false;
 }
 
+// Halved: ImGui subtracts one int bound from the other.
+int IntBound(float bound) {
+    const float limit = static_cast<float>(INT_MAX / 2);
+    if (!(bound > -limit)) return -INT_MAX / 2;
+    if (bound > limit) return INT_MAX / 2;
+    return static_cast<int>(bound);
+}
+
 void DrawVar(TweakVar& var) {
     const float speed = var.step;
     switch (var.type) {
@@ -135,8 +147,8 @@ void DrawVar(TweakVar& var) {
             ImGui::DragFloat3(var.name.c_str(), static_cast<float*>(var.variable), speed, var.minimum, var.maximum);
             break;
         case TW_TYPE_INT32:
-            ImGui::DragInt(var.name.c_str(), static_cast<int*>(var.variable), speed, static_cast<int>(var.minimum),
-                           static_cast<int>(var.maximum));
+            ImGui::DragInt(var.name.c_str(), static_cast<int*>(var.variable), speed, IntBound(var.minimum),
+                           IntBound(var.maximum));
             break;
         case TW_TYPE_BOOLCPP:
             ImGui::Checkbox(var.name.c_str(), static_cast<bool*>(var.variable));
@@ -290,8 +302,6 @@ int TwAddVarRW(TwBar* bar, const char* name, int type, void* variable, const cha
         }
         *field = value;
     }
-    // A lone "min" would read as "no bounds" to the drag widgets.
-    if (var.maximum <= var.minimum && var.minimum != 0.0f) var.maximum = 3.4e38f;
     bar->vars.push_back(var);
     return 1;
 }

@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/TweakBar.h"
@@ -90,6 +92,60 @@ TEST_F(TweakBarGlTest, BarsDrawOverThePictureAndLeaveTheGlAsFound) {
     int differing = 0;
     for (size_t i = 0; i < after.size(); ++i) differing += !NearRgb(after[i], before[i], 1);
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(TweakBarGlTest, DraggingStopsAtTheBoundsADefinitionGives) {
+    // Each value starts at 0.5 and is dragged 30 px left, then 60 px right
+    // (0.1 a pixel). A bound of 0 is a bound like any other.
+    struct Case { const char* definition; float low, high; };
+    const Case cases[] = {
+        {"min=0 step=0.1", 0.0f, 6.0f},
+        {"max=0 step=0.1", -2.5f, 0.0f},
+        {"min=-1 max=1 step=0.1", -1.0f, 1.0f},
+        {"step=0.1", -2.5f, 3.5f},
+    };
+    const auto send = [](const SDL_Event& event) {
+        TwEventSDL(&event, 2, 0);
+        TwDraw();
+    };
+    const auto move = [&](int x, int y) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+        send(event);
+    };
+    TwDeleteBar(bar);
+    // Only what lies on the display can be pressed.
+    TwWindowSize(300, 300);
+    TwBar* wide = TwNewBar("Bounds");
+    ASSERT_NE(wide, nullptr);
+    ASSERT_EQ(TwDefine("Bounds position='0 0' size='300 200'"), 1);
+    float values[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "Value " + std::to_string(i);
+        ASSERT_EQ(TwAddVarRW(wide, name.c_str(), TW_TYPE_FLOAT, &values[i], cases[i].definition), 1);
+    }
+    for (int i = 0; i < 4; ++i) {
+        // Row i under the title, 23 px apart; a place of its own, so two
+        // presses never make a double click.
+        const int x = 30 + 40 * i, y = 36 + 23 * i;
+        move(x, y);
+        send(Button(SDL_MOUSEBUTTONDOWN, x, y));
+        float lowest = values[i];
+        for (int dx = -5; dx >= -30; dx -= 5) {
+            move(x + dx, y);
+            lowest = std::min(lowest, values[i]);
+        }
+        float highest = values[i];
+        for (int dx = -25; dx <= 30; dx += 5) {
+            move(x + dx, y);
+            highest = std::max(highest, values[i]);
+        }
+        send(Button(SDL_MOUSEBUTTONUP, x + 30, y));
+        EXPECT_NEAR(lowest, cases[i].low, 0.11f) << cases[i].definition;
+        EXPECT_NEAR(highest, cases[i].high, 0.11f) << cases[i].definition;
+    }
 }
 
 TEST_F(TweakBarGlTest, OnlyEventsForABarAreKeptFromTheGame) {
