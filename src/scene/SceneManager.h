@@ -191,6 +191,9 @@ public:
     std::vector<Color> pickedColors;
     int pickingBufferIndex = 0;
     std::vector<GLuint> pickingBuffers;
+    // Screens with nothing to point at switch colour picking off and save its
+    // pass; nothing is then picked.
+    bool pickingOn = true;
     bool layer2DOn = true;
     bool layer3DOn = true;
     bool displacementNeeded = false;

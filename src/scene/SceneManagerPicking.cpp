@@ -75,6 +75,13 @@ std::vector<glm::vec2> SceneManager::PickingSamplePoints() const {
 }
 
 void SceneManager::RunPickingStep(bool debug) {
+    if (!pickingOn) {
+        // What the ring holds predates the switch: switched on again, the
+        // first frame must not answer from it.
+        pickedColors.clear();
+        pickingBytesWritten.clear();
+        return;
+    }
     if (pickingBuffers.empty()) return;
     const int count = static_cast<int>(pickingBuffers.size());
     const GLuint write = pickingBuffers[static_cast<size_t>(pickingBufferIndex % count)];

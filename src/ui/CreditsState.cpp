@@ -43,6 +43,7 @@ CreditsState::CreditsState() {
 
     scene = new SceneManager();
     scene->Init();
+    scene->pickingOn = false;
     scene->dofOn = false;
     scene->scanlinesOn = false;
     scene->noiseOn = true;

@@ -64,9 +64,7 @@ MainMenuState::MainMenuState(bool shown) {
 
     scene = new SceneManager();
     scene->Init();
-    // Nothing on the title screen is picked: no picking pass, no read-back.
-    for (GLuint& buffer : scene->pickingBuffers) GL::DeleteBuffers(&buffer);
-    scene->pickingBuffers.clear();
+    scene->pickingOn = false;
     scene->dofOn = false;
     scene->camera3D.orthographic = true;
     scene->displacementTexture = ResourceManager::GetInstance()->GetTexture("menu_displace", true);

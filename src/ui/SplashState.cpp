@@ -101,6 +101,7 @@ SplashState::SplashState() {
     pointLight->Set(0.0f, 16.0f, Color(1.0f, 1.0f, 1.0f, 1.0f), glm::vec3(0.0f, 0.0f, -1.0f));
     scene->AddPointLight(pointLight);
 
+    scene->pickingOn = false;
     scene->dofOn = false;
     scene->displaceOn = false;
     scene->noiseOn = true;

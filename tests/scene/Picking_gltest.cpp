@@ -66,6 +66,29 @@ TEST_F(PickingGlTest, WithTheMouseTheEntityUnderTheCursorIsKnownOneFrameLate) {
     EXPECT_TRUE(scene->IsPicked(entity->pickingColor));
 }
 
+TEST_F(PickingGlTest, SwitchedOffNothingIsPickedAndSwitchedOnTheRingStartsAfresh) {
+    Entity3D* entity = PickableAt(kSize / 2);
+    Frame();
+    Frame();
+    ASSERT_TRUE(scene->IsPicked(entity->pickingColor));
+
+    scene->pickingOn = false;
+    Frame();
+    EXPECT_FALSE(scene->IsPicked(entity->pickingColor));
+    EXPECT_TRUE(scene->pickedColors.empty());
+
+    // The cursor left while picking was off: what the ring kept from before
+    // must not answer once it is back.
+    input->mousePosition = glm::vec2(3, 3);
+    scene->pickingOn = true;
+    Frame();
+    EXPECT_FALSE(scene->IsPicked(entity->pickingColor));
+    input->mousePosition = glm::vec2(kSize / 2, kSize / 2);
+    Frame();
+    Frame();
+    EXPECT_TRUE(scene->IsPicked(entity->pickingColor));
+}
+
 // The gamepad cursor sits 24 pixels left of the middle: its ring reaches
 // the middle, not 16 pixels beyond it.
 TEST_F(PickingGlTest, WithAControllerTheRingOf24PixelsPicks) {
