@@ -1,5 +1,6 @@
 #include "world/Room.h"
 
+#include <algorithm>
 #include <set>
 
 #include "app/EnumDefinitions.h"
@@ -381,20 +382,26 @@ void Room::AddLights(const rapidjson::Value& document) {
     for (Light* light : lights) AddLightByKind(*this, light, surrogate);
 }
 
-// By index, re-read each step: a row may take its own child out of the
-// list, and the next child then stands where it stood.
+// Over the children as they stood before the pass: a row may drop its own
+// child, or with it every child an earlier row only marked, so a place in
+// the live list says nothing about who comes next. A child dropped before
+// its turn is not visited.
 void Room::Restore() {
-    size_t i = 0;
-    while (i < children.size()) {
-        Entity* child = children[i];
+    const std::vector<Entity*> order = children;
+    for (Entity* child : order) {
+        if (std::find(children.begin(), children.end(), child) == children.end()) continue;
         if (RoomRestoreRow row = FindRoomRestoreRow(TypeValue(child->GetTypeName())))
             row(*this, child);
-        if (i < children.size() && children[i] == child) ++i;
     }
 }
 
 void Room::BuildGeometry() {
-    if (geometry) geometry->MarkForRemoval();
+    // Nobody else holds the old shell: it goes, pieces and meshes with it,
+    // at the room's next update.
+    if (geometry) {
+        geometry->SetDeleteOnRemoval(true);
+        geometry->MarkForRemoval();
+    }
     geometry = new Entity3D();
     geometry->drawnInPickingPass = false;
 

@@ -64,6 +64,18 @@ void RemovingRestoreRow(Room& room, Entity* child) {
     delete child;
 }
 void CountingRestoreRow(Room&, Entity* child) { restored.push_back(child); }
+// As the tape row: marked only, to leave at the room's next update.
+void MarkingRestoreRow(Room&, Entity* child) {
+    restored.push_back(child);
+    child->SetDeleteOnRemoval(true);
+    child->MarkForRemoval();
+}
+
+struct DeletionWatch : Entity3D {
+    explicit DeletionWatch(bool& flag) : flag(flag) {}
+    ~DeletionWatch() override { flag = true; }
+    bool& flag;
+};
 
 class RoomTest : public RecordedWorldTest {
 protected:
@@ -86,6 +98,7 @@ protected:
         RegisterEntityBuilder(EnumDefinitions::DOOR_INDICATOR, nullptr);
         RegisterEntityBuilder(EnumDefinitions::WIRE, nullptr);
         RegisterRoomRestoreRow(EnumDefinitions::GEAR_PICKUP, nullptr);
+        RegisterRoomRestoreRow(EnumDefinitions::TAPE, nullptr);
         RegisterRoomRestoreRow(EnumDefinitions::ENTITY3D, nullptr);
         GameIO::GetInstance()->Erase();
         Room::SetDirectory("res/json/rooms/");
@@ -378,6 +391,41 @@ TEST_F(RoomTest, TheRestorePassVisitsEachChildOnceWhenRowsRemoveThem) {
     EXPECT_EQ(room->children[1]->GetTypeName(), "ENTITY3D");
     EXPECT_EQ(restored[2], room->children[0]);
     EXPECT_EQ(restored[4], room->children[1]);
+}
+
+// A removing row drops every marked child at once, the ones an earlier row
+// only marked too: the children after it are still each visited once.
+TEST_F(RoomTest, TheRestorePassKeepsItsPlaceWhenARowDropsEarlierChildren) {
+    RegisterRoomRestoreRow(EnumDefinitions::TAPE, MarkingRestoreRow);
+    RegisterRoomRestoreRow(EnumDefinitions::GEAR_PICKUP, RemovingRestoreRow);
+    RegisterRoomRestoreRow(EnumDefinitions::ENTITY3D, CountingRestoreRow);
+    Load(std::string(R"({"nodes": [], "objects": [
+        {"name": "TAPE"}, {"name": "GEAR_PICKUP"}, {"name": "ENTITY3D"}, {"name": "ENTITY3D"}],)") + kTwoDoors + "}");
+    ASSERT_EQ(restored.size(), 4u);
+    Entity* tape = restored[0];
+    EXPECT_EQ(tape->GetTypeName(), "TAPE");
+    ASSERT_EQ(room->children.size(), 4u);
+    EXPECT_EQ(restored[2], room->children[0]);
+    EXPECT_EQ(restored[3], room->children[1]);
+    // The purge took the marked tape out of the room without deleting it.
+    if (tape->parent == nullptr) delete tape;
+}
+
+// The room is the only owner of its shell: a shell built again replaces
+// the old one, which is deleted when the room next updates.
+TEST_F(RoomTest, ARebuiltShellDeletesTheOldOne) {
+    Load(R"({"nodes": [{"x": 0, "y": 0}, {"x": 10, "y": 0}, {"x": 10, "y": 10}], "doors": []})");
+    room->BuildGeometry();
+    Entity3D* old = room->geometry;
+    bool oldGone = false;
+    old->AddChild(new DeletionWatch(oldGone));
+    room->BuildGeometry();
+    EXPECT_NE(room->geometry, old);
+    EXPECT_EQ(room->children[0], room->geometry);
+    room->Update(1.0f / 60.0f);
+    EXPECT_TRUE(oldGone);
+    ASSERT_EQ(room->children.size(), 1u);
+    EXPECT_EQ(room->children[0], room->geometry);
 }
 
 TEST_F(RoomTest, GeometryIsTheFirstChildAndOwnsItsPieces) {
