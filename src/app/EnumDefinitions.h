@@ -136,7 +136,9 @@ enum LockState {
     BROKEN,
 };
 
-enum HingeType {
+// Any int: a room file may name another kind in a door's "type", and the
+// door keeps that value.
+enum HingeType : int {
     HINGE_NONE,
     SWING_LEFT_IN,
     SWING_LEFT_OUT,

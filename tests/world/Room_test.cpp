@@ -583,6 +583,8 @@ TEST_F(RoomTest, DamagedFilesLoadWhatTheyCan) {
             {"type": "ROLLUP", "id": 3, "x": 0, "y": 0}]})", 0, 1, "doors[2] \"id\" is not a 32-bit integer"},
         {R"({"nodes": [], "doors": [{"type": "UPSIDE_DOWN", "id": 3, "x": 0, "y": 0}]})", 0, 1,
          "is \"UPSIDE_DOWN\", which is no kind of hinge"},
+        {R"({"nodes": [], "doors": [{"type": "SLIDECAGE", "id": 3, "x": 0, "y": 0}]})", 0, 1,
+         "is \"SLIDECAGE\", which is no kind of hinge"},
         {R"({"nodes": [], "doors": [{"type": "ROLLUP", "id": 3, "x": 0, "y": 0},
             {"type": "ROLLUP", "id": 3, "x": 1, "y": 0}]})", 0, 2, "door id 3 is used twice"},
         {R"({"nodes": [], "doors": [], "upDirection": [0, 1]})", 0, 0, "\"upDirection\" is not three numbers"},
