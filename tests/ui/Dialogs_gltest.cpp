@@ -15,8 +15,9 @@
 #include "app/StateManager.h"
 #include "app/Tweener.h"
 #include "scene/SceneManager.h"
-#include "support/ScenePixels.h"
 #include "support/SceneGlWindow.h"
+#include "support/ScenePixels.h"
+#include "support/VirtualPad.h"
 #include "ui/DialogNotification.h"
 #include "ui/MainMenuButton.h"
 
@@ -106,26 +107,10 @@ TEST(DialogGlTest, APadOpensATwoButtonDialogOnCancelAndItsAButtonCancels) {
     ASSERT_TRUE(window.Ok());
     Stage stage;
     InputState* input = InputState::GetInstance();  // made before the pad, as in the game
-    // Other tests on the same X display move the pointer over this window;
-    // any mouse event would take the game back to mouse mode mid-test.
-    const Uint32 mouseEvents[] = {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL};
-    for (Uint32 type : mouseEvents) SDL_EventState(type, SDL_IGNORE);
-    // Their windows also take the focus, and SDL drops pad events while
-    // the window has none.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Test pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(index, 0) << SDL_GetError();
-    SDL_Joystick* joystick = SDL_JoystickOpen(index);
-    ASSERT_NE(joystick, nullptr) << SDL_GetError();
-    EXPECT_TRUE(SDL_IsGameController(index));
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+    SDL_Joystick* joystick = pad.Pad();
+    EXPECT_TRUE(SDL_IsGameController(pad.Index()));
 
     AppStateManager.PushState(new BlueState());
     // The pad announces itself: the game opens it and switches to it.
@@ -167,13 +152,9 @@ TEST(DialogGlTest, APadOpensATwoButtonDialogOnCancelAndItsAButtonCancels) {
     EXPECT_EQ(AppStateManager.GetTop()->GetName(), "Blue");
 
     AppStateManager.Clear();
-    SDL_JoystickClose(joystick);
-    SDL_JoystickDetachVirtual(index);
-    for (int i = 0; i < 3; ++i) PumpEvents();
     input->inputMode = input->previousInputMode = 0;
     input->modeChanged = false;
     input->controller.Reset();
-    for (Uint32 type : mouseEvents) SDL_EventState(type, SDL_ENABLE);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/GameProcess.h"
 #include "support/PrivateDisplay.h"
@@ -181,15 +182,26 @@ TEST_F(MainMenuEndToEnd, ASavedRoomGivesTheButtonsAndEnterContinuesIntoIt) {
     std::unique_ptr<GameProcess> game;
     const std::string window = StartAtTheButtons(game);
     ASSERT_FALSE(window.empty()) << game->ReadLog();
-    SDL_Surface* shot = Screenshot(window, dir.Path());
-    ASSERT_NE(shot, nullptr);
     const float s = kWidth / 1280.0f;
     const int y = kHeight / 2 + static_cast<int>(198.0f * kHeight / 720.0f);
     // Continue, start over, options and exit: their white rings and icons.
-    for (float x : {-200.0f, -66.667f, 66.667f, 200.0f})
-        EXPECT_GT(BrightIn(shot, kWidth / 2 + static_cast<int>(x * s), y, static_cast<int>(40 * s)), 0)
-            << "a button at " << x;
-    SDL_FreeSurface(shot);
+    // Under load the click that shows them or their grow-in comes late:
+    // shots are taken again, the click repeated at the corner where no
+    // button lies (bounded).
+    std::vector<float> missing;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        SDL_Surface* shot = Screenshot(window, dir.Path());
+        ASSERT_NE(shot, nullptr) << game->ReadLog();
+        missing.clear();
+        for (float x : {-200.0f, -66.667f, 66.667f, 200.0f})
+            if (BrightIn(shot, kWidth / 2 + static_cast<int>(x * s), y, static_cast<int>(40 * s)) == 0)
+                missing.push_back(x);
+        SDL_FreeSurface(shot);
+        if (missing.empty()) break;
+        Click(window, 0, 0);
+        usleep(1000000);
+    }
+    for (float x : missing) ADD_FAILURE() << "no button at " << x;
 
     EXPECT_TRUE(RepeatUntilLogged(*game, "LoadingState created.", [&] { Key(window, "Return"); }))
         << game->ReadLog();

@@ -29,6 +29,7 @@
 #include "support/GlWindow.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/VirtualPad.h"
 #include "states/FactoryState.h"
 #include "ui/ConfirmQuitState.h"
 #include "ui/DialogNotification.h"
@@ -378,34 +379,11 @@ TEST_F(MainMenuGlTest, TheFullScreenBoxStoresTheChoiceAndAsksForTheToggle) {
     FullscreenToggleRequested = false;
 }
 
-// SDL's virtual controller, fed through the event pump as the loop does.
-class VirtualPad {
-public:
-    VirtualPad() {
-        // Other tests' windows on the shared display may hold the focus,
-        // and SDL drops controller events of an unfocused window.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        ok = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-        index = ok ? SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL_CONTROLLER_BUTTON_MAX, 0) : -1;
-        pad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
-        ok = pad != nullptr;
-    }
-    ~VirtualPad() {
-        if (pad) SDL_JoystickClose(pad);
-        if (index >= 0) SDL_JoystickDetachVirtual(index);
-        PumpEvents();
-        InputState::GetInstance()->Update();
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    }
-    bool ok = false;
-    int index = -1;
-    SDL_Joystick* pad = nullptr;
-};
 
 TEST_F(MainMenuGlTest, AVirtualControllerLeavesThePromptMovesTheSelectionAndWorksTheOptionsRows) {
     SaveLocation("RoomNavigationState", "room_factory0_a3", "squareFactory");
     VirtualPad controller;
-    ASSERT_TRUE(controller.ok) << SDL_GetError();
+    ASSERT_TRUE(controller.Ok()) << SDL_GetError();
     auto* menu = new MainMenuState(false);
     manager.PushState(menu);
     const auto pumpedFrames = [this](int count) {
@@ -415,9 +393,9 @@ TEST_F(MainMenuGlTest, AVirtualControllerLeavesThePromptMovesTheSelectionAndWork
         }
     };
     const auto press = [&](SDL_GameControllerButton button) {
-        SDL_JoystickSetVirtualButton(controller.pad, button, 1);
+        SDL_JoystickSetVirtualButton(controller.Pad(), button, 1);
         pumpedFrames(1);
-        SDL_JoystickSetVirtualButton(controller.pad, button, 0);
+        SDL_JoystickSetVirtualButton(controller.Pad(), button, 0);
         pumpedFrames(1);
     };
     pumpedFrames(20);
@@ -448,9 +426,9 @@ TEST_F(MainMenuGlTest, AVirtualControllerLeavesThePromptMovesTheSelectionAndWork
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     ASSERT_EQ(options->GetCurrentRow(), 2);
     options->GetSoundSlider()->value = 0.5f;
-    SDL_JoystickSetVirtualAxis(controller.pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    SDL_JoystickSetVirtualAxis(controller.Pad(), SDL_CONTROLLER_AXIS_RIGHTX, 32767);
     pumpedFrames(4);
-    SDL_JoystickSetVirtualAxis(controller.pad, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    SDL_JoystickSetVirtualAxis(controller.Pad(), SDL_CONTROLLER_AXIS_RIGHTX, 0);
     pumpedFrames(1);
     EXPECT_GT(options->GetSoundSlider()->value, 0.5f);
     EXPECT_LE(options->GetSoundSlider()->value, 0.5f + 4 * 0.05f + 1e-5f) << "0.05 at most per frame";
