@@ -195,7 +195,8 @@ void Texture2D::Upload() {
         GL::TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(format), width, height, format, GL_UNSIGNED_BYTE,
                        pixels.data());
     }
-    GL::GenerateMipmap();
+    // No mipmaps: the minification filter never reads them, and building
+    // them was most of a launch on a software GL.
     GL::SetWrap(GL_REPEAT, GL_REPEAT);
     GL::SetMinFilter(GL_LINEAR);
     GL::SetMagFilter(GL_LINEAR);

@@ -224,7 +224,7 @@ protected:
     RecordingGL gl;
 };
 
-TEST_F(TextureUploadTest, UploadsOnceWithMipmapsRepeatAndLinearFilters) {
+TEST_F(TextureUploadTest, UploadsOnceWithRepeatAndLinearFiltersAndNoMipmaps) {
     Texture2D texture;
     texture.width = 3;
     texture.height = 1;
@@ -236,7 +236,7 @@ TEST_F(TextureUploadTest, UploadsOnceWithMipmapsRepeatAndLinearFilters) {
     EXPECT_EQ(CountPrefix(calls, "GenTextures"), 1u);
     EXPECT_TRUE(Has(calls, "PixelStorei(3317, 1)"));  // GL_UNPACK_ALIGNMENT: RGB rows of 9 bytes
     EXPECT_TRUE(Has(calls, "TexImage2D(3553, 0, 6407, 3, 1, 0, 6407, 5121, ptr)"));
-    EXPECT_TRUE(Has(calls, "GenerateMipmap(3553)"));
+    EXPECT_EQ(CountPrefix(calls, "GenerateMipmap"), 0u);  // never sampled
     EXPECT_TRUE(Has(calls, "TexParameteri(3553, 10242, 10497)"));  // wrap S repeat
     EXPECT_TRUE(Has(calls, "TexParameteri(3553, 10241, 9729)"));   // min filter linear
     EXPECT_NE(texture.GetTextureId(), 0u);
