@@ -141,4 +141,39 @@ void BM_SceneClearRoots(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneClearRoots)->RangeMultiplier(4)->Range(1000, 16000)->Unit(benchmark::kMillisecond);
 
+// N roots and N children of one more root, all marked for removal and
+// dropped by one update: the time per entity must stay flat as N grows.
+void BM_SceneDropMarked(benchmark::State& state) {
+    HiddenContext context(64, 64);
+    if (!context.ok) {
+        state.SkipWithError("no GL context (run under a display, e.g. xvfb-run)");
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    {
+        SceneManager scene;
+        auto* holder = new Entity3D();
+        scene.AddEntity3D(holder);
+        const auto marked = [] {
+            auto* entity = new Entity3D();
+            entity->SetDeleteOnRemoval(true);
+            entity->MarkForRemoval();
+            return entity;
+        };
+        for (auto _ : state) {
+            state.PauseTiming();
+            for (int i = 0; i < count; ++i) {
+                scene.AddEntity3D(marked());
+                holder->AddChild(marked());
+            }
+            state.ResumeTiming();
+            scene.Update(0.0f);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count * 2);
+    state.counters["per_entity"] = benchmark::Counter(static_cast<double>(state.iterations()) * count * 2,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SceneDropMarked)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "scene/Entity.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "nature/Wire.h"
@@ -103,6 +104,58 @@ SceneManager* AttachedScene(const Entity* entity) {
 // out.
 void DetachDropped(Entity* holder, Entity* child) {
     if (SceneManager* s = AttachedScene(holder)) child->OnRemovedFromScene(s);
+}
+
+// How many entries of a child a list still holds, asked for each child a
+// walk drops. The first few answers count the list; after that one count of
+// every entry serves the rest, so dropping many children stays linear. Code
+// run from the walk that changes the list's length makes it count afresh.
+class EntryCounts {
+public:
+    explicit EntryCounts(const std::vector<Entity*>& list) : list(list) {}
+    size_t Of(Entity* child) {
+        if (++asked <= kCountedByScan) return static_cast<size_t>(std::count(list.begin(), list.end(), child));
+        if (!built || list.size() != countedSize) Build();
+        auto found = counts.find(child);
+        return found == counts.end() ? 0 : found->second;
+    }
+    // One entry of child has just become a hole.
+    void Dropped(Entity* child) {
+        if (!built) return;
+        auto found = counts.find(child);
+        if (found != counts.end() && found->second > 0) --found->second;
+    }
+    void Forget(Entity* child) {
+        if (built) counts.erase(child);
+    }
+    // The walk itself closed the holes: the counts still hold.
+    void NoteLength() { countedSize = list.size(); }
+
+private:
+    static constexpr int kCountedByScan = 8;
+    void Build() {
+        counts.clear();
+        for (Entity* entry : list)
+            if (entry) ++counts[entry];
+        countedSize = list.size();
+        built = true;
+    }
+    const std::vector<Entity*>& list;
+    std::unordered_map<Entity*, size_t> counts;
+    size_t countedSize = 0;
+    int asked = 0;
+    bool built = false;
+};
+
+// Removes the holes and gives the new index of the entry at index at.
+size_t CloseHolesKeeping(std::vector<Entity*>& list, size_t at) {
+    size_t kept = 0, moved = at;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i == at) moved = kept;
+        if (list[i]) list[kept++] = list[i];
+    }
+    list.resize(kept);
+    return moved;
 }
 
 }  // namespace
@@ -250,35 +303,52 @@ void Entity::SetShaderUniforms(Shader* shader) {
 }
 
 void Entity::UpdateChildren(float dt) {
-    // By index: children appended during the walk are visited in it, and a
-    // dropped child's place is taken by the next one.
-    for (size_t i = 0; i < children.size();) {
+    // By index: children appended during the walk are visited in it. A
+    // dropped child leaves a hole that is closed, with any others, before the
+    // next child's update and at the end, so the children always see a whole
+    // list and a run of dropped children costs one pass, not a shift each.
+    EntryCounts counts(children);
+    bool holes = false;
+    for (size_t i = 0; i < children.size(); ++i) {
         Entity* child = children[i];
         if (!child) {
-            children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+            holes = true;
             continue;
         }
         if (child->markedForRemoval) {
             DetachDropped(this, child);
+            if (i < children.size() && children[i] == child) {
+                children[i] = nullptr;
+                holes = true;
+                counts.Dropped(child);
+            }
             if (child->deleteOnRemoval) {
                 // Every entry of it goes, so a child entered twice is never
-                // deleted twice.
-                children.erase(std::remove(children.begin() + static_cast<std::ptrdiff_t>(i), children.end(), child),
-                               children.end());
+                // deleted twice, nor kept in the list once deleted.
+                if (counts.Of(child) > 0)
+                    for (Entity*& entry : children)
+                        if (entry == child) {
+                            entry = nullptr;
+                            holes = true;
+                        }
+                counts.Forget(child);
                 delete child;
-            } else {
-                children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+            } else if (child->parent == this && counts.Of(child) == 0) {
                 // Whoever keeps it must not reach this entity through it
                 // once this entity is gone.
-                if (child->parent == this && std::find(children.begin(), children.end(), child) == children.end())
-                    child->parent = nullptr;
+                child->parent = nullptr;
             }
             childrenDirty = true;
             continue;
         }
+        if (holes) {
+            i = CloseHolesKeeping(children, i);
+            counts.NoteLength();
+            holes = false;
+        }
         child->Update(dt);
-        ++i;
     }
+    if (holes) CloseHolesKeeping(children, 0);
 }
 
 void Entity::DrawChildren(char pass, Entity* exclude) {
@@ -295,17 +365,20 @@ void Entity::DrawChildren(char pass, Entity* exclude) {
 }
 
 void Entity::PurgeRemovedChildren() {
-    for (size_t i = 0; i < children.size();) {
+    EntryCounts counts(children);
+    bool holes = false;
+    for (size_t i = 0; i < children.size(); ++i) {
         Entity* child = children[i];
-        if (child && child->markedForRemoval) {
-            DetachDropped(this, child);
-            children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
-            if (child->parent == this && std::find(children.begin(), children.end(), child) == children.end())
-                child->parent = nullptr;
-        } else {
-            ++i;
+        if (!child || !child->markedForRemoval) continue;
+        DetachDropped(this, child);
+        if (i < children.size() && children[i] == child) {
+            children[i] = nullptr;
+            holes = true;
+            counts.Dropped(child);
         }
+        if (child->parent == this && counts.Of(child) == 0) child->parent = nullptr;
     }
+    if (holes) CloseHolesKeeping(children, 0);
     childrenDirty = true;
 }
 

@@ -41,19 +41,45 @@ long EraseFirstAt(std::vector<T*>& list, T* item) {
     return index;
 }
 
+// Walks drop marked items by leaving a hole (null) in their place and close
+// the holes in one pass, so dropping many items in one frame costs one pass
+// and not one shift of the list's tail each. Nothing is ever deleted while
+// the list still holds it.
+template <typename T>
+void CloseHoles(std::vector<T*>& list) {
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+
+// Closes the holes behind a walk's position and moves the position with the
+// item it is on (or, on a hole, with the next item), so that the walk goes on
+// where it was.
+template <typename T>
+void CloseHolesBehind(std::vector<T*>& list, long& walk, size_t& holes) {
+    if (holes == 0) return;
+    long kept = 0;
+    for (long i = 0; i <= walk && i < static_cast<long>(list.size()); ++i)
+        if (list[static_cast<size_t>(i)]) ++kept;
+    CloseHoles(list);
+    walk = kept - 1;
+    holes = 0;
+}
+
 // Lights are dropped from the scene's lists when marked, never deleted here:
 // their owning entity deletes them.
 template <typename T>
 void UpdateLightList(std::vector<T*>& list, float dt) {
-    for (size_t i = 0; i < list.size();) {
+    size_t holes = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
         T* light = list[i];
+        if (!light) continue;
         if (light->markedForRemoval) {
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            list[i] = nullptr;
+            ++holes;
             continue;
         }
         light->Update(dt);
-        ++i;
     }
+    if (holes) CloseHoles(list);
 }
 
 template <typename T>
@@ -206,16 +232,19 @@ void SceneManager::Update(float dt) {
 
 void SceneManager::UpdateParticleEmitters(float dt) {
     std::vector<ParticleEmitter*> toDelete;
-    for (size_t i = 0; i < particleEmitters.size();) {
+    size_t holes = 0;
+    for (size_t i = 0; i < particleEmitters.size(); ++i) {
         ParticleEmitter* emitter = particleEmitters[i];
+        if (!emitter) continue;
         if (emitter->markedForRemoval) {
-            particleEmitters.erase(particleEmitters.begin() + static_cast<std::ptrdiff_t>(i));
+            particleEmitters[i] = nullptr;
+            ++holes;
             if (emitter->deleteOnRemoval) toDelete.push_back(emitter);
             continue;
         }
         emitter->Update(dt);
-        ++i;
     }
+    if (holes) CloseHoles(particleEmitters);
     sceneEmitters.erase(std::remove_if(sceneEmitters.begin(), sceneEmitters.end(),
                                        [](ParticleEmitter* e) { return e->markedForRemoval; }),
                         sceneEmitters.end());
@@ -245,17 +274,22 @@ void SceneManager::DropMarked(Entity* entity) {
     if (entity->deleteOnRemoval) delete entity;
 }
 
+// A dropped root leaves a hole until the next root's update or the walk's
+// end closes them all at once: the roots see a whole list when they update,
+// and a run of dropped roots costs one pass.
 void SceneManager::UpdateRoots3D(float dt) {
     displacementNeeded = false;
     if (!layer3DOn) return;
     for (walk3D = 0; walk3D < static_cast<long>(entities3D.size()); ++walk3D) {
         Entity3D* entity = entities3D[static_cast<size_t>(walk3D)];
+        if (!entity) continue;
         if (entity->markedForRemoval) {
-            entities3D.erase(entities3D.begin() + walk3D);
-            --walk3D;
+            entities3D[static_cast<size_t>(walk3D)] = nullptr;
+            ++holes3D;
             DropMarked(entity);
             continue;
         }
+        CloseHolesBehind(entities3D, walk3D, holes3D);
         entity->Update(dt);
         // The update may have taken the entity out (and its caller may have
         // deleted it): then it is no longer at the walk's index.
@@ -264,21 +298,27 @@ void SceneManager::UpdateRoots3D(float dt) {
             displacementNeeded = true;
     }
     walk3D = -1;
+    if (holes3D) CloseHoles(entities3D);
+    holes3D = 0;
 }
 
 void SceneManager::UpdateRoots2D(float dt) {
     if (!layer2DOn) return;
     for (walk2D = 0; walk2D < static_cast<long>(entities2D.size()); ++walk2D) {
         Entity* entity = entities2D[static_cast<size_t>(walk2D)];
+        if (!entity) continue;
         if (entity->markedForRemoval) {
-            entities2D.erase(entities2D.begin() + walk2D);
-            --walk2D;
+            entities2D[static_cast<size_t>(walk2D)] = nullptr;
+            ++holes2D;
             DropMarked(entity);
             continue;
         }
+        CloseHolesBehind(entities2D, walk2D, holes2D);
         entity->Update(dt);
     }
     walk2D = -1;
+    if (holes2D) CloseHoles(entities2D);
+    holes2D = 0;
     if (sort2DRoots) std::sort(entities2D.begin(), entities2D.end(), std::less<Entity*>());
 }
 
@@ -290,6 +330,8 @@ void SceneManager::AddEntity2D(Entity* entity) {
 
 void SceneManager::AddEntity3D(Entity3D* entity, int index) {
     if (!entity) return;
+    // The index counts roots, not the holes of a walk under way.
+    if (index >= 0) CloseHolesBehind(entities3D, walk3D, holes3D);
     if (index < 0 || static_cast<size_t>(index) >= entities3D.size()) {
         entities3D.push_back(entity);
     } else {
@@ -379,6 +421,7 @@ void SceneManager::RemoveAmbientLight(AmbientLight* light) {
 }
 
 void SceneManager::ClearEntities2D(bool deleteAll) {
+    CloseHolesBehind(entities2D, walk2D, holes2D);
     FrontTaker<Entity> roots(entities2D);
     while (!roots.Empty()) {
         // Out of the list before it may be deleted, so the list never holds
@@ -394,6 +437,7 @@ void SceneManager::ClearEntities2D(bool deleteAll) {
 }
 
 void SceneManager::ClearEntities3D(bool deleteAll) {
+    CloseHolesBehind(entities3D, walk3D, holes3D);
     FrontTaker<Entity3D> roots(entities3D);
     while (!roots.Empty()) {
         Entity3D* entity = roots.Take();
@@ -452,7 +496,8 @@ void SceneManager::PopCamera() {
 
 void SceneManager::InvalidateLightCaches() {
     // Marks each root and, through it, every descendant.
-    for (Entity3D* root : entities3D) root->MarkLightCacheDirty();
+    for (Entity3D* root : entities3D)
+        if (root) root->MarkLightCacheDirty();
 }
 
 bool SceneManager::IsPicked(const Color& colour) const {

@@ -297,4 +297,8 @@ private:
     // neither skips its neighbour nor is touched again.
     long walk2D = -1;
     long walk3D = -1;
+    // Holes the walks left where they dropped roots, closed before the next
+    // root's update and at the walk's end.
+    size_t holes2D = 0;
+    size_t holes3D = 0;
 };

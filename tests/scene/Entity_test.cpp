@@ -116,6 +116,46 @@ TEST(EntityTreeTest, DuplicateEntryOfAFlaggedChildGoesWithIt) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "~twice"), 1);
 }
 
+// Enough dropped children that the walk stops counting entries one by one:
+// a child entered twice still goes once, a kept one entered twice forgets
+// its parent only with its last entry, and the children that update after
+// the drops see a list without holes.
+TEST(EntityTreeTest, ManyChildrenDroppedInOneWalkEachGoOnce) {
+    Journal journal;
+    JournalEntity root(&journal, "root");
+    auto* twice = new JournalEntity(&journal, "twice");
+    auto* keptTwice = new JournalEntity(&journal, "keptTwice");
+    root.AddChild(twice);
+    root.AddChild(keptTwice);
+    for (int i = 0; i < 20; ++i) {
+        auto* doomed = new JournalEntity(&journal, "doomed");
+        doomed->SetDeleteOnRemoval(true);
+        doomed->MarkForRemoval();
+        root.AddChild(doomed);
+    }
+    root.AddChild(twice);
+    root.AddChild(keptTwice);
+    auto* survivor = new JournalEntity(&journal, "survivor");
+    survivor->onUpdate = [](JournalEntity* self) {
+        const auto& siblings = self->parent->children;
+        self->journal->push_back(std::count(siblings.begin(), siblings.end(), nullptr) ? "holes" : "whole");
+    };
+    root.AddChild(survivor);
+    twice->SetDeleteOnRemoval(true);
+    twice->MarkForRemoval();
+    keptTwice->MarkForRemoval();
+
+    root.Update(0.1f);
+
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "~doomed"), 20);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "~twice"), 1);
+    EXPECT_TRUE(Contains(journal, "whole"));
+    EXPECT_FALSE(Contains(journal, "holes"));
+    EXPECT_EQ(root.children, (std::vector<Entity*>{survivor}));
+    EXPECT_EQ(keptTwice->parent, nullptr);
+    delete keptTwice;
+}
+
 TEST(EntityTreeTest, PurgeErasesFlaggedChildrenWithoutDeletingThem) {
     Journal journal;
     JournalEntity root(&journal, "root");

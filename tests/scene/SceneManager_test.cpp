@@ -34,6 +34,7 @@ public:
         : name(std::move(name)), journal(journal), destroyed(destroyed) {}
     ~Probe3D() override {
         if (destroyed) *destroyed = true;
+        if (onDestroy) onDestroy();
     }
     void Update(float dt) override {
         Entity3D::Update(dt);
@@ -46,6 +47,7 @@ public:
     bool* destroyed;
     float lastDt = -1.0f;
     std::function<void(Probe3D*)> hook;
+    std::function<void()> onDestroy;
 };
 
 class Probe2D : public Entity {
@@ -271,6 +273,44 @@ TEST_F(SceneManagerTest, RootsRemovedDuringTheWalkSkipNoNeighbour) {
     EXPECT_EQ(scene.entities3D.size(), 2u);
     EXPECT_EQ(first->scene, nullptr);
     delete first;  // removed, not deleted: its caller keeps it
+}
+
+// Roots dropped in a run are taken out together; a destructor run by the
+// drop may still insert a root at an index and take out another by value,
+// and roots updated after the run see no trace of the dropped ones.
+TEST_F(SceneManagerTest, ARunOfDroppedRootsMayChangeTheListFromTheirDestructors) {
+    auto* victim = new Probe3D("victim", &journal);
+    auto* inserted = new Probe3D("inserted", &journal);
+    auto* first = new Probe3D("first", &journal);
+    scene.AddEntity3D(first);
+    std::vector<Probe3D*> dropped;
+    for (int i = 0; i < 3; ++i) {
+        auto* d = new Probe3D("dropped" + std::to_string(i), &journal);
+        d->SetDeleteOnRemoval(true);
+        d->MarkForRemoval();
+        scene.AddEntity3D(d);
+        dropped.push_back(d);
+    }
+    dropped[1]->onDestroy = [&] {
+        scene.AddEntity3D(inserted, 0);
+        scene.RemoveEntity3D(victim);
+    };
+    scene.AddEntity3D(victim);
+    auto* last = new Probe3D("last", &journal);
+    size_t nullsSeen = 0;
+    last->hook = [&](Probe3D* self) {
+        self->hook = nullptr;
+        nullsSeen = static_cast<size_t>(std::count(scene.entities3D.begin(), scene.entities3D.end(), nullptr));
+    };
+    scene.AddEntity3D(last);
+
+    scene.Update(0.1f);
+
+    EXPECT_EQ(journal, (Journal{"first", "last"})) << "the inserted root is behind the walk, the victim gone";
+    EXPECT_EQ(nullsSeen, 0u);
+    EXPECT_EQ(scene.entities3D, (std::vector<Entity3D*>{inserted, first, last}));
+    EXPECT_EQ(victim->scene, nullptr);
+    delete victim;
 }
 
 TEST_F(SceneManagerTest, DisplacementNeededFollowsTheTreeAndThe3DLayer) {
