@@ -17,6 +17,7 @@ std::string g_logFileName = "_log";
 // The resource loader's worker logs too; one line must never interleave
 // with another.
 std::mutex g_logMutex;
+thread_local std::vector<std::string>* t_heldLines = nullptr;
 
 std::string LocalTimeStamp() {
     char buffer[80];
@@ -71,8 +72,18 @@ void Log::Open() {
     if (FILE* f = std::fopen(FilePath().c_str(), "w")) std::fclose(f);
 }
 
+std::vector<std::string>* Log::HoldLinesOfThisThread(std::vector<std::string>* held) {
+    std::vector<std::string>* previous = t_heldLines;
+    t_heldLines = held;
+    return previous;
+}
+
 bool Log::Write(const std::string& message) {
     if (message.empty() || !LoggingEnabled) return false;
+    if (t_heldLines) {
+        t_heldLines->push_back(message);
+        return true;
+    }
     std::lock_guard<std::mutex> lock(g_logMutex);
     FILE* f = std::fopen(FilePath().c_str(), "a");
     if (!f) return false;

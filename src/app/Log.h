@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The optional "-log" file: one time-stamped line per message, the file
 // opened and closed for each line so it is complete even after a crash.
@@ -9,6 +10,10 @@ public:
     static void Open();
     static bool Write(const std::string& message);
     static void WriteSystemInfo();
+    // While set, lines written on the calling thread are appended to held
+    // instead of the file, for work spread over threads whose lines must
+    // still appear in order; null ends it. Returns the previous setting.
+    static std::vector<std::string>* HoldLinesOfThisThread(std::vector<std::string>* held);
 
     // The path of this run's file (directory + name); fixed by Open.
     static std::string FilePath();

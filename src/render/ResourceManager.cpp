@@ -6,6 +6,7 @@
 #include <chrono>
 #include <set>
 #include <system_error>
+#include <thread>
 
 #include "app/Callback.h"
 #include "app/JsonFile.h"
@@ -26,6 +27,9 @@ const FaceKey kFaces[6] = {
     {"front", "_negZ"}, {"back", "_posZ"}, {"top", "_negY"},
     {"bottom", "_posY"}, {"left", "_negX"}, {"right", "_posX"},
 };
+
+// Threads that decode one section's files at once.
+const size_t kMaxDecoders = 8;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -278,27 +282,58 @@ void ResourceManager::RunJob(LoadJob& job) {
 }
 
 void ResourceManager::DecodeItems(LoadJob& job) {
-    for (const LoadJob::Item& item : job.items) {
-        switch (item.kind) {
-            case Kind::Texture: {
-                auto texture = std::make_unique<Texture2D>();
-                texture->LoadFromFile(item.path, false);
-                job.textures.emplace_back(item.name, std::move(texture));
-                break;
+    // Files are read and decoded side by side, since a section's decoding
+    // is most of its load. Each item keeps its log lines, which are written
+    // afterwards in the section's order, as if read one by one.
+    struct Decoded {
+        std::unique_ptr<Texture2D> texture;
+        std::unique_ptr<ModelData> model;
+        std::unique_ptr<TextureCubemap> cubemap;
+        std::vector<std::string> lines;
+    };
+    const size_t count = job.items.size();
+    std::vector<Decoded> decoded(count);
+    std::atomic<size_t> next{0};
+    const auto work = [&job, &decoded, &next, count]() {
+        for (size_t i; (i = next.fetch_add(1)) < count;) {
+            const LoadJob::Item& item = job.items[i];
+            Decoded& out = decoded[i];
+            std::vector<std::string>* outer = Log::HoldLinesOfThisThread(&out.lines);
+            switch (item.kind) {
+                case Kind::Texture:
+                    out.texture = std::make_unique<Texture2D>();
+                    out.texture->LoadFromFile(item.path, false);
+                    break;
+                case Kind::Model:
+                    out.model = std::make_unique<ModelData>();
+                    out.model->Load(false, item.path);
+                    break;
+                case Kind::Cubemap:
+                    out.cubemap = std::make_unique<TextureCubemap>();
+                    out.cubemap->LoadFromFile(item.path, false);
+                    break;
             }
-            case Kind::Model: {
-                auto model = std::make_unique<ModelData>();
-                model->Load(false, item.path);
-                job.models.emplace_back(item.name, std::move(model));
-                break;
-            }
-            case Kind::Cubemap: {
-                auto cubemap = std::make_unique<TextureCubemap>();
-                cubemap->LoadFromFile(item.path, false);
-                job.cubemaps.emplace_back(item.name, std::move(cubemap));
-                break;
-            }
+            Log::HoldLinesOfThisThread(outer);
         }
+    };
+    const size_t wanted = std::min<size_t>({count, std::max(1u, std::thread::hardware_concurrency()), kMaxDecoders});
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < wanted; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer hands, same result
+        }
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+
+    for (size_t i = 0; i < count; ++i) {
+        for (const std::string& line : decoded[i].lines) Log::Write(line);
+        const std::string& name = job.items[i].name;
+        if (decoded[i].texture) job.textures.emplace_back(name, std::move(decoded[i].texture));
+        if (decoded[i].model) job.models.emplace_back(name, std::move(decoded[i].model));
+        if (decoded[i].cubemap) job.cubemaps.emplace_back(name, std::move(decoded[i].cubemap));
     }
     job.items.clear();
 }
