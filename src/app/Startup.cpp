@@ -134,8 +134,14 @@ int CreateWindowAndContext() {
     glDisable(GL_POLYGON_SMOOTH);
     while (glGetError() != GL_NO_ERROR) {}
 
+    // The renderer draws nothing, so its context needs none of our objects;
+    // asked to share with ours (a core context on a window it re-makes for
+    // its own profile), the driver refuses now and then once SDL has been
+    // started again in the same process.
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     AppRenderer = SDL_CreateRenderer(AppWindow, -1,
                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
     if (!AppRenderer) {
         SDL_DestroyWindow(AppWindow);
         AppWindow = nullptr;
