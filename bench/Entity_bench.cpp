@@ -117,62 +117,67 @@ void BM_UpdateAndDrawTree(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateAndDrawTree)->Arg(0)->Arg(1)->ArgNames({"moving"})->Unit(benchmark::kMillisecond);
 
-// Clearing a scene of N root entities: the time per entity must stay flat
-// as N grows.
-void BM_SceneClearRoots(benchmark::State& state) {
+// Times one scene operation over rounds that each first fill the scene
+// (untimed) and then act on it; "per_entity" is the time per entity handled,
+// which must stay flat as N grows.
+template <typename Fill, typename Act>
+void TimePerEntity(benchmark::State& state, int entitiesPerRound, Fill fill, Act act) {
     HiddenContext context(64, 64);
     if (!context.ok) {
         state.SkipWithError("no GL context (run under a display, e.g. xvfb-run)");
         return;
     }
-    const int count = static_cast<int>(state.range(0));
     {
         SceneManager scene;
         for (auto _ : state) {
             state.PauseTiming();
-            for (int i = 0; i < count; ++i) scene.AddEntity3D(new Entity3D());
+            fill(scene);
             state.ResumeTiming();
-            scene.ClearEntities3D(true);
+            act(scene);
         }
     }
-    state.SetItemsProcessed(state.iterations() * count);
-    state.counters["per_entity"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double handled = static_cast<double>(state.iterations()) * entitiesPerRound;
+    state.SetItemsProcessed(static_cast<int64_t>(handled));
+    state.counters["per_entity"] =
+        benchmark::Counter(handled, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Clearing a scene of N root entities.
+void BM_SceneClearRoots(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    TimePerEntity(
+        state, count,
+        [count](SceneManager& scene) {
+            for (int i = 0; i < count; ++i) scene.AddEntity3D(new Entity3D());
+        },
+        [](SceneManager& scene) { scene.ClearEntities3D(true); });
 }
 BENCHMARK(BM_SceneClearRoots)->RangeMultiplier(4)->Range(1000, 16000)->Unit(benchmark::kMillisecond);
 
 // N roots and N children of one more root, all marked for removal and
-// dropped by one update: the time per entity must stay flat as N grows.
+// dropped by one update.
 void BM_SceneDropMarked(benchmark::State& state) {
-    HiddenContext context(64, 64);
-    if (!context.ok) {
-        state.SkipWithError("no GL context (run under a display, e.g. xvfb-run)");
-        return;
-    }
     const int count = static_cast<int>(state.range(0));
-    {
-        SceneManager scene;
-        auto* holder = new Entity3D();
-        scene.AddEntity3D(holder);
-        const auto marked = [] {
-            auto* entity = new Entity3D();
-            entity->SetDeleteOnRemoval(true);
-            entity->MarkForRemoval();
-            return entity;
-        };
-        for (auto _ : state) {
-            state.PauseTiming();
+    Entity3D* holder = nullptr;
+    const auto marked = [] {
+        auto* entity = new Entity3D();
+        entity->SetDeleteOnRemoval(true);
+        entity->MarkForRemoval();
+        return entity;
+    };
+    TimePerEntity(
+        state, count * 2,
+        [&](SceneManager& scene) {
+            if (!holder) {
+                holder = new Entity3D();
+                scene.AddEntity3D(holder);
+            }
             for (int i = 0; i < count; ++i) {
                 scene.AddEntity3D(marked());
                 holder->AddChild(marked());
             }
-            state.ResumeTiming();
-            scene.Update(0.0f);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * count * 2);
-    state.counters["per_entity"] = benchmark::Counter(static_cast<double>(state.iterations()) * count * 2,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        },
+        [](SceneManager& scene) { scene.Update(0.0f); });
 }
 BENCHMARK(BM_SceneDropMarked)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
