@@ -135,6 +135,7 @@ private:
     static constexpr int kCountedByScan = 8;
     void Build() {
         counts.clear();
+        counts.reserve(list.size());
         for (Entity* entry : list)
             if (entry) ++counts[entry];
         countedSize = list.size();
