@@ -14,12 +14,13 @@
 #include <thread>
 
 #include "support/GameProcess.h"
+#include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 #include "support/WindowGrab.h"
 
 namespace {
 
-const double kStartTimeout = 120.0;
+const double kStartTimeout = 60.0;
 const double kExitTimeout = 60.0;
 
 std::string Shell(const std::string& command) {
@@ -48,32 +49,12 @@ void PressKey(const GameProcess& game, const char* key) {
     usleep(300000);
 }
 
-// Other tests' games open their windows in the same place of the same
-// display: each game gets a place of its own and is raised before a grab,
-// so the grab reads its own pixels.
-void Expose(const GameProcess& game) {
-    const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
-    if (found.empty()) return;
-    const std::string id = found.substr(0, found.find('\n'));
-    // Two rows along the top and bottom edges, clear of the middle where
-    // the other tests' windows open.
-    const int cell = game.Pid() % 10;
-    static int placed = -1;
-    if (placed != game.Pid()) {
-        Shell("xdotool windowmove " + id + " " + std::to_string(20 + (cell % 5) * 360) + " " +
-              std::to_string((cell / 5) * 740));
-        placed = game.Pid();
-    }
-    Shell("xdotool windowraise " + id);
-}
-
 // Polls the window until the picture passes the test; false after timeout.
 bool WaitForPicture(const GameProcess& game, double seconds, const std::function<bool(const WindowImage&)>& ok,
                     WindowImage* last = nullptr) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     WindowImage image;
     while (std::chrono::steady_clock::now() < deadline) {
-        Expose(game);
         if (GrabWindowOf(game.Pid(), image) && image.width == 320 && ok(image)) {
             if (last) *last = image;
             return true;
@@ -106,6 +87,8 @@ void Stop(GameProcess& game) {
 }
 
 TEST(MenusEndToEnd, TheOpeningShowsBothLogosAndHandsOverToTheMainMenu) {
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     TempDir dir;
     StartIn(dir, "");
     GameProcess game(dir.Path(), {"-log"});
@@ -127,6 +110,8 @@ TEST(MenusEndToEnd, TheOpeningShowsBothLogosAndHandsOverToTheMainMenu) {
 }
 
 TEST(MenusEndToEnd, SkippedCreditsUnlockRevisitingAndReachTheMainMenu) {
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     TempDir dir;
     StartIn(dir, "START_STATE CreditsState\r");
     GameProcess game(dir.Path(), {"-log"});
@@ -149,6 +134,8 @@ TEST(MenusEndToEnd, SkippedCreditsUnlockRevisitingAndReachTheMainMenu) {
 }
 
 TEST(MenusEndToEnd, EscapePausesTheExteriorAndEscapeResumesIt) {
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     TempDir dir;
     StartIn(dir, "START_STATE FactoryState\rSTART_FACTORY squareFactory\r");
     GameProcess game(dir.Path(), {"-log"});

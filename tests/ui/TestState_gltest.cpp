@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "support/GameProcess.h"
+#include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 #include "support/WindowGrab.h"
 
@@ -37,6 +38,9 @@ bool Near(const std::array<unsigned char, 3>& got, int r, int g, int b, int tole
 // The yard in the middle of the lit scene, over the grey the colour balance
 // makes of the 0.7 clear colour (contrast 1.25 about mid grey: 191).
 TEST(TestStateEndToEnd, ShowsTheLitYardThroughThePostProcessingChain) {
+    // Grabs read the window's pixels: no other test's window may cover it.
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     TempDir dir;
     GameProcess::LinkContent(dir.Path());
     ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
@@ -69,6 +73,9 @@ TEST(TestStateEndToEnd, ShowsTheLitYardThroughThePostProcessingChain) {
 // Both bars over the picture; dragging "Contrast" to the right changes the
 // picture, and the drag is the bars' alone.
 TEST(TestStateEndToEnd, DraggingContrastInItsBarChangesThePicture) {
+    // Grabs read the window's pixels: no other test's window may cover it.
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
     TempDir dir;
     GameProcess::LinkContent(dir.Path());
