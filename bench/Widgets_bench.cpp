@@ -8,6 +8,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "BenchGameWindow.h"
@@ -23,6 +24,27 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Wall and process CPU time of one side's frames, the GPU finished in each.
+struct Side {
+    double wall = 0.0;
+    double cpu = 0.0;
+    template <typename Frame>
+    void Time(const Frame& frame) {
+        const auto start = Clock::now();
+        const double cpuStart = ProcessCpuSeconds();
+        frame();
+        FinishGpu();
+        wall += SecondsSince(start);
+        cpu += ProcessCpuSeconds() - cpuStart;
+    }
+};
 
 void DialogFrameAgainstEmptyScene(benchmark::State& state) {
     BenchGameWindow window;
@@ -57,27 +79,40 @@ void DialogFrameAgainstEmptyScene(benchmark::State& state) {
         FinishGpu();
 
         const long rendersBefore = UILabel::RenderCount();
-        double withDialog = 0.0, withoutDialog = 0.0;
+        const auto dialogFrame = [&] {
+            dialog->Update(1.0f / 60.0f);
+            dialog->Draw();
+        };
+        const auto emptyFrame = [&] {
+            empty.Update(1.0f / 60.0f);
+            empty.Render(false, false);
+        };
+        // Each side timed with the GPU work it leaves, each first in every
+        // other frame, so neither inherits a warmer start. The process's CPU
+        // time (every llvmpipe thread) says what the wall clock of a loaded
+        // machine hides: how much more work the widgets make.
+        Side withDialog, withoutDialog;
+        long frame = 0;
         for (auto _ : state) {
             clock += 1000.0 / 60.0;
             Tweener::GetInstance()->Update(clock);
-            auto start = Clock::now();
-            dialog->Update(1.0f / 60.0f);
-            dialog->Draw();
-            FinishGpu();
-            withDialog += SecondsSince(start);
-            state.PauseTiming();
-            start = Clock::now();
-            empty.Update(1.0f / 60.0f);
-            empty.Render(false, false);
-            FinishGpu();
-            withoutDialog += SecondsSince(start);
-            state.ResumeTiming();
+            if (frame++ % 2 == 0) {
+                withDialog.Time(dialogFrame);
+                state.PauseTiming();
+                withoutDialog.Time(emptyFrame);
+                state.ResumeTiming();
+            } else {
+                state.PauseTiming();
+                withoutDialog.Time(emptyFrame);
+                state.ResumeTiming();
+                withDialog.Time(dialogFrame);
+            }
         }
         const double n = static_cast<double>(state.iterations());
-        state.counters["dialog_ms"] = withDialog / n * 1e3;
-        state.counters["empty_ms"] = withoutDialog / n * 1e3;
-        state.counters["added_ms"] = (withDialog - withoutDialog) / n * 1e3;
+        state.counters["dialog_ms"] = withDialog.wall / n * 1e3;
+        state.counters["empty_ms"] = withoutDialog.wall / n * 1e3;
+        state.counters["added_ms"] = (withDialog.wall - withoutDialog.wall) / n * 1e3;
+        state.counters["added_cpu_ms"] = (withDialog.cpu - withoutDialog.cpu) / n * 1e3;
         state.counters["text_renders"] = static_cast<double>(UILabel::RenderCount() - rendersBefore);
     }
     TTF_Quit();
