@@ -72,7 +72,7 @@ void ShaderLibrary::BuildShaders() {
         members[row.id] = new Shader();
         specs.push_back({members[row.id], row.id, row.name, row.flags});
     }
-    for (const ShaderSpec& spec : specs) BuildOne(spec);
+    for (const ShaderSpec& spec : specs) linked[spec.id] = BuildOne(spec);
 
     MapEffectUniforms();
 
@@ -109,7 +109,7 @@ std::string ShaderLibrary::StageSource(const ShaderSpec& spec, bool vertex) {
     return source;
 }
 
-void ShaderLibrary::BuildOne(const ShaderSpec& spec) {
+bool ShaderLibrary::BuildOne(const ShaderSpec& spec) {
     const GLuint vertex = GL::CreateShader(GL_VERTEX_SHADER);
     const GLuint fragment = GL::CreateShader(GL_FRAGMENT_SHADER);
     const std::string vertexSource = StageSource(spec, true);
@@ -126,10 +126,10 @@ void ShaderLibrary::BuildOne(const ShaderSpec& spec) {
     GL::LinkProgram(program);
     GLint status = GL_FALSE;
     GL::GetProgramiv(program, &status);
-    linked[spec.id] = status == GL_TRUE;
+    const bool linkedNow = status == GL_TRUE;
     // A stage that did not compile always fails the link too; its own
     // message already says why.
-    if (!linked[spec.id] && vertexCompiled && fragmentCompiled && LoggingEnabled) {
+    if (!linkedNow && vertexCompiled && fragmentCompiled && LoggingEnabled) {
         GLchar log[kInfoLogSize];
         GL::GetProgramInfoLogFull(program, log, kInfoLogSize);
         Log::Write("Shader \"" + spec.name + "\": program failed to link: " + AsSentence(Trimmed(log)));
@@ -137,12 +137,23 @@ void ShaderLibrary::BuildOne(const ShaderSpec& spec) {
 
     // Asking an unlinked program for locations only raises GL errors; its
     // keys stay absent either way.
-    if (linked[spec.id]) MapStandardUniforms(spec.shader, spec.flags);
+    if (linkedNow) MapStandardUniforms(spec.shader, spec.flags);
 
     GL::DetachShader(program, vertex);
     GL::DetachShader(program, fragment);
     GL::DeleteShader(vertex);
     GL::DeleteShader(fragment);
+    return linkedNow;
+}
+
+Shader* ShaderLibrary::GetFillShader() {
+    if (!fill) {
+        fill = new Shader();
+        fill->SetName("Fill");
+        // Not a table shader: its id only tells the build it has none.
+        BuildOne({fill, ShaderCount, "Fill", {DIFFUSE_VALUE}});
+    }
+    return fill;
 }
 
 void ShaderLibrary::MapKey(Shader* shader, const std::string& key, const std::string& identifier, bool attribute) {
@@ -268,4 +279,6 @@ void ShaderLibrary::Release() {
         member = nullptr;
     }
     linked.fill(false);
+    delete fill;
+    fill = nullptr;
 }

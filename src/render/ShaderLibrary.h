@@ -141,6 +141,11 @@ public:
     Shader* GetShaderForMaterial(const Material* material);
     // Which shader GetShaderForMaterial gives, decided without any GL.
     static ShaderId ShaderIdForMaterial(const Material* material);
+    // The colour uniform alone: no texture and no fog, which the table's
+    // flat shader computes for every pixel even at density 0 (llvmpipe runs
+    // both sides of a branch). For quads over the whole window, drawn every
+    // frame. Built at the first request, released with the rest.
+    Shader* GetFillShader();
     void Release();
 
     void MapStandardUniforms(Shader* shader, const ShaderFlags& flags);
@@ -171,7 +176,8 @@ private:
         ShaderFlags flags;
     };
 
-    void BuildOne(const ShaderSpec& spec);
+    // True when the program linked.
+    bool BuildOne(const ShaderSpec& spec);
     static void AssignCubeSamplerUnits(Shader* shader);
     // The stage's text: generated, or read from its file (a missing file is
     // logged and gives an empty source).
@@ -181,6 +187,7 @@ private:
     std::map<std::string, Shader*> registry;
     std::array<Shader*, ShaderCount> members{};
     std::array<bool, ShaderCount> linked{};
+    Shader* fill = nullptr;
 };
 
 // The whole text of a file; empty when it cannot be opened.

@@ -114,6 +114,7 @@ void Entity2D::Draw(char pass, Entity* exclude) {
     DrawChildren(pass, exclude);
     if (!drawable || !FindScene()) return;
     if (!material.diffuseTexture && (size.x == 0.0f || size.y == 0.0f)) return;
+    if (LeavesPixelsUnchanged()) return;
 
     Shader* shader = overrideShader ? overrideShader : ShaderLibrary::GetInstance()->GetShaderForMaterial(&material);
     if (!shader) return;
@@ -131,6 +132,20 @@ void Entity2D::Draw(char pass, Entity* exclude) {
     DisableAttribute(shader, "tangentAttribute");
     GL::UseProgram(0);
     Material::ResetRenderState();
+}
+
+bool Entity2D::LeavesPixelsUnchanged() const {
+    // Only the blend modes that weigh the source by its alpha and write no
+    // depth, and only the two plain programs, whose alpha is known here.
+    if (overrideShader || (material.blendMode != 2 && material.blendMode != 4)) return false;
+    switch (ShaderLibrary::ShaderIdForMaterial(&material)) {
+        case ShaderLibrary::DiffTex_Unlit:
+            return material.alpha == 0.0f;
+        case ShaderLibrary::DiffVal_Unlit:
+            return material.color.a == 0.0f;
+        default:
+            return false;
+    }
 }
 
 void Entity2D::BindUniforms(Shader* shader) {

@@ -55,6 +55,10 @@ public:
 
 private:
     bool HasDefaultUvRect() const;
+    // A quad of alpha 0 blended without depth writes changes no pixel: such
+    // sprites (hidden hover looks, faded labels) are common in menus, and
+    // each draw costs a pass over its pixels.
+    bool LeavesPixelsUnchanged() const;
 
     static bool sharedQuadBuilt;
     static GLuint sharedVertexArray;

@@ -6,6 +6,7 @@
 #include "app/LocalStringDatabase.h"
 #include "app/Log.h"
 #include "app/Transition.h"
+#include "render/ShaderLibrary.h"
 #include "scene/Entity2D.h"
 #include "scene/SceneManager.h"
 #include "ui/MainMenuButton.h"
@@ -51,6 +52,8 @@ DialogNotification::DialogNotification(const std::string& message, bool withCanc
     background->SetPosition(0.0f, 0.0f);
     background->material.color = Color(0.0f, 0.0f, 0.0f, 0.85f);
     background->material.alpha = 0.85f;
+    // It darkens the whole window, whatever depth lies below it.
+    background->material.blendMode = 7;
     background->size = glm::vec2(static_cast<float>(WindowWidth), static_cast<float>(WindowHeight));
     scene->AddEntity2D(background);
 
@@ -95,6 +98,8 @@ void DialogNotification::Update(float dt) {
 }
 
 void DialogNotification::Draw() {
+    // Taken anew every frame: the library may have been rebuilt since.
+    background->overrideShader = ShaderLibrary::GetInstance()->GetFillShader();
     scene->clearColor = Color(0.0f, 0.0f, 0.0f, 0.0f);
     scene->Render(false, false);
     if (inTransition) inTransition->Draw();
