@@ -540,4 +540,29 @@ TEST_F(ShaderLibraryBuildTest, RebuildingDeletesTheEarlierShaders) {
     EXPECT_NE(library.GetShader("DiffVal"), nullptr);
 }
 
+// The fill program: made at the first request only, with the colour and the
+// matrices but no fog, and gone with the library, so that a later context
+// never draws with a name of an earlier one.
+TEST_F(ShaderLibraryBuildTest, TheFillProgramIsMadeOnRequestAndReleasedWithTheLibrary) {
+    gl.locations = {{"uModelMatrix", 0}, {"aVertexPosition", 2}, {"uDiffuseValue", 3}, {"uFogDensity", 4}};
+    Build();
+    gl.Take();
+    Shader* fill = library.GetFillShader();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(library.GetFillShader(), fill);
+    EXPECT_EQ(Count(gl.Take(), "CreateProgram("), 1);
+    EXPECT_GE(fill->GetUniformLocation("diffuseValue"), 0);
+    EXPECT_GE(fill->GetUniformLocation("modelMatrixUniform"), 0);
+    EXPECT_GE(fill->GetAttributeLocation("vertexPositionAttribute"), 0);
+    EXPECT_EQ(fill->GetUniformLocation("fogDensity"), -1) << "even where a driver would answer";
+    EXPECT_EQ(library.GetShader("Fill"), nullptr) << "not one of the table's";
+
+    library.Release();
+    EXPECT_EQ(Count(gl.Take(), "DeleteProgram("), 98);
+    Build();
+    gl.Take();
+    library.GetFillShader();
+    EXPECT_EQ(Count(gl.Take(), "CreateProgram("), 1) << "made anew for the new build";
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "render/ShaderLibrary.h"
 #include "render/Texture2D.h"
 #include "scene/EntityTestSupport.h"
 #include "scene/SceneManager.h"
@@ -149,6 +150,54 @@ TEST(Entity2DTest, InvisibleHidesChildrenAndNotDrawableDrawsOnlyChildren) {
     EXPECT_EQ(journal, (Journal{"draw parent", "draw child"}));
     EXPECT_EQ(child->scene, &scene);
     EXPECT_EQ(CountPrefix(gl.Take(), "DrawArrays("), 0u) << "no texture and no size: nothing to draw";
+}
+
+// A quad that cannot change a pixel is skipped; anything that might is
+// drawn. The library's programs are built on the recording backend.
+TEST(Entity2DTest, OnlyQuadsOfAlphaZeroBlendedWithoutDepthWritesAreSkipped) {
+    RecordingGL gl;
+    ShaderLibrary::GetInstance()->BuildShaders();
+    SceneManager scene;
+    Texture2D texture;
+    texture.width = 16;
+    texture.height = 16;
+
+    struct Case {
+        const char* what;
+        int blendMode;
+        bool textured;
+        float alpha;       // the material's: what a texture's alpha is scaled by
+        float colourAlpha;  // the colour's: the whole alpha of an untextured quad
+        bool override;
+        size_t draws;
+    };
+    const Case cases[] = {
+        {"textured, alpha 0", 2, true, 0.0f, 1.0f, false, 0},
+        {"flat, colour alpha 0", 2, false, 1.0f, 0.0f, false, 0},
+        {"additive, alpha 0", 4, true, 0.0f, 1.0f, false, 0},
+        {"textured, faint", 2, true, 0.01f, 1.0f, false, 1},
+        {"flat, material alpha 0 does not reach the colour", 2, false, 0.0f, 1.0f, false, 1},
+        {"textured, colour alpha 0 does not reach the texture", 2, true, 1.0f, 0.0f, false, 1},
+        {"depth written even where nothing shows", 1, true, 0.0f, 1.0f, false, 1},
+        {"a shader of the owner's own", 2, true, 0.0f, 1.0f, true, 1},
+    };
+    for (const Case& c : cases) {
+        Entity2D quad;
+        quad.scene = &scene;
+        quad.material.blendMode = c.blendMode;
+        quad.material.unlit = true;
+        if (c.textured)
+            quad.material.diffuseTexture = &texture;
+        else
+            quad.size = glm::vec2(8.0f, 8.0f);
+        quad.material.alpha = c.alpha;
+        quad.material.color.a = c.colourAlpha;
+        if (c.override) quad.overrideShader = ShaderLibrary::GetInstance()->GetShader(ShaderLibrary::DiffTex_Unlit);
+        gl.Take();
+        quad.Draw(0, nullptr);
+        EXPECT_EQ(CountPrefix(gl.Take(), "DrawArrays("), c.draws) << c.what;
+    }
+    ShaderLibrary::GetInstance()->Release();
 }
 
 }  // namespace

@@ -82,6 +82,11 @@ TEST(DialogGlTest, TheDialogDimsTheStateBelowAndShowsItsRingAndMessage) {
     const Texel corner = ReadWindowPixel(5, 5, h);
     EXPECT_LT(Brightness(corner), 60) << ShowRgb(corner);
     EXPECT_GT(int(corner[2]), int(corner[0])) << ShowRgb(corner);
+    // And no other dimming than the one it has always had: these are the
+    // values it gave when drawn with the table's flat shader and the depth
+    // test on, before it got a fill program of its own.
+    const int dimmed[3] = {3, 10, 42};
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(int(corner[c]), dimmed[c], 2) << ShowRgb(corner);
 
     // The ring: radius 189 x the drawn scale, about the button's centre.
     const float scale = 0.225f * w / 1280.0f;
