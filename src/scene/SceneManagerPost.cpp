@@ -371,14 +371,24 @@ void SceneManager::RenderGlowBlur() {
     GL::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     GL::DepthMask(true);
     GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    bool silhouettes = false;
     for (size_t i = 0; i < entities3D.size(); ++i) {
         Entity3D* root = entities3D[i];
-        if (root->glow) root->DrawBlurMask();
+        if (root->glow) {
+            root->DrawBlurMask();
+            silhouettes = true;
+        }
         for (Entity* child : root->children) {
             auto* child3D = dynamic_cast<Entity3D*>(child);
-            if (child3D && child3D->glow) child3D->DrawBlurMask();
+            if (child3D && child3D->glow) {
+                child3D->DrawBlurMask();
+                silhouettes = true;
+            }
         }
     }
+    // Nothing glows in most frames: the layer is then the black it was just
+    // cleared to, and blurring black would only cost two passes.
+    if (!silhouettes) return;
 
     Shader* shader = UseShader("Blur");
     if (!shader) return;

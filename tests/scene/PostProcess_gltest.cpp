@@ -154,15 +154,22 @@ TEST_F(PostProcessGlTest, SpreadEffectsEndOnTheBufferTheyStartedFrom) {
 // half-size framebuffer for the gamepad cursor.
 TEST_F(PostProcessGlTest, TheGlowLayerHoldsWhiteSilhouettesOnBlack) {
     scene->clearColor = Color(0, 0, 1, 1);
-    AddQuad(glm::vec3(0, 0, 10), Color(1, 0, 0, 1))->glow = true;
+    Entity3D* quad = AddQuad(glm::vec3(0, 0, 10), Color(1, 0, 0, 1));
+    quad->glow = true;
     Frame();
     const int half = kSize / 2;
-    const auto glow = ReadTexels(scene->halfFramebuffer1->colorTexture.GetTextureId(), GL_TEXTURE_2D, half, half);
-    EXPECT_TRUE(NearRgb(glow[size_t(half / 2 * half + half / 2)], Texel{255, 255, 255, 255}))
-        << ShowRgb(glow[size_t(half / 2 * half + half / 2)]);
+    const size_t middle = size_t(half / 2 * half + half / 2);
+    auto glow = ReadTexels(scene->halfFramebuffer1->colorTexture.GetTextureId(), GL_TEXTURE_2D, half, half);
+    EXPECT_TRUE(NearRgb(glow[middle], Texel{255, 255, 255, 255})) << ShowRgb(glow[middle]);
     EXPECT_TRUE(NearRgb(glow[0], Texel{0, 0, 0, 255})) << ShowRgb(glow[0]);
     // The frame itself shows the entity's own colour.
     EXPECT_TRUE(NearRgb(WindowPixel(kSize / 2, kSize / 2), kRed));
+
+    // Once nothing glows the layer is black again, not last frame's.
+    quad->glow = false;
+    Frame();
+    glow = ReadTexels(scene->halfFramebuffer1->colorTexture.GetTextureId(), GL_TEXTURE_2D, half, half);
+    EXPECT_TRUE(NearRgb(glow[middle], Texel{0, 0, 0, 255})) << ShowRgb(glow[middle]);
 }
 
 }  // namespace
