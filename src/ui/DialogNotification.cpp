@@ -107,6 +107,9 @@ void DialogNotification::Draw() {
 }
 
 void DialogNotification::Confirm() {
+    // A dialog that has answered stays clickable while it fades; its
+    // callback may have gone with the state that owned it.
+    if (finished || status == EXITING) return;
     Exit(false);
     // Last: the callback may replace the states, this one included.
     if (confirmCallback) confirmCallback->Run();

@@ -206,6 +206,39 @@ TEST_F(DialogTest, AConfirmCallbackThatChangesTheStateIsSafe) {
     EXPECT_EQ(manager->GetStates().size(), 1u);
 }
 
+// The state that owned the confirm callback is gone once the callback has
+// replaced it; a second click while the dialog fades must answer nothing,
+// nor start the fade again.
+TEST_F(DialogTest, AClickDuringTheFadeDoesNotConfirmAgain) {
+    struct Owner : Below {
+        ~Owner() override { delete confirm; }
+        Callback* confirm = nullptr;
+    };
+    int confirms = 0;
+    auto* owner = new Owner();
+    manager->PushState(owner);
+    auto* dialog = Open(new ConfirmQuitState("Leave?"));
+    owner->confirm = new Callback([&] {
+        ++confirms;
+        manager->ChangeState(new Below());
+    });
+    dialog->SetConfirmCallback(owner->confirm);
+    MouseAt(640 - 96, 360 + 128);
+    Frame();
+    ButtonDownThisFrame();
+    Frame();
+    ASSERT_EQ(confirms, 1);
+    ASSERT_EQ(dialog->GetStatus(), State::EXITING);
+    Frame(0.1f);  // hovered again
+    ButtonDownThisFrame();
+    Frame(0.1f);
+    EXPECT_EQ(confirms, 1);
+    // Half a second after the first click, not after the second.
+    for (int i = 0; i < 3; ++i) Frame(0.1f);
+    Frame();
+    EXPECT_FALSE(OnStack(dialog));
+}
+
 TEST_F(DialogTest, QuitDialogsMuffleTheSoundAndMenuBackCancelsAtOnce) {
     for (int kind = 0; kind < 2; ++kind) {
         manager = std::make_unique<StateManager>();
