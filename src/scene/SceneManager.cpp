@@ -377,7 +377,10 @@ void SceneManager::AddAmbientLight(AmbientLight* light) {
     light->OnAddedToScene(this);
 }
 
+// Null is no item: a walk under way marks its dropped places with it, so it
+// must never be looked up (and found) in a list.
 void SceneManager::RemoveEntity2D(Entity* entity) {
+    if (!entity) return;
     if (std::find(entities2D.begin(), entities2D.end(), entity) == entities2D.end()) return;
     entity->OnRemovedFromScene(this);
     // Looked up again: the detach may itself have changed the list.
@@ -387,6 +390,7 @@ void SceneManager::RemoveEntity2D(Entity* entity) {
 }
 
 void SceneManager::RemoveEntity3D(Entity3D* entity) {
+    if (!entity) return;
     if (std::find(entities3D.begin(), entities3D.end(), entity) == entities3D.end()) return;
     entity->OnRemovedFromScene(this);
     const long erased = EraseFirstAt(entities3D, entity);
@@ -395,27 +399,32 @@ void SceneManager::RemoveEntity3D(Entity3D* entity) {
 }
 
 void SceneManager::RemoveParticleEmitter(ParticleEmitter* emitter) {
+    if (!emitter) return;
     bool found = EraseFirst(particleEmitters, emitter);
     found = EraseFirst(sceneEmitters, emitter) || found;
     if (found) emitter->OnRemovedFromScene(this);
 }
 
 void SceneManager::RemovePointLight(PointLight* light) {
+    if (!light) return;
     if (EraseFirst(pointLights, light)) light->OnRemovedFromScene(this);
     EraseFirst(sceneLights, static_cast<Light*>(light));
 }
 
 void SceneManager::RemoveSpotLight(SpotLight* light) {
+    if (!light) return;
     if (EraseFirst(spotLights, light)) light->OnRemovedFromScene(this);
     EraseFirst(sceneLights, static_cast<Light*>(light));
 }
 
 void SceneManager::RemoveDirectionalLight(DirectionalLight* light) {
+    if (!light) return;
     if (EraseFirst(directionalLights, light)) light->OnRemovedFromScene(this);
     EraseFirst(sceneLights, static_cast<Light*>(light));
 }
 
 void SceneManager::RemoveAmbientLight(AmbientLight* light) {
+    if (!light) return;
     if (EraseFirst(ambientLights, light)) light->OnRemovedFromScene(this);
     EraseFirst(sceneLights, static_cast<Light*>(light));
 }

@@ -448,6 +448,61 @@ TEST_F(SceneManagerTest, AMarkedEmitterWithoutDeleteIsOnlyDropped) {
     delete emitter;
 }
 
+// While a walk holds the place of a dropped item, asking to take out "no
+// item" must not find that place: it is no entry, and the walk still needs it.
+TEST_F(SceneManagerTest, TakingOutNothingDuringAWalkLeavesTheDroppedPlacesAlone) {
+    const auto removeNothing = [this] {
+        scene.RemoveEntity3D(nullptr);
+        scene.RemoveEntity2D(nullptr);
+        scene.RemoveParticleEmitter(nullptr);
+        scene.RemovePointLight(nullptr);
+        scene.RemoveSpotLight(nullptr);
+        scene.RemoveDirectionalLight(nullptr);
+        scene.RemoveAmbientLight(nullptr);
+    };
+    // A child's update runs inside its emitter's or light's, after a marked
+    // emitter or light has left its place.
+    const auto childCalling = [&](Entity3D* holder) {
+        auto* child = new Probe3D("child");
+        child->hook = [&](Probe3D*) { removeNothing(); };
+        holder->AddChild(child);
+    };
+    auto* goneEmitter = new ProbeEmitter("goneEmitter", &journal);
+    auto* emitter = new ProbeEmitter("emitter", &journal);
+    childCalling(emitter);
+    scene.AddParticleEmitter(goneEmitter);
+    scene.AddParticleEmitter(emitter);
+    goneEmitter->MarkForRemoval();
+    auto* goneLight = new PointLight();
+    auto* light = new ProbeLight<PointLight>("light", &journal);
+    childCalling(light);
+    scene.AddPointLight(goneLight);
+    scene.AddPointLight(light);
+    goneLight->MarkForRemoval();
+
+    auto* dropped3D = new Probe3D("dropped3D");
+    dropped3D->SetDeleteOnRemoval(true);
+    dropped3D->onDestroy = removeNothing;
+    auto* dropped2D = new Probe3D("dropped2D");
+    dropped2D->SetDeleteOnRemoval(true);
+    dropped2D->onDestroy = removeNothing;
+    scene.AddEntity3D(dropped3D);
+    scene.AddEntity3D(new Probe3D("root3D", &journal));
+    scene.AddEntity2D(dropped2D);
+    scene.AddEntity2D(new Probe2D("root2D", &journal));
+    dropped3D->MarkForRemoval();
+    dropped2D->MarkForRemoval();
+
+    scene.Update(0.1f);
+
+    EXPECT_EQ(journal, (Journal{"emitter", "light", "root3D", "root2D"}));
+    EXPECT_EQ(scene.particleEmitters, std::vector<ParticleEmitter*>{emitter});
+    EXPECT_EQ(scene.pointLights, std::vector<PointLight*>{light});
+    EXPECT_EQ(scene.entities3D.size(), 1u);
+    EXPECT_EQ(scene.entities2D.size(), 1u);
+    delete goneEmitter;  // the scene's own lights go with it, marked or not
+}
+
 TEST_F(SceneManagerTest, AddEntity3DInsertsBeforeTheIndexOrAppends) {
     auto* a = new Probe3D("a");
     auto* b = new Probe3D("b");
