@@ -84,10 +84,12 @@ void UpdateLightList(std::vector<T*>& list, float dt) {
 
 template <typename T>
 void MarkAndEmpty(std::vector<T*>& list) {
-    // Marking only flags: nothing can reach the list meanwhile.
+    // Marking only flags: nothing can reach the list meanwhile. A walk of
+    // the list under way may have left holes in it.
     std::vector<T*> items;
     items.swap(list);
-    for (T* item : items) item->MarkForRemoval();
+    for (T* item : items)
+        if (item) item->MarkForRemoval();
 }
 
 // Takes a list's items front first in linear time. The list is held reversed

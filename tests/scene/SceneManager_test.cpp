@@ -503,6 +503,33 @@ TEST_F(SceneManagerTest, TakingOutNothingDuringAWalkLeavesTheDroppedPlacesAlone)
     delete goneEmitter;  // the scene's own lights go with it, marked or not
 }
 
+// A light's update may clear the scene's lights while the walk holds the
+// place of a marked one.
+TEST_F(SceneManagerTest, LightsClearedDuringTheLightWalkAreAllMarked) {
+    auto* gone = new PointLight();
+    auto* clearing = new ProbeLight<PointLight>("clearing", &journal);
+    auto* child = new Probe3D("child");
+    child->hook = [&](Probe3D* self) {
+        self->hook = nullptr;
+        scene.ClearLights(false);
+    };
+    clearing->AddChild(child);
+    auto* after = new PointLight();
+    scene.AddPointLight(gone);
+    scene.AddPointLight(clearing);
+    scene.AddPointLight(after);
+    gone->MarkForRemoval();
+
+    scene.Update(0.1f);
+
+    EXPECT_EQ(journal, Journal{"clearing"});
+    EXPECT_TRUE(scene.pointLights.empty());
+    EXPECT_TRUE(clearing->markedForRemoval);
+    EXPECT_TRUE(after->markedForRemoval);
+    for (Light* light : {static_cast<Light*>(gone), static_cast<Light*>(clearing), static_cast<Light*>(after)})
+        delete light;
+}
+
 TEST_F(SceneManagerTest, AddEntity3DInsertsBeforeTheIndexOrAppends) {
     auto* a = new Probe3D("a");
     auto* b = new Probe3D("b");
