@@ -233,7 +233,6 @@ void SceneManager::Update(float dt) {
 }
 
 void SceneManager::UpdateParticleEmitters(float dt) {
-    std::vector<ParticleEmitter*> toDelete;
     size_t holes = 0;
     for (size_t i = 0; i < particleEmitters.size(); ++i) {
         ParticleEmitter* emitter = particleEmitters[i];
@@ -241,7 +240,18 @@ void SceneManager::UpdateParticleEmitters(float dt) {
         if (emitter->markedForRemoval) {
             particleEmitters[i] = nullptr;
             ++holes;
-            if (emitter->deleteOnRemoval) toDelete.push_back(emitter);
+            // Deleted here and now, out of every list first: held for after
+            // the walk, its owner could delete it meanwhile (an update that
+            // deletes the owning entity), and the walk would delete it twice.
+            if (emitter->deleteOnRemoval) {
+                EraseFirst(sceneEmitters, emitter);
+                if (emitter->parent) {
+                    auto& owned = emitter->parent->particleEmitters;
+                    owned.erase(std::remove(owned.begin(), owned.end(), emitter), owned.end());
+                    emitter->parent = nullptr;
+                }
+                delete emitter;
+            }
             continue;
         }
         emitter->Update(dt);
@@ -250,15 +260,6 @@ void SceneManager::UpdateParticleEmitters(float dt) {
     sceneEmitters.erase(std::remove_if(sceneEmitters.begin(), sceneEmitters.end(),
                                        [](ParticleEmitter* e) { return e->markedForRemoval; }),
                         sceneEmitters.end());
-    for (ParticleEmitter* emitter : toDelete) {
-        // The owning entity would otherwise delete it a second time.
-        if (emitter->parent) {
-            auto& owned = emitter->parent->particleEmitters;
-            owned.erase(std::remove(owned.begin(), owned.end(), emitter), owned.end());
-            emitter->parent = nullptr;
-        }
-        delete emitter;
-    }
 }
 
 void SceneManager::UpdateLights(float dt) {

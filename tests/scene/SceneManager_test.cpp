@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -433,6 +434,39 @@ TEST_F(SceneManagerTest, AnEntitysEmitterDeletedByTheSceneIsNotDeletedAgainByIts
     EXPECT_TRUE(scene.particleEmitters.empty());
     EXPECT_TRUE(owner->particleEmitters.empty());
     scene.ClearEntities3D(true);  // the owner's destructor runs here
+}
+
+// An emitter whose update runs the given code once.
+class HookEmitter : public ParticleEmitter {
+public:
+    void Update(float dt) override {
+        ParticleEmitter::Update(dt);
+        if (hook) std::exchange(hook, nullptr)();
+    }
+    std::function<void()> hook;
+};
+
+TEST_F(SceneManagerTest, AnEmitterDroppedForDeletionIsDeletedOnceWhenItsOwnerGoesLaterInTheWalk) {
+    bool emitterDestroyed = false;
+    auto* owner = new Probe3D("owner");
+    auto* doomed = new ProbeEmitter("burst", nullptr, &emitterDestroyed);
+    owner->AddParticleEmitter(doomed);
+    scene.AddEntity3D(owner);
+    auto* later = new HookEmitter();
+    scene.AddParticleEmitter(later);
+    doomed->SetDeleteOnRemoval(true);
+    doomed->MarkForRemoval();
+    // Later in the same walk the owner goes, with whatever emitters it holds.
+    later->hook = [this, owner] {
+        scene.RemoveEntity3D(owner);
+        delete owner;
+    };
+
+    scene.Update(0.1f);
+
+    EXPECT_TRUE(emitterDestroyed);
+    EXPECT_EQ(scene.particleEmitters, std::vector<ParticleEmitter*>{later});
+    EXPECT_EQ(scene.sceneEmitters, std::vector<ParticleEmitter*>{later});
 }
 
 TEST_F(SceneManagerTest, AMarkedEmitterWithoutDeleteIsOnlyDropped) {
