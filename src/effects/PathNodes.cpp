@@ -1,22 +1,9 @@
 #include "effects/PathNodes.h"
 
-#include <cfloat>
-#include <cmath>
 #include <string>
 
+#include "app/JsonNumbers.h"
 #include "app/Log.h"
-
-namespace {
-
-// A number beyond a float's range would become an infinite point, and every
-// length and point along the path would follow it to infinity.
-bool IsFloat(const rapidjson::Value& v) {
-    if (!v.IsNumber()) return false;
-    const double d = v.GetDouble();
-    return std::isfinite(d) && std::fabs(d) <= FLT_MAX;
-}
-
-}  // namespace
 
 std::vector<glm::vec3> LoadPathNodes(const rapidjson::Document& document) {
     std::vector<glm::vec3> points;
@@ -31,8 +18,11 @@ std::vector<glm::vec3> LoadPathNodes(const rapidjson::Document& document) {
     }
     rapidjson::SizeType index = 0;
     for (const rapidjson::Value& node : nodes->GetArray()) {
-        if (node.IsArray() && node.Size() >= 3 && IsFloat(node[0]) && IsFloat(node[1]) && IsFloat(node[2])) {
-            points.emplace_back(node[0].GetFloat(), node[1].GetFloat(), node[2].GetFloat());
+        // A number beyond a float's range would become an infinite point, and
+        // every length and point along the path would follow it to infinity.
+        glm::vec3 point;
+        if (JsonToVec3(node, point)) {
+            points.push_back(point);
         } else {
             Log::Write("Path node " + std::to_string(index) +
                        " is not an array of three finite numbers; it was skipped.");
