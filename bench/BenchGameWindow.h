@@ -55,12 +55,7 @@ public:
 
 private:
     static void DestroyWindow() {
-        if (AppRenderer) SDL_DestroyRenderer(AppRenderer);
-        if (AppContext) SDL_GL_DeleteContext(AppContext);
-        if (AppWindow) SDL_DestroyWindow(AppWindow);
-        AppRenderer = nullptr;
-        AppContext = nullptr;
-        AppWindow = nullptr;
+        DestroyWindowAndContext();
         SDL_Quit();
     }
 };

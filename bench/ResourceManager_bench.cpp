@@ -142,12 +142,7 @@ void BM_ThreadedSectionLoad(benchmark::State& state) {
     state.counters["first_run_stall_ms"] = firstStall;
     state.counters["files"] = static_cast<double>(files.images.size() + files.models.size());
 
-    SDL_GL_DeleteContext(AppContext);
-    AppContext = nullptr;
-    if (AppRenderer) SDL_DestroyRenderer(AppRenderer);
-    AppRenderer = nullptr;
-    SDL_DestroyWindow(AppWindow);
-    AppWindow = nullptr;
+    DestroyWindowAndContext();
     SDL_Quit();
 }
 BENCHMARK(BM_ThreadedSectionLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);

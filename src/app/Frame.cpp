@@ -14,6 +14,7 @@
 #include "app/InputState.h"
 #include "app/Log.h"
 #include "app/SettingsIO.h"
+#include "app/Startup.h"
 #include "app/State.h"
 #include "app/StateManager.h"
 #include "app/Tweener.h"
@@ -229,12 +230,7 @@ void Shutdown() {
     ShaderLibrary::GetInstance()->Release();
     TwTerminate();  // its GL objects go before the context
     IMG_Quit();
-    SDL_GL_DeleteContext(AppContext);
-    AppContext = nullptr;
-    SDL_DestroyRenderer(AppRenderer);
-    AppRenderer = nullptr;
-    SDL_DestroyWindow(AppWindow);
-    AppWindow = nullptr;
+    DestroyWindowAndContext();
     SDL_Quit();
     SteamAPI_Shutdown();
     CStatsAndAchievements::Shutdown();

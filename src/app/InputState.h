@@ -79,6 +79,11 @@ public:
 
     Uint8 keysNow[kKeyCount] = {};
     Uint8 keysBefore[kKeyCount] = {};
+    // Counts the key as held since the last snapshot, so the press under way
+    // is not a fresh one: a screen opened by a key must not answer it too.
+    void SwallowPress(int scancode) {
+        if (scancode >= 0 && scancode < kKeyCount) keysNow[scancode] = keysBefore[scancode] = 1;
+    }
 
     glm::vec2 mouseDelta{0.f, 0.f};
     glm::vec2 mousePosition{0.f, 0.f};

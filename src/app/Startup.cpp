@@ -156,6 +156,15 @@ int CreateWindowAndContext() {
     return 0;
 }
 
+void DestroyWindowAndContext() {
+    if (AppContext) SDL_GL_DeleteContext(AppContext);
+    AppContext = nullptr;
+    if (AppRenderer) SDL_DestroyRenderer(AppRenderer);
+    AppRenderer = nullptr;
+    if (AppWindow) SDL_DestroyWindow(AppWindow);
+    AppWindow = nullptr;
+}
+
 int Initialize() {
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC |
                  SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {

@@ -9,6 +9,9 @@ int RunGame(int argc, char** argv);
 
 int Initialize();
 int CreateWindowAndContext();
+// Takes down what CreateWindowAndContext made (context, renderer, window),
+// whichever of them exist; SDL itself stays up.
+void DestroyWindowAndContext();
 void OnStartSectionLoaded();
 
 // True when any argument, the program's own path included, is exactly "-log".

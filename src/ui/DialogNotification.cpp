@@ -34,8 +34,7 @@ DialogNotification::DialogNotification(const std::string& message, bool withCanc
 
     // The press that opened the dialog must not act on it.
     InputState* input = InputState::GetInstance();
-    input->keysNow[kEscapeScancode] = 1;
-    input->keysBefore[kEscapeScancode] = 1;
+    input->SwallowPress(kEscapeScancode);
     input->leftRaw = false;
 
     scene = new SceneManager();

@@ -46,8 +46,7 @@ OptionsState::OptionsState() {
     name = "OptionState";
     overlay = true;
     InputState* input = InputState::GetInstance();
-    input->keysNow[kEscape] = 1;
-    input->keysBefore[kEscape] = 1;
+    input->SwallowPress(kEscape);
 
     scene = new SceneManager();
     scene->Init();

@@ -44,7 +44,7 @@ PauseState::PauseState(Framebuffer* screenCopy) {
     pause = Tweener::GetInstance()->PauseAll();
 
     InputState* input = InputState::GetInstance();
-    input->keysNow[kEscape] = input->keysBefore[kEscape] = 1;
+    input->SwallowPress(kEscape);
 
     menuScene = new SceneManager();
     menuScene->Init();

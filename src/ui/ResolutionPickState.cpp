@@ -74,8 +74,7 @@ ResolutionPickState::ResolutionPickState() {
     name = "ResolutionPickState";
     overlay = true;
     InputState* input = InputState::GetInstance();
-    input->keysNow[kEscape] = 1;
-    input->keysBefore[kEscape] = 1;
+    input->SwallowPress(kEscape);
     scene = new SceneManager();
     scene->Init();
     scene->displaceOn = false;

@@ -39,12 +39,7 @@ GlWindow::~GlWindow() {
         ReleaseScreenQuad();
         Entity2D::DestroySharedQuad();
     }
-    if (AppRenderer) SDL_DestroyRenderer(AppRenderer);
-    if (AppContext) SDL_GL_DeleteContext(AppContext);
-    if (AppWindow) SDL_DestroyWindow(AppWindow);
-    AppRenderer = nullptr;
-    AppContext = nullptr;
-    AppWindow = nullptr;
+    DestroyWindowAndContext();
     SDL_Quit();
     WindowWidth = savedWidth;
     WindowHeight = savedHeight;

@@ -17,21 +17,12 @@
 #include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 #include "support/WindowGrab.h"
+#include "support/Xdotool.h"
 
 namespace {
 
 const double kStartTimeout = 60.0;
 const double kExitTimeout = 60.0;
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
 
 void StartIn(TempDir& dir, const std::string& settings) {
     GameProcess::LinkContent(dir.Path());
@@ -39,13 +30,9 @@ void StartIn(TempDir& dir, const std::string& settings) {
     WriteWholeFile(dir.File("user/settings"), settings + "RES_W 320\rRES_H 180");
 }
 
-// Holds a key down long enough for a slow frame to see it.
+// Held long enough for a slow frame to see it.
 void PressKey(const GameProcess& game, const char* key) {
-    const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
-    const std::string id = found.substr(0, found.find('\n'));
-    Shell("xdotool keydown --window " + id + " " + key);
-    usleep(700000);
-    Shell("xdotool keyup --window " + id + " " + key);
+    HoldKey(WindowOf(game), key, 700000);
     usleep(300000);
 }
 

@@ -29,7 +29,7 @@
 #include "scene/SceneManager.h"
 #include "support/GameProcess.h"
 #include "support/LogCapture.h"
-#include "support/SceneGlWindow.h"
+#include "support/StateGlSuite.h"
 #include "support/TempDir.h"
 #include "ui/CreditsState.h"
 #include "ui/NotifyRevisitState.h"
@@ -37,49 +37,20 @@
 
 namespace {
 
-// The shared engine's clock only moves forward, across tests too.
-double g_now = 1.0e10;
-Uint8 g_keys[InputState::kKeyCount];
-
-const Uint8* ReadKeys(int* count) {
-    *count = InputState::kKeyCount;
-    return g_keys;
-}
-
-void Step(StateManager& manager, float dt) {
-    InputState::GetInstance()->Update();
-    g_now += dt * 1000.0;
-    Tweener::GetInstance()->Update(g_now);
-    manager.Update(dt);
-}
-
 // Runs frames until the time since the start reaches `until`. The credits
 // run at 20 frames a second: two minutes of roll stay quick.
 void RunTo(StateManager& manager, float& clock, float until, float frame = 1.0f / 60.0f) {
     while (clock + 1e-4f < until) {
-        Step(manager, frame);
+        StateGlSuite::Step(manager, frame);
         clock += frame;
     }
 }
 void RunCreditsTo(StateManager& manager, float& clock, float until) { RunTo(manager, clock, until, 0.05f); }
 
-class OpeningGlTest : public ::testing::Test {
+class OpeningGlTest : public StateGlSuite {
 protected:
-    static void SetUpTestSuite() {
-        ResourceManager::GetInstance()->ReadManifest("res/manifest.json");
-        ASSERT_EQ(TTF_Init(), 0);
-        LoadInputBindings();
-        window = new SceneGlWindow(128, 72);
-    }
-    static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
-        InputState::GetInstance()->SetKeyboardSource(nullptr);
-    }
     void SetUp() override {
-        ASSERT_TRUE(window->Ok());
-        std::memset(g_keys, 0, sizeof g_keys);
-        InputState::GetInstance()->SetKeyboardSource(&ReadKeys);
+        StateGlSuite::SetUp();
         // The save store writes under the working directory: a fresh one.
         ASSERT_NE(getcwd(home, sizeof home), nullptr);
         GameProcess::LinkContent(dir.Path());
@@ -94,13 +65,11 @@ protected:
         ASSERT_EQ(chdir(home), 0);
     }
 
-    static SceneGlWindow* window;
     char home[4096] = {};
     TempDir dir;
     StateManager manager;
     LogCapture log;
 };
-SceneGlWindow* OpeningGlTest::window = nullptr;
 
 TEST_F(OpeningGlTest, TheSplashRunsItsTimelineIntoThePromptingMainMenu) {
     auto* splash = new SplashState();
@@ -126,9 +95,9 @@ TEST_F(OpeningGlTest, TheSplashRunsItsTimelineIntoThePromptingMainMenu) {
     EXPECT_FALSE(splash->GetWater()->visible);
 
     // A key or the pause action changes nothing.
-    g_keys[SDL_SCANCODE_ESCAPE] = 1;
+    keys[SDL_SCANCODE_ESCAPE] = 1;
     RunTo(manager, t, 6.55f);
-    g_keys[SDL_SCANCODE_ESCAPE] = 0;
+    keys[SDL_SCANCODE_ESCAPE] = 0;
     EXPECT_EQ(manager.GetTop(), splash);
     EXPECT_NEAR(splash->GetClearColor().r, 21 / 255.0f, 1e-6f);
     EXPECT_NEAR(splash->GetClearColor().g, 128 / 255.0f, 1e-6f);
@@ -218,9 +187,9 @@ TEST_F(OpeningGlTest, TheCreditsRollThroughTheirPhasesAndFinishOnce) {
 
     // A skip under the final fade: the notice, and the music fade's end
     // finishes nothing a second time.
-    g_keys[SDL_SCANCODE_RETURN] = 1;
+    keys[SDL_SCANCODE_RETURN] = 1;
     RunCreditsTo(manager, t, t + 0.05f);
-    g_keys[SDL_SCANCODE_RETURN] = 0;
+    keys[SDL_SCANCODE_RETURN] = 0;
     ASSERT_EQ(manager.GetStates().size(), 2u);
     EXPECT_NE(dynamic_cast<NotifyRevisitState*>(manager.GetTop()), nullptr);
     RunCreditsTo(manager, t, t + 13.0f);
@@ -238,9 +207,9 @@ TEST_F(OpeningGlTest, ASkipWithRevisitingUnlockedGoesStraightToTheMenu) {
     // Well into the roll: the water's whitening is running when it goes.
     RunCreditsTo(manager, t, 21.0f + 3124.0f / 40.0f + 1.0f);
     ASSERT_EQ(credits->GetPhase(), 8);
-    g_keys[SDL_SCANCODE_RETURN] = 1;
+    keys[SDL_SCANCODE_RETURN] = 1;
     RunCreditsTo(manager, t, t + 0.05f);
-    g_keys[SDL_SCANCODE_RETURN] = 0;
+    keys[SDL_SCANCODE_RETURN] = 0;
     RunCreditsTo(manager, t, t + 3.0f);
     // The menu takes the credits' place; with nothing saved it then starts a
     // new game over itself.

@@ -24,19 +24,12 @@
 #include "states/RoomNavigationState.h"
 #include "world/Factory.h"
 #include "support/LogCapture.h"
-#include "support/SceneGlWindow.h"
+#include "support/StateGlSuite.h"
 #include "ui/MainMenuButton.h"
 #include "ui/PauseState.h"
 #include "ui/QuitGameState.h"
 
 namespace {
-
-double g_now = 2.0e10;
-Uint8 g_keys[InputState::kKeyCount];
-const Uint8* ReadKeys(int* count) {
-    *count = InputState::kKeyCount;
-    return g_keys;
-}
 
 // A room over a factory loaded for it (as a continued game's is), which
 // remembers as it goes whether it was left owning that factory.
@@ -49,39 +42,21 @@ public:
     int resumed = 0;
 };
 
-class PauseStateGlTest : public ::testing::Test {
+class PauseStateGlTest : public StateGlSuite {
 protected:
-    static void SetUpTestSuite() {
-        ResourceManager::GetInstance()->ReadManifest("res/manifest.json");
-        ASSERT_EQ(TTF_Init(), 0);
-        LoadInputBindings();
-        window = new SceneGlWindow(128, 72);
-    }
-    static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
-        InputState::GetInstance()->SetKeyboardSource(nullptr);
-    }
     void SetUp() override {
-        ASSERT_TRUE(window->Ok());
-        std::memset(g_keys, 0, sizeof g_keys);
-        InputState::GetInstance()->SetKeyboardSource(&ReadKeys);
+        StateGlSuite::SetUp();
         Frame();
     }
     void TearDown() override {
         manager.Clear();
         AudioManager::GetInstance()->SetFilterEnabled(false);
     }
-    void Frame(float dt = 1.0f / 60.0f) {
-        InputState::GetInstance()->Update();
-        g_now += dt * 1000.0;
-        Tweener::GetInstance()->Update(g_now);
-        manager.Update(dt);
-    }
+    void Frame(float dt = 1.0f / 60.0f) { Step(manager, dt); }
     void Press(int scancode) {
-        g_keys[scancode] = 1;
+        keys[scancode] = 1;
         Frame();
-        g_keys[scancode] = 0;
+        keys[scancode] = 0;
         Frame();
     }
     PauseState* OpenPause() {
@@ -91,11 +66,9 @@ protected:
         return pause;
     }
 
-    static SceneGlWindow* window;
     StateManager manager;
     LogCapture log;
 };
-SceneGlWindow* PauseStateGlTest::window = nullptr;
 
 TEST_F(PauseStateGlTest, PausingFreezesTheGameUntilEscapeResumesIt) {
     auto* room = new RecordingRoom(nullptr);
@@ -106,14 +79,14 @@ TEST_F(PauseStateGlTest, PausingFreezesTheGameUntilEscapeResumesIt) {
     EXPECT_NEAR(value, 40.0f, 2.0f);
 
     // Escape opens it, held through the next frames it does not close it.
-    g_keys[SDL_SCANCODE_ESCAPE] = 1;
+    keys[SDL_SCANCODE_ESCAPE] = 1;
     Frame();
     ASSERT_EQ(manager.GetTop()->GetName(), "PauseState");
     auto* pause = static_cast<PauseState*>(manager.GetTop());
     const float before = value;
     Frame();
     Frame();
-    g_keys[SDL_SCANCODE_ESCAPE] = 0;
+    keys[SDL_SCANCODE_ESCAPE] = 0;
     EXPECT_EQ(manager.GetTop(), pause);
 
     // A tween made while paused runs; the older one waits.

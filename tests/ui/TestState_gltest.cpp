@@ -15,21 +15,12 @@
 #include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 #include "support/WindowGrab.h"
+#include "support/Xdotool.h"
 
 namespace {
 
 const double kStartTimeout = 120.0;
 const double kExitTimeout = 60.0;
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
 
 bool Near(const std::array<unsigned char, 3>& got, int r, int g, int b, int tolerance) {
     return std::abs(got[0] - r) <= tolerance && std::abs(got[1] - g) <= tolerance && std::abs(got[2] - b) <= tolerance;
@@ -106,9 +97,8 @@ TEST(TestStateEndToEnd, DraggingContrastInItsBarChangesThePicture) {
     EXPECT_TRUE(barDrawn(16, 16));
     EXPECT_TRUE(barDrawn(16, 228));
 
-    const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
-    ASSERT_FALSE(found.empty());
-    const std::string id = found.substr(0, found.find('\n'));
+    const std::string id = WindowOf(game);
+    ASSERT_FALSE(id.empty());
     // "Contrast" is the first row under the bar's title.
     Shell("xdotool mousemove --window " + id + " 100 46");
     usleep(700000);
