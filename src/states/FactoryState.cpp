@@ -20,7 +20,11 @@
 namespace {
 const float kOrbitRadius = 600.0f;
 const int kExpo = 5;
+const int kOut = 1;
 const int kInOut = 2;
+
+// The free view shows 1280 units across, whatever the window's width.
+float FreeViewZoom() { return static_cast<float>(WindowWidth) / 1280.0f; }
 }  // namespace
 
 FactoryState::FactoryState(int arrivalIndex, const std::string& factoryName, int outroArg)
@@ -60,7 +64,7 @@ FactoryState::FactoryState(int arrivalIndex, const std::string& factoryName, int
     const glm::vec3 centre(0.0f, 0.0f, kOrbitRadius);
     const glm::vec3 eye(kOrbitRadius * std::cos(angle), 0.0f, kOrbitRadius * std::sin(angle) + kOrbitRadius);
     Camera3D& camera = scene->camera3D;
-    camera.Set(static_cast<float>(WindowWidth) / 1280.0f, eye, centre);
+    camera.Set(FreeViewZoom(), eye, centre);
     // After the cut, which leaves orthographic mode.
     camera.orthographic = true;
     camera.farPlane = 6000.0f;
@@ -76,6 +80,13 @@ FactoryState::~FactoryState() {
 
 void FactoryState::StartOutro(int) {
     ++outroStarts;
+    // Back from a room, whichever door led out: the flight into the port is
+    // over and the view is the player's again. A flight still under way
+    // ends here too, so it cannot push a room after the return.
+    viewLocked = false;
+    float* zoom = scene->camera3D.GetZoomPtr();
+    Tween::RemoveTweensOf(zoom);
+    *zoom = FreeViewZoom();
     if (arrivalIndex < 0 || arrivalIndex > 98) return;
     Port* arrival = nullptr;
     for (Port* port : factory->GetPorts()) {
@@ -83,6 +94,9 @@ void FactoryState::StartOutro(int) {
         if (!arrival && port->id == arrivalIndex) arrival = port;
     }
     if (!arrival) return;
+    // The view backs out of the port the player comes out of.
+    *zoom = 100.0f;
+    Tween::To({{zoom, FreeViewZoom()}}, kExpo, kOut, 0.0f, nullptr, Tweener::GetInstance(), 1.0f, &tweenOwner);
     arrival->SetOpened(true);
     arrival->Update(0.0f);
     GameIO::GetInstance()->SetBool(arrival->VisitedKey(), true, true);

@@ -1,18 +1,26 @@
 // The square factory in the real binary, as a developer starts it: from
 // outside, the building on its background colour; from inside, the second
-// room through its first door, with the player's location saved.
+// room through its first door, with the player's location saved; and played
+// through xdotool: in through a port, out through the door it led to, and
+// in through a port again.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
+#include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
+#include "support/WindowGrab.h"
+#include "support/Xdotool.h"
 
 namespace {
 
@@ -98,6 +106,92 @@ TEST(FactoryStateGlTest, TheRoomStateEntersTheStartRoomOfTheFactoryAndSavesWhere
         for (int x = 40; x < p->w - 40; x += 4, ++samples) clear += Distance(PixelAt(p, x, y), grey) <= 6;
     EXPECT_LT(clear, samples / 10) << clear << " of " << samples;
     SDL_FreeSurface(p);
+}
+
+// Polls the window until the picture passes the test; false after timeout.
+bool WaitForPicture(const GameProcess& game, int width, double seconds,
+                    const std::function<bool(const WindowImage&)>& ok) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    WindowImage image;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (GrabWindowOf(game.Pid(), image) && image.width == width && ok(image)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(FactoryStateGlTest, OutThroughTheDoorAPortLedToThePlayerCanTakeAPortAgain) {
+    ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
+    // At 640 x 360 the free view shows the first side with port 0 (a hatch
+    // 30 pixels below the centre); inside, the view rests on the door it
+    // leads to, open, its leaf swung back left of the doorway.
+    const int kWidth = 640, kHeight = 360;
+    const int portX = 320, portY = 210, leafX = 271, doorwayX = 320, doorY = 170;
+    TempDir dir;
+    GameProcess::LinkContent(dir.Path());
+    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
+    WriteWholeFile(dir.File("user/settings"), "START_STATE FactoryState\rSTART_FACTORY squareFactory\rRES_W " +
+                                                  std::to_string(kWidth) + "\rRES_H " + std::to_string(kHeight));
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: FACTORY_STATE", kStartTimeout))
+        << game.ReadLog();
+    const std::string window = WindowOf(game);
+    ASSERT_FALSE(window.empty());
+    const auto sky = [](const WindowImage& im) {
+        for (const auto& [x, y] : {std::pair<int, int>{4, 4}, {im.width - 5, 4}, {4, im.height - 5}})
+            if (im.At(x, y)[2] < im.At(x, y)[0] + 60) return false;
+        return true;
+    };
+    // The room's own picture: its left edge lies in the dark beyond the shell.
+    const auto room = [](const WindowImage& im) {
+        for (int y = 20; y < im.height - 20; y += 20)
+            if (im.At(20, y)[0] > 30 || im.At(20, y)[1] > 30 || im.At(20, y)[2] > 30) return false;
+        return true;
+    };
+    const std::string entered = "RoomNavigationState created.";
+    // A frame that is slow to take input may miss a click: clicked again
+    // until the room state is there, within a bound.
+    const auto takePort = [&](size_t rooms) {
+        for (int attempt = 0; attempt < 6 && Occurrences(game.ReadLog(), entered) < rooms; ++attempt) {
+            ClickInWindow(window, portX, portY);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+            while (Occurrences(game.ReadLog(), entered) < rooms && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return Occurrences(game.ReadLog(), entered) >= rooms;
+    };
+
+    ASSERT_TRUE(WaitForPicture(game, kWidth, 60.0, sky));
+    ASSERT_TRUE(takePort(1)) << game.ReadLog();
+    ASSERT_TRUE(WaitForPicture(game, kWidth, 30.0, room));
+    usleep(2500000);  // the view settles on the door
+
+    // Out as a player goes: the leaf swings shut, and a click on the shut
+    // door opens it and passes. A missed click leaves the door as it was,
+    // so the pair is simply tried again.
+    bool out = false;
+    for (int attempt = 0; attempt < 5 && !out; ++attempt) {
+        ClickInWindow(window, leafX, doorY);
+        usleep(2000000);
+        ClickInWindow(window, doorwayX, doorY);
+        out = WaitForPicture(game, kWidth, 10.0, [&room](const WindowImage& im) { return !room(im); });
+    }
+    ASSERT_TRUE(out) << game.ReadLog();
+    EXPECT_TRUE(WaitForPicture(game, kWidth, 15.0, sky)) << "the view backs out of the port to the whole building";
+    EXPECT_TRUE(takePort(2)) << "a port can be taken again";
+
+    game.Signal(SIGTERM);
+    const GameRun run = game.Wait(kExitTimeout);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 }  // namespace

@@ -18,3 +18,12 @@ void HoldKey(const std::string& window, const std::string& key, int microseconds
     usleep(static_cast<useconds_t>(microseconds));
     Shell("xdotool keyup --window " + window + " " + key);
 }
+
+void ClickInWindow(const std::string& window, int x, int y) {
+    Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+    usleep(300000);
+    Shell("xdotool mousedown --window " + window + " 1");
+    usleep(300000);
+    Shell("xdotool mouseup --window " + window + " 1");
+    usleep(200000);
+}

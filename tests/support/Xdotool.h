@@ -14,3 +14,6 @@ std::string WindowOf(const GameProcess& game);
 // Holds the key down long enough for a slow frame (sanitizers, llvmpipe) to
 // see it.
 void HoldKey(const std::string& window, const std::string& key, int microseconds = 800000);
+// Moves the pointer to (x, y), window pixels from the top-left corner, and
+// clicks the left button there, held long enough for a slow frame.
+void ClickInWindow(const std::string& window, int x, int y);

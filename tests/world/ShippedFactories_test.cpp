@@ -194,6 +194,74 @@ TEST_F(ShippedFactoriesTest, AClickedPortLeadsIntoItsRoomAndBackOutThroughItsHat
     EXPECT_NEAR(exit->door->rotation.y, 0.0f, 1e-3f);
 }
 
+TEST_F(ShippedFactoriesTest, WhicheverDoorLeadsOutTheViewIsFreeAndAPortCanBeEnteredAgain) {
+    StateManager stack;
+    auto* exterior = new FactoryState(-1, "squareFactory", 0);
+    stack.PushState(exterior);
+    stack.Update(0.01f);
+    Factory* factory = exterior->GetFactory();
+    const float freeZoom = *exterior->GetScene()->camera3D.GetZoomPtr();
+    const std::vector<Room*> rooms = factory->GetRooms();
+    const auto enterPort = [&](Port* port) {
+        exterior->GetScene()->pickedColors = {port->pickingColor};
+        SetClick(true);
+        exterior->Update(0.01f);
+        SetClick(false);
+        Advance(3.1f);
+        stack.Update(0.01f);
+    };
+
+    // Out through the arrival door, then through another room's door to
+    // another port.
+    struct Row {
+        const char* how;
+        int via;  // the room whose door to the second room is passed first; -1: none
+        int room, door, port;
+    };
+    const Row rows[] = {{"the arrival door", -1, 0, 0, 0}, {"another room's port door", 0, 1, 2, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.how);
+        enterPort(factory->GetPorts()[0]);
+        auto* interior = dynamic_cast<RoomNavigationState*>(stack.GetTop());
+        ASSERT_NE(interior, nullptr);
+        EXPECT_TRUE(exterior->viewLocked);
+        if (r.via >= 0) {
+            rooms[static_cast<size_t>(r.via)]->GetDoors()[1]->FinishPassing();
+            ASSERT_EQ(interior->GetRoom(), rooms[static_cast<size_t>(r.room)]);
+        }
+        Door* exit = nullptr;
+        for (Door* door : rooms[static_cast<size_t>(r.room)]->GetDoors())
+            if (door->id == r.door) exit = door;
+        ASSERT_NE(exit, nullptr);
+        ASSERT_EQ(exit->destinationPort, r.port);
+        exit->FinishPassing();
+        stack.Update(0.01f);
+        ASSERT_EQ(stack.GetTop(), exterior);
+        EXPECT_FALSE(exterior->viewLocked);
+        Advance(1.1f);
+        EXPECT_FLOAT_EQ(*exterior->GetScene()->camera3D.GetZoomPtr(), freeZoom);
+
+        // A port under the cursor is outlined and taken again.
+        Port* again = factory->GetPorts()[2];
+        exterior->GetScene()->pickedColors = {again->pickingColor};
+        exterior->Update(0.01f);
+        EXPECT_TRUE(again->outlineOn);
+        SetClick(true);
+        exterior->Update(0.01f);
+        SetClick(false);
+        EXPECT_EQ(exterior->enteredPort, again);
+        EXPECT_TRUE(exterior->viewLocked);
+        // Called back mid-flight, which also readies the next row: the
+        // flight's end pushes no room over the exterior.
+        exterior->arrivalIndex = 2;
+        exterior->StartOutro(0);
+        Advance(3.1f);
+        stack.Update(0.01f);
+        EXPECT_EQ(stack.GetTop(), exterior);
+        EXPECT_FALSE(exterior->viewLocked);
+    }
+}
+
 TEST_F(ShippedFactoriesTest, LeavingWhileThePortsTimersRunIsClean) {
     {
         StateManager stack;
