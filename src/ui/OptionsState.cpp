@@ -208,7 +208,10 @@ void OptionsState::UpdateGamepadRows() {
     switch (currentRow) {
         case 0:
             highlightBand->SetPosition(fullscreenCheckbox->position.x - 28.0f, fullscreenCheckbox->position.y);
-            if (IsInteractionActive(Interaction::MENU_SELECT)) fullscreenCheckbox->SetButtonState(UIButton::PRESSED);
+            // The hook, not the PRESSED state: with a controller nothing
+            // takes the box out of that state, so a second press would be
+            // no change and would not toggle.
+            if (IsInteractionActive(Interaction::MENU_SELECT)) fullscreenCheckbox->OnPress();
             break;
         case 1: {
             const float half = modeFrame->material.diffuseTexture

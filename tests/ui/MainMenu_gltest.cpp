@@ -106,6 +106,20 @@ protected:
         }
         return manager.GetTop() && manager.GetTop()->GetName() == name;
     }
+    // Frames with the pad's events taken in, as the loop takes them.
+    void PumpedFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            PumpEvents();
+            Frames(1);
+        }
+    }
+    // Down for a frame, then up for a frame.
+    void PressPad(VirtualPad& pad, SDL_GameControllerButton button) {
+        SDL_JoystickSetVirtualButton(pad.Pad(), button, 1);
+        PumpedFrames(1);
+        SDL_JoystickSetVirtualButton(pad.Pad(), button, 0);
+        PumpedFrames(1);
+    }
     void Click() {
         InputState* input = InputState::GetInstance();
         input->leftBefore = false;
@@ -386,18 +400,8 @@ TEST_F(MainMenuGlTest, AVirtualControllerLeavesThePromptMovesTheSelectionAndWork
     ASSERT_TRUE(controller.Ok()) << SDL_GetError();
     auto* menu = new MainMenuState(false);
     manager.PushState(menu);
-    const auto pumpedFrames = [this](int count) {
-        for (int i = 0; i < count; ++i) {
-            PumpEvents();
-            Frames(1);
-        }
-    };
-    const auto press = [&](SDL_GameControllerButton button) {
-        SDL_JoystickSetVirtualButton(controller.Pad(), button, 1);
-        pumpedFrames(1);
-        SDL_JoystickSetVirtualButton(controller.Pad(), button, 0);
-        pumpedFrames(1);
-    };
+    const auto pumpedFrames = [this](int count) { PumpedFrames(count); };
+    const auto press = [&](SDL_GameControllerButton button) { PressPad(controller, button); };
     pumpedFrames(20);
     press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_TRUE(menu->AreButtonsShown());
@@ -432,6 +436,30 @@ TEST_F(MainMenuGlTest, AVirtualControllerLeavesThePromptMovesTheSelectionAndWork
     pumpedFrames(1);
     EXPECT_GT(options->GetSoundSlider()->value, 0.5f);
     EXPECT_LE(options->GetSoundSlider()->value, 0.5f + 4 * 0.05f + 1e-5f) << "0.05 at most per frame";
+    manager.Clear();
+}
+
+TEST_F(MainMenuGlTest, WithAControllerEveryPressOnTheFullScreenRowTogglesIt) {
+    VirtualPad controller;
+    ASSERT_TRUE(controller.Ok()) << SDL_GetError();
+    auto* options = new OptionsState();
+    manager.PushState(options);
+    PumpedFrames(2);
+    for (int attempt = 0; attempt < 3 && !options->AreRowsActive(); ++attempt)
+        PressPad(controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    ASSERT_TRUE(options->AreRowsActive());
+    ASSERT_EQ(options->GetCurrentRow(), 0);
+    bool checked = options->GetCheckbox()->checked;
+    for (int press = 1; press <= 3; ++press) {
+        SCOPED_TRACE(press);
+        FullscreenToggleRequested = false;
+        PressPad(controller, SDL_CONTROLLER_BUTTON_A);
+        checked = !checked;
+        EXPECT_EQ(options->GetCheckbox()->checked, checked);
+        EXPECT_TRUE(FullscreenToggleRequested) << "each press asks the frame loop for one toggle";
+        EXPECT_EQ(SettingsIO::GetInstance()->GetBool("FULLSCREEN"), checked);
+    }
+    FullscreenToggleRequested = false;
     manager.Clear();
 }
 
