@@ -55,8 +55,8 @@ OptionsState::OptionsState() {
     scene->dofOn = false;
     scene->displaceOn = false;
     scene->sort2DRoots = false;
-    // Recorded here only: a rebuild after a size change must still let Draw
-    // see that the picture below no longer fits.
+    // The size the picture below was made for: a later build or draw at
+    // another size hides that picture for the rest of this screen's life.
     recordedWidth = WindowWidth;
     recordedHeight = WindowHeight;
 
@@ -75,6 +75,7 @@ void OptionsState::BuildWidgets() {
     // A rebuild (full screen left, a display mode chosen) must not lose what
     // the player set: the widgets come back with the values they showed.
     const bool rebuilding = fullscreenCheckbox != nullptr;
+    NoteWindowSize();
     const bool checked = rebuilding && fullscreenCheckbox->checked;
     const float sound = soundSlider ? soundSlider->value : 0.0f;
     const float music = musicSlider ? musicSlider->value : 0.0f;
@@ -97,6 +98,7 @@ void OptionsState::BuildWidgets() {
     background->material.color = Color(0.0f, 0.0f, 0.0f, 0.75f);
     background->size = glm::vec2(W, H);
     scene->AddEntity2D(background);
+    if (belowOutOfDate) MakeBackgroundOpaque();
 
     highlightBand = new Entity2D();
     highlightBand->material.color = Color(1.0f, 1.0f, 1.0f, 0.25f);
@@ -263,14 +265,18 @@ void OptionsState::SaveAndClose() {
     SettingsIO::GetInstance()->ApplyValues({music, sound}, true);
 }
 
+void OptionsState::NoteWindowSize() {
+    if (WindowWidth == recordedWidth && WindowHeight == recordedHeight) return;
+    // The picture of the state below no longer fits the window.
+    belowOutOfDate = true;
+    recordedWidth = WindowWidth;
+    recordedHeight = WindowHeight;
+}
+
 void OptionsState::Draw() {
     background->size = glm::vec2(static_cast<float>(WindowWidth), static_cast<float>(WindowHeight));
-    if (WindowWidth != recordedWidth || WindowHeight != recordedHeight) {
-        // The picture of the state below no longer fits the window.
-        MakeBackgroundOpaque();
-        recordedWidth = WindowWidth;
-        recordedHeight = WindowHeight;
-    }
+    NoteWindowSize();
+    if (belowOutOfDate) MakeBackgroundOpaque();
     scene->clearColor = Color(0.0f, 0.0f, 0.0f, 0.0f);
     scene->Render(false, false);
     if (inTransition) inTransition->Draw();

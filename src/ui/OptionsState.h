@@ -22,7 +22,8 @@ public:
     virtual void SaveAndClose();
 
     // Rebuilds the widgets at the current window size; they keep the values
-    // they showed.
+    // they showed, and the background stays opaque once the picture below
+    // has stopped fitting the window.
     void BuildWidgets();
     void LoadSettings();
     void MakeBackgroundOpaque();
@@ -41,6 +42,9 @@ public:
     bool AreRowsActive() const { return rowsActive; }
 
 private:
+    // Marks the picture below as out of date when the window's size is no
+    // longer the one recorded.
+    void NoteWindowSize();
     void UpdateGamepadRows();
     void ApplyWidgets();
 
@@ -48,6 +52,7 @@ private:
     MainMenuButton* backButton = nullptr;
     int recordedWidth = 0;  // the size at construction, then as Draw last saw it
     int recordedHeight = 0;
+    bool belowOutOfDate = false;  // the window changed size under the state below
     UILabel* modeLabel = nullptr;
     Entity2D* modeFrame = nullptr;
     UILabel* modeValue = nullptr;

@@ -296,11 +296,10 @@ void ResolutionPickState::Exit(bool keep) {
         const auto& states = owner->GetStates();
         auto self = std::find(states.begin(), states.end(), this);
         if (self != states.end() && self != states.begin())
-            if (auto* options = dynamic_cast<OptionsState*>(*(self - 1))) {
-                options->BuildWidgets();
-                options->LoadSettings();
-                options->MakeBackgroundOpaque();
-            }
+            // Laid out anew for the window as it is now, with the values the
+            // player set and not yet stored; it hides the picture below only
+            // when the window's size changed under it.
+            if (auto* options = dynamic_cast<OptionsState*>(*(self - 1))) options->BuildWidgets();
     }
     State::Exit(keep);
 }

@@ -28,9 +28,11 @@
 #include "support/GameProcess.h"
 #include "support/GlWindow.h"
 #include "support/LogCapture.h"
+#include "support/ScenePixels.h"
 #include "support/TempDir.h"
 #include "support/VirtualPad.h"
 #include "states/FactoryState.h"
+#include "states/PlaceholderState.h"
 #include "ui/ConfirmQuitState.h"
 #include "ui/DialogNotification.h"
 #include "ui/Instruction.h"
@@ -512,10 +514,50 @@ TEST_F(MainMenuGlTest, TheModeListAppliesRevertsAndClosesIntoARebuiltOptionsScre
     SDL_SetWindowSize(AppWindow, 320, 180);
     Frames(2);
 
+    // Back at the size the options opened at: the state below still fits.
     list->Exit(false);
-    EXPECT_FLOAT_EQ(options->GetBackground()->material.color.a, 1.0f) << "the options screen turns opaque";
+    EXPECT_FLOAT_EQ(options->GetBackground()->material.color.a, 0.75f);
     Frames(2);
     EXPECT_EQ(manager.GetTop(), options);
+}
+
+TEST_F(MainMenuGlTest, EscapeOutOfTheModeListKeepsTheOptionsValuesAndThePictureBelow) {
+    // What a first start stores, and a white picture below the options.
+    SettingsIO::GetInstance()->SetFloat("SOUND_VOLUME", 1.0f, false);
+    SettingsIO::GetInstance()->SetFloat("MUSIC_VOLUME", 1.0f, false);
+    manager.PushState(new PlaceholderState("WhiteState", 1.0f, 1.0f, 1.0f));
+    auto* options = new OptionsState();
+    manager.PushState(options);
+    Frames(2);
+    options->GetSoundSlider()->value = 0.3f;
+    options->GetSoundSlider()->changed = true;
+    options->GetMusicSlider()->value = 0.6f;
+    options->GetMusicSlider()->changed = true;
+    Frames(1);
+    const Texel seen = ReadWindowPixel(4, 4, 180);
+    ASSERT_GT(seen[0], 40) << "the white below shows through";
+
+    options->OpenResolutionPick();
+    Frames(2);
+    ASSERT_NE(dynamic_cast<ResolutionPickState*>(manager.GetTop()), nullptr);
+    InputState* input = InputState::GetInstance();
+    input->keysNow[41] = 1;
+    input->keysBefore[41] = 0;
+    manager.Update(1.0f / 30.0f);
+    input->keysNow[41] = 0;
+    Frames(2);
+    ASSERT_EQ(manager.GetTop(), options);
+    EXPECT_NEAR(options->GetSoundSlider()->value, 0.3f, 1e-6f);
+    EXPECT_NEAR(options->GetMusicSlider()->value, 0.6f, 1e-6f);
+    EXPECT_NEAR(AudioManager::GetInstance()->GetSoundVolume(), 0.3f, 1e-6f);
+    EXPECT_NEAR(AudioManager::GetInstance()->GetMusicVolume(), 0.6f, 1e-6f);
+    EXPECT_FLOAT_EQ(options->GetBackground()->material.color.a, 0.75f);
+    const Texel now = ReadWindowPixel(4, 4, 180);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(now[c], seen[c], 2) << "channel " << c;
+
+    options->SaveAndClose();
+    EXPECT_NEAR(SettingsIO::GetInstance()->GetFloat("SOUND_VOLUME"), 0.3f, 1e-6f);
+    EXPECT_NEAR(SettingsIO::GetInstance()->GetFloat("MUSIC_VOLUME"), 0.6f, 1e-6f);
 }
 
 }  // namespace
