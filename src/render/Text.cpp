@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
+
 #include "app/DataFile.h"
 #include "render/Surface.h"
 #include "scene/Color.h"
@@ -14,13 +16,32 @@ unsigned char ColorComponentToByte(float component) {
     return static_cast<unsigned char>(component * 255.0f);
 }
 
-Surface* RenderTextToSurface(int pointSize, const Color& colour, int wrapWidth, const std::string& text,
-                             const std::string& fontName) {
-    if (text.empty() || fontName.empty() || pointSize == 0) return nullptr;
+namespace {
+
+TTF_Font* OpenFont(int pointSize, const std::string& fontName) {
+    if (fontName.empty() || pointSize == 0) return nullptr;
     const std::string fontPath = "res/fonts/" + fontName + ".ttf";
     if (NamesSpecialFile(fontPath)) return nullptr;
-    TTF_Font* font = TTF_OpenFont(fontPath.c_str(), pointSize);
+    return TTF_OpenFont(fontPath.c_str(), pointSize);
+}
+
+}  // namespace
+
+int WrappedLineHeight(int pointSize, const std::string& fontName) {
+    TTF_Font* font = OpenFont(pointSize, fontName);
+    if (!font) return 0;
+    // SDL_ttf gives each wrapped line the larger of the two.
+    const int height = std::max(TTF_FontHeight(font), TTF_FontLineSkip(font));
+    TTF_CloseFont(font);
+    return height;
+}
+
+Surface* RenderTextToSurface(int pointSize, const Color& colour, int wrapWidth, const std::string& text,
+                             const std::string& fontName, bool centreLines) {
+    if (text.empty()) return nullptr;
+    TTF_Font* font = OpenFont(pointSize, fontName);
     if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, centreLines ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_LEFT);
     const SDL_Color bytes = {ColorComponentToByte(colour.r), ColorComponentToByte(colour.g),
                              ColorComponentToByte(colour.b), ColorComponentToByte(colour.a)};
     // Localized texts are UTF-8; the Latin-1 renderer would mangle accents.

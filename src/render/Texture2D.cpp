@@ -227,9 +227,9 @@ void Texture2D::SetTextureId(GLuint id) {
 }
 
 Texture2D* Texture2D::FromText(int pointSize, const Color& colour, int wrapWidth, const std::string& text,
-                               const std::string& fontName) {
+                               const std::string& fontName, bool centreLines) {
     if (text.empty() || fontName.empty() || pointSize == 0) return nullptr;
-    Surface* surface = RenderTextToSurface(pointSize, colour, wrapWidth, text, fontName);
+    Surface* surface = RenderTextToSurface(pointSize, colour, wrapWidth, text, fontName, centreLines);
     if (!surface) return nullptr;
     auto* texture = new Texture2D();
     const bool ok = texture->SetFromSurface(surface, true);

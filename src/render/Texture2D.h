@@ -43,9 +43,9 @@ public:
 
     // New uploaded texture of the text, owned by the caller; null for an
     // empty text or font name, size 0, or a font or text that cannot be
-    // rendered.
+    // rendered. centreLines: wrapped lines are centred in the texture.
     static Texture2D* FromText(int pointSize, const Color& colour, int wrapWidth, const std::string& text,
-                               const std::string& fontName);
+                               const std::string& fontName, bool centreLines = false);
 
     static int BytesPerPixel(GLenum pixelFormat);
 

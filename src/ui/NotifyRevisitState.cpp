@@ -2,11 +2,14 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "app/AppGlobals.h"
 #include "app/LocalStringDatabase.h"
 #include "app/Log.h"
 #include "audio/AudioManager.h"
 #include "render/ResourceManager.h"
+#include "render/Text.h"
 #include "render/Texture2D.h"
 #include "scene/FadeTransition.h"
 #include "scene/SceneManager.h"
@@ -24,6 +27,15 @@ NotifyRevisitState::NotifyRevisitState() : DialogNotification(GetLocalString("RE
     secondLabel->SetShadow(true);
     secondLabel->shadowAlpha = 1.0f;
     scene->AddEntity2D(secondLabel);
+    // Each text sits on its place by its line nearest the other: the title's
+    // last line and the body's first. A text that wraps grows away from the
+    // other, the title upward and the body downward, so they never meet.
+    const auto line = [](const UILabel* label) { return static_cast<float>(WrappedLineHeight(label->size, label->font)); };
+    if (Texture2D* title = messageLabel->GetTextTexture())
+        messageLabel->SetOrigin(title->width / 2.0f,
+                                std::max(title->height - line(messageLabel) / 2.0f, title->height / 2.0f));
+    if (Texture2D* body = secondLabel->GetTextTexture())
+        secondLabel->SetOrigin(body->width / 2.0f, std::min(line(secondLabel) / 2.0f, body->height / 2.0f));
 
     icon = new Entity2D();
     Texture2D* texture = ResourceManager::GetInstance()->GetTexture("revisit_icon", true);

@@ -31,7 +31,8 @@ void UILabel::RenderText() {
     // material, not a shadow made from the same text.
     material.diffuseTexture = nullptr;
     delete textTexture;
-    textTexture = Texture2D::FromText(size, colour, wrapWidth, text, font);
+    // A centred label centres each of its lines too, not only the block.
+    textTexture = Texture2D::FromText(size, colour, wrapWidth, text, font, centred);
     ++renderCount;
     if (!textTexture) {
         DropShadow();
@@ -72,7 +73,7 @@ void UILabel::SetShadow(bool on) {
     // back with the next text that renders.
     if (shadow || !textTexture) return;
     shadow = new Entity2D();
-    shadow->material.diffuseTexture = Texture2D::FromText(size, Color(0, 0, 0, 1), wrapWidth, text, font);
+    shadow->material.diffuseTexture = Texture2D::FromText(size, Color(0, 0, 0, 1), wrapWidth, text, font, centred);
     shadow->SetOrigin(origin.x, origin.y);
     shadow->scale = glm::vec2(scale.x != 0.0f ? 1.0f / scale.x : 0.0f, scale.y != 0.0f ? 1.0f / scale.y : 0.0f);
     AddChild(shadow);

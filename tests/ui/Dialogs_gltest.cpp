@@ -6,6 +6,8 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/AppGlobals.h"
 #include "app/Frame.h"
@@ -14,12 +16,16 @@
 #include "app/LocalStringDatabase.h"
 #include "app/StateManager.h"
 #include "app/Tweener.h"
+#include "render/GL.h"
+#include "render/Texture2D.h"
 #include "scene/SceneManager.h"
 #include "support/SceneGlWindow.h"
 #include "support/ScenePixels.h"
 #include "support/VirtualPad.h"
 #include "ui/DialogNotification.h"
 #include "ui/MainMenuButton.h"
+#include "ui/NotifyRevisitState.h"
+#include "ui/UILabel.h"
 
 namespace {
 
@@ -102,6 +108,77 @@ TEST(DialogGlTest, TheDialogDimsTheStateBelowAndShowsItsRingAndMessage) {
     for (int x = w / 2 - 60; x <= w / 2 + 60; ++x)
         for (int y = h / 2 - 6; y <= h / 2 + 6; y += 3) brightest = std::max(brightest, Brightness(ReadWindowPixel(x, y, h)));
     EXPECT_GT(brightest, 180);
+    manager.Clear();
+}
+
+// Runs of window rows, top first, that hold white text between two heights,
+// each with the leftmost and rightmost white pixel found in it.
+struct InkBand {
+    int top, bottom, left, right;
+};
+std::vector<InkBand> InkBands(int w, int h, int fromRow, int toRow) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GL::ReadPixels(0, 0, w, h, GL_RGBA, pixels.data());
+    std::vector<InkBand> bands;
+    bool inBand = false;
+    for (int y = fromRow; y <= toRow; ++y) {
+        const unsigned char* row = pixels.data() + static_cast<size_t>(h - 1 - y) * w * 4;
+        int left = w, right = -1;
+        for (int x = 0; x < w; ++x)
+            if (row[x * 4] > 170 && row[x * 4 + 1] > 170 && row[x * 4 + 2] > 170) {
+                left = std::min(left, x);
+                right = x;
+            }
+        if (right < 0) {
+            inBand = false;
+            continue;
+        }
+        if (!inBand) bands.push_back({y, y, left, right});
+        InkBand& band = bands.back();
+        band.bottom = y;
+        band.left = std::min(band.left, left);
+        band.right = std::max(band.right, right);
+        inBand = true;
+    }
+    return bands;
+}
+
+TEST(DialogGlTest, TheRevisitNoticeSetsItsTitleAboveItsBodyAndCentresEveryLine) {
+    const int w = 1280, h = 720;
+    SceneGlWindow window(w, h);
+    ASSERT_TRUE(window.Ok());
+    Stage stage;
+    InputState* input = InputState::GetInstance();
+    input->inputMode = input->previousInputMode = 0;
+    input->modeChanged = false;
+    input->mousePosition = glm::vec2(0.0f, 0.0f);
+    StateManager manager;
+    manager.PushState(new BlueState());
+    auto* notice = new NotifyRevisitState();
+    manager.PushState(notice);
+    // The body is long enough to wrap: the case where the two texts met.
+    ASSERT_GT(notice->GetSecondLabel()->GetTextTexture()->height,
+              notice->GetMessageLabel()->GetTextTexture()->height * 3 / 2);
+    for (int i = 0; i < 2; ++i) {
+        manager.Update(0.02f);
+        manager.Draw();
+    }
+
+    // Between the icon and the OK button's ring: the title, then each line
+    // of the body, with dark rows between them.
+    const std::vector<InkBand> bands = InkBands(w, h, h / 2 - 70, h / 2 + 75);
+    ASSERT_GE(bands.size(), 3u);
+    std::string seen;
+    for (const InkBand& b : bands)
+        seen += " rows " + std::to_string(b.top) + "-" + std::to_string(b.bottom) + " x " + std::to_string(b.left) +
+                "-" + std::to_string(b.right) + ";";
+    EXPECT_LT(bands[0].right - bands[0].left, (bands[1].right - bands[1].left) / 2) << "the title alone first:" << seen;
+    // The title's line where the dialog puts it, 15 pixels above the
+    // centre; the body's first line 20 below it.
+    EXPECT_NEAR((bands[0].top + bands[0].bottom) / 2.0, h / 2 - 15, 8) << seen;
+    EXPECT_NEAR((bands[1].top + bands[1].bottom) / 2.0, h / 2 + 20, 8) << seen;
+    for (const InkBand& b : bands) EXPECT_NEAR((b.left + b.right) / 2.0, w / 2.0, 6) << "centred:" << seen;
     manager.Clear();
 }
 
