@@ -30,7 +30,9 @@ NotifyRevisitState::NotifyRevisitState() : DialogNotification(GetLocalString("RE
     // Each text sits on its place by its line nearest the other: the title's
     // last line and the body's first. A text that wraps grows away from the
     // other, the title upward and the body downward, so they never meet.
-    const auto line = [](const UILabel* label) { return static_cast<float>(WrappedLineHeight(label->size, label->font)); };
+    const auto line = [](const UILabel* label) {
+        return static_cast<float>(WrappedLineHeight(label->size, label->font));
+    };
     if (Texture2D* title = messageLabel->GetTextTexture())
         messageLabel->SetOrigin(title->width / 2.0f,
                                 std::max(title->height - line(messageLabel) / 2.0f, title->height / 2.0f));
