@@ -50,7 +50,7 @@ private:
 
     SceneManager* scene = nullptr;  // owned
     MainMenuButton* backButton = nullptr;
-    int recordedWidth = 0;  // the size at construction, then as Draw last saw it
+    int recordedWidth = 0;  // the size at construction, then as a build or draw last saw it
     int recordedHeight = 0;
     bool belowOutOfDate = false;  // the window changed size under the state below
     UILabel* modeLabel = nullptr;
