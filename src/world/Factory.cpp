@@ -88,7 +88,8 @@ Factory* Factory::Load(std::string path, bool withObjects) {
     auto* factory = new Factory();
     factory->file = path;
     if (!IsFactoryPath(path)) {
-        Log::Write("Factory path \"" + path + "\" is not a plain name in " + kFactoryFolder + "; no factory is read.");
+        Log::Write("Factory path \"" + LogValue(path) + "\" is not a plain name in " + kFactoryFolder +
+                   "; no factory is read.");
         return factory;
     }
     if (NamesSpecialFile(path)) {

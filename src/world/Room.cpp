@@ -314,7 +314,7 @@ std::vector<Door*> Room::ReadDoors(const rapidjson::Value& document) {
             continue;
         }
         if (!IsHingeName(type))
-            Log::Write("Room file " + file + ": doors[" + std::to_string(i) + "] \"type\" is \"" + type +
+            Log::Write("Room file " + file + ": doors[" + std::to_string(i) + "] \"type\" is \"" + LogValue(type) +
                        "\", which is no kind of hinge; the door takes its enum value.");
         if (!ids.insert(id).second)
             Log::Write("Room file " + file + ": door id " + std::to_string(id) + " is used twice; arrivals find the first.");

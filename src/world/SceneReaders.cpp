@@ -213,7 +213,7 @@ Light* ReadLight(const rapidjson::Value& element, const SceneElement& where) {
     // that an unknown name's value 0 would give.
     const int kind = LightKind(type);
     if (kind < 0) {
-        where.Report("type", "is \"" + type + "\", which is no kind of light; the element is skipped");
+        where.Report("type", "is \"" + LogValue(type) + "\", which is no kind of light; the element is skipped");
         return nullptr;
     }
     int id = -1;
