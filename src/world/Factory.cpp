@@ -12,6 +12,7 @@
 #include "app/JsonFile.h"
 #include "app/JsonNumbers.h"
 #include "app/Log.h"
+#include "effects/TwinkleBudget.h"
 #include "effects/TwinkleVolume.h"
 #include "render/Light.h"
 #include "scene/Entity3D.h"
@@ -253,7 +254,8 @@ void Factory::LoadObjects() {
     root->UpdateMatrix();
 
     Entity3D* last = nullptr;
-    for (Entity* entity : LoadSceneObjects(document)) {
+    TwinkleBudget twinkleBudget;
+    for (Entity* entity : LoadSceneObjects(document, &twinkleBudget)) {
         auto* object = dynamic_cast<Entity3D*>(entity);
         if (!object) {
             Log::Write("Factory file " + file + ": an object that is not a 3D entity has no place outside; it is dropped.");
@@ -263,7 +265,7 @@ void Factory::LoadObjects() {
         // The reader made this volume's twinkles once; the exterior has
         // always shown them twice over.
         if (object->GetTypeName() == "TWINKLE_VOLUME")
-            if (auto* twinkles = dynamic_cast<TwinkleVolume*>(object)) twinkles->Generate();
+            if (auto* twinkles = dynamic_cast<TwinkleVolume*>(object)) twinkleBudget.Generate(*twinkles);
         object->useFrustumCulling = false;
         object->SetMatrixDirty(1);
         root->AddChild(object);

@@ -11,6 +11,7 @@
 #include <rapidjson/document.h>
 
 #include "app/DataFile.h"
+#include "effects/TwinkleBudget.h"
 #include "render/Light.h"
 #include "scene/CubemapProbe.h"
 #include "scene/ParticleEmitter.h"
@@ -224,6 +225,18 @@ TEST_F(FactoryTest, PathsAreTakenInLowerCaseAndOnlyPlainNamesOfTheFolder) {
         EXPECT_EQ(factory->GetRoot(), nullptr);
         EXPECT_NE(log.Text().find("is not a plain name", before), std::string::npos) << log.Text();
     }
+}
+
+// The exterior makes its volumes' twinkles twice, both times from the
+// file's one bound: a volume without "density" asks for its whole volume.
+TEST_F(FactoryTest, TheExteriorsTwinklesStayWithinTheFilesBound) {
+    files.Write("twinkles.json", FactoryText("[]", R"([{"name": "TWINKLE_VOLUME", "width": 100, "height": 100,
+        "depth": 1.5}])"));
+    auto factory = LoadFile("twinkles", true);
+    ASSERT_NE(factory->GetRoot(), nullptr);
+    ASSERT_EQ(factory->GetRoot()->children.size(), 1u);
+    EXPECT_EQ(factory->GetRoot()->children[0]->children.size(), static_cast<size_t>(TwinkleBudget::kPerSceneFile));
+    EXPECT_TRUE(log.Contains("twinkles in all; the rest are not made.")) << log.Text();
 }
 
 TEST_F(FactoryTest, AScrambledFileWithoutAFinalLineFeedReadsAsItsPlainText) {
