@@ -174,11 +174,9 @@ void Factory::ReadRooms(const rapidjson::Value& document) {
         // index.
         if (!element.IsString())
             Log::Write("Factory file " + file + ": \"rooms\"[" + std::to_string(i) + "] is not a string; the room stays empty.");
-        else if (!IsPlainName(element.GetString()))
+        else if (!room->Load(std::string(element.GetString(), element.GetStringLength()), false))
             Log::Write("Factory file " + file + ": \"rooms\"[" + std::to_string(i) +
-                       "] is not a plain name; the room stays empty.");
-        else
-            room->Load(element.GetString(), false);
+                       "] gives no room; the room stays empty.");
         rooms.push_back(room);
     }
 }

@@ -364,7 +364,7 @@ TEST_F(FactoryTest, DamagedFilesAreLoggedAndKeepTheirDefaults) {
         {"port keys missing", FactoryText("[{\"normal\": 1}]"), "\"destinationRoom\" is missing", 1, "FACTORY7"},
         {"room not a string", FactoryText("[]", "[]", "", "[5, \"room_factory0_a3\"]"), "\"rooms\"[0] is not a string",
          0, "FACTORY7"},
-        {"room not plain", FactoryText("[]", "[]", "", "[\"../rooms/x\"]"), "\"rooms\"[0] is not a plain name", 0,
+        {"room not plain", FactoryText("[]", "[]", "", "[\"../rooms/x\"]"), "\"rooms\"[0] gives no room", 0,
          "FACTORY7"},
         {"room without a file", FactoryText("[]", "[]", "", "[\"room_nowhere\"]"), "room_nowhere", 0, "FACTORY7"},
         {"root keys", ReplaceOnce(FactoryText("[" + good + "]"), "\"rootScale\": [2, 2, 2]", "\"rootScale\": 2"),
