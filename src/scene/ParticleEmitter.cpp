@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "app/DataFile.h"
 #include "app/InputState.h"
 #include "app/JsonFile.h"
 #include "app/Log.h"
@@ -173,6 +174,13 @@ EmitterDefinition ParticleEmitter::ParseDefinition(const rapidjson::Value& docum
 }
 
 void ParticleEmitter::LoadDefinition(bool reload, const std::string& name) {
+    // The name comes from a scene file, and becomes a path.
+    if (!IsPlainName(name)) {
+        Log::Write("The emitter name \"" + LogValue(name) +
+                   "\" is not a plain name; the default definition is used.");
+        ApplyDefinition(EmitterDefinition());
+        return;
+    }
     auto& cache = EmitterDefinition::Cache();
     if (!reload) {
         const auto cached = cache.find(name);
