@@ -69,8 +69,19 @@ std::string ReadDataFile(const std::string& path) {
 }
 
 bool IsPlainName(const std::string& name) {
-    if (name.empty()) return false;
+    if (name.empty() || name.size() > kMaxPlainNameLength) return false;
     for (char c : name)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
     return true;
+}
+
+bool IsPlainRelativePath(const std::string& path) {
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = path.find('/', start);
+        if (!IsPlainName(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start)))
+            return false;
+        if (slash == std::string::npos) return true;
+        start = slash + 1;
+    }
 }

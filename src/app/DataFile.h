@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 // Every data file is read whole through here, so a scrambled copy and a plain
@@ -24,5 +25,13 @@ bool NamesSpecialFile(const std::string& path);
 bool BeginsWithScrambleMarker(const std::string& text);
 
 // Letters, digits and underscores only: a name from a data file that becomes
-// part of a path cannot lead the reader out of its folder.
+// part of a path cannot lead the reader out of its folder. At most
+// kMaxPlainNameLength of them: no file the game reads has a longer name, and
+// a longer one would only make every path and log line built from it long.
+const size_t kMaxPlainNameLength = 128;
 bool IsPlainName(const std::string& name);
+
+// Plain names joined by single '/', for the few files named relative to
+// the data folder with a subfolder: it can lead into a subfolder, never up
+// or out.
+bool IsPlainRelativePath(const std::string& path);

@@ -176,21 +176,21 @@ bool ReadBindings(const rapidjson::Document& doc, const std::string& name) {
         // A misspelt name would load as a binding that silently never
         // works; say so instead.
         if (binding.control == kNoControl) {
-            Log::Write(where + ": unknown control \"" + AsString(*control) + "\"; skipped.");
+            Log::Write(where + ": unknown control \"" + LogValue(AsString(*control)) + "\"; skipped.");
             continue;
         }
         if (binding.action < 0) {
-            Log::Write(where + ": unknown action \"" + AsString(*action) + "\"; skipped.");
+            Log::Write(where + ": unknown action \"" + LogValue(AsString(*action)) + "\"; skipped.");
             continue;
         }
         if (binding.interaction < 0) {
-            Log::Write(where + ": unknown interaction \"" + AsString(*interaction) + "\"; skipped.");
+            Log::Write(where + ": unknown interaction \"" + LogValue(AsString(*interaction)) + "\"; skipped.");
             continue;
         }
         if (IsValueAction(binding.action)) {
             auto value = entry.FindMember("value");
             if (value == entry.MemberEnd() || !value->value.IsNumber()) {
-                Log::Write(where + ": action " + AsString(*action) + " needs a number \"value\"; skipped.");
+                Log::Write(where + ": action " + LogValue(AsString(*action)) + " needs a number \"value\"; skipped.");
                 continue;
             }
             binding.value = static_cast<float>(value->value.GetDouble());

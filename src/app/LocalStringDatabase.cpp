@@ -56,7 +56,7 @@ bool LocalStringDatabase::Load() {
             const auto text = entry.FindMember(member);
             if (text == entry.MemberEnd()) return;
             if (!text->value.IsString()) {
-                Log::Write("Strings file " + where + " (\"" + key + "\"): \"" + member +
+                Log::Write("Strings file " + where + " (\"" + LogValue(key) + "\"): \"" + member +
                            "\" is not a string; skipped.");
                 return;
             }

@@ -115,6 +115,20 @@ std::string AsSentence(const std::string& text) {
     return sentence;
 }
 
+std::string LogValue(const std::string& value) {
+    size_t length = value.size();
+    if (length > kLoggedValueLimit) {
+        length = kLoggedValueLimit;
+        // Back to the first byte of the character the cut falls in.
+        while (length > 0 && (static_cast<unsigned char>(value[length]) & 0xC0) == 0x80) --length;
+    }
+    std::string shown = value.substr(0, length);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    if (length < value.size()) shown += "...";
+    return shown;
+}
+
 void DebugLog(const std::string&) {}
 
 std::string FormatUnsigned(uint32_t value) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,14 @@ public:
 // A text from elsewhere (a library's error, a parser's warning) made to end
 // a log line: trailing blanks dropped and a full stop added when it has none.
 std::string AsSentence(const std::string& text);
+
+// A value read from a file or a store, as a log line quotes it: cut after
+// kLoggedValueLimit bytes (never inside a UTF-8 character) with "..." added,
+// and control characters shown as '?'. A damaged or hand-edited value can
+// then neither flood the log nor break its line, which still ends in the
+// caller's full stop.
+const size_t kLoggedValueLimit = 200;
+std::string LogValue(const std::string& value);
 
 // A second sink whose messages go nowhere.
 void DebugLog(const std::string& message);

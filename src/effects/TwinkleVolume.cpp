@@ -5,13 +5,21 @@
 #include "app/Log.h"
 #include "scene/Random.h"
 
+double TwinkleVolume::WantedTwinkles() const {
+    const double wanted = std::trunc(static_cast<double>(width) * height * depth * density);
+    return std::isfinite(wanted) && wanted > 0.0 ? wanted : 0.0;
+}
+
 void TwinkleVolume::Generate() {
-    const double wanted = static_cast<double>(width) * height * depth * density;
-    int count = 0;
-    if (std::isfinite(wanted) && wanted > 0.0) count = wanted < kMaxTwinkles ? static_cast<int>(wanted) : kMaxTwinkles;
-    if (count == kMaxTwinkles && wanted > kMaxTwinkles)
+    GenerateAtMost(kMaxTwinkles);
+    if (WantedTwinkles() > kMaxTwinkles)
         Log::Write("A twinkle volume asked for more than " + std::to_string(kMaxTwinkles) + " twinkles; it gets " +
                    std::to_string(kMaxTwinkles) + ".");
+}
+
+int TwinkleVolume::GenerateAtMost(int limit) {
+    const double wanted = WantedTwinkles();
+    const int count = limit <= 0 ? 0 : (wanted < limit ? static_cast<int>(wanted) : limit);
     for (int i = 0; i < count; ++i) {
         auto* twinkle = new Entity3D();
         twinkle->SetPosition(RandomFloat(-0.5f, 0.5f) * width, RandomFloat(-0.5f, 0.5f) * height,
@@ -20,4 +28,5 @@ void TwinkleVolume::Generate() {
         twinkle->material.alpha = alpha;
         AddChild(twinkle);
     }
+    return count;
 }

@@ -12,6 +12,13 @@ public:
     // call adds as many again). A count past kMaxTwinkles is a damaged file,
     // not a wish for millions of entities: it is logged and capped.
     void Generate();
+    // As Generate, but makes at most limit points and logs nothing; returns
+    // how many it made. Scene files share one bound over all their volumes
+    // through this (see TwinkleBudget).
+    int GenerateAtMost(int limit);
+    // The points one Generate asks for: width x height x depth x density,
+    // truncated; 0 when that is not a positive finite number.
+    double WantedTwinkles() const;
 
     static constexpr int kMaxTwinkles = 100000;
 

@@ -11,7 +11,7 @@ namespace {
 Entity3D* MakeHandlePart(const std::string& modelName, const Color& colour, const Color& picking) {
     auto* part = new Entity3D();
     ModelData* model = ResourceManager::GetInstance()->GetModel(modelName);
-    if (!model) Log::Write("Door handle model \"" + modelName + "\" is missing; that part shows none.");
+    if (!model) Log::Write("Door handle model \"" + LogValue(modelName) + "\" is missing; that part shows none.");
     part->SetModel(model);
     part->SetRotation(0.0f, glm::pi<float>(), 0.0f);
     part->material.color = colour;

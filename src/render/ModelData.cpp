@@ -110,7 +110,7 @@ bool HasTriangles(const std::vector<ObjShape>& shapes) {
 void LogLines(const std::string& prefix, const std::string& text) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) Log::Write(prefix + AsSentence(line));
+        if (!line.empty()) Log::Write(prefix + AsSentence(LogValue(line)));
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ void ModelData::Load(bool createMesh, const std::string& path) {
     std::vector<tinyobj::material_t> rawMaterials;
     std::string warnings, errors;
     if (NamesSpecialFile(path)) {
-        Log::Write("Could not read model file \"" + path + "\": not a regular file.");
+        Log::Write("Could not read model file \"" + LogValue(path) + "\": not a regular file.");
         if (createMesh) CreateMeshData();
         return;
     }
@@ -137,21 +137,22 @@ void ModelData::Load(bool createMesh, const std::string& path) {
     } else {
         errors = "Cannot open file [" + path + "]\n";
     }
-    const std::string prefix = "Model \"" + path + "\": ";
+    const std::string prefix = "Model \"" + LogValue(path) + "\": ";
     LogLines(prefix, warnings);
     if (!read) {
-        Log::Write("Could not read model file \"" + path + "\".");
+        Log::Write("Could not read model file \"" + LogValue(path) + "\".");
         LogLines(prefix, errors);
     } else {
         LogLines(prefix, errors);
         const std::string problem = FindProblem(attrib, rawShapes);
         if (!problem.empty()) {
-            Log::Write("Model file \"" + path + "\" has " + problem + "; model not loaded.");
+            Log::Write("Model file \"" + LogValue(path) + "\" has " + problem + "; model not loaded.");
         } else {
             shapes.reserve(rawShapes.size());
             for (const tinyobj::shape_t& raw : rawShapes) shapes.push_back(ConvertShape(attrib, raw));
             materials = std::move(rawMaterials);
-            if (!HasTriangles(shapes)) Log::Write("Model file \"" + path + "\" holds no shape that can be drawn.");
+            if (!HasTriangles(shapes))
+                Log::Write("Model file \"" + LogValue(path) + "\" holds no shape that can be drawn.");
         }
     }
     if (createMesh) CreateMeshData();

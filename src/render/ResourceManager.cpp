@@ -31,10 +31,11 @@ const FaceKey kFaces[6] = {
 // Threads that decode one section's files at once.
 const size_t kMaxDecoders = 8;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// Names and paths come from the manifest, the sections and the settings.
+std::string Quoted(const std::string& text) { return "\"" + LogValue(text) + "\""; }
 
 void LogFileProblem(const std::string& path, const std::string& problem) {
-    Log::Write("ResourceManager: " + path + ": " + problem);
+    Log::Write("ResourceManager: " + LogValue(path) + ": " + problem);
 }
 
 const char* TypeName(const rapidjson::Value& v) {

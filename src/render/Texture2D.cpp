@@ -52,12 +52,12 @@ bool ChunksFitTheFile(const std::vector<unsigned char>& png) {
 
 SDL_Surface* Texture2D::ReadPng(const std::string& filePath) {
     if (NamesSpecialFile(filePath)) {
-        Log::Write("Could not open image file \"" + filePath + "\": not a regular file.");
+        Log::Write("Could not open image file \"" + LogValue(filePath) + "\": not a regular file.");
         return nullptr;
     }
     SDL_RWops* file = SDL_RWFromFile(filePath.c_str(), "rb");
     if (!file) {
-        Log::Write("Could not open image file \"" + filePath + "\": " + AsSentence(SDL_GetError()));
+        Log::Write("Could not open image file \"" + LogValue(filePath) + "\": " + AsSentence(LogValue(SDL_GetError())));
         return nullptr;
     }
     // Read whole first, so its chunks can be checked before decoding.
@@ -76,7 +76,7 @@ SDL_Surface* Texture2D::ReadPng(const std::string& filePath) {
     if (memory) SDL_RWclose(memory);
     if (!image) {
         const char* problem = !isPng ? "not a PNG image" : !whole ? "a chunk runs past the end of the file" : IMG_GetError();
-        Log::Write("Could not read image file \"" + filePath + "\": " + AsSentence(problem));
+        Log::Write("Could not read image file \"" + LogValue(filePath) + "\": " + AsSentence(LogValue(problem)));
     }
     return image;
 }
@@ -116,7 +116,7 @@ bool Texture2D::ReadPngImage(const std::string& filePath, Image& out) {
     Surface image(ReadPng(filePath));
     if (!image.Get()) return false;
     if (!CopyRowsFlipped(image.Get(), out)) {
-        Log::Write("Could not read image file \"" + filePath + "\": unusable pixel data.");
+        Log::Write("Could not read image file \"" + LogValue(filePath) + "\": unusable pixel data.");
         return false;
     }
     return true;

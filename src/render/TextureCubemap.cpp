@@ -57,7 +57,7 @@ bool TextureCubemap::LoadFaces(const std::string& negZ, const std::string& posZ,
         face.ok = ReadPngImage(*face.path, face.image);
         if (!face.ok) continue;
         if (face.image.width != face.image.height || (size != 0 && face.image.width != size)) {
-            Log::Write("Cube map face \"" + *face.path + "\" is " + std::to_string(face.image.width) + " x " +
+            Log::Write("Cube map face \"" + LogValue(*face.path) + "\" is " + std::to_string(face.image.width) + " x " +
                        std::to_string(face.image.height) + ", not square or not the size of the other faces.");
             face.ok = false;
             continue;
@@ -104,7 +104,7 @@ void TextureCubemap::BuildFromCross() {
                          pixels.size() >= static_cast<size_t>(width) * static_cast<size_t>(height) *
                                               static_cast<size_t>(bpp);
     if (!isCross && !pixels.empty())
-        Log::Write("Cube map image \"" + path + "\" (" + std::to_string(width) + " x " + std::to_string(height) +
+        Log::Write("Cube map image \"" + LogValue(path) + "\" (" + std::to_string(width) + " x " + std::to_string(height) +
                    ") is not a cross of 4 x 3 square faces.");
 
     // Cells in the order +X, -X, +Y, -Y, +Z, -Z, as (column, row) with row 0

@@ -9,6 +9,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include "app/DataFile.h"
 #include "app/JsonFile.h"
 #include "app/JsonNumbers.h"
 #include "app/Log.h"
@@ -21,12 +22,15 @@ const glm::vec3 kDefaultLook(0.0f, 0.0f, 1.0f);
 const glm::vec3 kDefaultUp(0.0f, 1.0f, 0.0f);
 
 // Scene files give the name with its extension, while one caller appends
-// another: the stem with one extension covers every form.
+// another: the stem with one extension covers every form. The name comes
+// from a scene file and may lead into a subfolder ("ending/..."), never up
+// or out; empty for any other.
 std::string FilePathFor(const std::string& name) {
     std::string stem = name;
     while (stem.size() >= kExtension.size() &&
            stem.compare(stem.size() - kExtension.size(), kExtension.size(), kExtension) == 0)
         stem.erase(stem.size() - kExtension.size());
+    if (!IsPlainRelativePath(stem)) return std::string();
     return "res/json/" + stem + kExtension;
 }
 
@@ -114,6 +118,11 @@ void CameraPath::Load() {
     totalDuration = 0.0f;
 
     const std::string path = FilePathFor(name);
+    if (path.empty()) {
+        Log::Write("The camera path name \"" + LogValue(name) +
+                   "\" is not a plain name; the path has no keyframes.");
+        return;
+    }
     rapidjson::Document document;
     if (!ParseJsonFile(path, document)) {
         Log::Write("Camera path " + path + " could not be read; the path has no keyframes.");

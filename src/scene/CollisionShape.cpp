@@ -19,7 +19,7 @@ void CollisionShape::BuildFromModel(const std::string& modelName) {
     ModelData* model = ResourceManager::GetInstance()->GetModel(modelName);
     outlines.clear();
     if (!model) {
-        Log::Write("Collision model \"" + modelName + "\" was not found; it has no outlines.");
+        Log::Write("Collision model \"" + LogValue(modelName) + "\" was not found; it has no outlines.");
         return;
     }
     for (const ObjShape& shape : model->shapes) {

@@ -248,7 +248,7 @@ void Entity3D::Update(float dt) {
     if (wantedModelName != modelName) {
         ModelData* found = wantedModelName.empty() ? nullptr : ResourceManager::GetInstance()->GetModel(wantedModelName);
         if (!found && !wantedModelName.empty())
-            Log::Write("Model \"" + wantedModelName + "\" was not found; the entity shows none.");
+            Log::Write("Model \"" + LogValue(wantedModelName) + "\" was not found; the entity shows none.");
         const std::string wanted = wantedModelName;
         SetModel(found);
         // Not looked up again until the name changes.

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "app/DataFile.h"
 #include "app/InputState.h"
 #include "app/JsonFile.h"
 #include "app/Log.h"
@@ -173,6 +174,13 @@ EmitterDefinition ParticleEmitter::ParseDefinition(const rapidjson::Value& docum
 }
 
 void ParticleEmitter::LoadDefinition(bool reload, const std::string& name) {
+    // The name comes from a scene file, and becomes a path.
+    if (!IsPlainName(name)) {
+        Log::Write("The emitter name \"" + LogValue(name) +
+                   "\" is not a plain name; the default definition is used.");
+        ApplyDefinition(EmitterDefinition());
+        return;
+    }
     auto& cache = EmitterDefinition::Cache();
     if (!reload) {
         const auto cached = cache.find(name);
@@ -186,10 +194,10 @@ void ParticleEmitter::LoadDefinition(bool reload, const std::string& name) {
     rapidjson::Document document;
     if (!ParseJsonFile(path, document)) {
         if (reload && cache.count(name) != 0) {
-            Log::Write("Emitter \"" + name + "\" keeps its definition.");
+            Log::Write("Emitter \"" + LogValue(name) + "\" keeps its definition.");
             return;
         }
-        Log::Write("Emitter \"" + name + "\" uses the default definition.");
+        Log::Write("Emitter \"" + LogValue(name) + "\" uses the default definition.");
         document.SetObject();
         document.AddMember("properties", rapidjson::Value(rapidjson::kObjectType), document.GetAllocator());
     }
@@ -201,7 +209,8 @@ void ParticleEmitter::LoadDefinition(bool reload, const std::string& name) {
 void ParticleEmitter::ApplyDefinition(const EmitterDefinition& d) {
     ResourceManager* resources = ResourceManager::GetInstance();
     SetModel(d.model.empty() ? nullptr : resources->GetModel(d.model));
-    if (!d.model.empty() && !model) Log::Write("Emitter \"" + definitionName + "\": model \"" + d.model + "\" was not found.");
+    if (!d.model.empty() && !model)
+        Log::Write("Emitter \"" + LogValue(definitionName) + "\": model \"" + LogValue(d.model) + "\" was not found.");
     SetVisible(false);
 
     particleMaterial = Material();
@@ -237,7 +246,8 @@ void ParticleEmitter::ApplyDefinition(const EmitterDefinition& d) {
     chance = d.chanceOfParticle;
     interval = d.frequency;
     if (!(interval > 0.0f))
-        Log::Write("Emitter \"" + definitionName + "\": \"frequency\" is not above 0; one attempt per update is made.");
+        Log::Write("Emitter \"" + LogValue(definitionName) +
+                   "\": \"frequency\" is not above 0; one attempt per update is made.");
     burstCount = d.burstCount;
     rotateOnVelocity = d.rotateOnVelocity;
     billboard = d.billboard;
@@ -254,8 +264,8 @@ void ParticleEmitter::ApplyDefinition(const EmitterDefinition& d) {
 void ParticleEmitter::NoteCapReached() {
     if (capLogged) return;
     capLogged = true;
-    Log::Write("Emitter \"" + definitionName + "\" asked for more than " + std::to_string(kMaxEmissionsPerCall) +
-               " particles at once; the rest were dropped.");
+    Log::Write("Emitter \"" + LogValue(definitionName) + "\" asked for more than " +
+               std::to_string(kMaxEmissionsPerCall) + " particles at once; the rest were dropped.");
 }
 
 void ParticleEmitter::Update(float dt) {

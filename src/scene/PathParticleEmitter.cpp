@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "app/DataFile.h"
 #include "app/JsonFile.h"
 #include "app/Log.h"
 #include "effects/PathNodes.h"
@@ -18,6 +19,12 @@ void PathParticleEmitter::LoadPath() {
     nodes.clear();
     segmentLengths.clear();
     totalLength = 0.0f;
+    // The name comes from a scene file, and becomes a path.
+    if (!IsPlainName(pathName)) {
+        Log::Write("The path name \"" + LogValue(pathName) +
+                   "\" is not a plain name; its particles stay on the emitter.");
+        return;
+    }
     const std::string path = "res/json/emitters/paths/" + pathName + ".json";
     rapidjson::Document document;
     if (ParseJsonFile(path, document)) {

@@ -76,18 +76,22 @@ void RoomNavigationState::LoadFactory() {
     }
 
     if (startRoom.empty()) startRoom = GetSettingString("START_ROOM");
-    Room* start = rooms.empty() ? nullptr : rooms.front();
-    for (Room* candidate : rooms)
-        if (candidate && candidate->GetName() == startRoom) {
-            start = candidate;
-            break;
-        }
+    Room* start = FindStartRoom(rooms, startRoom);
     if (!start) {
         Log::Write("The factory has no rooms; no room is shown.");
         return;
     }
     const std::vector<Door*> doors = start->GetDoors();
     EnterRoom(start, doors.empty() ? nullptr : doors.front());
+}
+
+Room* RoomNavigationState::FindStartRoom(const std::vector<Room*>& rooms, const std::string& wanted) {
+    if (rooms.empty()) return nullptr;
+    for (Room* candidate : rooms)
+        if (candidate && candidate->GetName() == wanted) return candidate;
+    if (!wanted.empty())
+        Log::Write("The room \"" + LogValue(wanted) + "\" is no room of the factory; its first room is shown.");
+    return rooms.front();
 }
 
 void RoomNavigationState::ClearFocus() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/TweenOwner.h"
 #include "states/PlaceholderState.h"
@@ -42,6 +43,11 @@ public:
     void EnterFirstPerson();
     // Hands the player to the first-person state and leaves at once.
     void ReturnToFirstPerson();
+
+    // The room named wanted, or the first room when none is named or none
+    // has the name (the name comes from the save or the settings: a stale
+    // or edited one is logged). Null without rooms.
+    static Room* FindStartRoom(const std::vector<Room*>& rooms, const std::string& wanted);
 
     SceneManager* GetScene() const { return scene.get(); }
     Room* GetRoom() const { return room; }

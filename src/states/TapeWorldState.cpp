@@ -31,7 +31,7 @@ TapeWorldState::~TapeWorldState() = default;
 
 void TapeWorldState::LoadTapeWorld() {
     if (!IsPlainName(tapeName)) {
-        Log::Write("The tape name \"" + tapeName + "\" is not a plain name; no tape world is loaded.");
+        Log::Write("The tape name \"" + LogValue(tapeName) + "\" is not a plain name; no tape world is loaded.");
         return;
     }
     rapidjson::Document document;

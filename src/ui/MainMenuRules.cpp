@@ -79,16 +79,17 @@ ResumePlan PlanResume(bool newGame, const GameIO& save,
     ResumePlan plan;
     if (state == "FactoryState") {
         // The saved exterior's id names its factory file and its section.
-        if (!Acceptable(id, sectionExists)) return NewGame("The saved factory \"" + id + "\" is not a section of the game");
+        if (!Acceptable(id, sectionExists))
+            return NewGame("The saved factory \"" + LogValue(id) + "\" is not a section of the game");
         plan.kind = ResumePlan::FACTORY;
         plan.factory = id;
         plan.section = Acceptable(section, sectionExists) ? section : id;
         return plan;
     }
     if (state != "RoomNavigationState" && state != "FirstPersonState")
-        return NewGame("The saved state \"" + state + "\" cannot be resumed");
+        return NewGame("The saved state \"" + LogValue(state) + "\" cannot be resumed");
     if (!Acceptable(section, sectionExists))
-        return NewGame("The saved section \"" + section + "\" is not a section of the game");
+        return NewGame("The saved section \"" + LogValue(section) + "\" is not a section of the game");
     plan.section = section;
     if (state == "FirstPersonState") {
         plan.kind = ResumePlan::FIRST_PERSON;

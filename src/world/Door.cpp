@@ -48,13 +48,13 @@ const Color kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 
 ModelData* FindModel(const std::string& name) {
     ModelData* model = ResourceManager::GetInstance()->GetModel(name);
-    if (!model) Log::Write("Door model \"" + name + "\" is missing; that part of the door shows none.");
+    if (!model) Log::Write("Door model \"" + LogValue(name) + "\" is missing; that part of the door shows none.");
     return model;
 }
 
 Texture2D* FindTexture(const std::string& name) {
     Texture2D* texture = ResourceManager::GetInstance()->GetTexture(name, true);
-    if (!texture) Log::Write("Door texture \"" + name + "\" is missing; that part of the door goes without.");
+    if (!texture) Log::Write("Door texture \"" + LogValue(name) + "\" is missing; that part of the door goes without.");
     return texture;
 }
 

@@ -62,7 +62,8 @@ Entity* BuildCubemapProbe(EntityProperties& bag) {
 }
 
 // A room shown inside another scene: loaded as a surrogate, so its doors
-// never open, and given its walls at once.
+// never open, and given its walls at once. One whose file the loader
+// refuses (logged there) stays an empty room, as for a missing file.
 Entity* BuildRoomSurrogate(EntityProperties& bag) {
     auto* room = new Room();
     room->Load(bag.GetString("room"), true);

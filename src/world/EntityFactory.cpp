@@ -38,7 +38,7 @@ void ReportOnce(const std::string& tag, const std::string& message) {
     if (ReportedTags().insert(tag).second) Log::Write(message);
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) { return "\"" + LogValue(text) + "\""; }
 
 // A name the resources or the library lack leaves the entity as it was,
 // the kind's own texture, cube map or shader included.

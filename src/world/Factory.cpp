@@ -12,6 +12,7 @@
 #include "app/JsonFile.h"
 #include "app/JsonNumbers.h"
 #include "app/Log.h"
+#include "effects/TwinkleBudget.h"
 #include "effects/TwinkleVolume.h"
 #include "render/Light.h"
 #include "scene/Entity3D.h"
@@ -88,7 +89,8 @@ Factory* Factory::Load(std::string path, bool withObjects) {
     auto* factory = new Factory();
     factory->file = path;
     if (!IsFactoryPath(path)) {
-        Log::Write("Factory path \"" + path + "\" is not a plain name in " + kFactoryFolder + "; no factory is read.");
+        Log::Write("Factory path \"" + LogValue(path) + "\" is not a plain name in " + kFactoryFolder +
+                   "; no factory is read.");
         return factory;
     }
     if (NamesSpecialFile(path)) {
@@ -172,11 +174,9 @@ void Factory::ReadRooms(const rapidjson::Value& document) {
         // index.
         if (!element.IsString())
             Log::Write("Factory file " + file + ": \"rooms\"[" + std::to_string(i) + "] is not a string; the room stays empty.");
-        else if (!IsPlainName(element.GetString()))
+        else if (!room->Load(std::string(element.GetString(), element.GetStringLength()), false))
             Log::Write("Factory file " + file + ": \"rooms\"[" + std::to_string(i) +
-                       "] is not a plain name; the room stays empty.");
-        else
-            room->Load(element.GetString(), false);
+                       "] gives no room; the room stays empty.");
         rooms.push_back(room);
     }
 }
@@ -252,7 +252,8 @@ void Factory::LoadObjects() {
     root->UpdateMatrix();
 
     Entity3D* last = nullptr;
-    for (Entity* entity : LoadSceneObjects(document)) {
+    TwinkleBudget twinkleBudget;
+    for (Entity* entity : LoadSceneObjects(document, &twinkleBudget)) {
         auto* object = dynamic_cast<Entity3D*>(entity);
         if (!object) {
             Log::Write("Factory file " + file + ": an object that is not a 3D entity has no place outside; it is dropped.");
@@ -262,7 +263,7 @@ void Factory::LoadObjects() {
         // The reader made this volume's twinkles once; the exterior has
         // always shown them twice over.
         if (object->GetTypeName() == "TWINKLE_VOLUME")
-            if (auto* twinkles = dynamic_cast<TwinkleVolume*>(object)) twinkles->Generate();
+            if (auto* twinkles = dynamic_cast<TwinkleVolume*>(object)) twinkleBudget.Generate(*twinkles);
         object->useFrustumCulling = false;
         object->SetMatrixDirty(1);
         root->AddChild(object);

@@ -14,7 +14,7 @@ const float kCornerTolerance = 0.1f;
 
 HeightArea::HeightArea(const std::string& file) : file(file) {
     if (!IsPlainName(file)) {
-        Log::Write("The height area \"" + file + "\" is not a plain name; the area holds no ground.");
+        Log::Write("The height area \"" + LogValue(file) + "\" is not a plain name; the area holds no ground.");
         return;
     }
     ModelData model;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/DataFile.h"
 #include "app/EnumDefinitions.h"
 #include "app/GameIO.h"
 #include "app/JsonFile.h"
@@ -30,6 +31,23 @@ std::string& RoomDirectory() {
     static std::string directory = "res/json/rooms/";
     return directory;
 }
+
+// The rooms whose files are being read on this thread, outermost first. A
+// surrogate of one of them would read that file again inside itself, and
+// so on until the stack runs out.
+std::vector<std::string>& RoomsBeingLoaded() {
+    static thread_local std::vector<std::string> names;
+    return names;
+}
+
+// Keeps the room on the list while its file is read, however the read ends.
+class LoadingMark {
+public:
+    explicit LoadingMark(const std::string& name) { RoomsBeingLoaded().push_back(name); }
+    ~LoadingMark() { RoomsBeingLoaded().pop_back(); }
+    LoadingMark(const LoadingMark&) = delete;
+    LoadingMark& operator=(const LoadingMark&) = delete;
+};
 
 const char* const kHingeNames[] = {"HINGE_NONE",  "SWING_LEFT_IN", "SWING_LEFT_OUT", "SWING_RIGHT_IN",
                                    "SWING_RIGHT_OUT", "ROLLUP", "ROLLDOWN", "SWING_SPLIT", "SLIDE_SPLIT",
@@ -191,15 +209,27 @@ void Room::AddNode(float x, float y) {
     viewOffset = glm::vec3(-(maxX + minX) / 2.0f, -(maxY + minY) / 2.0f, 0.0f);
 }
 
-void Room::Load(const std::string& roomName, bool asSurrogate) {
-    name = roomName;
+bool Room::Load(const std::string& roomName, bool asSurrogate) {
     surrogate = asSurrogate;
+    // The name comes from a factory or room file, and becomes a path.
+    if (!IsPlainName(roomName)) {
+        Log::Write("The room name \"" + LogValue(roomName) + "\" is not a plain name; no room file is read.");
+        return false;
+    }
+    const std::vector<std::string>& loading = RoomsBeingLoaded();
+    if (std::find(loading.begin(), loading.end(), roomName) != loading.end()) {
+        Log::Write("Room file " + RoomDirectory() + loading.back() + ".json holds a surrogate of room \"" + roomName +
+                   "\", whose file is already being read; the surrogate stays empty.");
+        return false;
+    }
+    const LoadingMark mark(roomName);
+    name = roomName;
     const std::string file = FilePath();
     rapidjson::Document document;
-    if (!ParseJsonFile(file, document)) return;
+    if (!ParseJsonFile(file, document)) return true;
     if (!document.IsObject()) {
         Log::Write("Room file " + file + " is not a JSON object; the room stays empty.");
-        return;
+        return true;
     }
 
     ReadTopKeys(document);
@@ -230,6 +260,7 @@ void Room::Load(const std::string& roomName, bool asSurrogate) {
     while (!GameIO::GetInstance()->IsSaveThreadIdle())
         DebugLog("Waiting for RoomIO thread to finish before loading room state...");
     Restore();
+    return true;
 }
 
 void Room::ReadTopKeys(const rapidjson::Value& document) {
@@ -314,7 +345,7 @@ std::vector<Door*> Room::ReadDoors(const rapidjson::Value& document) {
             continue;
         }
         if (!IsHingeName(type))
-            Log::Write("Room file " + file + ": doors[" + std::to_string(i) + "] \"type\" is \"" + type +
+            Log::Write("Room file " + file + ": doors[" + std::to_string(i) + "] \"type\" is \"" + LogValue(type) +
                        "\", which is no kind of hinge; the door takes its enum value.");
         if (!ids.insert(id).second)
             Log::Write("Room file " + file + ": door id " + std::to_string(id) + " is used twice; arrivals find the first.");

@@ -31,8 +31,11 @@ public:
 
     // Builds the room from its file. A file that is missing, unreadable or
     // damaged in part is logged (file and key) and the room keeps what could
-    // be read.
-    void Load(const std::string& roomName, bool surrogate);
+    // be read. False, logged, when the name is refused and no file is looked
+    // for: it is not a plain name, or it names a room whose file is being
+    // read around this call (a room that holds a surrogate of itself,
+    // directly or through other rooms).
+    bool Load(const std::string& roomName, bool surrogate);
     void AddNode(float x, float y);
     // Walls (and a separate floor), their dark shells and the back piece, as
     // the room's first child. Main thread: it uploads to the GL.

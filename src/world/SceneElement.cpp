@@ -7,5 +7,6 @@ std::string SceneElement::Describe() const {
 }
 
 void SceneElement::Report(const std::string& key, const std::string& problem) const {
-    Log::Write("In " + Describe() + ", \"" + key + "\" " + problem + ".");
+    // The key may be any member name of the file.
+    Log::Write("In " + Describe() + ", \"" + LogValue(key) + "\" " + problem + ".");
 }

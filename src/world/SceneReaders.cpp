@@ -5,6 +5,7 @@
 #include "app/EnumDefinitions.h"
 #include "app/Log.h"
 #include "effects/LightIntensityFunc.h"
+#include "effects/TwinkleBudget.h"
 #include "effects/TwinkleVolume.h"
 #include "render/AmbientLight.h"
 #include "render/DirectionalLight.h"
@@ -213,7 +214,7 @@ Light* ReadLight(const rapidjson::Value& element, const SceneElement& where) {
     // that an unknown name's value 0 would give.
     const int kind = LightKind(type);
     if (kind < 0) {
-        where.Report("type", "is \"" + type + "\", which is no kind of light; the element is skipped");
+        where.Report("type", "is \"" + LogValue(type) + "\", which is no kind of light; the element is skipped");
         return nullptr;
     }
     int id = -1;
@@ -243,7 +244,9 @@ std::string TagOf(const rapidjson::Value& object) {
 
 }  // namespace
 
-std::vector<Entity*> LoadSceneObjects(const rapidjson::Value& document) {
+std::vector<Entity*> LoadSceneObjects(const rapidjson::Value& document, TwinkleBudget* budget) {
+    TwinkleBudget ownBudget;
+    if (!budget) budget = &ownBudget;
     std::vector<Entity*> entities;
     const rapidjson::Value* objects = FindArray(document, "objects");
     if (!objects) return entities;
@@ -255,7 +258,7 @@ std::vector<Entity*> LoadSceneObjects(const rapidjson::Value& document) {
         entity->typeName = TagOf(element);
         entities.push_back(entity);
         if (EnumDefinitions::ValueOf(entity->typeName) == EnumDefinitions::TWINKLE_VOLUME)
-            if (auto* volume = dynamic_cast<TwinkleVolume*>(entity)) volume->Generate();
+            if (auto* volume = dynamic_cast<TwinkleVolume*>(entity)) budget->Generate(*volume);
     }
     return entities;
 }

@@ -6,6 +6,7 @@
 class Entity;
 class Light;
 class ParticleEmitter;
+class TwinkleBudget;
 
 // The three content arrays of a scene file ("objects", "emitters",
 // "lights"), each turned into new objects in file order. The caller owns
@@ -17,8 +18,10 @@ class ParticleEmitter;
 // array, the index and the key; the rest of the file still loads.
 
 // Each entity carries its "name" as its type name; twinkle volumes have
-// their twinkles made once, right after creation.
-std::vector<Entity*> LoadSceneObjects(const rapidjson::Value& document);
+// their twinkles made once, right after creation, within the scene file's
+// budget: a fresh one when none is given, the caller's when it makes more
+// twinkles of the same file later.
+std::vector<Entity*> LoadSceneObjects(const rapidjson::Value& document, TwinkleBudget* budget = nullptr);
 // Path emitters for elements with a "path", plain emitters for the others.
 std::vector<ParticleEmitter*> LoadSceneEmitters(const rapidjson::Value& document);
 // Only the four light kinds, named exactly. A "parentID" is stored, not

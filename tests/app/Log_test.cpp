@@ -81,4 +81,24 @@ TEST(LogFormatTest, UnsignedNumbersInDecimal) {
     EXPECT_EQ(FormatUnsigned64(16u << 20), "16777216");
 }
 
+// Values from files are quoted at most kLoggedValueLimit bytes long, cut
+// between characters, on one line.
+TEST(LogFormatTest, LoggedValuesAreCutAndKeptOnOneLine) {
+    const std::string limit(kLoggedValueLimit, 'a');
+    const std::string accented = std::string(kLoggedValueLimit - 1, 'a') + "\xc3\xa9";  // é across the cut
+    struct Case {
+        std::string value, shown;
+    } cases[] = {
+        {"", ""},
+        {"room_factory0_a0", "room_factory0_a0"},
+        {limit, limit},
+        {limit + "b", limit + "..."},
+        {std::string(1 << 20, 'x'), std::string(kLoggedValueLimit, 'x') + "..."},
+        {accented, std::string(kLoggedValueLimit - 1, 'a') + "..."},
+        {std::string("a\0b\nc\rd\x7f\te", 10), "a?b?c?d??e"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LogValue(c.value), c.shown) << c.value.size();
+}
+
 }  // namespace

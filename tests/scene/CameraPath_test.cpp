@@ -12,13 +12,16 @@
 #include "scene/CameraPath.h"
 #include "scene/PathHandle.h"
 #include "scene/SceneManager.h"
+#include "support/HostileNames.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGL.h"
 #include "support/TempDir.h"
 
 namespace {
 
-const std::string kFixture = "../../tests/fixtures/camera_three_nodes.json";
+// Copied under res/json/ of the test's working directory: a camera path is
+// named relative to res/json/ and never leaves it.
+const std::string kFixture = "camera_three_nodes.json";
 
 ::testing::AssertionResult Near(const glm::vec3& got, const glm::vec3& want, float tolerance = 1e-4f) {
     if (glm::length(got - want) <= tolerance) return ::testing::AssertionSuccess();
@@ -48,15 +51,31 @@ struct ReleaseResourcesLast {
     ~ReleaseResourcesLast() { ResourceManager::GetInstance()->Release(); }
 };
 
+// A working directory of the game's content, but for res/json/, which
+// holds only the fixture.
+struct ContentWithFixture {
+    ContentWithFixture() {
+        namespace fs = std::filesystem;
+        const fs::path source = fs::path(HARROWTONE_SOURCE_DIR) / "res";
+        const fs::path res = fs::path(dir.Path()) / "res";
+        fs::create_directories(res / "json");
+        for (const fs::directory_entry& entry : fs::directory_iterator(source))
+            if (entry.path().filename() != "json") fs::create_symlink(entry.path(), res / entry.path().filename());
+        fs::copy_file(fs::path(HARROWTONE_SOURCE_DIR) / "tests/fixtures" / kFixture, res / "json" / kFixture);
+    }
+    TempDir dir;
+};
+
 class CameraPathTest : public ::testing::Test {
 protected:
     CameraPathTest() {
-        // Read the manifest from the repository before any test moves away.
+        // Read the manifest before any test moves away.
         ResourceManager::GetInstance();
     }
     RecordingGL gl;
     ReleaseResourcesLast release;
-    ScopedWorkingDirectory cwd{HARROWTONE_SOURCE_DIR};
+    ContentWithFixture content;
+    ScopedWorkingDirectory cwd{content.dir.Path()};
     LogCapture log;
 };
 
@@ -102,6 +121,24 @@ TEST_F(CameraPathTest, TheNameIsReadWithOrWithoutItsExtension) {
         EXPECT_EQ(path.keyframes.size(), 3u) << name;
     }
     EXPECT_EQ(log.Text(), "");
+}
+
+// A name from a scene file reads only a file below res/json/: any other is
+// logged and gives no keyframes, whatever lies where it would lead. An
+// empty name means no path at all.
+TEST_F(CameraPathTest, NamesLeadingOutOfTheDataFolderReadNoFile) {
+    const std::string text = ReadWholeFile("res/json/" + kFixture);
+    for (const HostileName& hostile : HostileNames()) {
+        SCOPED_TRACE(Printable(hostile.name));
+        PlantWhereUncheckedReads("res/json/", hostile.name, ".json", text);
+        const size_t before = log.Text().size();
+        CameraPath path(hostile.name);
+        EXPECT_EQ(path.keyframes.size(), hostile.subfolder ? 3u : 0u);
+        const bool refused = !hostile.subfolder && !hostile.name.empty();
+        EXPECT_EQ(log.Text().find("is not a plain name; the path has no keyframes.", before) != std::string::npos,
+                  refused)
+            << log.Text();
+    }
 }
 
 TEST_F(CameraPathTest, ShortPathsAndDegenerateDirectionsEvaluateWithoutNaN) {

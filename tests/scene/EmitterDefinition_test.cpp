@@ -13,6 +13,7 @@
 #include "scene/EmitterDefinition.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/ParticleTestSupport.h"
+#include "support/HostileNames.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGL.h"
 
@@ -218,6 +219,22 @@ TEST_F(EmitterFileTest, ApplyingMapsNamesAndCopiesTheValues) {
     ExpectColor(emitter.particleMaterial.specularValue, 0.5f, 0.5f, 0.5f, 1.0f, "particle specular");
     EXPECT_EQ(emitter.particleMaterial.blendMode, 2);
     EXPECT_TRUE(emitter.particleMaterial.unlit);
+}
+
+// A name from a scene file reads only a file of the emitters' folder: any
+// other is logged and gives the defaults, whatever lies where it would
+// lead. An empty name means no definition at all.
+TEST_F(EmitterFileTest, NamesThatAreNotPlainReadNoFile) {
+    for (const HostileName& hostile : HostileNames()) {
+        SCOPED_TRACE(Printable(hostile.name));
+        PlantWhereUncheckedReads("res/json/emitters/", hostile.name, ".json", R"({"properties": {"lifetime": 7}})");
+        const size_t before = log.Text().size();
+        ParticleEmitter emitter(hostile.name);
+        EXPECT_NE(emitter.lifetime, 7.0f);
+        EXPECT_EQ(log.Text().find("is not a plain name; the default definition is used.", before) != std::string::npos,
+                  !hostile.name.empty())
+            << log.Text();
+    }
 }
 
 // One read per name; a reload refreshes the cache for emitters made later

@@ -12,6 +12,7 @@
 #include "scene/ParticleTestSupport.h"
 #include "scene/PathParticleEmitter.h"
 #include "scene/SceneManager.h"
+#include "support/HostileNames.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGL.h"
 
@@ -51,6 +52,22 @@ TEST_F(PathParticleEmitterTest, PointsLieAtTheirFractionOfThePathsLength) {
     for (const Case& c : cases) {
         ExpectNear(path.GetPointOnPath(c.t), c.point, "t " + std::to_string(c.t));
         ExpectNear(repeated.GetPointOnPath(c.t), c.point, "repeated node, t " + std::to_string(c.t));
+    }
+}
+
+// A path name from a scene file reads only a file of the paths' folder:
+// any other is logged and leaves the particles on the emitter, whatever
+// lies where it would lead.
+TEST_F(PathParticleEmitterTest, PathNamesThatAreNotPlainReadNoFile) {
+    const std::string nodes = ReadWholeFile(EmitterFiles::FixturePath("paths/three_nodes.json"));
+    for (const HostileName& hostile : HostileNames()) {
+        SCOPED_TRACE(Printable(hostile.name));
+        PlantWhereUncheckedReads("res/json/emitters/paths/", hostile.name, ".json", nodes);
+        const size_t before = log.Text().size();
+        PathParticleEmitter emitter("", hostile.name);
+        EXPECT_TRUE(emitter.nodes.empty());
+        EXPECT_NE(log.Text().find("is not a plain name; its particles stay on the emitter.", before), std::string::npos)
+            << log.Text();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/GameIO.h"
 #include "support/LogCapture.h"
@@ -124,6 +125,26 @@ TEST(MainMenuRulesTest, SavedLocationsResumeAsTheTableSays) {
     const ResumePlan room = PlanResume(false, save, KnownSection);
     EXPECT_EQ(room.factoryFile, "res/json/factories/hexFactory.json");
     EXPECT_EQ(room.room, "room_factory2_a0");
+}
+
+// A saved value of any size is quoted short in the line that turns it down.
+TEST(MainMenuRulesTest, AHugeSavedValueIsQuotedShort) {
+    TempDir dir;
+    const std::string huge(1 << 20, 'x');
+    for (const char* key : {"lastState", "lastStateID", "lastStateSection"}) {
+        GameIO save(dir.Path() + "/", "save");
+        save.SetString("lastState", "FactoryState", false);
+        save.SetString("lastStateID", "hexFactory", false);
+        save.SetString(key, huge, false);
+        if (std::string(key) == "lastStateSection") save.SetString("lastState", "RoomNavigationState", false);
+        LogCapture log;
+        EXPECT_EQ(PlanResume(false, save, KnownSection).kind, ResumePlan::NEW_GAME) << key;
+        const std::vector<std::string> lines = log.Messages();
+        ASSERT_EQ(lines.size(), 1u) << key;
+        EXPECT_LT(lines[0].size(), 400u) << key;
+        EXPECT_NE(lines[0].find("xxx...\""), std::string::npos) << lines[0].substr(0, 400);
+        EXPECT_EQ(lines[0].back(), '.');
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <rapidjson/document.h>
 
 #include "app/DataFile.h"
+#include "effects/TwinkleBudget.h"
 #include "render/Light.h"
 #include "scene/CubemapProbe.h"
 #include "scene/ParticleEmitter.h"
@@ -226,6 +227,18 @@ TEST_F(FactoryTest, PathsAreTakenInLowerCaseAndOnlyPlainNamesOfTheFolder) {
     }
 }
 
+// The exterior makes its volumes' twinkles twice, both times from the
+// file's one bound: a volume without "density" asks for its whole volume.
+TEST_F(FactoryTest, TheExteriorsTwinklesStayWithinTheFilesBound) {
+    files.Write("twinkles.json", FactoryText("[]", R"([{"name": "TWINKLE_VOLUME", "width": 100, "height": 100,
+        "depth": 1.5}])"));
+    auto factory = LoadFile("twinkles", true);
+    ASSERT_NE(factory->GetRoot(), nullptr);
+    ASSERT_EQ(factory->GetRoot()->children.size(), 1u);
+    EXPECT_EQ(factory->GetRoot()->children[0]->children.size(), static_cast<size_t>(TwinkleBudget::kPerSceneFile));
+    EXPECT_TRUE(log.Contains("twinkles in all; the rest are not made.")) << log.Text();
+}
+
 TEST_F(FactoryTest, AScrambledFileWithoutAFinalLineFeedReadsAsItsPlainText) {
     const std::string plain = FactoryText("[" + PortRecord("DOOR", 3, 1) + "]");
     ASSERT_NE(plain.back(), '\n');
@@ -351,7 +364,7 @@ TEST_F(FactoryTest, DamagedFilesAreLoggedAndKeepTheirDefaults) {
         {"port keys missing", FactoryText("[{\"normal\": 1}]"), "\"destinationRoom\" is missing", 1, "FACTORY7"},
         {"room not a string", FactoryText("[]", "[]", "", "[5, \"room_factory0_a3\"]"), "\"rooms\"[0] is not a string",
          0, "FACTORY7"},
-        {"room not plain", FactoryText("[]", "[]", "", "[\"../rooms/x\"]"), "\"rooms\"[0] is not a plain name", 0,
+        {"room not plain", FactoryText("[]", "[]", "", "[\"../rooms/x\"]"), "\"rooms\"[0] gives no room", 0,
          "FACTORY7"},
         {"room without a file", FactoryText("[]", "[]", "", "[\"room_nowhere\"]"), "room_nowhere", 0, "FACTORY7"},
         {"root keys", ReplaceOnce(FactoryText("[" + good + "]"), "\"rootScale\": [2, 2, 2]", "\"rootScale\": 2"),

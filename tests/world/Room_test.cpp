@@ -25,6 +25,7 @@
 #include "scene/ParticleEmitter.h"
 #include "scene/SceneManager.h"
 #include "support/GameProcess.h"
+#include "support/HostileNames.h"
 #include "support/TempDir.h"
 #include "world/Door.h"
 #include "world/EntityProperties.h"
@@ -560,6 +561,70 @@ TEST_F(RoomTest, ASurrogateRecordLoadsItsRoomAndBuildsItsWalls) {
     EXPECT_NE(surrogate->geometry, nullptr);
     EXPECT_TRUE(surrogate->doors[0]->locked);
     EXPECT_TRUE(surrogate->ambientLights.empty());
+}
+
+// The rooms among a room's children: its surrogates.
+std::vector<Room*> Surrogates(const Room& room) {
+    std::vector<Room*> found;
+    for (Entity* child : room.children)
+        if (auto* surrogate = dynamic_cast<Room*>(child)) found.push_back(surrogate);
+    return found;
+}
+
+// A room that holds a surrogate of itself, or two rooms that hold each
+// other, read each file once on the way in: the surrogate of a room whose
+// file is being read around it stays empty, logged, and the rest loads.
+TEST_F(RoomTest, ASurrogateOfARoomBeingLoadedStaysEmpty) {
+    const std::string outline = R"("nodes": [{"x": 0, "y": 0}, {"x": 4, "y": 0}, {"x": 4, "y": 4}], "doors": [])";
+    const auto holding = [&](const std::string& inner) {
+        return "{" + outline + R"(, "objects": [{"name": "ROOM_SURROGATE", "room": ")" + inner +
+               R"("}, {"name": "ENTITY3D", "position": [1, 2, 3]}]})";
+    };
+    Write("room_self", holding("room_self"));
+    Write("room_a", holding("room_b"));
+    Write("room_b", holding("room_a"));
+
+    Load(holding("room_self"), false, "room_self");
+    std::vector<Room*> inner = Surrogates(*room);
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_TRUE(inner[0]->nodes.empty());
+    EXPECT_TRUE(Surrogates(*inner[0]).empty());
+    EXPECT_EQ(room->nodes.size(), 3u);
+    EXPECT_EQ(room->children.size(), 2u) << "the surrogate and the entity";
+    EXPECT_TRUE(log.Contains("room_self.json holds a surrogate of room \"room_self\", whose file is already being "
+                             "read; the surrogate stays empty.")) << log.Text();
+
+    Load(holding("room_b"), false, "room_a");
+    inner = Surrogates(*room);
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(inner[0]->name, "room_b");
+    EXPECT_EQ(inner[0]->nodes.size(), 3u);
+    EXPECT_EQ(inner[0]->children.size(), 3u) << "its walls, its own empty surrogate and the entity";
+    const std::vector<Room*> innermost = Surrogates(*inner[0]);
+    ASSERT_EQ(innermost.size(), 1u);
+    EXPECT_TRUE(innermost[0]->nodes.empty());
+    EXPECT_TRUE(log.Contains("room_b.json holds a surrogate of room \"room_a\"")) << log.Text();
+}
+
+// A surrogate's "room" becomes a path: only a plain name is read, whatever
+// lies where another would lead.
+TEST_F(RoomTest, SurrogateNamesThatAreNotPlainReadNoFile) {
+    Room::SetDirectory(dir.Path() + "/rooms/");
+    for (const HostileName& hostile : HostileNames()) {
+        SCOPED_TRACE(Printable(hostile.name));
+        PlantWhereUncheckedReads(dir.Path() + "/rooms/", hostile.name, ".json",
+                                 R"({"nodes": [{"x": 0, "y": 0}, {"x": 4, "y": 0}, {"x": 4, "y": 4}], "doors": []})");
+        const size_t before = log.Text().size();
+        EntityProperties bag;
+        bag.SetString("name", "ROOM_SURROGATE");
+        bag.SetString("room", hostile.name);
+        std::unique_ptr<Entity> built(CreateEntity(bag));
+        auto* surrogate = dynamic_cast<Room*>(built.get());
+        ASSERT_NE(surrogate, nullptr);
+        EXPECT_TRUE(surrogate->nodes.empty());
+        EXPECT_NE(log.Text().find("is not a plain name; no room file is read.", before), std::string::npos)
+            << log.Text();
+    }
 }
 
 // Damaged files load what they can and say where: never a crash.

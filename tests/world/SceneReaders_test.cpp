@@ -13,6 +13,7 @@
 #include "app/EnumDefinitions.h"
 #include "app/JsonFile.h"
 #include "effects/LightIntensityFunc.h"
+#include "effects/TwinkleBudget.h"
 #include "effects/TwinkleVolume.h"
 #include "render/PointLight.h"
 #include "render/ResourceManager.h"
@@ -85,6 +86,22 @@ TEST_F(SceneReadersTest, ObjectsKeepFileOrderTheirTagAndGenerateTwinklesOnce) {
     EXPECT_EQ(objects[2]->children.size(), 2u);
     EXPECT_TRUE(log.Contains("In objects[0], the object has no \"name\"; it is skipped.")) << log.Text();
     EXPECT_TRUE(log.Contains("In objects[2], the element is not an object; it is skipped.")) << log.Text();
+}
+
+// One file's volumes share one bound, whatever each asks for; the next
+// file has a bound of its own.
+TEST_F(SceneReadersTest, TwinkleVolumesOfOneFileMakeAtMostTheBoundInAll) {
+    Owned<Entity> objects = Objects(R"({"objects": [
+        {"name": "TWINKLE_VOLUME", "width": 100, "height": 100, "depth": 3},
+        {"name": "TWINKLE_VOLUME", "width": 2, "height": 2, "depth": 2}]})");
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]->children.size(), static_cast<size_t>(TwinkleBudget::kPerSceneFile));
+    EXPECT_EQ(objects[1]->children.size(), 0u);
+    EXPECT_TRUE(log.Contains("The scene's twinkle volumes ask for more than 20000 twinkles in all; the rest are not "
+                             "made.")) << log.Text();
+
+    Owned<Entity> next = Objects(R"({"objects": [{"name": "TWINKLE_VOLUME", "width": 2, "height": 2, "depth": 2}]})");
+    EXPECT_EQ(next[0]->children.size(), 8u);
 }
 
 // Every kind loads: those with a builder as their class, the rest as plain
