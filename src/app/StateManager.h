@@ -73,4 +73,11 @@ private:
     int deferDepth = 0;
 };
 
-extern StateManager AppStateManager;
+// The game's stack. Shutdown empties it while the services its states use are
+// still up. A process that ends another way, exit() from a library's fatal
+// error handler (Xlib's when the display is lost) or from anywhere in a frame,
+// destroys the services, the log's names and the GL context's display in an
+// order nobody chose; states torn down after them reach freed memory. So this
+// manager is never destroyed: states still on it at exit are left to the
+// operating system, as a kill leaves them, and none of their code runs then.
+extern StateManager& AppStateManager;
