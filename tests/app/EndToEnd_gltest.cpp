@@ -11,6 +11,7 @@
 
 #include "support/GameProcess.h"
 #include "support/PrivateDisplay.h"
+#include "support/WindowGrab.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -107,6 +108,38 @@ TEST(EndToEnd, FailedStartLogsAndExitsWithOne) {
     EXPECT_NE(run.log.find("SDL_Init Error: "), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("Unable to run initialize method!"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("SYSTEM INFO"), std::string::npos);
+}
+
+// A window size in the settings that makes no window, or none that fits the
+// display, used to end every start or leave the game a frame of nothing:
+// the game opens at its defaults instead, says so, and keeps the setting.
+TEST(EndToEnd, AWindowSizeThatCannotBeShownStartsTheGameAtTheDefaults) {
+    const std::pair<const char*, const char*> sizes[] = {
+        {"100000", "The window size 100000 x 360 of the settings makes no window"},
+        {"0", "The window size 0 x 360 of the settings makes no window"},
+        {"4000", "The window size 4000 x 360 of the settings does not fit the display of "},
+    };
+    for (const auto& [width, line] : sizes) {
+        SCOPED_TRACE(width);
+        const std::string settings = std::string("RES_H 360\rRES_W ") + width;
+        TempDir dir;
+        GameProcess::LinkContent(dir.Path());
+        std::filesystem::create_directory(dir.File("user"));
+        WriteWholeFile(dir.File("user/settings"), settings);
+        GameProcess game(dir.Path(), {"-log"});
+        ASSERT_TRUE(game.WaitForLog("SplashState created.", kStartTimeout)) << game.ReadLog();
+        EXPECT_TRUE(std::regex_search(game.ReadLog(), std::regex(std::string(line) + R"(.*; the window opens at 1280 x 720\.)")))
+            << game.ReadLog();
+        WindowImage window;
+        for (int i = 0; i < 100 && !GrabWindowOf(game.Pid(), window); ++i) usleep(100000);
+        EXPECT_EQ(window.width, 1280);
+        EXPECT_EQ(window.height, 720);
+        game.Signal(SIGTERM);
+        GameRun run = game.Wait(kExitTimeout);
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(ReadWholeFile(dir.File("user/settings")).find(settings), std::string::npos);
+    }
 }
 
 // Xlib ends the program with exit() when its display goes away, in the
