@@ -74,10 +74,12 @@ private:
 };
 
 // The game's stack. Shutdown empties it while the services its states use are
-// still up. A process that ends another way, exit() from a library's fatal
-// error handler (Xlib's when the display is lost) or from anywhere in a frame,
-// destroys the services, the log's names and the GL context's display in an
-// order nobody chose; states torn down after them reach freed memory. So this
+// still up. A process that ends another way (exit() from a library's fatal
+// error handler, such as Xlib's when the display is lost, in the middle of a
+// frame) destroys the services built during main (the tween engine, the audio
+// and resource managers) before the objects built ahead of it, and those in
+// no order of ours (the log's file name among them); its display is gone too.
+// States torn down then would reach freed memory or a dead connection. So this
 // manager is never destroyed: states still on it at exit are left to the
 // operating system, as a kill leaves them, and none of their code runs then.
 extern StateManager& AppStateManager;
