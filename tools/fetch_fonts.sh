@@ -9,6 +9,10 @@
 #   BebasNeueBold.ttf  <- BebasNeue-Bold.otf (fonts-bebas-neue); an OpenType
 #                         file under a .ttf name, which FreeType reads by its
 #                         content, not its extension
+#
+# The credits (res/strings.json, THANKS19 and THANKS20) and res/README.md name
+# the fonts copied here, their authors and licences: change them with the
+# fonts (tests/ui/CreditsContent_test.cpp reads the families from the files).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$root/res/fonts"

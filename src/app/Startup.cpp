@@ -20,6 +20,7 @@
 #include "app/Log.h"
 #include "app/SettingsIO.h"
 #include "app/StateManager.h"
+#include "app/WindowSizeChoice.h"
 #include "audio/AudioManager.h"
 #include "mdump/mdump.h"
 #include "render/Framebuffer.h"
@@ -41,6 +42,24 @@
 #include "ui/NotifyRevisitState.h"
 #include "ui/SplashState.h"
 #include "ui/TestState.h"
+
+namespace {
+
+std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+// The window opens on display 0, so that is the one it must fit.
+void FitWindowSizeToDisplay() {
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) desktop.w = desktop.h = 0;
+    const WindowSizeChoice choice = WindowSizeChoice::For(WindowWidth, WindowHeight, desktop.w, desktop.h);
+    if (!choice.problem.empty())
+        Log::Write("The window size " + SizeText(WindowWidth, WindowHeight) + " of the settings " + choice.problem +
+                   "; the window opens at " + SizeText(choice.width, choice.height) + ".");
+    WindowWidth = choice.width;
+    WindowHeight = choice.height;
+}
+
+}  // namespace
 
 bool HasLogArgument(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
@@ -176,6 +195,7 @@ int Initialize() {
         return 1;
     }
     if (TTF_Init() == -1) return 1;
+    FitWindowSizeToDisplay();
     if (CreateWindowAndContext() != 0) return 1;
 
     CreateFramebuffers();

@@ -5,7 +5,7 @@
 #include "app/Log.h"
 #include "app/State.h"
 
-StateManager AppStateManager;
+StateManager& AppStateManager = *new StateManager();
 
 // Marks a state as being called for the lifetime of the scope; a state
 // disposed of meanwhile is deleted when the last such scope ends.

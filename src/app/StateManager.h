@@ -73,4 +73,13 @@ private:
     int deferDepth = 0;
 };
 
-extern StateManager AppStateManager;
+// The game's stack. Shutdown empties it while the services its states use are
+// still up. A process that ends another way (exit() from a library's fatal
+// error handler, such as Xlib's when the display is lost, in the middle of a
+// frame) destroys the services built during main (the tween engine, the audio
+// and resource managers) before the objects built ahead of it, and those in
+// no order of ours (the log's file name among them); its display is gone too.
+// States torn down then would reach freed memory or a dead connection. So this
+// manager is never destroyed: states still on it at exit are left to the
+// operating system, as a kill leaves them, and none of their code runs then.
+extern StateManager& AppStateManager;

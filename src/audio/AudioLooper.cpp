@@ -24,7 +24,7 @@ void AudioLooper::Load() {
         delete instance;
     }
     instance = new SoundInstance();
-    instance->chunk = manager.mixer.LoadChunk("res/audio/sound/" + name + ".ogg");
+    instance->chunk = manager.LoadSoundFile(name);
     SetPan(pan);
     volume = AudioLevels::ClampUnit(volume);
     ApplyVolume();

@@ -1,8 +1,11 @@
 #include "audio/AudioManager.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "app/Callback.h"
+#include "app/DataFile.h"
 #include "app/Log.h"
 #include "app/Tweener.h"
 #include "audio/AudioLevels.h"
@@ -23,6 +26,9 @@ AudioManager::AudioManager(Mixer& mixer, Tweener& tweener) : mixer(mixer), tween
 AudioManager::~AudioManager() {
     if (musicThread.joinable()) musicThread.join();
     if (!shutDown) {
+        // Destroyed without a shutdown (the process ending by exit()), the
+        // device may still be mixing: its thread must not read our filter.
+        if (filterEnabled) mixer.UnregisterPostEffect(&AudioManager::ApplyFilter);
         tweener.RemoveTweensOf(&filterSpacing);
         delete filterCallback;
         delete musicLoadCallback;
@@ -92,7 +98,7 @@ SoundHandle AudioManager::StartSound(int loops, const std::string& name, float v
     if (shutDown) return nullptr;
     const AudioLevels::Gains gains = AudioLevels::PanningPair(pan);
     SoundInstance* sound = new SoundInstance();
-    sound->chunk = mixer.LoadChunk("res/audio/sound/" + name + ".ogg");
+    sound->chunk = LoadSoundFile(name);
     if (!sound->chunk) {
         delete sound;
         return nullptr;
@@ -126,6 +132,28 @@ const SoundInstance* AudioManager::FindSound(SoundHandle sound) {
     HandleFinishedChannels();
     auto it = Playing(sound);
     return it == playingSounds.end() ? nullptr : *it;
+}
+
+Mix_Chunk* AudioManager::LoadSoundFile(const std::string& name) {
+    const std::string path = "res/audio/sound/" + name + ".ogg";
+    // The mixer opens with a blocking read: a FIFO would hold the frame
+    // until something writes to it.
+    if (NamesSpecialFile(path)) {
+        ReportUnplayable("sound", path);
+        return nullptr;
+    }
+    Mix_Chunk* chunk = mixer.LoadChunk(path);
+    if (!chunk) ReportUnplayable("sound", path);
+    return chunk;
+}
+
+void AudioManager::ReportUnplayable(const std::string& kind, const std::string& path) {
+    if (!reportedFiles.insert(path).second) return;
+    struct stat info;
+    const char* why = stat(path.c_str(), &info) != 0 ? "does not exist"
+                      : !S_ISREG(info.st_mode)       ? "is not a regular file"
+                                                     : "cannot be decoded";
+    Log::Write("The " + kind + " file \"" + path + "\" " + why + "; it stays silent.");
 }
 
 std::vector<SoundInstance*>::iterator AudioManager::Playing(SoundHandle sound) {

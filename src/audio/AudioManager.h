@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +105,10 @@ public:
 private:
     friend class AudioLooper;
 
+    // The chunk of "res/audio/sound/" + name + ".ogg", or null (reported).
+    Mix_Chunk* LoadSoundFile(const std::string& name);
+    // Logs, once per file, why a sound or track named by the game is silent.
+    void ReportUnplayable(const std::string& kind, const std::string& path);
     void HandleFinishedChannels();
     std::vector<SoundInstance*>::iterator Playing(SoundHandle sound);
     void FreeSound(SoundInstance* sound);
@@ -129,6 +134,8 @@ private:
     std::thread musicThread;
     std::atomic<bool> musicLoadDone{true};
     bool musicThreadJoined = true;
+    // The file the worker is opening, to name it if it fails.
+    std::string loadingMusicFile;
     Callback* musicLoadCallback = nullptr;
     // A request made while the worker was busy, served once it is joined; an
     // empty file name is a state without a track.
@@ -146,4 +153,7 @@ private:
     std::vector<int> finishedChannels;  // in the order reported
     std::vector<int> handledChannels;   // main thread: the batch being handled
     bool shutDown = false;
+    // Files already reported as unplayable: a door that moves every few
+    // seconds names its missing sound once, not every time.
+    std::set<std::string> reportedFiles;
 };

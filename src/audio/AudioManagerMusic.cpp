@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "app/Callback.h"
+#include "app/DataFile.h"
 #include "app/Log.h"
 #include "audio/AudioLevels.h"
 #include "audio/AudioManager.h"
@@ -83,6 +84,15 @@ void AudioManager::LoadMusic(const std::string& fileName, float startSeconds) {
         if (music) fadingMusic.push_back(music);
         music = nullptr;
     }
+    // Opening a FIFO waits for a writer: the worker would never end, and
+    // Shutdown waits for it.
+    if (NamesSpecialFile(fileName)) {
+        ReportUnplayable("music", fileName);
+        delete musicLoadCallback;
+        musicLoadCallback = nullptr;
+        return;
+    }
+    loadingMusicFile = fileName;
     musicThreadJoined = false;
     musicLoadDone.store(false);
     delete musicLoadCallback;
@@ -101,6 +111,7 @@ void AudioManager::FinishMusicLoad() {
     if (musicLoadDone.load() && !musicThreadJoined) {
         musicThread.join();
         musicThreadJoined = true;
+        if (!IsMusicLoaded()) ReportUnplayable("music", loadingMusicFile);
         if (musicRequestWaiting) {
             musicRequestWaiting = false;
             delete musicLoadCallback;

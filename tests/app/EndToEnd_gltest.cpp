@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
 
 #include "support/GameProcess.h"
+#include "support/PrivateDisplay.h"
+#include "support/WindowGrab.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -103,6 +108,78 @@ TEST(EndToEnd, FailedStartLogsAndExitsWithOne) {
     EXPECT_NE(run.log.find("SDL_Init Error: "), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("Unable to run initialize method!"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("SYSTEM INFO"), std::string::npos);
+}
+
+// A window size in the settings that makes no window, or none that fits the
+// display, used to end every start or leave the game a frame of nothing:
+// the game opens at its defaults instead, says so, and keeps the setting.
+TEST(EndToEnd, AWindowSizeThatCannotBeShownStartsTheGameAtTheDefaults) {
+    const std::pair<const char*, const char*> sizes[] = {
+        {"100000", "The window size 100000 x 360 of the settings makes no window"},
+        {"0", "The window size 0 x 360 of the settings makes no window"},
+        {"4000", "The window size 4000 x 360 of the settings does not fit the display of "},
+    };
+    for (const auto& [width, line] : sizes) {
+        SCOPED_TRACE(width);
+        const std::string settings = std::string("RES_H 360\rRES_W ") + width;
+        TempDir dir;
+        GameProcess::LinkContent(dir.Path());
+        std::filesystem::create_directory(dir.File("user"));
+        WriteWholeFile(dir.File("user/settings"), settings);
+        GameProcess game(dir.Path(), {"-log"});
+        ASSERT_TRUE(game.WaitForLog("SplashState created.", kStartTimeout)) << game.ReadLog();
+        EXPECT_TRUE(std::regex_search(game.ReadLog(), std::regex(std::string(line) + R"(.*; the window opens at 1280 x 720\.)")))
+            << game.ReadLog();
+        WindowImage window;
+        for (int i = 0; i < 100 && !GrabWindowOf(game.Pid(), window); ++i) usleep(100000);
+        EXPECT_EQ(window.width, 1280);
+        EXPECT_EQ(window.height, 720);
+        game.Signal(SIGTERM);
+        GameRun run = game.Wait(kExitTimeout);
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(ReadWholeFile(dir.File("user/settings")).find(settings), std::string::npos);
+    }
+}
+
+// Xlib ends the program with exit() when its display goes away, in the
+// middle of a frame, with the states, their scenes and their tweens alive.
+// The game must end at once, and the sanitizers see nothing: no state is
+// torn down after the services it uses.
+TEST(EndToEnd, ALostDisplayEndsTheGameAtOnceAndCleanly) {
+    struct Start {
+        const char* settings;
+        const char* ready;
+    };
+    const Start starts[] = {
+        {"START_STATE MainMenuState", "MainMenuState created."},
+        {"START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_b0",
+         "New State set as current State in StateManager: RoomNavigationState"},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.settings);
+        PrivateDisplay display;
+        ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
+        TempDir dir;
+        GameProcess::LinkContent(dir.Path());
+        std::filesystem::create_directory(dir.File("user"));
+        WriteWholeFile(dir.File("user/settings"), std::string(start.settings) + "\rRES_W 320\rRES_H 180");
+        const std::string reports = dir.File("sanitizer");
+        GameProcess game(dir.Path(), {"-log"},
+                         {{"ASAN_OPTIONS", "detect_leaks=0:log_path=" + reports},
+                          {"UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1:log_path=" + reports}});
+        ASSERT_TRUE(game.WaitForLog(start.ready, kStartTimeout)) << game.ReadLog();
+        usleep(1500000);  // frames with the state's tweens running
+        display.Stop();
+        const auto lost = std::chrono::steady_clock::now();
+        GameRun run = game.Wait(30.0);
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_LT(std::chrono::steady_clock::now() - lost, std::chrono::seconds(10));
+        EXPECT_EQ(run.termSignal, 0);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            EXPECT_NE(entry.path().filename().string().rfind("sanitizer", 0), 0u)
+                << ReadWholeFile(entry.path().string());
+    }
 }
 
 }  // namespace

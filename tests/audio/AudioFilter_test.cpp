@@ -103,6 +103,20 @@ protected:
     AudioManager audio{mixer, tweener};
 };
 
+// A manager destroyed without a shutdown (the process ending through exit())
+// must leave the device, which may still be mixing, no effect that reads its
+// freed filter.
+TEST(AudioFilterLifetime, AManagerDestroyedWithoutShutdownTakesItsFilterOff) {
+    Tweener tweener;
+    FakeMixer mixer;
+    {
+        AudioManager audio(mixer, tweener);
+        audio.SetFilterEnabled(true);
+        ASSERT_EQ(mixer.postEffect, &AudioManager::ApplyFilter);
+    }
+    EXPECT_EQ(mixer.postEffect, nullptr);
+}
+
 TEST_F(AudioFilterSweepTest, SwitchingOnAndOffRegistersTheEffectOnce) {
     audio.SetFilterEnabled(false);
     EXPECT_EQ(mixer.unregistrations, 0);

@@ -69,11 +69,18 @@ PrivateDisplay::PrivateDisplay() {
     }
 }
 
-PrivateDisplay::~PrivateDisplay() {
+void PrivateDisplay::Stop() {
+    // Asked to end rather than killed, so that it removes its lock and its
+    // number can be used again.
     if (server > 0) {
         kill(server, SIGTERM);
         waitpid(server, nullptr, 0);
     }
+    server = -1;
+}
+
+PrivateDisplay::~PrivateDisplay() {
+    Stop();
     if (saved.empty())
         unsetenv("DISPLAY");
     else

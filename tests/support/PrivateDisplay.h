@@ -14,6 +14,9 @@ public:
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
     bool Ok() const { return !display.empty(); }
+    // Ends the server now, as a display lost under a running game; the
+    // game's X connection breaks at its next request.
+    void Stop();
 
 private:
     pid_t server = -1;  // the Xvfb this object started
