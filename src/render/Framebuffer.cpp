@@ -1,5 +1,6 @@
 #include "render/Framebuffer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/AppGlobals.h"
@@ -118,11 +119,13 @@ void DeleteFramebuffers() {
     }
 }
 
+int HalfSize(int size) { return std::max(1, size / 2); }
+
 int CreateFramebuffers() {
     Log::Write("Initializing framebuffers...");
     DeleteFramebuffers();
     const int w = WindowWidth, h = WindowHeight;
-    const int halfW = static_cast<int>(w * 0.5), halfH = static_cast<int>(h * 0.5);
+    const int halfW = HalfSize(w), halfH = HalfSize(h);
     struct Slot {
         Framebuffer** framebuffer;
         int width, height;
