@@ -26,8 +26,10 @@ std::string FindScreenshot(const std::string& dir) {
     return {};
 }
 
+namespace {
+
 // The key goes to the game's own window, so no other window needs the focus.
-bool TakeScreenshot(const GameProcess& game, const std::string& dir) {
+bool ShootOnce(const GameProcess& game, const std::string& dir) {
     for (int attempt = 0; attempt < 20 && FindScreenshot(dir).empty(); ++attempt) {
         const std::string window = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
         if (window.empty()) {
@@ -41,6 +43,31 @@ bool TakeScreenshot(const GameProcess& game, const std::string& dir) {
         usleep(500000);
     }
     return !FindScreenshot(dir).empty();
+}
+
+bool AllBlack(const std::string& path) {
+    SDL_Surface* rgba = LoadScreenshot(path);
+    if (!rgba) return false;
+    bool black = true;
+    for (int y = 0; y < rgba->h && black; ++y)
+        for (int x = 0; x < rgba->w && black; ++x) {
+            const Rgb p = PixelAt(rgba, x, y);
+            black = p.r == 0 && p.g == 0 && p.b == 0;
+        }
+    SDL_FreeSurface(rgba);
+    return black;
+}
+
+}  // namespace
+
+bool TakeScreenshot(const GameProcess& game, const std::string& dir) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (!ShootOnce(game, dir)) return false;
+        const std::string path = FindScreenshot(dir);
+        if (attempt == 7 || !AllBlack(path)) break;
+        std::remove(path.c_str());
+    }
+    return true;
 }
 
 SDL_Surface* LoadScreenshot(const std::string& path) {
