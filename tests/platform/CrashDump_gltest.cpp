@@ -93,6 +93,18 @@ bool BoxRunning(int pid) {
            ReadWholeFile("/proc/" + std::to_string(pid) + "/cmdline").find("--crash-dialog") != std::string::npos;
 }
 
+// What each box process below the game shows, for a failure's message.
+std::string BoxesOf(int game) {
+    std::string shown;
+    for (int pid : DescendantsOf(game)) {
+        std::string line = ReadWholeFile("/proc/" + std::to_string(pid) + "/cmdline");
+        for (char& c : line)
+            if (c == '\0') c = ' ';
+        shown += "\n" + std::to_string(pid) + ": " + line;
+    }
+    return shown.empty() ? "nothing" : shown;
+}
+
 TEST(CrashDumpEndToEnd, ASegmentationFaultDuringPlayEndsTheGameAsTheQuestionIsAnswered) {
     PrivateDisplay display;
     ASSERT_TRUE(display.Ok());
@@ -106,7 +118,8 @@ TEST(CrashDumpEndToEnd, ASegmentationFaultDuringPlayEndsTheGameAsTheQuestionIsAn
         const std::unique_ptr<GameProcess> game = CrashDuringPlay(dir, run);
         ASSERT_TRUE(game);
         ASSERT_FALSE(WindowNamed(kCaption, kQuestionTimeout).empty()) << kNoBox;
-        EXPECT_TRUE(AnswerUntilEnded(*game, runs[run].key)) << "the crashed game did not end when answered";
+        EXPECT_TRUE(AnswerUntilEnded(*game, runs[run].key))
+            << "the crashed game did not end when answered; still up: " << BoxesOf(game->Pid());
         const GameRun ended = game->Wait(5.0);
         ASSERT_FALSE(ended.timedOut) << "the crashed game hung";
         EXPECT_EQ(ended.termSignal, SIGSEGV);

@@ -45,17 +45,19 @@ bool ShootOnce(const GameProcess& game, const std::string& dir) {
     return !FindScreenshot(dir).empty();
 }
 
-bool AllBlack(const std::string& path) {
+// Nearly black on average, as the loading screen is while it fades out.
+bool Dark(const std::string& path) {
     SDL_Surface* rgba = LoadScreenshot(path);
     if (!rgba) return false;
-    bool black = true;
-    for (int y = 0; y < rgba->h && black; ++y)
-        for (int x = 0; x < rgba->w && black; ++x) {
+    long sum = 0;
+    for (int y = 0; y < rgba->h; ++y)
+        for (int x = 0; x < rgba->w; ++x) {
             const Rgb p = PixelAt(rgba, x, y);
-            black = p.r == 0 && p.g == 0 && p.b == 0;
+            sum += p.r + p.g + p.b;
         }
+    const long pixels = static_cast<long>(rgba->w) * rgba->h;
     SDL_FreeSurface(rgba);
-    return black;
+    return pixels > 0 && sum < pixels * 24;
 }
 
 }  // namespace
@@ -64,7 +66,7 @@ bool TakeScreenshot(const GameProcess& game, const std::string& dir) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (!ShootOnce(game, dir)) return false;
         const std::string path = FindScreenshot(dir);
-        if (attempt == 7 || !AllBlack(path)) break;
+        if (attempt == 7 || !Dark(path)) break;
         std::remove(path.c_str());
     }
     return true;
