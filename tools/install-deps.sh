@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 libgl-dev libegl-dev
   xvfb xauth xdotool
+  xfonts-base
   vorbis-tools
 )
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every test with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs them all. Needs no display: the GL
-# tests run on Mesa's software rasterizer inside a virtual X server, sound
-# on SDL's dummy driver.
+# UndefinedBehaviorSanitizer and runs them all, then runs them all again on
+# the build players run (RelWithDebInfo, as tools/play.sh builds it), where
+# optimisation shows faults the sanitized Debug build hides. Needs no
+# display: the GL tests run on Mesa's software rasterizer inside a virtual X
+# server, sound on SDL's dummy driver.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -28,3 +30,9 @@ TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/tsan.supp" \
 # Every test has a time limit, so a hang fails instead of blocking CI.
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
+
+# The players' build, without sanitizers, with every test again.
+cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=OFF
+cmake --build build-rwd -j"$jobs"
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --test-dir build-rwd --output-on-failure -j"$jobs" --timeout 300

@@ -353,7 +353,7 @@ bool GameIO::ReplaceFile(const std::string& text) {
     if (::close(fd) != 0) written = false;
     if (!written || ::rename(tempPath.c_str(), filePath.c_str()) != 0) {
         ::unlink(tempPath.c_str());
-        Log::Write("Unable to write file at " + filePath);
+        Log::Write("Unable to write file at " + filePath + ".");
         return false;
     }
     SyncDirectory(directory);

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <execinfo.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -81,11 +82,19 @@ int RunDialogProcess(const char* kind, const char* caption, const char* text) {
     if (!g_dialogProgram[0]) return -1;
     char* const argv[] = {g_dialogProgram, const_cast<char*>(kDialogArgument), const_cast<char*>(kind),
                           const_cast<char*>(caption), const_cast<char*>(text), nullptr};
+    const long game = syscall(SYS_getpid);
     // The raw system call: the C library's and the sanitizers' fork take
     // locks that the crashed thread may be holding.
     const long pid = syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0);
     if (pid < 0) return -1;
     if (pid == 0) {
+        // A group of its own, so that what the box starts goes with it at
+        // the time limit; and the box dies with the game, even killed,
+        // rather than wait on a display that may be gone. The game may
+        // already have died before the second call.
+        syscall(SYS_setpgid, 0, 0);
+        syscall(SYS_prctl, PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+        if (syscall(SYS_getppid) != game) _exit(127);
         // The crashed thread blocks the signal it is handling; the dialog
         // must not inherit that.
         sigset_t none;
@@ -94,6 +103,9 @@ int RunDialogProcess(const char* kind, const char* caption, const char* text) {
         execve(g_dialogProgram, argv, environ);
         _exit(127);
     }
+    // Also from this side: whichever runs first, the group is there before
+    // it is killed.
+    setpgid(static_cast<pid_t>(pid), static_cast<pid_t>(pid));
     const double deadline = Now() + g_dialogTimeoutSeconds;
     for (;;) {
         int status = 0;
@@ -101,6 +113,7 @@ int RunDialogProcess(const char* kind, const char* caption, const char* text) {
         if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         if (done < 0 && errno != EINTR) return -1;
         if (Now() >= deadline) {
+            kill(-static_cast<pid_t>(pid), SIGKILL);
             kill(static_cast<pid_t>(pid), SIGKILL);
             waitpid(static_cast<pid_t>(pid), &status, 0);
             return -1;
@@ -133,6 +146,22 @@ void DialogShowMessage(const char* caption, const char* text) {
     raise(signal);
     // A signal whose default is to be ignored would leave us here.
     _exit(128 + signal);
+}
+
+void EndGroup(int) { kill(0, SIGKILL); }
+
+// The game made this process a group leader that dies with it; SDL shows
+// the box from a child of its own, which that does not reach. The game's
+// death now ends the whole group instead: it is this process and what it
+// started, and nothing else.
+void EndWithTheGame() {
+    if (getpgrp() != getpid()) return;
+    struct sigaction action{};
+    action.sa_handler = EndGroup;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    // The game's SIGKILL stays in force until this replaces it: no gap.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
 }
 
 void OnFatalSignal(int signal) {
@@ -220,6 +249,7 @@ bool IsDialogRun(int argc, char** argv) { return argc == 5 && std::strcmp(argv[1
 
 void RunDialog(int argc, char** argv) {
     if (!IsDialogRun(argc, argv)) _exit(kDialogNoBox);
+    EndWithTheGame();
     const char* caption = argv[3];
     const char* text = argv[4];
     // _exit throughout: this process only shows a box, and its exit status

@@ -33,7 +33,8 @@ void WriteToStandardError(const char* caption, const char* text);
 // kind of box ("question" or "message"), the caption and the text, and
 // answers through its exit status (the codes below). Without one, no box can
 // be shown. A box still open after timeoutSeconds is closed and counts as
-// unanswered.
+// unanswered; it ends with the process that asked, however that ends, and
+// in both cases whatever the program started ends with it.
 void SetDialogProgram(const char* path, int timeoutSeconds = 60);
 extern const char kDialogArgument[];
 constexpr int kDialogYes = 10;

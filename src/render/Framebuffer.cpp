@@ -1,6 +1,6 @@
 #include "render/Framebuffer.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <string>
 
 #include "app/AppGlobals.h"
@@ -43,12 +43,6 @@ void Unbind() {
     GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-std::string Hex(GLenum value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
-    return text;
-}
-
 }  // namespace
 
 int Framebuffer::Create(int newWidth, int newHeight, bool withColour, bool withDepth) {
@@ -72,7 +66,7 @@ int Framebuffer::Create(int newWidth, int newHeight, bool withColour, bool withD
     if (status == GL_FRAMEBUFFER_COMPLETE) return static_cast<int>(name);
     if (withColour || withDepth)
         Log::Write("Framebuffer " + std::to_string(width) + " x " + std::to_string(height) +
-                   " is incomplete (status " + Hex(status) + ").");
+                   " is incomplete (status " + GL::HexCode(status) + ").");
     return -1;
 }
 
@@ -125,11 +119,13 @@ void DeleteFramebuffers() {
     }
 }
 
+int HalfSize(int size) { return std::max(1, size / 2); }
+
 int CreateFramebuffers() {
     Log::Write("Initializing framebuffers...");
     DeleteFramebuffers();
     const int w = WindowWidth, h = WindowHeight;
-    const int halfW = static_cast<int>(w * 0.5), halfH = static_cast<int>(h * 0.5);
+    const int halfW = HalfSize(w), halfH = HalfSize(h);
     struct Slot {
         Framebuffer** framebuffer;
         int width, height;

@@ -38,6 +38,10 @@ extern Framebuffer* HalfFramebufferA;
 extern Framebuffer* HalfFramebufferB;
 extern Framebuffer* PickingFramebuffer;
 
+// Half a window dimension for the half-size targets; never below one pixel,
+// since a framebuffer of none is incomplete and a window may be a pixel wide.
+int HalfSize(int size);
+
 // Makes the six at the window size (the half ones at half of it); 0 on
 // success, -1 when one could not be made or is incomplete.
 int CreateFramebuffers();

@@ -1,5 +1,6 @@
 #include "render/GL.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -116,14 +117,14 @@ int UnitSlot(GLenum unit) {
     return unit >= GL_TEXTURE0 && slot < static_cast<GLenum>(kCachedUnits) ? static_cast<int>(slot) : -1;
 }
 
-const char* ErrorName(GLenum code) {
+std::string ErrorName(GLenum code) {
     switch (code) {
         case GL_INVALID_ENUM: return "INVALID_ENUM";
         case GL_INVALID_VALUE: return "INVALID_VALUE";
         case GL_INVALID_OPERATION: return "INVALID_OPERATION";
         case GL_OUT_OF_MEMORY: return "OUT_OF_MEMORY";
         case GL_INVALID_FRAMEBUFFER_OPERATION: return "INVALID_FRAMEBUFFER_OPERATION";
-        default: return "";
+        default: return HexCode(code);
     }
 }
 
@@ -257,11 +258,17 @@ bool EnableCullFace() {
     return true;
 }
 
+std::string HexCode(GLenum value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
+    return text;
+}
+
 bool CheckError() {
     bool any = false;
     for (GLenum code = B.GetError(); code != GL_NO_ERROR; code = B.GetError()) {
         any = true;
-        Log::Write(std::string("OpenGL error: ") + ErrorName(code));
+        Log::Write("OpenGL error: " + ErrorName(code));
     }
     return any;
 }

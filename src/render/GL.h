@@ -2,6 +2,7 @@
 #include <GL/glew.h>
 
 #include <mutex>
+#include <string>
 
 #include "render/GLCalls.h"
 
@@ -42,7 +43,12 @@ bool BindArrayBuffer(GLuint buffer, bool force = false);
 bool UseProgram(GLuint program);
 bool EnableCullFace();
 
+// Logs each error the GL has queued, in its order; true when there was one.
+// Only a debug build checks after each bind of a vertex array; a release
+// build leaves the queue to the check once per pass.
 bool CheckError();
+// A GL enum as the log shows one the game has no name for: "0x0506".
+std::string HexCode(GLenum value);
 // One integer of the GL's state (a limit such as GL_MAX_CUBE_MAP_TEXTURE_SIZE);
 // 0 when the GL gives nothing.
 GLint GetInteger(GLenum name);

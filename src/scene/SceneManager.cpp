@@ -172,8 +172,7 @@ void SceneManager::Init() {
 void SceneManager::CreateFramebuffers() {
     delete halfFramebuffer1;
     delete halfFramebuffer2;
-    const int w = static_cast<int>(static_cast<float>(WindowWidth) * 0.5f);
-    const int h = static_cast<int>(static_cast<float>(WindowHeight) * 0.5f);
+    const int w = HalfSize(WindowWidth), h = HalfSize(WindowHeight);
     halfFramebuffer1 = new Framebuffer();
     halfFramebuffer1->Create(w, h, true, false);
     halfFramebuffer2 = new Framebuffer();

@@ -366,8 +366,7 @@ void SceneManager::RenderGlowBlur() {
 
     currentFramebuffer = halfFramebuffer1;
     GL::BindFramebuffer(GL_FRAMEBUFFER, halfFramebuffer1->name);
-    GL::Viewport(static_cast<int>(static_cast<float>(WindowWidth) * 0.5f),
-                 static_cast<int>(static_cast<float>(WindowHeight) * 0.5f));
+    GL::Viewport(halfFramebuffer1->width, halfFramebuffer1->height);
     GL::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     GL::DepthMask(true);
     GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mdump/mdump.h"
 #include "platform/CrashHandler.h"
+#include "support/GameProcess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -168,13 +173,50 @@ TEST_F(CrashDialogTest, TheAnswerIsTheDialogsExitStatus) {
     EXPECT_EQ(CrashHandler::AskYesNo("Cap", "Text?"), Answer::None);
 }
 
-TEST_F(CrashDialogTest, ABoxNobodyAnswersIsClosedAfterItsTimeLimit) {
-    UseDialog("echo $$ > " + dir.File("pid") + "; exec sleep 30", 1);
+// Waits (bounded) for the process whose pid the dialog wrote into file to end.
+bool EndsSoon(const std::string& file) {
+    const int pid = std::atoi(ReadWholeFile(file).c_str());
+    if (pid <= 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ProcessEnded(pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (ProcessEnded(pid)) return true;
+    kill(pid, SIGKILL);
+    return false;
+}
+
+bool WaitForFile(const std::string& path) {
+    for (int attempt = 0; attempt < 200 && ReadWholeFile(path).empty(); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return !ReadWholeFile(path).empty();
+}
+
+// The box's own children go with it: SDL shows a box from a process it
+// starts.
+TEST_F(CrashDialogTest, ABoxNobodyAnswersIsClosedAfterItsTimeLimitWithWhatItStarted) {
+    UseDialog("echo $$ > " + dir.File("pid") + "; sleep 30 & echo $! > " + dir.File("child") + "; wait", 1);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(CrashHandler::AskYesNo("Cap", "Text?"), CrashHandler::Answer::None);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     const std::string pid = ReadWholeFile(dir.File("pid"));
     EXPECT_FALSE(FileExists("/proc/" + pid.substr(0, pid.find('\n'))));
+    EXPECT_TRUE(EndsSoon(dir.File("child")));
+}
+
+// Killed while it asks, the crashed process takes the box with it.
+TEST_F(CrashDialogTest, ABoxEndsWithTheProcessThatAsked) {
+    UseDialog("echo $$ > " + dir.File("pid") + "; exec sleep 30", 60);
+    const pid_t asker = fork();
+    ASSERT_GE(asker, 0);
+    if (asker == 0) {
+        CrashHandler::AskYesNo("Cap", "Text?");
+        _exit(0);
+    }
+    const bool asked = WaitForFile(dir.File("pid"));
+    kill(asker, SIGKILL);
+    waitpid(asker, nullptr, 0);
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(EndsSoon(dir.File("pid")));
 }
 
 TEST(CrashTextTest, NumbersAndCutOffText) {

@@ -186,12 +186,20 @@ TEST(GLTest, CheckErrorDrainsTheQueueIntoTheLog) {
         EXPECT_TRUE(GL::CheckError());
         EXPECT_TRUE(gl.pendingErrors.empty());
         gl.pendingErrors = {GL_INVALID_OPERATION};
-        GL::BindVertexArray(9);  // checks by itself
+        GL::BindVertexArray(9);
+#ifdef NDEBUG
+        // A release build leaves the queue to the pass's own check.
+        EXPECT_FALSE(gl.pendingErrors.empty());
+        EXPECT_TRUE(GL::CheckError());
+#else
+        EXPECT_TRUE(gl.pendingErrors.empty()) << "a debug build checks after the bind by itself";
+#endif
     }
-    // One line per error, in the order the GL reported them.
+    // One line per error, in the order the GL reported them; a code without
+    // a name by its number.
     const std::string log = logCapture.Text();
     size_t at = 0;
-    for (const char* line : {" --- OpenGL error: INVALID_ENUM\n", " --- OpenGL error: \n",
+    for (const char* line : {" --- OpenGL error: INVALID_ENUM\n", " --- OpenGL error: 0x1234\n",
                              " --- OpenGL error: OUT_OF_MEMORY\n", " --- OpenGL error: INVALID_OPERATION\n"}) {
         const size_t found = log.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << " missing or out of order in\n" << log;

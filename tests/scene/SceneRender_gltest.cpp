@@ -208,6 +208,9 @@ TEST_F(SceneRenderGlTest, AOnePixelWindowRendersWithoutError) {
     EXPECT_EQ(scene->framebufferWidth, 1);
     Frame(false);
     EXPECT_FALSE(GL::CheckError());
+    // A debug build checks at each bind and logs what it drains.
+    EXPECT_FALSE(log.Contains("OpenGL error")) << log.Text();
+    EXPECT_FALSE(log.Contains("incomplete")) << log.Text();
     WindowWidth = WindowHeight = kSize;
     CreateFramebuffers();
     GL::Viewport(kSize, kSize);

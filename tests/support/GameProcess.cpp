@@ -13,6 +13,12 @@
 
 namespace fs = std::filesystem;
 
+bool ProcessEnded(int pid) {
+    const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+}
+
 void GameProcess::LinkContent(const std::string& dir) {
     fs::create_directory_symlink(fs::path(HARROWTONE_SOURCE_DIR) / "res", fs::path(dir) / "res");
 }

@@ -40,3 +40,6 @@ private:
     bool exited = false;
     int status = 0;
 };
+
+// The process has ended: it is gone, or a zombie that nobody has waited for.
+bool ProcessEnded(int pid);

@@ -26,8 +26,10 @@ std::string FindScreenshot(const std::string& dir) {
     return {};
 }
 
+namespace {
+
 // The key goes to the game's own window, so no other window needs the focus.
-bool TakeScreenshot(const GameProcess& game, const std::string& dir) {
+bool ShootOnce(const GameProcess& game, const std::string& dir) {
     for (int attempt = 0; attempt < 20 && FindScreenshot(dir).empty(); ++attempt) {
         const std::string window = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
         if (window.empty()) {
@@ -41,6 +43,33 @@ bool TakeScreenshot(const GameProcess& game, const std::string& dir) {
         usleep(500000);
     }
     return !FindScreenshot(dir).empty();
+}
+
+// Nearly black on average, as the loading screen is while it fades out.
+bool Dark(const std::string& path) {
+    SDL_Surface* rgba = LoadScreenshot(path);
+    if (!rgba) return false;
+    long sum = 0;
+    for (int y = 0; y < rgba->h; ++y)
+        for (int x = 0; x < rgba->w; ++x) {
+            const Rgb p = PixelAt(rgba, x, y);
+            sum += p.r + p.g + p.b;
+        }
+    const long pixels = static_cast<long>(rgba->w) * rgba->h;
+    SDL_FreeSurface(rgba);
+    return pixels > 0 && sum < pixels * 24;
+}
+
+}  // namespace
+
+bool TakeScreenshot(const GameProcess& game, const std::string& dir) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (!ShootOnce(game, dir)) return false;
+        const std::string path = FindScreenshot(dir);
+        if (attempt == 7 || !Dark(path)) break;
+        std::remove(path.c_str());
+    }
+    return true;
 }
 
 SDL_Surface* LoadScreenshot(const std::string& path) {

@@ -12,7 +12,10 @@ std::string Shell(const std::string& command);
 // The first "screen*.png" in dir; empty when there is none.
 std::string FindScreenshot(const std::string& dir);
 // Holds the screenshot key down on the game's own window, long enough for a
-// slow frame to see it, until a picture appears in dir (bounded).
+// slow frame to see it, until a picture appears in dir (bounded). A picture
+// nearly black, of the loading screen still fading out (on a busy machine
+// the first frames of a state take seconds), is dropped and taken again
+// (bounded; the last one stays, dark or not).
 bool TakeScreenshot(const GameProcess& game, const std::string& dir);
 
 struct Rgb {

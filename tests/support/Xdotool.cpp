@@ -1,8 +1,51 @@
 #include "support/Xdotool.h"
 
+#include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "support/GameProcess.h"
+
+namespace {
+
+// WM_NAME of whatever type: SDL's boxes store theirs as UTF-8, which
+// XFetchName and xdotool's search pass over.
+std::string TitleOf(Display* display, Window window) {
+    const Atom property = XInternAtom(display, "WM_NAME", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+        if (format == 8) title.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return title;
+}
+
+// A window may go between the listing and the look at it.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+Window FindTopLevel(Display* display, const std::string& title) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (TitleOf(display, children[i]) == title && XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+            found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
 
 std::string WindowOf(const GameProcess& game) {
     for (int attempt = 0; attempt < 40; ++attempt) {
@@ -26,4 +69,21 @@ void ClickInWindow(const std::string& window, int x, int y) {
     usleep(300000);
     Shell("xdotool mouseup --window " + window + " 1");
     usleep(200000);
+}
+
+std::string WindowNamed(const std::string& title, double timeoutSeconds) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return {};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    XErrorHandler previous = XSetErrorHandler(IgnoreError);
+    Window found = 0;
+    for (;;) {
+        found = FindTopLevel(display, title);
+        if (found || std::chrono::steady_clock::now() >= deadline) break;
+        usleep(100000);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return found ? std::to_string(found) : std::string();
 }

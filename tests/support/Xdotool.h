@@ -11,6 +11,10 @@ class GameProcess;
 
 // The X window the game opened, waited for (bounded); empty when none came.
 std::string WindowOf(const GameProcess& game);
+// A viewable top-level window of that exact title, waited for (bounded);
+// empty when none came. For windows that record no process id, such as
+// message boxes.
+std::string WindowNamed(const std::string& title, double timeoutSeconds);
 // Holds the key down long enough for a slow frame (sanitizers, llvmpipe) to
 // see it.
 void HoldKey(const std::string& window, const std::string& key, int microseconds = 800000);

@@ -81,13 +81,6 @@ bool RepeatUntilLogged(GameProcess& game, const std::string& text, Step step) {
     return false;
 }
 
-// The process has ended (a zombie until it is waited for).
-bool Ended(const GameProcess& game) {
-    const std::string stat = ReadWholeFile("/proc/" + std::to_string(game.Pid()) + "/stat");
-    const size_t close = stat.rfind(')');
-    return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
-}
-
 bool Bright(SDL_Surface* rgba, int x, int y) {
     const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
     return p[0] > 190 && p[1] > 190 && p[2] > 190;
@@ -215,7 +208,7 @@ TEST_F(MainMenuEndToEnd, EscapeThenEnterQuits) {
     const std::string window = StartAtTheButtons(game);
     ASSERT_FALSE(window.empty()) << game->ReadLog();
     EXPECT_TRUE(RepeatUntilLogged(*game, "ConfirmQuitState created.", [&] { Key(window, "Escape"); }));
-    for (int attempt = 0; attempt < 20 && !Ended(*game); ++attempt) {
+    for (int attempt = 0; attempt < 20 && !ProcessEnded(game->Pid()); ++attempt) {
         Key(window, "Return");
         usleep(1000000);
     }
