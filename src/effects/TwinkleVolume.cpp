@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/Log.h"
-#include "scene/Random.h"
+#include "app/Random.h"
 
 void TwinkleVolume::Generate() {
     const double wanted = static_cast<double>(width) * height * depth * density;

@@ -5,18 +5,17 @@
 #include "app/Log.h"
 #include "app/SettingValue.h"
 #include "app/SettingsIO.h"
-#include "app/StateManager.h"
+#include "ui/StateManager.h"
 #include "app/Tween.h"
-#include "scene/InteractiveEntity.h"
+#include "scene/InteractionOwner.h"
 #include "scene/SceneManager.h"
+#include "states/FactoryState.h"
 #include "states/FirstPersonState.h"
 #include "items/UsableEntity.h"
 #include "world/Door.h"
 #include "world/Factory.h"
 #include "world/Port.h"
 #include "world/Room.h"
-
-Entity* RoomNavigationState::focus = nullptr;
 
 RoomNavigationState::RoomNavigationState(Factory* factory, const std::string& factoryFile, Port* port,
                                          const std::string& startRoom)
@@ -41,7 +40,7 @@ RoomNavigationState::~RoomNavigationState() {
     // The room is the factory's, not the scene's, to delete.
     if (room) scene->RemoveEntity3D(room);
     if (ownsFactory) delete factory;
-    if (focus) ClearFocus();
+    if (InteractionOwner::holder) InteractionOwner::Clear();
 }
 
 void RoomNavigationState::LoadFactory() {
@@ -90,24 +89,9 @@ void RoomNavigationState::LoadFactory() {
     EnterRoom(start, doors.empty() ? nullptr : doors.front());
 }
 
-void RoomNavigationState::ClearFocus() {
-    focus = nullptr;
-    InteractiveEntity::hoverClaimed = false;
-}
-
-bool RoomNavigationState::IsFocusFree(const Entity* asker) {
-    if (focus) return focus == asker;
-    return !InteractiveEntity::hoverClaimed;
-}
-
-void RoomNavigationState::ClaimFocus(Entity* claimer) {
-    focus = claimer;
-    InteractiveEntity::hoverClaimed = true;
-}
-
 void RoomNavigationState::Update(float dt) {
     PlaceholderState::Update(dt);
-    ClearFocus();
+    InteractionOwner::Clear();
     scene->Update(dt);
 }
 
@@ -139,7 +123,7 @@ void RoomNavigationState::OnDoorOpened(Door* door) {
 
 void RoomNavigationState::EnterRoom(Room* next, Door* arrival) {
     if (!next) return;
-    ClearFocus();
+    InteractionOwner::Clear();
     if (room) {
         room->SaveState();
         scene->RemoveEntity3D(room);
@@ -176,10 +160,25 @@ void RoomNavigationState::EnterFirstPerson() {
 }
 
 void RoomNavigationState::ReturnToFirstPerson() {
-    ClearFocus();
+    InteractionOwner::Clear();
     if (!firstPerson || !owner) return;
     // The change deletes this state; nothing of it is touched afterwards.
     owner->ChangeState(firstPerson.release());
+}
+
+FirstPersonHost* RoomNavigationState::GetFirstPerson() const { return firstPerson.get(); }
+
+void RoomNavigationState::LeaveForExterior(int arrivalPort, const std::string& section) {
+    StateManager& manager = owner ? *owner : AppStateManager;
+    const std::vector<State*>& states = manager.GetStates();
+    if (states.size() > 1 && states[states.size() - 2]->GetName() == "FACTORY_STATE") {
+        auto* exterior = static_cast<FactoryState*>(states[states.size() - 2]);
+        exterior->arrivalIndex = arrivalPort;
+        exterior->StartOutro(0);
+        manager.PopState();
+        return;
+    }
+    manager.ChangeState(new FactoryState(arrivalPort, section, 0));
 }
 
 void RoomNavigationState::SaveLocation() {

@@ -8,7 +8,7 @@
 #include "audio/AudioManager.h"
 #include "render/ResourceManager.h"
 #include "render/Texture2D.h"
-#include "scene/FadeTransition.h"
+#include "ui/FadeTransition.h"
 #include "scene/SceneManager.h"
 #include "ui/UILabel.h"
 

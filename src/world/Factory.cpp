@@ -13,7 +13,7 @@
 #include "app/JsonNumbers.h"
 #include "app/Log.h"
 #include "effects/TwinkleVolume.h"
-#include "render/Light.h"
+#include "scene/Light.h"
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
 #include "world/ElevatorPort.h"
@@ -281,7 +281,7 @@ void Factory::LoadObjects() {
     for (Port* port : ports) holder->AddChild(port, 0);
 }
 
-void Factory::SetNavigationState(RoomNavigationState* state) {
+void Factory::SetNavigationState(RoomHost* state) {
     for (Room* room : rooms)
         if (room) room->navigationState = state;
 }

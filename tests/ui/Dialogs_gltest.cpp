@@ -8,11 +8,11 @@
 #include <algorithm>
 
 #include "app/AppGlobals.h"
-#include "app/Frame.h"
+#include "game/Frame.h"
 #include "app/InputBindings.h"
 #include "app/InputState.h"
 #include "app/LocalStringDatabase.h"
-#include "app/StateManager.h"
+#include "ui/StateManager.h"
 #include "app/Tweener.h"
 #include "scene/SceneManager.h"
 #include "support/SceneGlWindow.h"
