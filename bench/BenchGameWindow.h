@@ -10,7 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "app/AppGlobals.h"
-#include "app/Startup.h"
+#include "game/Startup.h"
 #include "render/Framebuffer.h"
 #include "render/GL.h"
 #include "render/ModelData.h"

@@ -21,12 +21,12 @@
 
 #include "RepositoryRoot.h"
 #include "app/AppGlobals.h"
-#include "app/Frame.h"
-#include "app/StateManager.h"
-#include "app/Startup.h"
+#include "game/Frame.h"
+#include "ui/StateManager.h"
+#include "game/Startup.h"
 #include "audio/AudioManager.h"
 #include "render/ResourceManager.h"
-#include "ui/MainMenuState.h"
+#include "menus/MainMenuState.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "app/AppGlobals.h"
 #include "app/Callback.h"
 #include "app/JsonFile.h"
-#include "app/Startup.h"
+#include "game/Startup.h"
 #include "render/ResourceManager.h"
 #include "RepositoryRoot.h"
 

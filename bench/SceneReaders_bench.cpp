@@ -16,7 +16,7 @@
 
 #include "HiddenContext.h"
 #include "app/EnumDefinitions.h"
-#include "render/Light.h"
+#include "scene/Light.h"
 #include "render/ResourceManager.h"
 #include "render/ShaderLibrary.h"
 #include "scene/Entity.h"

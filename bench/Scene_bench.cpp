@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "BenchGameWindow.h"
-#include "render/AmbientLight.h"
-#include "render/DirectionalLight.h"
+#include "scene/AmbientLight.h"
+#include "scene/DirectionalLight.h"
 #include "render/GL.h"
 #include "render/ModelData.h"
-#include "render/PointLight.h"
+#include "scene/PointLight.h"
 #include "scene/Entity3D.h"
 #include "scene/SceneManager.h"
 

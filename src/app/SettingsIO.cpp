@@ -2,7 +2,13 @@
 
 #include "app/AppGlobals.h"
 #include "app/Log.h"
-#include "audio/AudioManager.h"
+#include "app/AudioVolumes.h"
+
+namespace {
+AudioVolumes* audioVolumes = nullptr;  // not owned
+}  // namespace
+
+void SettingsIO::SetAudioVolumes(AudioVolumes* volumes) { audioVolumes = volumes; }
 
 SettingsIO* SettingsIO::GetInstance() {
     static SettingsIO instance;
@@ -18,7 +24,7 @@ SettingsIO::SettingsIO(const std::string& directory) : GameIO(directory, "settin
 
 void SettingsIO::FillGameValues() {
     Log::Write("Filling game values from loaded settings.");
-    AudioManager* audio = AudioManager::GetInstance();
+    AudioVolumes* audio = audioVolumes;
     std::vector<SettingValue> defaults;
 
     if (HasInt("RES_W")) {
@@ -40,16 +46,16 @@ void SettingsIO::FillGameValues() {
         defaults.back().boolValue = FullscreenSetting;
     }
     if (HasFloat("SOUND_VOLUME")) {
-        audio->SetSoundVolume(GetFloat("SOUND_VOLUME"));
+        if (audio) audio->SetSoundVolume(GetFloat("SOUND_VOLUME"));
     } else {
         defaults.emplace_back("SOUND_VOLUME", "float");
-        defaults.back().floatValue = audio->GetSoundVolume();
+        defaults.back().floatValue = audio ? audio->GetSoundVolume() : 1.0f;
     }
     if (HasFloat("MUSIC_VOLUME")) {
-        audio->SetMusicVolume(GetFloat("MUSIC_VOLUME"));
+        if (audio) audio->SetMusicVolume(GetFloat("MUSIC_VOLUME"));
     } else {
         defaults.emplace_back("MUSIC_VOLUME", "float");
-        defaults.back().floatValue = audio->GetMusicVolume();
+        defaults.back().floatValue = audio ? audio->GetMusicVolume() : 1.0f;
     }
 
     ApplyValues(defaults, false);

@@ -4,6 +4,8 @@
 
 #include "app/GameIO.h"
 
+class AudioVolumes;
+
 // The settings store: display, volume and developer settings in
 // "user/" + "settings", kept and written exactly like the save.
 class SettingsIO : public GameIO {
@@ -18,6 +20,9 @@ public:
     // them that the file lacks are held in memory with the game's current
     // values and reach the file at the next write.
     void FillGameValues();
+    // Where FillGameValues puts the volumes: the audio manager, which hands
+    // itself over when it is built. Without one the volumes stay at 1.0.
+    static void SetAudioVolumes(AudioVolumes* volumes);
 
     using GameIO::ApplyValues;
     // Writes only when asked to, and then gives the result of the write;

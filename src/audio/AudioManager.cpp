@@ -7,6 +7,7 @@
 #include "app/Callback.h"
 #include "app/DataFile.h"
 #include "app/Log.h"
+#include "app/SettingsIO.h"
 #include "app/Tweener.h"
 #include "audio/AudioLevels.h"
 #include "audio/AudioLooper.h"
@@ -16,6 +17,9 @@
 AudioManager* AudioManager::GetInstance() {
     // The mixer and the tween engine are built first, so they outlive it.
     static AudioManager instance(*SdlMixer::GetInstance(), *Tweener::GetInstance());
+    // The settings store fills the volumes of the game's own manager only.
+    static const bool volumesHandedOver = (SettingsIO::SetAudioVolumes(&instance), true);
+    (void)volumesHandedOver;
     return &instance;
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AudioVolumes.h"
 #include "audio/SoundHandle.h"
 #include "audio/SoundInstance.h"
 
@@ -30,7 +31,7 @@ class Tweener;
 // its done flag; the mixer's channel-finished report only queues the channel
 // number; the filter runs on the mixer's thread on its own record. Everything
 // else is main-thread work.
-class AudioManager {
+class AudioManager : public AudioVolumes {
 public:
     // What the post-mix effect is handed. The main thread writes the two
     // parameters; the effect reads each once per block and alone owns the
@@ -46,7 +47,7 @@ public:
     // Tests and tools build their own on a mixer and tween engine that
     // outlive it. Close the mixer before destroying a manager it reports to.
     AudioManager(Mixer& mixer, Tweener& tweener);
-    ~AudioManager();
+    ~AudioManager() override;
     AudioManager(const AudioManager&) = delete;
     AudioManager& operator=(const AudioManager&) = delete;
 
@@ -71,8 +72,8 @@ public:
     AudioLooper* AddLooper(const std::string& name, bool playNow, float volume, float pan);
     void ReleaseLooper(AudioLooper* looper);
 
-    void SetSoundVolume(float volume);
-    float GetSoundVolume() const { return soundVolume; }
+    void SetSoundVolume(float volume) override;
+    float GetSoundVolume() const override { return soundVolume; }
     // Called by the mixer, on any thread.
     void OnChannelFinished(int channel);
 
@@ -84,8 +85,8 @@ public:
     void StartMusic(float startSeconds);
     static void SetMusicLevel(float level);
     void ApplyMusicLevel(float level);
-    void SetMusicVolume(float volume);
-    float GetMusicVolume() const { return musicVolume; }
+    void SetMusicVolume(float volume) override;
+    float GetMusicVolume() const override { return musicVolume; }
     float GetMusicLevel() const { return musicLevel; }
     int GetMusicState() const { return musicState; }
     bool IsMusicLoaded();

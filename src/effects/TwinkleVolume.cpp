@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/Log.h"
-#include "scene/Random.h"
+#include "app/Random.h"
 
 double TwinkleVolume::WantedTwinkles() const {
     const double wanted = std::trunc(static_cast<double>(width) * height * depth * density);

@@ -1,5 +1,5 @@
 #pragma once
-#include "scene/Color.h"
+#include "render/Color.h"
 #include "scene/Entity3D.h"
 
 // The main menu's full-window backdrop: the warp shader floods the colour

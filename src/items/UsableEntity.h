@@ -1,7 +1,7 @@
 #pragma once
 #include "scene/Entity3D.h"
 
-class RoomNavigationState;
+class RoomHost;
 
 // Base of everything the player operates or drops an item onto. The item
 // handed to Use belongs to the object from then on.
@@ -15,5 +15,5 @@ public:
     virtual bool CanUse(Entity3D* item);
     virtual void Use(Entity3D* item);
 
-    RoomNavigationState* navigationState = nullptr;  // not owned; set by the loaders that need it
+    RoomHost* navigationState = nullptr;  // not owned; set by the loaders that need it
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace {
-void Forget(std::vector<Wire*>& list, Wire* wire) { list.erase(std::remove(list.begin(), list.end(), wire), list.end()); }
+void Forget(std::vector<PowerLink*>& list, PowerLink* wire) { list.erase(std::remove(list.begin(), list.end(), wire), list.end()); }
 }  // namespace
 
 Wire::Wire() = default;

@@ -1,11 +1,12 @@
 #pragma once
 #include "scene/Entity3D.h"
+#include "scene/PowerLink.h"
 
 // A power wire from a source entity to a target. Power switched on at the
 // source flows along an animated wire and reaches the target once the flow
 // has crossed it; switching off reaches the target at once (see
 // Entity::SetPowered). Its rope body comes with the nature objects.
-class Wire : public Entity3D {
+class Wire : public Entity3D, public PowerLink {
 public:
     Wire();
     ~Wire() override;
@@ -17,12 +18,7 @@ public:
     void AttachTo(Entity* newSource);
     void Connect(Entity* newTarget);
 
-    bool flowing = false;
-    bool alwaysOn = false;
-    bool animated = true;
-    bool notified = true;
-    Entity* source = nullptr;  // not owned
-    Entity* target = nullptr;  // not owned
+    // The flow and both ends are the PowerLink's, which entities hold.
     // The room children the room's wiring links the wire to; -1: none.
     int sourceIndex = -1;
     int destinationIndex = -1;

@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Log.h"
-
 namespace {
 
 struct TweakVar {
@@ -112,7 +110,11 @@ bool SplitParameters(const std::string& text, std::vector<std::pair<std::string,
     return true;
 }
 
-void Reject(const std::string& what) { Log::Write("Tweak bars: " + what); }
+TwErrorHandler g_errorHandler = nullptr;
+
+void Reject(const std::string& what) {
+    if (g_errorHandler) g_errorHandler(what.c_str());
+}
 
 bool Inside(const TwBar& bar, float x, float y) {
     return x >= bar.drawnX && y >= bar.drawnY && x < bar.drawnX + bar.drawnWidth &&
@@ -160,6 +162,8 @@ void DrawVar(TweakVar& var) {
 }
 
 }  // namespace
+
+void TwHandleErrors(TwErrorHandler handler) { g_errorHandler = handler; }
 
 int TwInit(int graphAPI, void* /*device*/) {
     if (g_ready) return 1;

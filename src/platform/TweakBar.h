@@ -22,6 +22,11 @@ enum TwType {
 };
 
 typedef void (*TwButtonCallback)(void* clientData);
+typedef void (*TwErrorHandler)(const char* errorMessage);
+
+// Where refusals are reported, as one sentence each; null (the default)
+// drops them. The layer lies below the game's log, which registers here.
+void TwHandleErrors(TwErrorHandler handler);
 
 // Needs the current SDL window with its GL context. 1 when ready.
 int TwInit(int graphAPI, void* device);

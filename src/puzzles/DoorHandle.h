@@ -1,5 +1,5 @@
 #pragma once
-#include "scene/Color.h"
+#include "render/Color.h"
 #include "scene/Entity3D.h"
 
 // A lever handle of a room door: a base and a lever (its first and second

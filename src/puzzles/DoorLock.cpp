@@ -1,8 +1,8 @@
 #include "puzzles/DoorLock.h"
 
 #include "app/GameIO.h"
-#include "scene/Random.h"
-#include "world/Door.h"
+#include "app/Random.h"
+#include "puzzles/GuardedDoor.h"
 
 DoorLock::DoorLock(int lockId) : id(lockId) {
     if (id < 0) id = static_cast<int>(RandomUInt32() * (1.0 / 4294967296.0) * 1048576.0);

@@ -4,7 +4,7 @@
 #include "app/EnumDefinitions.h"
 #include "items/UsableEntity.h"
 
-class Door;
+class GuardedDoor;
 
 // A gem lock that guards one door of its room. It owns the gem inserted into
 // it (as a child); the door is only pointed at.
@@ -23,8 +23,8 @@ public:
     virtual void OnTriedLocked();
 
     void SetRoomName(const std::string& name) { roomName = name; }
-    void SetDoor(Door* guarded) { door = guarded; }
-    Door* GetDoor() const { return door; }
+    void SetDoor(GuardedDoor* guarded) { door = guarded; }
+    GuardedDoor* GetDoor() const { return door; }
     void SetDoorNumber(int number) { doorNumber = number; }
     int GetDoorNumber() const { return doorNumber; }
     // BROKEN with save writes the broken key.
@@ -37,6 +37,6 @@ public:
     bool enabled = true;
     int doorNumber = 0;
     std::string roomName;
-    Door* door = nullptr;  // not owned
+    GuardedDoor* door = nullptr;  // not owned
     int triedLockedCount = 0;
 };

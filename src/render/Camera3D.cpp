@@ -7,7 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "render/FiniteMatrix.h"
-#include "scene/Random.h"
+#include "app/Random.h"
 
 namespace {
 

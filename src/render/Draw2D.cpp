@@ -10,7 +10,7 @@
 #include "render/Shader.h"
 #include "render/ShaderKeys.h"
 #include "render/ShaderLibrary.h"
-#include "scene/Color.h"
+#include "render/Color.h"
 
 namespace Shape2D {
 

@@ -6,7 +6,7 @@
 
 #include "app/DataFile.h"
 #include "render/Surface.h"
-#include "scene/Color.h"
+#include "render/Color.h"
 
 unsigned char ColorComponentToByte(float component) {
     // Colours are never clamped elsewhere; a float outside the byte range

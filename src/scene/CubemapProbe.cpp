@@ -7,7 +7,7 @@
 #include "render/Framebuffer.h"
 #include "render/GL.h"
 #include "render/TextureCubemap.h"
-#include "scene/Random.h"
+#include "app/Random.h"
 
 CubemapProbe::CubemapProbe(int newId, int newResolution) : id(newId), resolution(newResolution) {
     typeName = "CUBEMAP_PROBE";

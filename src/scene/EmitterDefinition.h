@@ -4,7 +4,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "scene/Color.h"
+#include "render/Color.h"
 
 // The parsed content of one emitter file: a plain value, copied whole into
 // every emitter that uses it. Field defaults are those of a file whose

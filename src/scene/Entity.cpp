@@ -4,13 +4,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "nature/Wire.h"
-#include "render/AmbientLight.h"
-#include "render/DirectionalLight.h"
+#include "scene/PowerLink.h"
+#include "scene/AmbientLight.h"
+#include "scene/DirectionalLight.h"
 #include "render/GL.h"
-#include "render/PointLight.h"
+#include "scene/PointLight.h"
 #include "render/Shader.h"
-#include "render/SpotLight.h"
+#include "scene/SpotLight.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/SceneManager.h"
 
@@ -167,9 +167,9 @@ Entity::~Entity() {
     tweenOwner.CancelAll();
 
     // Whichever of a wire and its ends goes first, the other forgets it.
-    for (Wire* wire : outgoingWires)
+    for (PowerLink* wire : outgoingWires)
         if (wire && wire->source == this) wire->source = nullptr;
-    for (Wire* wire : incomingWires)
+    for (PowerLink* wire : incomingWires)
         if (wire && wire->target == this) wire->target = nullptr;
     outgoingWires.clear();
     incomingWires.clear();
@@ -262,7 +262,7 @@ void Entity::SetPowered(bool on) {
     powerSet = true;
     // By index: a target's OnPowered may attach further wires here.
     for (size_t i = 0; i < outgoingWires.size(); ++i) {
-        Wire* wire = outgoingWires[i];
+        PowerLink* wire = outgoingWires[i];
         if (!wire) continue;
         wire->flowing = wire->alwaysOn ? true : on;
         if (!wire->animated) {

@@ -16,7 +16,7 @@ class PointLight;
 class SceneManager;
 class Shader;
 class SpotLight;
-class Wire;
+class PowerLink;
 struct CTwBar;
 
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
@@ -128,10 +128,10 @@ public:
     bool overlay = false;
     bool useParentUniforms = false;
     bool drawLast = false;
-    std::vector<Wire*> outgoingWires;  // not owned
+    std::vector<PowerLink*> outgoingWires;  // not owned
     // Wires that deliver power here. Kept so that whichever of a wire and its
     // ends dies first, the other is not left pointing at it.
-    std::vector<Wire*> incomingWires;  // not owned
+    std::vector<PowerLink*> incomingWires;  // not owned
     bool powered = false;
     bool powerSet = false;
 

@@ -6,7 +6,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "scene/Color.h"
+#include "render/Color.h"
 #include "scene/Entity.h"
 #include "scene/LightCache.h"
 

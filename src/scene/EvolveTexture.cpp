@@ -5,7 +5,7 @@
 #include "app/AppGlobals.h"
 #include "render/Draw2D.h"
 #include "render/GL.h"
-#include "scene/Random.h"
+#include "app/Random.h"
 #include "scene/SceneManager.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <glm/vec2.hpp>
 
 #include "render/Framebuffer.h"
-#include "scene/Color.h"
+#include "render/Color.h"
 
 class SceneManager;
 

@@ -12,7 +12,7 @@
 #include "app/Tweener.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/PathParticleEmitter.h"
-#include "scene/Random.h"
+#include "app/Random.h"
 #include "scene/SceneManager.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <glm/vec3.hpp>
 
-#include "scene/Color.h"
+#include "render/Color.h"
 #include "scene/MovableEntity3D.h"
 
 class Callback;

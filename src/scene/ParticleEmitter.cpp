@@ -9,7 +9,7 @@
 #include "app/Log.h"
 #include "render/ResourceManager.h"
 #include "scene/Particle.h"
-#include "scene/Random.h"
+#include "app/Random.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "render/Material.h"
-#include "scene/Color.h"
+#include "render/Color.h"
 #include "scene/EmitterDefinition.h"
 #include "scene/Entity3D.h"
 

@@ -5,7 +5,7 @@
 #include "app/DataFile.h"
 #include "app/JsonFile.h"
 #include "app/Log.h"
-#include "effects/PathNodes.h"
+#include "scene/PathNodes.h"
 #include "scene/Particle.h"
 
 PathParticleEmitter::PathParticleEmitter(const std::string& definitionName, const std::string& pathName)

@@ -10,7 +10,7 @@
 #include "app/TweenOwner.h"
 #include "render/Camera2D.h"
 #include "render/Camera3D.h"
-#include "scene/Color.h"
+#include "render/Color.h"
 #include "scene/LightCache.h"
 
 class AmbientLight;

@@ -2,12 +2,12 @@
 // and spot lights from the object's cache, refilled only while it is dirty.
 #include <glm/gtc/type_ptr.hpp>
 
-#include "render/DirectionalLight.h"
+#include "scene/DirectionalLight.h"
 #include "render/GL.h"
 #include "render/Material.h"
-#include "render/PointLight.h"
+#include "scene/PointLight.h"
 #include "render/Shader.h"
-#include "render/SpotLight.h"
+#include "scene/SpotLight.h"
 #include "render/TextureCubemap.h"
 #include "scene/LightSelection.h"
 #include "scene/SceneManager.h"

@@ -17,7 +17,7 @@
 #include "render/ShaderLibrary.h"
 #include "render/Texture2D.h"
 #include "scene/Entity3D.h"
-#include "scene/Random.h"
+#include "app/Random.h"
 #include "scene/SceneManager.h"
 
 namespace {

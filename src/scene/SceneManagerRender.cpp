@@ -7,7 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/AppGlobals.h"
-#include "render/AmbientLight.h"
+#include "scene/AmbientLight.h"
 #include "render/Framebuffer.h"
 #include "render/GL.h"
 #include "render/ScreenQuad.h"

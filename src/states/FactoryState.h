@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/TweenOwner.h"
+#include "hosts/ExteriorHost.h"
 #include "states/PlaceholderState.h"
 
 class Callback;
@@ -19,7 +20,7 @@ class SceneManager;
 //
 // Owns its scene (which holds the factory's root, ports, lights and
 // emitters) and the factory.
-class FactoryState : public PlaceholderState {
+class FactoryState : public PlaceholderState, public ExteriorHost {
 public:
     FactoryState(int arrivalIndex, const std::string& factoryName, int outroArg);
     ~FactoryState() override;
@@ -30,7 +31,7 @@ public:
     // Sets the exterior up for the player's arrival at arrivalIndex.
     void StartOutro(int value);
     // A port was entered: once its hatch is open the room state takes over.
-    void OnPortArrival(Port* port);
+    void OnPortArrival(Port* port) override;
     void EnterInterior();
 
     Factory* GetFactory() const { return factory; }

@@ -7,6 +7,7 @@
 #include "app/Log.h"
 #include "scene/Entity3D.h"
 #include "scene/SceneManager.h"
+#include "scene/InteractionOwner.h"
 #include "states/RoomNavigationState.h"
 #include "states/SceneContent.h"
 #include "world/Door.h"
@@ -122,7 +123,7 @@ float FirstPersonState::GetGroundHeight(float x, float z) const {
 void FirstPersonState::Update(float dt) {
     State::Update(dt);
     // One object reacts to the cursor per frame here as in the rooms.
-    RoomNavigationState::ClearFocus();
+    InteractionOwner::Clear();
     scene->camera3D.Set(1.0f, playerPosition, lookPoint);
     scene->Update(dt);
 }
@@ -130,4 +131,8 @@ void FirstPersonState::Update(float dt) {
 void FirstPersonState::Draw() {
     scene->clearColor = backgroundColor;
     scene->Render(false, true);
+}
+
+bool FirstPersonState::IsInInteractionZone(const glm::vec3& point) const {
+    return InteractionZone::AnyContains(zones, point);
 }

@@ -5,8 +5,9 @@
 
 #include <glm/vec3.hpp>
 
-#include "app/State.h"
-#include "scene/Color.h"
+#include "hosts/FirstPersonHost.h"
+#include "ui/State.h"
+#include "render/Color.h"
 #include "world/HeightArea.h"
 #include "world/InteractionZone.h"
 
@@ -16,7 +17,7 @@ class SceneManager;
 // comes: it loads the level file into its scene and looks from the player's
 // position to the look point; the player does not move yet. Owns its scene,
 // which owns everything loaded into it.
-class FirstPersonState : public State {
+class FirstPersonState : public State, public FirstPersonHost {
 public:
     FirstPersonState();
     ~FirstPersonState() override;
@@ -31,6 +32,10 @@ public:
     // The player's eye height over the ground at (x, z).
     float GetGroundHeight(float x, float z) const;
     SceneManager* GetScene() const { return scene.get(); }
+
+    bool IsEndingTriggered() const override { return endingTriggered; }
+    bool IsInInteractionZone(const glm::vec3& point) const override;
+    void LookAlong(const glm::vec3& direction) override { lookPoint = playerPosition + direction; }
 
     glm::vec3 playerPosition{0.0f};
     glm::vec3 lookPoint{0.0f, 0.0f, -1.0f};

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/State.h"
+#include "ui/State.h"
 
 // Stands in for a screen whose subsystem is not built yet: it logs its
 // creation as every state does, runs, and clears the window to its colour.

@@ -5,18 +5,17 @@
 #include "app/Log.h"
 #include "app/SettingValue.h"
 #include "app/SettingsIO.h"
-#include "app/StateManager.h"
+#include "ui/StateManager.h"
 #include "app/Tween.h"
-#include "scene/InteractiveEntity.h"
+#include "scene/InteractionOwner.h"
 #include "scene/SceneManager.h"
+#include "states/FactoryState.h"
 #include "states/FirstPersonState.h"
 #include "items/UsableEntity.h"
 #include "world/Door.h"
 #include "world/Factory.h"
 #include "world/Port.h"
 #include "world/Room.h"
-
-Entity* RoomNavigationState::focus = nullptr;
 
 RoomNavigationState::RoomNavigationState(Factory* factory, const std::string& factoryFile, Port* port,
                                          const std::string& startRoom)
@@ -41,7 +40,7 @@ RoomNavigationState::~RoomNavigationState() {
     // The room is the factory's, not the scene's, to delete.
     if (room) scene->RemoveEntity3D(room);
     if (ownsFactory) delete factory;
-    if (focus) ClearFocus();
+    if (InteractionOwner::holder) InteractionOwner::Clear();
 }
 
 void RoomNavigationState::LoadFactory() {
@@ -94,24 +93,9 @@ Room* RoomNavigationState::FindStartRoom(const std::vector<Room*>& rooms, const 
     return rooms.front();
 }
 
-void RoomNavigationState::ClearFocus() {
-    focus = nullptr;
-    InteractiveEntity::hoverClaimed = false;
-}
-
-bool RoomNavigationState::IsFocusFree(const Entity* asker) {
-    if (focus) return focus == asker;
-    return !InteractiveEntity::hoverClaimed;
-}
-
-void RoomNavigationState::ClaimFocus(Entity* claimer) {
-    focus = claimer;
-    InteractiveEntity::hoverClaimed = true;
-}
-
 void RoomNavigationState::Update(float dt) {
     PlaceholderState::Update(dt);
-    ClearFocus();
+    InteractionOwner::Clear();
     scene->Update(dt);
 }
 
@@ -143,7 +127,7 @@ void RoomNavigationState::OnDoorOpened(Door* door) {
 
 void RoomNavigationState::EnterRoom(Room* next, Door* arrival) {
     if (!next) return;
-    ClearFocus();
+    InteractionOwner::Clear();
     if (room) {
         room->SaveState();
         scene->RemoveEntity3D(room);
@@ -180,10 +164,25 @@ void RoomNavigationState::EnterFirstPerson() {
 }
 
 void RoomNavigationState::ReturnToFirstPerson() {
-    ClearFocus();
+    InteractionOwner::Clear();
     if (!firstPerson || !owner) return;
     // The change deletes this state; nothing of it is touched afterwards.
     owner->ChangeState(firstPerson.release());
+}
+
+FirstPersonHost* RoomNavigationState::GetFirstPerson() const { return firstPerson.get(); }
+
+void RoomNavigationState::LeaveForExterior(int arrivalPort, const std::string& section) {
+    StateManager& manager = owner ? *owner : AppStateManager;
+    const std::vector<State*>& states = manager.GetStates();
+    if (states.size() > 1 && states[states.size() - 2]->GetName() == "FACTORY_STATE") {
+        auto* exterior = static_cast<FactoryState*>(states[states.size() - 2]);
+        exterior->arrivalIndex = arrivalPort;
+        exterior->StartOutro(0);
+        manager.PopState();
+        return;
+    }
+    manager.ChangeState(new FactoryState(arrivalPort, section, 0));
 }
 
 void RoomNavigationState::SaveLocation() {

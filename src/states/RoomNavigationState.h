@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/TweenOwner.h"
+#include "hosts/RoomHost.h"
 #include "states/PlaceholderState.h"
 
 class Door;
@@ -24,7 +25,7 @@ class SceneManager;
 // Owns its scene, a factory it loaded itself, and the first-person state it
 // made until the stack takes it; a factory handed to it belongs to whoever
 // loaded it.
-class RoomNavigationState : public PlaceholderState {
+class RoomNavigationState : public PlaceholderState, public RoomHost {
 public:
     RoomNavigationState(Factory* factory, const std::string& factoryFile, Port* port, const std::string& startRoom);
     ~RoomNavigationState() override;
@@ -33,34 +34,34 @@ public:
     void Draw() override;
 
     // Turns the camera to the door; the state is busy from then on.
-    void FocusCameraOn(Door* door);
+    void FocusCameraOn(Door* door) override;
     // Zooms into the doorway; when the zoom ends the door is no longer
     // passing.
-    void OnDoorOpened(Door* door);
-    void EnterRoom(Room* room, Door* arrival);
+    void OnDoorOpened(Door* door) override;
+    void EnterRoom(Room* room, Door* arrival) override;
     // Makes the first-person state that will lie beneath this one; this
     // state becomes an overlay over it.
-    void EnterFirstPerson();
+    void EnterFirstPerson() override;
     // Hands the player to the first-person state and leaves at once.
-    void ReturnToFirstPerson();
+    void ReturnToFirstPerson() override;
+    // Back to the exterior below, which flies out of the port; without one a
+    // new exterior replaces the stack.
+    void LeaveForExterior(int port, const std::string& section) override;
 
     // The room named wanted, or the first room when none is named or none
     // has the name (the name comes from the save or the settings: a stale
     // or edited one is logged). Null without rooms.
     static Room* FindStartRoom(const std::vector<Room*>& rooms, const std::string& wanted);
 
-    SceneManager* GetScene() const { return scene.get(); }
-    Room* GetRoom() const { return room; }
+    bool IsBusy() const override { return busy; }
+    bool IsCameraTweening() const override { return cameraTween; }
+    bool IsInventoryOpen() const override { return inventoryOpen; }
+    bool IsInventoryItemUnderCursor() const override { return inventoryItemUnderCursor; }
+    bool IsRevisit() const override { return revisit; }
+    SceneManager* GetScene() const override { return scene.get(); }
+    Room* GetRoom() const override { return room; }
+    FirstPersonHost* GetFirstPerson() const override;
     FirstPersonState* GetFirstPersonState() const { return firstPerson.get(); }
-
-    // The one object that may react to the cursor this frame; cleared at
-    // the start of each update and on entering a room or the first-person
-    // area. A claim also holds off the plain interactive entities.
-    static Entity* focus;
-    static void ClearFocus();
-    // False when another object holds the slot.
-    static bool IsFocusFree(const Entity* asker);
-    static void ClaimFocus(Entity* claimer);
 
     Factory* factory;
     bool busy = false;            // the camera turns to a door

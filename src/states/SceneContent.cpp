@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "app/EnumDefinitions.h"
-#include "render/AmbientLight.h"
-#include "render/DirectionalLight.h"
-#include "render/PointLight.h"
-#include "render/SpotLight.h"
+#include "scene/AmbientLight.h"
+#include "scene/DirectionalLight.h"
+#include "scene/PointLight.h"
+#include "scene/SpotLight.h"
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/SceneManager.h"

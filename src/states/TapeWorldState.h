@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "app/State.h"
-#include "scene/Color.h"
+#include "ui/State.h"
+#include "render/Color.h"
 
 class SceneManager;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/State.h"
+#include "ui/State.h"
 
 // The common base of the ending states; they supply everything else,
 // drawing included.

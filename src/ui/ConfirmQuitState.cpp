@@ -3,7 +3,7 @@
 #include "app/InputBindings.h"
 #include "app/Log.h"
 #include "audio/AudioManager.h"
-#include "scene/FadeTransition.h"
+#include "ui/FadeTransition.h"
 #include "ui/UILabel.h"
 
 ConfirmQuitState::ConfirmQuitState(const std::string& message) : DialogNotification(message, true) {

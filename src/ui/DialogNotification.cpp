@@ -5,7 +5,7 @@
 #include "app/InputState.h"
 #include "app/LocalStringDatabase.h"
 #include "app/Log.h"
-#include "app/Transition.h"
+#include "ui/Transition.h"
 #include "render/ShaderLibrary.h"
 #include "scene/Entity2D.h"
 #include "scene/SceneManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/State.h"
+#include "ui/State.h"
 
 class Callback;
 class Entity2D;

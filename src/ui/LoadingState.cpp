@@ -8,12 +8,12 @@
 #include "app/Callback.h"
 #include "app/EnumDefinitions.h"
 #include "app/Log.h"
-#include "app/Transition.h"
+#include "ui/Transition.h"
 #include "audio/AudioManager.h"
 #include "render/ResourceManager.h"
 #include "render/Texture2D.h"
 #include "scene/Entity2D.h"
-#include "scene/FadeTransition.h"
+#include "ui/FadeTransition.h"
 #include "scene/SceneManager.h"
 
 LoadingState::LoadingState(const std::string& section, Callback* onLoaded) : section(section), onLoaded(onLoaded) {

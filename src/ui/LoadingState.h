@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/State.h"
+#include "ui/State.h"
 
 class Callback;
 class Entity2D;

@@ -11,7 +11,7 @@
 #include "render/ResourceManager.h"
 #include "render/Text.h"
 #include "render/Texture2D.h"
-#include "scene/FadeTransition.h"
+#include "ui/FadeTransition.h"
 #include "scene/SceneManager.h"
 #include "ui/UILabel.h"
 

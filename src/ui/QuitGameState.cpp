@@ -6,7 +6,7 @@
 #include "app/LocalStringDatabase.h"
 #include "app/Log.h"
 #include "render/Texture2D.h"
-#include "scene/FadeTransition.h"
+#include "ui/FadeTransition.h"
 #include "scene/SceneManager.h"
 #include "ui/UILabel.h"
 

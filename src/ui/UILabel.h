@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "scene/Color.h"
+#include "render/Color.h"
 #include "scene/Entity2D.h"
 
 class Callback;

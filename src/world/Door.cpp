@@ -10,7 +10,6 @@
 #include "app/InputState.h"
 #include "app/GameIO.h"
 #include "app/Log.h"
-#include "app/StateManager.h"
 #include "app/Tween.h"
 #include "audio/AudioManager.h"
 #include "puzzles/DoorHandle.h"
@@ -19,16 +18,16 @@
 #include "render/ModelData.h"
 #include "render/ResourceManager.h"
 #include "render/GL.h"
-#include "render/PointLight.h"
-#include "render/AmbientLight.h"
-#include "scene/Random.h"
+#include "scene/PointLight.h"
+#include "scene/AmbientLight.h"
+#include "app/Random.h"
+#include "scene/InteractionOwner.h"
 #include "scene/SceneManager.h"
-#include "states/FactoryState.h"
-#include "states/FirstPersonState.h"
-#include "states/RoomNavigationState.h"
 #include "world/Factory.h"
+#include "hosts/FirstPersonHost.h"
 #include "world/PartHelpers.h"
 #include "world/Room.h"
+#include "hosts/RoomHost.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ bool IsSwing(HingeType type) {
            type == ED::SWING_RIGHT_OUT;
 }
 
-bool RoomStateBlocks(const RoomNavigationState* rs) { return rs->busy || rs->cameraTween || rs->inventoryOpen; }
+bool RoomStateBlocks(const RoomHost* rs) { return rs->IsBusy() || rs->IsCameraTweening() || rs->IsInventoryOpen(); }
 
 }  // namespace
 
@@ -107,7 +106,7 @@ Door::~Door() {
     Tween::RemoveTweensOf(&flapOffset);
 }
 
-RoomNavigationState* Door::RoomStateOf(Room* which) const { return which ? which->navigationState : nullptr; }
+RoomHost* Door::RoomStateOf(Room* which) const { return which ? which->navigationState : nullptr; }
 
 void Door::Setup(HingeType type, int doorId, Room* ownRoom, int destinationDoor, float x, float y, float z,
                  const std::string& destination) {
@@ -504,7 +503,7 @@ void Door::SetHoldAjar(bool value) {
 
 void Door::BeginPassing() {
     if (!room) return;
-    RoomNavigationState* rs = RoomStateOf(room);
+    RoomHost* rs = RoomStateOf(room);
     if (!rs || RoomStateBlocks(rs)) return;
     passing = true;
     MarkVisited();
@@ -514,7 +513,7 @@ void Door::BeginPassing() {
     // The room state is looked up again when the timer fires: it may be gone
     // by then while the door lives on with its factory.
     ReplaceCallback(openedCallback, [this] {
-        if (RoomNavigationState* current = RoomStateOf(room)) current->OnDoorOpened(this);
+        if (RoomHost* current = RoomStateOf(room)) current->OnDoorOpened(this);
     });
     const float delay = hingeType == ED::HEAVY_RIGHT ? 1.75f : 1.0f;
     Tween::DelayedCall(Tweener::GetInstance(), delay, openedCallback, &tweenOwner);
@@ -539,7 +538,7 @@ void Door::OnMotionTimer() {
 }
 
 void Door::FinishPassing() {
-    RoomNavigationState* rs = RoomStateOf(parentRoom);
+    RoomHost* rs = RoomStateOf(parentRoom);
     passing = true;
     MarkVisited();
     if (destinationPort == -1) {
@@ -560,17 +559,9 @@ void Door::FinishPassing() {
         }
         return;
     }
-    StateManager& manager = rs && rs->GetOwner() ? *rs->GetOwner() : AppStateManager;
-    const std::vector<State*>& states = manager.GetStates();
-    if (states.size() > 1 && states[states.size() - 2]->GetName() == "FACTORY_STATE") {
-        auto* exterior = static_cast<FactoryState*>(states[states.size() - 2]);
-        exterior->arrivalIndex = destinationPort;
-        exterior->StartOutro(0);
-        manager.PopState();
-        return;
-    }
+    if (!rs) return;
     Factory* owner = parentRoom ? parentRoom->GetFactory() : nullptr;
-    manager.ChangeState(new FactoryState(destinationPort, owner ? owner->GetSection() : std::string(), 0));
+    rs->LeaveForExterior(destinationPort, owner ? owner->GetSection() : std::string());
 }
 
 void Door::RunEnterEvent() {
@@ -596,23 +587,23 @@ void Door::RunEnterEvent() {
 }
 
 bool Door::IsPlayerInZone() {
-    if (!firstPersonState || firstPersonState->endingTriggered) return false;
+    if (!firstPersonState || firstPersonState->IsEndingTriggered()) return false;
     if (!FindScene()) return false;
-    return InteractionZone::AnyContains(firstPersonState->zones, scene->camera3D.position);
+    return firstPersonState->IsInInteractionZone(scene->camera3D.position);
 }
 
 bool Door::HoverHead(Entity3D* target, Entity3D* second) {
     if (room) {
-        RoomNavigationState* rs = RoomStateOf(room);
+        RoomHost* rs = RoomStateOf(room);
         if (!rs || RoomStateBlocks(rs)) return false;
     }
     if (hingeType == ED::HINGE_NONE) return false;
-    if (!RoomNavigationState::IsFocusFree(this)) return false;
+    if (!InteractionOwner::IsFree(this)) return false;
     if (!FindScene()) return false;
     const bool hit = (target && scene->IsPicked(target->pickingColor)) ||
                      (second && scene->IsPicked(second->pickingColor));
     if (!hit) return false;
-    RoomNavigationState::ClaimFocus(this);
+    InteractionOwner::Claim(this);
     return true;
 }
 
@@ -709,10 +700,10 @@ void Door::Update(float dt) {
         break;
     }
 
-    RoomNavigationState* rs = RoomStateOf(parentRoom);
+    RoomHost* rs = RoomStateOf(parentRoom);
     if (frame) frame->outlineOn = false;
     hovered = false;
-    const bool heldByInventory = rs && rs->inventoryItemUnderCursor;
+    const bool heldByInventory = rs && rs->IsInventoryItemUnderCursor();
 
     if (hingeType == ED::ELEVATOR && ownerState && ownerState->GetRoom()) {
         const std::string shown = ownerState->GetRoom()->GetName();
@@ -721,11 +712,11 @@ void Door::Update(float dt) {
         else if (shown == "room_factory4_b2")
             enabled = GameIO::GetInstance()->HasInt("TAPE_BETA_STATE");
         else if (shown == "room_factory4_c0")
-            enabled = !ownerState->revisit;
+            enabled = !ownerState->IsRevisit();
     }
 
     if (enabled && !passing && !heldByInventory &&
-        ((rs && !rs->cameraTween && !rs->inventoryOpen) || (firstPersonState && IsPlayerInZone()))) {
+        ((rs && !rs->IsCameraTweening() && !rs->IsInventoryOpen()) || (firstPersonState && IsPlayerInZone()))) {
         const bool doorway = UpdateDoorwayHover();
         const bool onPanel = UpdatePanelHover();
         hovered = doorway || onPanel;
@@ -747,10 +738,9 @@ void Door::Update(float dt) {
             if (lock && lock->lockState == ED::LOCKED) locked = true;
     }
 
-    if (portalToFirstPerson && rs && rs->GetFirstPersonState() && rs->GetScene()) {
-        FirstPersonState* fp = rs->GetFirstPersonState();
+    if (portalToFirstPerson && rs && rs->GetFirstPerson() && rs->GetScene()) {
         const glm::mat4 m = rs->GetScene()->camera3D.GetViewMatrix();
-        fp->lookPoint = fp->playerPosition + glm::vec3(m[0][2], -m[1][2], m[2][2]);
+        rs->GetFirstPerson()->LookAlong(glm::vec3(m[0][2], -m[1][2], m[2][2]));
     }
 
     if (panel) panel->glow = state != ED::DOOR_OPEN;

@@ -4,14 +4,15 @@
 
 #include "app/EnumDefinitions.h"
 #include "audio/SoundHandle.h"
+#include "puzzles/GuardedDoor.h"
 #include "scene/Entity3D.h"
 
 class Callback;
 class DoorHandle;
 class DoorLock;
-class FirstPersonState;
+class FirstPersonHost;
 class Room;
-class RoomNavigationState;
+class RoomHost;
 
 // One doorway: a frame, one or two moving panels, handles and a dark
 // blackout quad, chosen by the hinge kind, animated by one openness value
@@ -20,8 +21,8 @@ class RoomNavigationState;
 //
 // The door owns its parts as scene-graph children and its three completion
 // holders (through its tween owner, so every pending timer dies with it).
-// Locks, rooms and the two states are plain pointers it does not own.
-class Door : public Entity3D {
+// Locks, rooms and the two play states are plain pointers it does not own.
+class Door : public Entity3D, public GuardedDoor {
 public:
     explicit Door(const std::string& customTexture);
     ~Door() override;
@@ -39,7 +40,7 @@ public:
     void Open(bool pass);
     void Close();
     void OpenAjar();
-    void SetBlocked(bool value);
+    void SetBlocked(bool value) override;
     void SetHoldAjar(bool value);
     void BeginPassing();
     void OnMotionTimer();
@@ -55,8 +56,8 @@ public:
     bool IsPlayerInZone();
     void UpdateRollTexture();
 
-    RoomNavigationState* ownerState = nullptr;
-    FirstPersonState* firstPersonState = nullptr;
+    RoomHost* ownerState = nullptr;
+    FirstPersonHost* firstPersonState = nullptr;
     std::vector<DoorLock*> locks;
     Entity3D* blackout = nullptr;
     Entity3D* panel = nullptr;
@@ -104,7 +105,7 @@ private:
     void ReplaceCallback(Callback*& slot, F&& function);
     // Swing-kind pan: the camera's x against the door's, scaled down.
     float PanFromCamera();
-    RoomNavigationState* RoomStateOf(Room* which) const;
+    RoomHost* RoomStateOf(Room* which) const;
     bool HoverHead(Entity3D* target, Entity3D* second);
     void CancelOpenness();
 

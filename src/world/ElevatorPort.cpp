@@ -54,7 +54,7 @@ void ElevatorPort::Update(float dt) {
     CopyOutlineToFrame();
 }
 
-void ElevatorPort::Enter(FactoryState*) { ConsumeClick(); }
+void ElevatorPort::Enter(ExteriorHost*) { ConsumeClick(); }
 
 void ElevatorPort::StartRide() {
     idle = false;

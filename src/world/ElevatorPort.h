@@ -14,7 +14,7 @@ public:
 
     void Update(float dt) override;
     void WriteJSON(JsonWriter& writer) override;
-    void Enter(FactoryState* state) override;
+    void Enter(ExteriorHost* state) override;
     void SetOpened(bool) override {}
     void PlayExit() override {}
     void BuildModels() override;

@@ -14,7 +14,7 @@
 #include "app/Log.h"
 #include "effects/TwinkleBudget.h"
 #include "effects/TwinkleVolume.h"
-#include "render/Light.h"
+#include "scene/Light.h"
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
 #include "world/ElevatorPort.h"
@@ -282,7 +282,7 @@ void Factory::LoadObjects() {
     for (Port* port : ports) holder->AddChild(port, 0);
 }
 
-void Factory::SetNavigationState(RoomNavigationState* state) {
+void Factory::SetNavigationState(RoomHost* state) {
     for (Room* room : rooms)
         if (room) room->navigationState = state;
 }

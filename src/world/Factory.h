@@ -4,14 +4,14 @@
 
 #include <rapidjson/document.h>
 
-#include "scene/Color.h"
+#include "render/Color.h"
 
 class Entity3D;
 class Light;
 class ParticleEmitter;
 class Port;
 class Room;
-class RoomNavigationState;
+class RoomHost;
 
 // One outward direction of a factory's outer shape; only the file's first
 // one is flagged.
@@ -55,7 +55,7 @@ public:
     std::vector<Room*> GetRooms() const { return rooms; }
     std::string& GetLabel() { return label; }
     std::string& GetSection() { return section; }
-    void SetNavigationState(RoomNavigationState* state);
+    void SetNavigationState(RoomHost* state);
     std::vector<Port*> GetPorts() const { return ports; }
     std::vector<FactoryNormal>& GetNormals() { return normals; }
     std::vector<ParticleEmitter*> GetEmitters() const { return emitters; }

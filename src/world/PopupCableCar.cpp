@@ -4,7 +4,7 @@
 
 #include "render/ShaderLibrary.h"
 
-PopupCableCar::PopupCableCar(float angle, FactoryState* ownerState, bool mirrored)
+PopupCableCar::PopupCableCar(float angle, ExteriorHost* ownerState, bool mirrored)
     : angle(angle), ownerState(ownerState), mirrored(mirrored) {
     SetPickable(true);
     // Its parts are modelled upside down.

@@ -7,7 +7,7 @@
 #include "app/Tween.h"
 #include "audio/AudioManager.h"
 #include "render/ResourceManager.h"
-#include "states/FactoryState.h"
+#include "hosts/ExteriorHost.h"
 #include "world/Factory.h"
 #include "world/PartHelpers.h"
 
@@ -101,7 +101,7 @@ void Port::Update(float dt) {
     if (!opened && door) door->SetRotation(0.0f, 0.0f, 0.0f);
 }
 
-void Port::Enter(FactoryState* state) {
+void Port::Enter(ExteriorHost* state) {
     ConsumeClick();
     Tweener* engine = Tweener::GetInstance();
     if (wheel) {

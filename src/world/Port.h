@@ -8,7 +8,7 @@
 
 class Callback;
 class Factory;
-class FactoryState;
+class ExteriorHost;
 struct FactoryNormal;
 
 // A doorway on a factory's outside: a hatch in a frame with a hand wheel.
@@ -27,7 +27,7 @@ public:
     void Update(float dt) override;
     void WriteJSON(JsonWriter& writer) override;
 
-    virtual void Enter(FactoryState* state);
+    virtual void Enter(ExteriorHost* state);
     virtual void SetOpened(bool value);
     virtual void PlayExit();
     virtual void BuildModels();

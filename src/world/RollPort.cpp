@@ -2,7 +2,7 @@
 
 #include "app/Tween.h"
 #include "render/ResourceManager.h"
-#include "states/FactoryState.h"
+#include "hosts/ExteriorHost.h"
 #include "world/PartHelpers.h"
 
 namespace {
@@ -48,7 +48,7 @@ void RollPort::UpdateRollTexture() {
     if (door) UploadRolledTexCoords(door, door->scale.y * 0.5f, rolledTexCoords);
 }
 
-void RollPort::Enter(FactoryState* state) {
+void RollPort::Enter(ExteriorHost* state) {
     ConsumeClick();
     if (door) Tween::To({{&door->scale.y, 0.0f}}, kBounce, kOut, 0.0f, nullptr, Tweener::GetInstance(), 1.0f, &tweenOwner);
     opened = true;

@@ -10,7 +10,7 @@ public:
     RollPort();
 
     void Update(float dt) override;
-    void Enter(FactoryState* state) override;
+    void Enter(ExteriorHost* state) override;
     void SetOpened(bool value) override;
     void PlayExit() override;
     void BuildModels() override;

@@ -7,12 +7,12 @@
 #include <glm/vec3.hpp>
 #include <rapidjson/document.h>
 
-#include "scene/Color.h"
+#include "render/Color.h"
 #include "scene/Entity3D.h"
 
 class Door;
 class Factory;
-class RoomNavigationState;
+class RoomHost;
 class UsableEntity;
 
 // One room of a factory interior, loaded from "res/json/rooms/" + name +
@@ -70,7 +70,7 @@ public:
     Entity3D* geometry = nullptr;  // a child
     std::vector<Door*> doors;      // children
     std::map<std::string, std::string> scripts;
-    RoomNavigationState* navigationState = nullptr;  // not owned
+    RoomHost* navigationState = nullptr;  // not owned
     Factory* factory = nullptr;                      // not owned
     std::vector<UsableEntity*> usables;              // children
     std::string wallTexture;

@@ -15,7 +15,7 @@
 #include "render/Text.h"
 #include "render/Texture2D.h"
 #include "render/Surface.h"
-#include "scene/Color.h"
+#include "render/Color.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

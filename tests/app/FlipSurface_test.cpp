@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/Frame.h"
+#include "game/Frame.h"
 
 namespace {
 

@@ -15,7 +15,7 @@ TEST(WireTest, AnAnimatedWireDeliversOnOnceTheFlowHasCrossedIt) {
     wire.rate = 2.0f;
     wire.AttachTo(&source);
     wire.Connect(&target);
-    ASSERT_EQ(source.outgoingWires, (std::vector<Wire*>{&wire}));
+    ASSERT_EQ(source.outgoingWires, (std::vector<PowerLink*>{&wire}));
 
     source.SetPowered(true);
     // 1.5 x rate x dt per update: 0.3 each, so the fourth update arrives.

@@ -1,12 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/TweakBar.h"
-#include "support/LogCapture.h"
 
 namespace {
 
+// The refusals as the layer reports them, in order.
+std::vector<std::string> reported;
+void Collect(const char* message) { reported.emplace_back(message); }
+
+bool WasReported(const std::string& part) {
+    for (const std::string& message : reported)
+        if (message.find(part) != std::string::npos) return true;
+    return false;
+}
+
 TEST(TweakBarTest, DefinitionsAreCheckedBeforeTheyApply) {
-    LogCapture log;
+    reported.clear();
+    TwHandleErrors(&Collect);
     TwBar* bar = TwNewBar("CSB");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(TwNewBar("CSB"), nullptr);  // one bar per name
@@ -44,8 +57,9 @@ TEST(TweakBarTest, DefinitionsAreCheckedBeforeTheyApply) {
     EXPECT_EQ(TwDraw(), 0);          // never initialised
     EXPECT_EQ(TwTerminate(), 1);
     EXPECT_EQ(TwEventSDL(nullptr, 2, 0), 0);
-    EXPECT_TRUE(log.Contains("bad value \"abc\" for \"size\"."));
-    EXPECT_TRUE(log.Contains("the bar to delete does not exist."));
+    EXPECT_TRUE(WasReported("bad value \"abc\" for \"size\"."));
+    EXPECT_TRUE(WasReported("the bar to delete does not exist."));
+    TwHandleErrors(nullptr);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "app/AppGlobals.h"
 #include "render/Camera2D.h"
 #include "render/Camera3D.h"
-#include "scene/Random.h"
+#include "app/Random.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "app/AppGlobals.h"
-#include "app/State.h"
+#include "ui/State.h"
 #include "render/Draw2D.h"
 #include "render/Framebuffer.h"
 #include "render/GL.h"
@@ -18,7 +18,7 @@
 #include "render/ScreenQuad.h"
 #include "render/Shader.h"
 #include "render/ShaderLibrary.h"
-#include "scene/Color.h"
+#include "render/Color.h"
 #include "support/GlWindow.h"
 
 namespace {

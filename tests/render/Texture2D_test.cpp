@@ -10,7 +10,7 @@
 #include "render/Surface.h"
 #include "render/Text.h"
 #include "render/Texture2D.h"
-#include "scene/Color.h"
+#include "render/Color.h"
 #include "support/RecordingGL.h"
 #include "support/TempDir.h"
 #include "render/RenderFixtures.h"

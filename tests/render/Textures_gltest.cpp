@@ -18,7 +18,7 @@
 #include "render/Text.h"
 #include "render/Texture2D.h"
 #include "render/TextureCubemap.h"
-#include "scene/Color.h"
+#include "render/Color.h"
 #include "support/GlWindow.h"
 #include "support/TempDir.h"
 

@@ -10,7 +10,7 @@
 #include "render/TextureCubemap.h"
 #include "scene/CubemapProbe.h"
 #include "scene/EntityTestSupport.h"
-#include "scene/Random.h"
+#include "app/Random.h"
 #include "scene/SceneManager.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGL.h"

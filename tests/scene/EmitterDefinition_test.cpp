@@ -9,7 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "app/JsonFile.h"
-#include "effects/PathNodes.h"
+#include "scene/PathNodes.h"
 #include "scene/EmitterDefinition.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/ParticleTestSupport.h"

@@ -7,10 +7,10 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "render/DirectionalLight.h"
+#include "scene/DirectionalLight.h"
 #include "render/MeshData.h"
 #include "render/ModelData.h"
-#include "render/PointLight.h"
+#include "scene/PointLight.h"
 #include "render/RenderFixtures.h"
 #include "render/ResourceManager.h"
 #include "render/ShaderLibrary.h"

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "nature/Wire.h"
-#include "render/PointLight.h"
-#include "render/SpotLight.h"
+#include "scene/PointLight.h"
+#include "scene/SpotLight.h"
 #include "scene/EntityTestSupport.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/SceneManager.h"

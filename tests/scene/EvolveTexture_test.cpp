@@ -9,7 +9,7 @@
 
 #include "app/AppGlobals.h"
 #include "scene/EvolveTexture.h"
-#include "scene/Random.h"
+#include "app/Random.h"
 #include "scene/SceneManager.h"
 #include "support/RecordingGL.h"
 

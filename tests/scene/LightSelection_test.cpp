@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "render/DirectionalLight.h"
+#include "scene/DirectionalLight.h"
 #include "render/Material.h"
-#include "render/PointLight.h"
+#include "scene/PointLight.h"
 #include "render/ResourceManager.h"
 #include "render/Shader.h"
-#include "render/SpotLight.h"
+#include "scene/SpotLight.h"
 #include "scene/Entity3D.h"
 #include "scene/LightSelection.h"
 #include "scene/SceneManager.h"

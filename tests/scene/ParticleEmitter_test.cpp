@@ -15,7 +15,7 @@
 #include "scene/Particle.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/ParticleTestSupport.h"
-#include "scene/Random.h"
+#include "app/Random.h"
 #include "scene/SceneManager.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGL.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Frame.h"
+#include "game/Frame.h"
 #include "app/Tweener.h"
 #include "support/TempDir.h"
 

@@ -12,7 +12,7 @@
 #include "render/GlProbe.h"
 #include "render/MeshData.h"
 #include "render/ModelData.h"
-#include "render/PointLight.h"
+#include "scene/PointLight.h"
 #include "render/RenderFixtures.h"
 #include "render/ResourceManager.h"
 #include "render/ScreenQuad.h"

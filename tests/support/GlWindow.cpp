@@ -3,7 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/AppGlobals.h"
-#include "app/Startup.h"
+#include "game/Startup.h"
 #include "render/ScreenQuad.h"
 #include "scene/Entity2D.h"
 

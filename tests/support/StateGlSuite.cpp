@@ -6,6 +6,7 @@
 
 #include "app/InputBindings.h"
 #include "app/Tweener.h"
+#include "menus/PauseState.h"
 #include "render/ResourceManager.h"
 
 Uint8 StateGlSuite::keys[InputState::kKeyCount];
@@ -26,6 +27,8 @@ void StateGlSuite::SetUpTestSuite() {
     ResourceManager::GetInstance()->ReadManifest("res/manifest.json");
     ASSERT_EQ(TTF_Init(), 0);
     LoadInputBindings();
+    // As start-up connects it.
+    State::SetPauseMenuMaker(&PauseState::Make);
     window = new SceneGlWindow(128, 72);
 }
 

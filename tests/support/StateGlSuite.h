@@ -4,7 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/InputState.h"
-#include "app/StateManager.h"
+#include "ui/StateManager.h"
 #include "support/SceneGlWindow.h"
 
 // Runs game states by hand in a small GL window: the content's manifest,

@@ -1,6 +1,6 @@
 #include "support/VirtualPad.h"
 
-#include "app/Frame.h"
+#include "game/Frame.h"
 #include "app/InputState.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
-#include "app/Frame.h"
+#include "game/Frame.h"
 #include "app/InputBindings.h"
 #include "app/InputState.h"
 #include "app/LocalStringDatabase.h"
-#include "app/StateManager.h"
+#include "ui/StateManager.h"
 #include "app/Tweener.h"
 #include "render/GL.h"
 #include "render/Texture2D.h"

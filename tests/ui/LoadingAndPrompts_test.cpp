@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/Callback.h"
-#include "app/StateManager.h"
-#include "app/Transition.h"
+#include "ui/StateManager.h"
+#include "ui/Transition.h"
 #include "render/ResourceManager.h"
 #include "render/Texture2D.h"
 #include "ui/CinemaState.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/InteractionOwner.h"
 #include "app/EnumDefinitions.h"
 #include "audio/AudioManager.h"
 #include "app/GameIO.h"
@@ -65,12 +66,12 @@ protected:
         GameIO::GetInstance()->Erase();
         PlayedSounds().clear();
         Door::playSound = &RecordSound;
-        RoomNavigationState::ClearFocus();
+        InteractionOwner::Clear();
         InputState::GetInstance()->inputMode = 0;
     }
     void TearDown() override {
         Door::playSound = &AudioManager::PlaySound;
-        RoomNavigationState::ClearFocus();
+        InteractionOwner::Clear();
         SetClick(false);
         GameIO::GetInstance()->Erase();
         ResourceManager::GetInstance()->Release();
@@ -126,7 +127,7 @@ struct TwoRooms {
     // Puts the colour under the cursor and clicks on it with one update.
     void ClickOn(Entity3D* part, Door* which = nullptr) {
         Scene()->pickedColors = {part->pickingColor};
-        RoomNavigationState::ClearFocus();
+        InteractionOwner::Clear();
         SetClick(true);
         (which ? which : door)->Update(0.01f);
         SetClick(false);

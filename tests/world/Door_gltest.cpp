@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/EnumDefinitions.h"
-#include "render/AmbientLight.h"
-#include "render/DirectionalLight.h"
+#include "scene/AmbientLight.h"
+#include "scene/DirectionalLight.h"
 #include "render/GL.h"
 #include "scene/SceneManager.h"
 #include "support/LogCapture.h"

@@ -9,14 +9,15 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "scene/InteractionOwner.h"
 #include "app/AppGlobals.h"
-#include "app/StateManager.h"
+#include "ui/StateManager.h"
 #include "puzzles/DoorHandle.h"
 #include "puzzles/DoorLock.h"
-#include "render/AmbientLight.h"
+#include "scene/AmbientLight.h"
 #include "render/MeshData.h"
 #include "render/ModelData.h"
-#include "render/PointLight.h"
+#include "scene/PointLight.h"
 #include "states/FactoryState.h"
 #include "states/FirstPersonState.h"
 #include "world/DoorTestSupport.h"
@@ -505,7 +506,7 @@ TEST_F(DoorTest, ClickToFinishPassing) {
         world.Scene()->pickedColors = {door->panel->pickingColor};
         door->Update(0.01f);
         EXPECT_TRUE(door->hovered);
-        EXPECT_EQ(RoomNavigationState::focus, door);
+        EXPECT_EQ(InteractionOwner::holder, door);
         EXPECT_EQ(door->state, ED::DOOR_CLOSED);  // hovering alone does nothing
 
         world.ClickOn(door->panel);
@@ -555,7 +556,7 @@ TEST_F(DoorTest, HoverNeedsAFreeRoomState) {
         {"item under cursor", [](TwoRooms& w) { w.state->inventoryItemUnderCursor = true; }, false},
         {"disabled", [](TwoRooms& w) { w.door->enabled = false; }, false},
         {"passing", [](TwoRooms& w) { w.door->passing = true; }, false},
-        {"focus taken", [](TwoRooms& w) { RoomNavigationState::ClaimFocus(w.arrival); }, false},
+        {"focus taken", [](TwoRooms& w) { InteractionOwner::Claim(w.arrival); }, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -567,7 +568,7 @@ TEST_F(DoorTest, HoverNeedsAFreeRoomState) {
         EXPECT_EQ(world.door->hovered, r.hovered);
         EXPECT_EQ(world.door->frame->outlineOn, r.hovered);
         EXPECT_EQ(CursorRequest, r.hovered ? CURSOR_HAND : 0);
-        RoomNavigationState::ClearFocus();
+        InteractionOwner::Clear();
     }
     CursorRequest = 0;
     // A doorway without a door is never hovered.
@@ -616,14 +617,14 @@ TEST_F(DoorTest, FirstPersonDoorAnswersInsideItsZone) {
     struct Row { glm::vec3 camera; bool ending; bool hovered; };
     const Row rows[] = {{{0, 0, 5}, false, true}, {{0, 0, 10}, false, false}, {{0, 0, 5}, true, false}};
     for (const Row& r : rows) {
-        RoomNavigationState::ClearFocus();
+        InteractionOwner::Clear();
         fp.GetScene()->camera3D.position = r.camera;
         fp.endingTriggered = r.ending;
         door->Update(0.01f);
         EXPECT_EQ(door->hovered, r.hovered) << r.camera.z << " " << r.ending;
     }
     // Its click is refused: it stays shut.
-    RoomNavigationState::ClearFocus();
+    InteractionOwner::Clear();
     fp.endingTriggered = false;
     fp.GetScene()->camera3D.position = glm::vec3(0, 0, 5);
     SetClick(true);

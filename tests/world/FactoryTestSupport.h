@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/InteractionOwner.h"
 #include "app/EnumDefinitions.h"
 #include "app/GameIO.h"
 #include "app/InputBindings.h"
@@ -58,12 +59,12 @@ protected:
         PlayedSounds().clear();
         Port::playSound = &RecordSound;
         Door::playSound = &RecordSound;
-        RoomNavigationState::ClearFocus();
+        InteractionOwner::Clear();
     }
     void TearDown() override {
         Port::playSound = &AudioManager::PlaySound;
         Door::playSound = &AudioManager::PlaySound;
-        RoomNavigationState::ClearFocus();
+        InteractionOwner::Clear();
         SetClick(false);
         GameIO::GetInstance()->Erase();
         Entity2D::DestroySharedQuad();

@@ -11,8 +11,8 @@
 #include <rapidjson/document.h>
 
 #include "app/DataFile.h"
+#include "scene/Light.h"
 #include "effects/TwinkleBudget.h"
-#include "render/Light.h"
 #include "scene/CubemapProbe.h"
 #include "scene/ParticleEmitter.h"
 #include "world/ElevatorPort.h"
@@ -81,7 +81,7 @@ TEST_F(FactoryTest, TheTopKeysNormalsAndRooms) {
     EXPECT_EQ(rooms[1]->GetName(), "room_factory0_b0");
     EXPECT_FALSE(rooms[1]->GetDoors().empty());
     for (Room* room : rooms) EXPECT_EQ(room->GetFactory(), factory.get());
-    factory->SetNavigationState(reinterpret_cast<RoomNavigationState*>(factory.get()));
+    factory->SetNavigationState(reinterpret_cast<RoomHost*>(factory.get()));
     for (Room* room : rooms) EXPECT_EQ(static_cast<void*>(room->navigationState), factory.get());
     factory->SetNavigationState(nullptr);
     EXPECT_EQ(factory->GetRoot(), nullptr);

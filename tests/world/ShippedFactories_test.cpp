@@ -9,7 +9,7 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "app/StateManager.h"
+#include "ui/StateManager.h"
 #include "render/ModelData.h"
 #include "scene/ParticleEmitter.h"
 #include "states/FactoryState.h"

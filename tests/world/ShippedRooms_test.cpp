@@ -8,8 +8,8 @@
 
 #include "app/EnumDefinitions.h"
 #include "app/GameIO.h"
-#include "render/Light.h"
-#include "render/PointLight.h"
+#include "scene/Light.h"
+#include "scene/PointLight.h"
 #include "world/Door.h"
 #include "world/Room.h"
 #include "world/WorldTestSupport.h"

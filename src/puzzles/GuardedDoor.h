@@ -1,0 +1,11 @@
+#pragma once
+
+// What a lock does to the door it guards. The room's door implements it;
+// the puzzles lie below the rooms, so a lock holds its door through this.
+class GuardedDoor {
+public:
+    virtual ~GuardedDoor() = default;
+
+    // On false the door stays blocked while any of its locks is LOCKED.
+    virtual void SetBlocked(bool value) = 0;
+};

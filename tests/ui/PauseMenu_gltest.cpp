@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "app/AppGlobals.h"
+#include "ui/State.h"
+#include "ui/StateManager.h"
+#include "render/Framebuffer.h"
+#include "render/GL.h"
+#include "render/ShaderLibrary.h"
+#include "support/GlWindow.h"
+#include "menus/PauseState.h"
+
+namespace {
+
+class PlayState : public State {
+public:
+    PlayState() { name = "Play"; }
+    void Draw() override {}
+    void OnPause() override { paused = true; }
+    bool paused = false;
+};
+
+TEST(PauseMenuGlTest, OpeningThePauseMenuPushesThePauseScreenOverTheState) {
+    GlWindow window(64, 48);
+    ASSERT_TRUE(window.Ok());
+    StateManager manager;
+    auto* play = new PlayState();
+    manager.PushState(play);
+
+    // The last finished picture sits in the ring's second target.
+    ShaderLibrary::GetInstance()->BuildShaders();
+    ASSERT_EQ(CreateFramebuffers(), 0);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, FramebufferB->name);
+    GL::Viewport(WindowWidth, WindowHeight);
+    GL::ClearColor(0.0f, 0.5f, 1.0f, 1.0f);
+    GL::Clear(GL_COLOR_BUFFER_BIT);
+
+    // Without a maker (start-up registers it) the game goes on unpaused.
+    State::SetPauseMenuMaker(nullptr);
+    play->OpenPauseMenu();
+    EXPECT_FALSE(play->paused);
+    EXPECT_EQ(manager.GetStates().size(), 1u);
+
+    State::SetPauseMenuMaker(&PauseState::Make);
+    play->OpenPauseMenu();
+    EXPECT_TRUE(play->paused);
+    ASSERT_EQ(manager.GetStates().size(), 2u);
+    EXPECT_EQ(manager.GetTop()->GetName(), "PauseState");
+    EXPECT_FALSE(play->IsActive());
+
+    // The pause screen shows that picture, blurred: a flat one stays flat.
+    auto* pause = dynamic_cast<PauseState*>(manager.GetTop());
+    ASSERT_NE(pause, nullptr);
+    ASSERT_NE(pause->GetBlurTarget(), nullptr);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, pause->GetBlurTarget()->name);
+    unsigned char pixel[4] = {0, 0, 0, 0};
+    GL::ReadPixels(WindowWidth / 2, WindowHeight / 2, 1, 1, GL_RGBA, pixel);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_NEAR(pixel[0], 0, 2);
+    EXPECT_NEAR(pixel[1], 128, 2);
+    EXPECT_NEAR(pixel[2], 255, 2);
+    DeleteFramebuffers();
+    ShaderLibrary::GetInstance()->Release();
+    manager.Clear();  // the pause screen frees its screen copy while GL is up
+}
+
+}  // namespace
