@@ -89,6 +89,7 @@ public:
     glm::vec2 mousePosition{0.f, 0.f};
     glm::vec2 previousMousePosition{0.f, 0.f};
     // A user that consumes a click clears leftRaw and leftNow.
+    void ConsumeClick() { leftRaw = leftNow = false; }
     bool leftRaw = false, leftNow = false, leftBefore = false;
     int wheel = 0;  // vertical amount of this frame's last wheel event
     bool middleRaw = false, middleNow = false, middleBefore = false;

@@ -3,15 +3,15 @@
 
 class RoomHost;
 
-// Base of everything the player operates or drops an item onto. The item
-// handed to Use belongs to the object from then on.
+// Base of everything the player operates or drops an item onto: switches,
+// buttons, pegs, locks, sockets. CanUse is always asked before Use, and the
+// item handed to Use belongs to the object from then on.
 class UsableEntity : public Entity3D {
 public:
     UsableEntity();
     ~UsableEntity() override;
 
-    // Whether the object takes this item now; CanUse is always asked before
-    // Use.
+    // Whether the object takes this item now; the base takes nothing.
     virtual bool CanUse(Entity3D* item);
     virtual void Use(Entity3D* item);
 

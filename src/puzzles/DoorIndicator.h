@@ -6,4 +6,6 @@
 class DoorIndicator : public DoorLock {
 public:
     DoorIndicator();
+    // Power opens it, never a gem.
+    bool CanUse(Entity3D* item) override;
 };

@@ -2,6 +2,7 @@
 
 #include "app/GameIO.h"
 #include "app/Random.h"
+#include "items/Pickup.h"
 #include "puzzles/GuardedDoor.h"
 
 DoorLock::DoorLock(int lockId) : id(lockId) {
@@ -20,7 +21,13 @@ bool DoorLock::CanUse(Entity3D* item) {
 void DoorLock::Use(Entity3D* item) { InsertGem(item, false, true); }
 
 void DoorLock::InsertGem(Entity3D* item, bool, bool save) {
-    if (item) AddChild(item);
+    if (item) {
+        if (auto* pickup = dynamic_cast<Pickup*>(item)) pickup->held = true;
+        item->SetParent(nullptr);
+        AddChild(item);
+        // Its light and sparkles enter the lock's scene with it.
+        if (item->scene) item->OnAddedToScene(item->scene);
+    }
     lockState = EnumDefinitions::UNLOCKED;
     if (save) GameIO::GetInstance()->SetBool(UnlockedKey(), true, true);
     if (door) door->SetBlocked(false);

@@ -9,6 +9,15 @@ public:
     Color& operator=(const Color& other) = default;
     virtual ~Color() = default;
 
+    // The same picking colour: every component agrees once scaled to 255
+    // and truncated, as the picking pass stores it.
+    bool Matches(const Color& other) const {
+        return static_cast<int>(r * 255.0f) == static_cast<int>(other.r * 255.0f) &&
+               static_cast<int>(g * 255.0f) == static_cast<int>(other.g * 255.0f) &&
+               static_cast<int>(b * 255.0f) == static_cast<int>(other.b * 255.0f) &&
+               static_cast<int>(a * 255.0f) == static_cast<int>(other.a * 255.0f);
+    }
+
     float r = 0.0f;
     float g = 0.0f;
     float b = 0.0f;

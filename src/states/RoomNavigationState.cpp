@@ -11,7 +11,13 @@
 #include "scene/SceneManager.h"
 #include "states/FactoryState.h"
 #include "states/FirstPersonState.h"
+#include "app/AppGlobals.h"
+#include "items/GearPickup.h"
+#include "items/GemPickup.h"
+#include "items/Inventory.h"
+#include "items/LensPickup.h"
 #include "items/UsableEntity.h"
+#include "states/BetweenState.h"
 #include "world/Door.h"
 #include "world/Factory.h"
 #include "world/Port.h"
@@ -36,6 +42,14 @@ RoomNavigationState::~RoomNavigationState() {
         if (known->navigationState == this) known->navigationState = nullptr;
         for (Door* door : known->GetDoors())
             if (door && door->ownerState == this) door->ownerState = nullptr;
+        for (Entity* child : known->children) {
+            if (auto* gear = dynamic_cast<GearPickup*>(child))
+                if (gear->owner == this) gear->owner = nullptr;
+            if (auto* lens = dynamic_cast<LensPickup*>(child))
+                if (lens->owner == this) lens->owner = nullptr;
+        }
+        for (UsableEntity* usable : known->GetLocks())
+            if (usable && usable->navigationState == this) usable->navigationState = nullptr;
     }
     // The room is the factory's, not the scene's, to delete.
     if (room) scene->RemoveEntity3D(room);
@@ -54,6 +68,8 @@ void RoomNavigationState::LoadFactory() {
         ownsFactory = true;
     }
     factory->SetNavigationState(this);
+    inventory = new Inventory(this, false);
+    scene->AddEntity3D(inventory);
     const std::vector<Room*> rooms = factory->GetRooms();
 
     if (port) {
@@ -96,7 +112,42 @@ Room* RoomNavigationState::FindStartRoom(const std::vector<Room*>& rooms, const 
 void RoomNavigationState::Update(float dt) {
     PlaceholderState::Update(dt);
     InteractionOwner::Clear();
+    CursorHint = 0;
     scene->Update(dt);
+    if (room) scene->dofFocusEnd = scene->dofFocusStart + room->dofSpread + extraFocusSpread;
+}
+
+bool RoomNavigationState::IsInventoryItemUnderCursor() const {
+    return inventoryItemUnderCursor || (inventory && inventory->hovering);
+}
+
+std::string RoomNavigationState::GetRoomName() const { return room ? room->GetName() : std::string(); }
+
+std::vector<UsableEntity*> RoomNavigationState::GetUsables() const {
+    return room ? room->GetLocks() : std::vector<UsableEntity*>();
+}
+
+std::string RoomNavigationState::GetFactoryLabel() const { return factory ? factory->GetLabel() : std::string(); }
+
+void RoomNavigationState::OpenHub(unsigned hubIndex) {
+    StateManager& manager = owner ? *owner : AppStateManager;
+    manager.PushState(new BetweenState(hubIndex, "", 1));
+}
+
+void RoomNavigationState::OnReturnFromTapeWorld(Pickup* gem) {
+    if (!gem) return;
+    if (gem->scene) gem->scene->RemoveEntity3D(gem);
+    gem->invertColor = false;
+    gem->scene = nullptr;
+    gem->collected = false;
+    // The tape world is closing: nothing of it may be reached through the gem.
+    gem->ownerState = nullptr;
+    if (!inventory) {
+        Log::Write("A gem came back from a tape world to a room state without an inventory; it is let go.");
+        delete gem;
+        return;
+    }
+    inventory->AddItem(0.5f, gem);
 }
 
 void RoomNavigationState::Draw() {
@@ -134,7 +185,12 @@ void RoomNavigationState::EnterRoom(Room* next, Door* arrival) {
     }
     room = next;
     room->navigationState = this;
-    scene->AddEntity3D(room);
+    if (!inventory) {
+        inventory = new Inventory(this, false);
+        scene->AddEntity3D(inventory);
+    }
+    // First: the row of items is drawn over the room.
+    scene->AddEntity3D(room, 0);
     if (!room->geometry) room->BuildGeometry();
     room->LoadState();
     for (Door* door : room->GetDoors()) {
@@ -144,6 +200,10 @@ void RoomNavigationState::EnterRoom(Room* next, Door* arrival) {
     }
     for (UsableEntity* usable : room->GetLocks())
         if (usable) usable->navigationState = this;
+    for (Entity* child : room->children) {
+        if (auto* gear = dynamic_cast<GearPickup*>(child)) gear->owner = this;
+        if (auto* lens = dynamic_cast<LensPickup*>(child)) lens->owner = this;
+    }
     room->OnLoad();
     SaveLocation();
     busy = false;

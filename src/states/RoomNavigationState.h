@@ -11,9 +11,12 @@ class Door;
 class Entity;
 class Factory;
 class FirstPersonState;
+class Inventory;
+class Pickup;
 class Port;
 class Room;
 class SceneManager;
+class UsableEntity;
 
 // Stand-in for the room state until its own subsystem comes: it shows one
 // room of a factory in its scene and gives the doors what they call back
@@ -22,6 +25,9 @@ class SceneManager;
 // "START_FACTORY" names) without its exterior; it starts at the arrival
 // port's room and door, or in the start room (the setting "START_ROOM" when
 // no name is given) through its first door.
+// Its inventory row is a root of its scene, built once the factory is
+// loaded; it owns the gears and lenses collected in the rooms and the gems a
+// tape world hands back.
 // Owns its scene, a factory it loaded itself, and the first-person state it
 // made until the stack takes it; a factory handed to it belongs to whoever
 // loaded it.
@@ -47,6 +53,11 @@ public:
     // Back to the exterior below, which flies out of the port; without one a
     // new exterior replaces the stack.
     void LeaveForExterior(int port, const std::string& section) override;
+    // Pushes the home hub of that index over this state.
+    void OpenHub(unsigned hubIndex) override;
+    // Back from a tape world: the gem it handed over, if any, leaves that
+    // world's scene and joins the inventory.
+    void OnReturnFromTapeWorld(Pickup* gem);
 
     // The room named wanted, or the first room when none is named or none
     // has the name (the name comes from the save or the settings: a stale
@@ -56,18 +67,25 @@ public:
     bool IsBusy() const override { return busy; }
     bool IsCameraTweening() const override { return cameraTween; }
     bool IsInventoryOpen() const override { return inventoryOpen; }
-    bool IsInventoryItemUnderCursor() const override { return inventoryItemUnderCursor; }
+    bool IsInventoryItemUnderCursor() const override;
     bool IsRevisit() const override { return revisit; }
     SceneManager* GetScene() const override { return scene.get(); }
     Room* GetRoom() const override { return room; }
+    std::string GetRoomName() const override;
+    std::vector<UsableEntity*> GetUsables() const override;
+    Inventory* GetInventory() const override { return inventory; }
+    std::string GetFactoryLabel() const override;
+    float GetExtraFocusSpread() const override { return extraFocusSpread; }
+    void SetExtraFocusSpread(float spread) override { extraFocusSpread = spread; }
     FirstPersonHost* GetFirstPerson() const override;
     FirstPersonState* GetFirstPersonState() const { return firstPerson.get(); }
 
     Factory* factory;
     bool busy = false;            // the camera turns to a door
     bool cameraTween = false;     // the camera turns toward the deck
-    bool inventoryOpen = false;
+    bool inventoryOpen = false;  // the tape shelf is open: never yet
     bool inventoryItemUnderCursor = false;
+    float extraFocusSpread = 0.0f;
     bool revisit = false;         // the factory was entered from the revisit screen
 
     // Set by the loader, or by the pause menu when no exterior state holds
@@ -84,6 +102,7 @@ private:
     Port* port;
     std::string startRoom;
     Room* room = nullptr;  // not owned
+    Inventory* inventory = nullptr;  // a root of the scene
     std::unique_ptr<SceneManager> scene;
     std::unique_ptr<FirstPersonState> firstPerson;
     TweenOwner tweenOwner;

@@ -3,6 +3,10 @@
 #include <glm/vec3.hpp>
 
 #include "app/DataFile.h"
+#include "app/GameIO.h"
+#include "items/GemPickup.h"
+#include "states/RoomNavigationState.h"
+#include "ui/StateManager.h"
 #include "app/JsonFile.h"
 #include "app/Log.h"
 #include "scene/SceneManager.h"
@@ -47,6 +51,17 @@ void TapeWorldState::LoadTapeWorld() {
         backgroundColor = Color(rgb.x / 255.0f, rgb.y / 255.0f, rgb.z / 255.0f, 1.0f);
 
     const SceneContentCounts counts = AddSceneContent(document, *scene);
+    const bool gemTaken = GameIO::GetInstance()->GetBool(GemPickup::GemKeyOf(tapeName));
+    for (Entity3D* entity : scene->entities3D) {
+        auto* gem = dynamic_cast<GemPickup*>(entity);
+        if (!gem) continue;
+        if (gemTaken) {
+            gem->SetDeleteOnRemoval(true);
+            gem->MarkForRemoval();
+        } else {
+            gem->ownerState = this;
+        }
+    }
 
     glm::vec3 position(0.0f), look(0.0f, 0.0f, 20.0f);
     auto camera = document.FindMember("camera");
@@ -68,4 +83,24 @@ void TapeWorldState::Update(float dt) {
 void TapeWorldState::Draw() {
     scene->clearColor = backgroundColor;
     scene->Render(false, true);
+}
+
+void TapeWorldState::OnGemCollected(Pickup* gem) {
+    RoomNavigationState* below = nullptr;
+    if (owner) {
+        const std::vector<State*>& states = owner->GetStates();
+        for (size_t i = 1; i < states.size(); ++i)
+            if (states[i] == this) below = dynamic_cast<RoomNavigationState*>(states[i - 1]);
+    }
+    if (!below) {
+        Log::Write("The gem of \"" + tapeName + "\" was collected with no room below to take it; it is let go.");
+        if (gem) {
+            scene->RemoveEntity3D(gem);
+            delete gem;
+        }
+        return;
+    }
+    below->OnReturnFromTapeWorld(gem);
+    // This state is deleted here: nothing of it is touched afterwards.
+    owner->PopState();
 }

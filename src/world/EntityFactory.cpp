@@ -19,6 +19,7 @@
 #include "world/DecorativeRecords.h"
 #include "world/EngineRecords.h"
 #include "world/EntityProperties.h"
+#include "world/ItemRecords.h"
 
 namespace {
 
@@ -189,6 +190,7 @@ void EnsureEngineRecords() {
     registered = true;
     RegisterEngineRecords();
     RegisterDecorativeRecords();
+    RegisterItemRecords();
 }
 
 }  // namespace

@@ -7,9 +7,7 @@
 #include "scene/Entity3D.h"
 
 void ConsumeClick() {
-    InputState* input = InputState::GetInstance();
-    input->leftRaw = false;
-    input->leftNow = false;
+    InputState::GetInstance()->ConsumeClick();
 }
 
 void UploadRolledTexCoords(Entity3D* part, float factor, std::vector<float>& scratch) {

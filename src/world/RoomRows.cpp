@@ -6,7 +6,9 @@
 #include "app/EnumDefinitions.h"
 #include "app/GameIO.h"
 #include "app/Log.h"
+#include "items/GearPickup.h"
 #include "items/GemPickup.h"
+#include "items/LensPickup.h"
 #include "nature/Wire.h"
 #include "puzzles/DoorIndicator.h"
 #include "puzzles/DoorLock.h"
@@ -85,6 +87,25 @@ void WireWire(Room& room, Entity* entity, const std::vector<Entity*>&) {
     if (Entity* target = ChildAt(room, wire->destinationIndex, "destinationIndex")) wire->Connect(target);
 }
 
+// A pickup the player took leaves the room at once, deleted: it is not
+// built again, and nothing points at it yet.
+void LeaveIfTaken(Room& room, Entity* child, const std::string& key) {
+    GameIO* io = GameIO::GetInstance();
+    if (!io->HasBool(key) || io->GetBool(key)) return;
+    child->SetDeleteOnRemoval(true);
+    child->MarkForRemoval();
+    room.PurgeRemovedChildren();
+    delete child;
+}
+
+void RestoreGear(Room& room, Entity* child) {
+    if (auto* gear = dynamic_cast<GearPickup*>(child)) LeaveIfTaken(room, child, gear->GetPresentKey(room.name));
+}
+
+void RestoreLens(Room& room, Entity* child) {
+    if (auto* lens = dynamic_cast<LensPickup*>(child)) LeaveIfTaken(room, child, lens->GetPresentKey(room.name));
+}
+
 void EnsureRows() {
     static bool registered = false;
     if (registered) return;
@@ -92,6 +113,8 @@ void EnsureRows() {
     WiringRows()[EnumDefinitions::LOCK] = WireLock;
     WiringRows()[EnumDefinitions::DOOR_INDICATOR] = WireDoorIndicator;
     WiringRows()[EnumDefinitions::WIRE] = WireWire;
+    RestoreRows()[EnumDefinitions::GEAR_PICKUP] = RestoreGear;
+    RestoreRows()[EnumDefinitions::LENS] = RestoreLens;
 }
 
 }  // namespace

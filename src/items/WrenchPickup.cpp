@@ -1,0 +1,4 @@
+#include "items/WrenchPickup.h"
+
+WrenchPickup::WrenchPickup() : LightbulbPickup("wrench", "WRENCH") {}
+WrenchPickup::~WrenchPickup() = default;

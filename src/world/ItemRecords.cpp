@@ -1,0 +1,85 @@
+#include "world/ItemRecords.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/DataFile.h"
+#include "app/EnumDefinitions.h"
+#include "app/Log.h"
+#include "app/Random.h"
+#include "items/GearPickup.h"
+#include "items/GemPickup.h"
+#include "items/LensPickup.h"
+#include "items/LightbulbPickup.h"
+#include "items/WrenchPickup.h"
+#include "render/ResourceManager.h"
+#include "world/EntityFactory.h"
+#include "world/EntityProperties.h"
+
+namespace {
+
+// An integer, as the bag holds one; a decimal, a text or a switch is not.
+bool HoldsInt(const EntityProperties& bag, const std::string& key) {
+    return bag.GetInt(key) != -1 || bag.GetFloat(key) == -1.0f;
+}
+
+// The pickup's number in its room, part of its saved keys. Without a usable
+// one it draws a random one, so the pickup comes back on every load.
+int ReadPickupId(const EntityProperties& bag, const char* tag) {
+    const std::string kind = std::string("A ") + tag;
+    if (!bag.Has("id")) {
+        Log::Write(kind + " has no \"id\"; it takes a random one, so whether it was collected is forgotten at each load.");
+    } else if (!HoldsInt(bag, "id")) {
+        Log::Write(kind + "'s \"id\" is not a whole number; it takes a random one.");
+    } else if (bag.GetInt("id") < 0) {
+        Log::Write(kind + "'s \"id\" " + std::to_string(bag.GetInt("id")) + " is negative; it takes a random one.");
+    } else {
+        return bag.GetInt("id");
+    }
+    return RandomInt(0, 16384);
+}
+
+Entity* BuildGem(EntityProperties& bag) {
+    float modScale = 1.0f;
+    if (bag.Has("modScale")) {
+        const float value = bag.GetFloat("modScale");
+        if (bag.GetString("modScale").empty() && std::isfinite(value) && value > 0.0f)
+            modScale = value;
+        else
+            Log::Write("A GEM's \"modScale\" is not a number above 0; it is drawn at 1.");
+    }
+    auto* gem = new GemPickup(modScale, bag.Has("invertColor") && bag.GetBool("invertColor"));
+    if (bag.Has("offsetSelected"))
+        gem->selectedOffset = glm::vec3(bag.GetFloat("offsetSelectedX"), bag.GetFloat("offsetSelectedY"),
+                                        bag.GetFloat("offsetSelectedZ"));
+    return gem;
+}
+
+// The size is the model; the shared "model" key then gives it. A name that
+// is no model of the game leaves the gear without one, and so without a
+// size that any count or peg knows.
+Entity* BuildGear(EntityProperties& bag) {
+    auto* gear = new GearPickup(ReadPickupId(bag, "GEAR_PICKUP"), "gearSmall");
+    if (bag.Has("model")) {
+        const std::string model = bag.GetString("model");
+        if (!IsPlainName(model) || !ResourceManager::GetInstance()->GetModel(model)) {
+            Log::Write("A GEAR_PICKUP's \"model\" \"" + LogValue(model) + "\" is no model of the game; the gear shows none.");
+            gear->wantedModelName.clear();
+        }
+    }
+    return gear;
+}
+
+Entity* BuildLens(EntityProperties& bag) { return new LensPickup(ReadPickupId(bag, "LENS")); }
+Entity* BuildLightbulb(EntityProperties&) { return new LightbulbPickup(); }
+Entity* BuildWrench(EntityProperties&) { return new WrenchPickup(); }
+
+}  // namespace
+
+void RegisterItemRecords() {
+    RegisterEntityBuilder(EnumDefinitions::GEM, BuildGem);
+    RegisterEntityBuilder(EnumDefinitions::GEAR_PICKUP, BuildGear);
+    RegisterEntityBuilder(EnumDefinitions::LENS, BuildLens);
+    RegisterEntityBuilder(EnumDefinitions::LIGHTBULBPICKUP, BuildLightbulb);
+    RegisterEntityBuilder(EnumDefinitions::WRENCHPICKUP, BuildWrench);
+}
