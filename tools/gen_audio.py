@@ -268,12 +268,71 @@ def warped(samples, pitch, levels, hold):
 MENU_BARS = [(0, True), (-4, False), (-9, True), (-2, False), (0, True), (-7, False), (-4, False), (-2, False)]
 CREDITS_BARS = [(3, False), (-2, False), (0, True), (-4, False), (3, False), (-5, True), (-2, False), (-2, False)]
 
+def tape_find():
+    """A found tape or lens: two bright plucks a fifth apart over a soft
+    rising glide, 0.8 s."""
+    buf = silence(0.8)
+    mix_into(buf, 0, sweep(note(-5), note(7), 0.6, 0.3))
+    mix_into(buf, 0, pluck(note(12), 0.5, seed=31, brightness=0.7))
+    mix_into(buf, int(0.12 * RATE), pluck(note(19), 0.6, seed=32, brightness=0.7))
+    return normalized(buf, 0.7)
+
+
+def gem_find():
+    """A gem taken: a quick glittering arpeggio up an octave and a half, 1 s."""
+    buf = silence(1.0)
+    for k, n in enumerate((12, 16, 19, 24, 28, 31)):
+        mix_into(buf, int(k * 0.06 * RATE), tone(note(n), 0.6, 0.003, 0.15, ((1, 1.0), (3, 0.15))), 0.5)
+    return normalized(buf, 0.7)
+
+
+def gem_collect():
+    """The gem leaves the world: a long falling glide under a swelling chord,
+    2 s."""
+    buf = silence(2.0)
+    mix_into(buf, 0, sweep(note(24), note(0), 2.0, 0.4))
+    for n in (0, 4, 7, 12):
+        mix_into(buf, int(0.2 * RATE), tone(note(n), 1.8, 0.6, None, ((1, 1.0), (2, 0.2))), 0.3)
+    return normalized(buf, 0.7)
+
+
+def tape_find():
+    """A found tape or lens: two bright plucks a fifth apart over a soft
+    rising glide, 0.8 s."""
+    buf = silence(0.8)
+    mix_into(buf, 0, sweep(note(-5), note(7), 0.6, 0.3))
+    mix_into(buf, 0, pluck(note(12), 0.5, seed=31, brightness=0.7))
+    mix_into(buf, int(0.12 * RATE), pluck(note(19), 0.6, seed=32, brightness=0.7))
+    return normalized(buf, 0.7)
+
+
+def gem_find():
+    """A gem taken: a quick glittering arpeggio up an octave and a half, 1 s."""
+    buf = silence(1.0)
+    for k, n in enumerate((12, 16, 19, 24, 28, 31)):
+        mix_into(buf, int(k * 0.06 * RATE), tone(note(n), 0.6, 0.003, 0.15, ((1, 1.0), (3, 0.15))), 0.5)
+    return normalized(buf, 0.7)
+
+
+def gem_collect():
+    """The gem leaves the world: a long falling glide under a swelling chord,
+    2 s."""
+    buf = silence(2.0)
+    mix_into(buf, 0, sweep(note(24), note(0), 2.0, 0.4))
+    for n in (0, 4, 7, 12):
+        mix_into(buf, int(0.2 * RATE), tone(note(n), 1.8, 0.6, None, ((1, 1.0), (2, 0.2))), 0.3)
+    return normalized(buf, 0.7)
+
+
 SOUNDS = [
     # name below res/audio/sound/, synthesizer
     ("ui/button_hover", button_hover),
     ("ui/button_select", button_select),
     ("interior/switch_off", switch_off),
     ("Logo", logo),
+    ("interior/tape_find", tape_find),
+    ("tape/gem_find", gem_find),
+    ("tape/gem_collect", gem_collect),
 ] + DOOR_SOUNDS
 
 _MENU_CACHE = {}

@@ -119,6 +119,33 @@ EMITTERS = {
         "blend": 1,
         "fog": False,
     },
+    # The sparkle around a tape world's gem: small green motes rising and
+    # fading; a stream while the gem lies in its world.
+    "gemParticles": {
+        "lifetime": 1.2,
+        "lifetimeRange": 0.4,
+        "range": [3.0, 3.0, 3.0],
+        "startScale": [0.3, 0.3, 0.3],
+        "startScaleRange": [0.1, 0.1, 0.1],
+        "endScale": [0.0, 0.0, 0.0],
+        "scaleTween": "Sine",
+        "scaleEase": "easeIn",
+        "colorTween": "Sine",
+        "colorEase": "easeOut",
+        "startVelocity": [0.0, 1.2, 0.0],
+        "startVelocityRange": [0.6, 0.4, 0.6],
+        "drag": [0.95, 0.95, 0.95],
+        "startColor": [0.6, 1.0, 0.6, 0.9],
+        "endColor": [0.85, 1.0, 0.85, 0.0],
+        "chanceOfParticle": 1.0,
+        "frequency": 0.08,
+        "burstCount": 8,
+        "model": "centeredCube",
+        "unlit": True,
+        "blend": 1,
+        "billboard": True,
+        "fog": False,
+    },
 }
 
 PATHS = {

@@ -139,6 +139,18 @@ RESOURCES = [
     # The tape worlds of FACTORY0, loaded with its section.
     ("model", "tree", "res/models/tree.obj", ["SQUAREFACTORY", "HEXFACTORY"]),
     ("model", "forest_ground", "res/models/forest_ground.obj", ["SQUAREFACTORY"]),
+    # Items; outlines share their model's file.
+    ("texture", "gem_texture", "res/textures/gem_texture.png", ["GLOBAL"]),
+    ("texture", "lens_texture", "res/textures/lens_texture.png", ["GLOBAL"]),
+    ("texture", "lens_displace", "res/textures/lens_displace.png", ["GLOBAL"]),
+    ("model", "gem", "res/models/gem.obj", ["GLOBAL"]),
+    ("model", "gem_outline", "res/models/gem.obj", ["GLOBAL"]),
+    *[(kind, name + suffix, f"res/models/{name}.obj", ["GLOBAL"])
+      for name in ("gearSmall", "gearMedium", "gearLarge") for kind, suffix in (("model", ""), ("model", "_outline"))],
+    ("model", "lens", "res/models/lens.obj", ["GLOBAL"]),
+    ("model", "lens_outline", "res/models/lens.obj", ["GLOBAL"]),
+    ("model", "lightbulb_pickup", "res/models/lightbulb_pickup.obj", ["GLOBAL"]),
+    ("model", "wrench", "res/models/wrench.obj", ["GLOBAL"]),
     # The main menu and the options screen.
     *[("texture", f"letter_{i}", f"res/textures/letter_{i}.png", ["GLOBAL"]) for i in range(25)],
     ("texture", "overlay", "res/textures/overlay.png", ["GLOBAL"]),

@@ -452,6 +452,97 @@ def factory_square():
     return m
 
 
+# --- Items ---------------------------------------------------------------------
+
+def lathe(profile, segments, axis_z=False):
+    """A solid of revolution about y: profile is (radius, y) from the top
+    down, starting and ending on the axis (radius 0), so it is closed. With
+    axis_z the solid is turned a quarter about x to stand along z (the turn
+    keeps every face's winding)."""
+    m = Mesh()
+
+    def at(r, y, k):
+        a = 2 * math.pi * k / segments
+        x, z = r * math.cos(a), r * math.sin(a)
+        return (x, -z, y) if axis_z else (x, y, z)
+
+    rows = len(profile) - 1
+    for i in range(rows):
+        (r0, y0), (r1, y1) = profile[i], profile[i + 1]
+        for k in range(segments):
+            a0, a1 = at(r0, y0, k), at(r0, y0, k + 1)
+            b0, b1 = at(r1, y1, k), at(r1, y1, k + 1)
+            u0, u1 = k / segments, (k + 1) / segments
+            v0, v1 = i / rows, (i + 1) / rows
+            if r0 == 0 and r1 == 0:
+                continue
+            if r0 == 0:
+                m.triangle(a0, b1, b0, (u0, v0), (u1, v1), (u0, v1))
+            elif r1 == 0:
+                m.triangle(a0, a1, b0, (u0, v0), (u1, v0), (u0, v1))
+            else:
+                m.quad(a0, a1, b1, b0, ((u0, v0), (u1, v0), (u1, v1), (u0, v1)))
+    return m
+
+
+def extruded(outline, z0, z1):
+    """A prism of a polygon in the x-y plane, counter-clockwise seen from +z
+    and star-shaped about the origin (its caps are fans from there)."""
+    m = Mesh()
+    n = len(outline)
+    extent = max(math.hypot(x, y) for x, y in outline)
+
+    def uv(x, y):
+        return (0.5 + 0.5 * x / extent, 0.5 + 0.5 * y / extent)
+
+    for i in range(n):
+        (x0, y0), (x1, y1) = outline[i], outline[(i + 1) % n]
+        m.quad((x0, y0, z0), (x1, y1, z0), (x1, y1, z1), (x0, y0, z1),
+               ((i / n, 0), ((i + 1) / n, 0), ((i + 1) / n, 1), (i / n, 1)))
+        m.triangle((0, 0, z1), (x0, y0, z1), (x1, y1, z1), (0.5, 0.5), uv(x0, y0), uv(x1, y1))
+        m.triangle((0, 0, z0), (x1, y1, z0), (x0, y0, z0), (0.5, 0.5), uv(x1, y1), uv(x0, y0))
+    return m
+
+
+def gear(radius, teeth):
+    """A toothed disc in the x-y plane, turning about z: each tooth a
+    trapezoid a sixth of the radius high, the disc a fifth as thick."""
+    root = radius * 5 / 6
+    outline = []
+    for t in range(teeth):
+        start = 2 * math.pi * t / teeth
+        pitch = 2 * math.pi / teeth
+        for fraction, r in ((0.0, root), (0.2, radius), (0.5, radius), (0.7, root)):
+            a = start + fraction * pitch
+            outline.append((r * math.cos(a), r * math.sin(a)))
+    half = radius / 10
+    return extruded(outline, -half, half)
+
+
+def gem():
+    """A cut stone about 3 in radius: a flat table, a crown of eight facets,
+    a girdle and a pointed pavilion, standing along y."""
+    return lathe([(0, 1.2), (1.6, 1.2), (3.0, 0.4), (3.0, 0.0), (0, -2.6)], 8)
+
+
+def lens():
+    """A round lens 2.5 in radius, 0.7 thick at its middle, facing z."""
+    return lathe([(0, 0.35), (1.2, 0.28), (2.0, 0.14), (2.5, 0.0), (2.0, -0.14), (1.2, -0.28), (0, -0.35)],
+                 24, axis_z=True)
+
+
+def lightbulb():
+    """A bulb on a screw base, 3.5 tall, standing along y."""
+    return lathe([(0, 2.2), (0.9, 2.0), (1.4, 1.4), (1.5, 0.8), (1.2, 0.2), (0.6, -0.3), (0.6, -1.2),
+                  (0, -1.3)], 16)
+
+
+def wrench():
+    """An open-ended wrench, 5 long along y, its jaws at the top."""
+    return boxes(((-0.25, -2.5, -0.15), (0.25, 1.5, 0.15)), ((-0.9, 1.3, -0.15), (0.9, 1.6, 0.15)),
+                 ((-0.9, 1.5, -0.15), (-0.35, 2.5, 0.15)), ((0.35, 1.5, -0.15), (0.9, 2.5, 0.15)))
+
+
 MODELS = {
     "lightCube": lambda: centered_cube(0.5),
     "centeredCube": lambda: centered_cube(1.0),
@@ -493,6 +584,14 @@ MODELS = {
     "spiral_elevatorFrame1": exterior(lambda: elevator_frame(20.0)),
     "spiral_elevatorCage0": exterior(lambda: boxes(((-5, 0, -6), (5, 14, 6)))),
     "factory_square": exterior(factory_square),
+    # Items (the gears' sizes are the meshing radii of the cog pegs).
+    "gem": gem,
+    "gearSmall": lambda: gear(45.0, 10),
+    "gearMedium": lambda: gear(63.0, 14),
+    "gearLarge": lambda: gear(82.0, 18),
+    "lens": lens,
+    "lightbulb_pickup": lightbulb,
+    "wrench": wrench,
 }
 
 

@@ -165,7 +165,8 @@ ROOMS = {
         box(0, 40, 0, 30),
         [door(0, -10, -30, "SWING_LEFT_IN", destinationPort=0),
          door(1, -30, -30, "SWING_RIGHT_IN", **to_room("room_factory0_b0", 0))],
-        [prop("cube", [-20, -30, -2], [3, 2, 3], [120, 110, 90]),
+        [{"name": "GEAR_PICKUP", "id": 1, "model": "gearSmall", "position": [-17, -23.5, -4]},
+         prop("cube", [-20, -30, -2], [3, 2, 3], [120, 110, 90]),
          prop("centeredCube", [-35, -29, -2], [1, 1, 1], [90, 110, 130])],
         [ambient(0.45), point(1, [-20, -8, 22], 40, 1.0, intensityFunc="FLICKER", intensityFuncSpeed=0.2),
          point(2, [-8, -10, 22], 25, 0.6, parentID=1)],
@@ -226,7 +227,8 @@ ROOMS = {
         box(0, 30, 0, 30),
         [door(0, -8, -30, "SWING_LEFT_IN", **to_room("room_factory0_c4", 1)),
          door(1, -22, -30, "SWING_RIGHT_IN", **to_room("room_factory0_c3", 2))],
-        [prop("centeredCube", [-15, -26, -2], [1, 1, 1], [150, 150, 170])],
+        [{"name": "LENS", "id": 1, "position": [-15, -23.5, -2]},
+         prop("centeredCube", [-15, -26, -2], [1, 1, 1], [150, 150, 170])],
         [ambient(0.35), point(0, [-15, -12, 22], 30, 1.0)]),
 }
 

@@ -701,6 +701,14 @@ TEXTURES.update({
     "plateau_ground_texture": lambda: two_tone_noise(128, 4, 163, (120, 110, 90), (165, 150, 120)),
 })
 
+# Items: the gem's and the lens's pale grains (their colours come from their
+# materials) and the lens's displacement of the picture behind it.
+TEXTURES.update({
+    "gem_texture": lambda: two_tone_noise(64, 4, 211, (190, 200, 195), (255, 255, 255)),
+    "lens_texture": lambda: two_tone_noise(64, 2, 223, (215, 225, 235), (255, 255, 255)),
+    "lens_displace": lambda: rg_noise(128, 4, 227),
+})
+
 CUBEMAPS = {
     "unifiedCube": lambda: cross(64, (120, 170, 230), (220, 225, 230), (90, 85, 80)),
     "blurredCube": lambda: cross(64, (160, 185, 215), (200, 200, 205), (120, 115, 110)),
