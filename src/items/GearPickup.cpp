@@ -41,7 +41,11 @@ void GearPickup::Update(float dt) {
 }
 
 void GearPickup::SetShaderUniforms(Shader* shader) {
-    SetPickupLighting(shader, glm::vec3(10.0f, 10.0f, 10.0f), false);
+    // The light stands 10 toward the camera, on whichever side of the gear
+    // the camera looks from: our rooms are seen along +z.
+    float towardEye = 10.0f;
+    if (FindScene() && scene->camera3D.position.z < WorldPosition().z) towardEye = -10.0f;
+    SetPickupLighting(shader, glm::vec3(10.0f, 10.0f, towardEye), false);
     if (shader && FindScene()) {
         const glm::vec3& eye = scene->camera3D.position;
         GL::Uniform3f(shader->cameraPositionLocation, eye.x, eye.y, eye.z);
