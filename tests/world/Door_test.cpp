@@ -744,13 +744,14 @@ TEST_F(DoorTest, EnterEventLightsTheFieldRoom) {
 
     // With the scene's objects in place the lamp and lights come up.
     SceneManager* scene = world.Scene();
+    // The scene already holds the room and the inventory row.
     std::vector<Entity3D*> roots;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         roots.push_back(new Entity3D());
         scene->AddEntity3D(roots.back());
     }
-    for (int i = 0; i < 3; ++i) roots[2]->AddChild(new Entity3D());
-    auto* lamp = static_cast<Entity3D*>(roots[2]->children[2]);
+    for (int i = 0; i < 3; ++i) roots[1]->AddChild(new Entity3D());
+    auto* lamp = static_cast<Entity3D*>(roots[1]->children[2]);
     lamp->material.color = Color(0.2f, 0.2f, 0.2f, 1.0f);
     std::vector<PointLight*> lights;
     for (int i = 0; i < 3; ++i) {
@@ -760,7 +761,7 @@ TEST_F(DoorTest, EnterEventLightsTheFieldRoom) {
     }
     auto* ambient = new AmbientLight();
     scene->AddAmbientLight(ambient);
-    ASSERT_EQ(scene->entities3D[3], roots[2]);
+    ASSERT_EQ(scene->entities3D[3], roots[1]);
     world.door->RunEnterEvent();
     Advance(0.8f);
     EXPECT_TRUE(lamp->material.unlit);

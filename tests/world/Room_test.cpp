@@ -11,7 +11,9 @@
 
 #include "app/EnumDefinitions.h"
 #include "app/GameIO.h"
+#include "items/GearPickup.h"
 #include "items/GemPickup.h"
+#include "items/LensPickup.h"
 #include "nature/Wire.h"
 #include "puzzles/DoorIndicator.h"
 #include "puzzles/DoorLock.h"
@@ -92,13 +94,14 @@ protected:
         RegisterEntityBuilder(EnumDefinitions::WIRE, BuildTestWire);
         GameIO::GetInstance()->Erase();
         restored.clear();
+        gearRow = FindRoomRestoreRow(EnumDefinitions::GEAR_PICKUP);
     }
     void TearDown() override {
         room.reset();
         RegisterEntityBuilder(EnumDefinitions::LOCK, nullptr);
         RegisterEntityBuilder(EnumDefinitions::DOOR_INDICATOR, nullptr);
         RegisterEntityBuilder(EnumDefinitions::WIRE, nullptr);
-        RegisterRoomRestoreRow(EnumDefinitions::GEAR_PICKUP, nullptr);
+        RegisterRoomRestoreRow(EnumDefinitions::GEAR_PICKUP, gearRow);
         RegisterRoomRestoreRow(EnumDefinitions::TAPE, nullptr);
         RegisterRoomRestoreRow(EnumDefinitions::ENTITY3D, nullptr);
         GameIO::GetInstance()->Erase();
@@ -118,6 +121,7 @@ protected:
     }
     static void Save(const std::string& key, bool value) { GameIO::GetInstance()->SetBool(key, value, false); }
 
+    RoomRestoreRow gearRow = nullptr;  // the game's, put back after a test's own
     TempDir work;
     std::unique_ptr<ScopedWorkingDirectory> inside;
     TempDir dir;
@@ -392,6 +396,24 @@ TEST_F(RoomTest, TheRestorePassVisitsEachChildOnceWhenRowsRemoveThem) {
     EXPECT_EQ(room->children[1]->GetTypeName(), "ENTITY3D");
     EXPECT_EQ(restored[2], room->children[0]);
     EXPECT_EQ(restored[4], room->children[1]);
+}
+
+// A gear or lens saved as taken leaves the room at once; one saved present,
+// or never saved, stays.
+TEST_F(RoomTest, PickupsSavedAsTakenLeaveTheRoom) {
+    Save("room_test_GEARPICKUP1_PRESENT", false);
+    Save("room_test_GEARPICKUP2_PRESENT", true);
+    Save("room_test_LENSPICKUP1_PRESENT", false);
+    Load(std::string(R"({"nodes": [], "objects": [
+        {"name": "GEAR_PICKUP", "id": 1}, {"name": "GEAR_PICKUP", "id": 2}, {"name": "LENS", "id": 1},
+        {"name": "GEAR_PICKUP", "id": 3}, {"name": "LENS", "id": 2}],)") + kTwoDoors + "}");
+    std::vector<std::string> left;
+    for (Entity* child : room->children)
+        if (auto* gear = dynamic_cast<GearPickup*>(child))
+            left.push_back("gear " + std::to_string(gear->id));
+        else if (auto* lens = dynamic_cast<LensPickup*>(child))
+            left.push_back("lens " + std::to_string(lens->id));
+    EXPECT_EQ(left, (std::vector<std::string>{"gear 2", "gear 3", "lens 2"}));
 }
 
 // A removing row drops every marked child at once, the ones an earlier row

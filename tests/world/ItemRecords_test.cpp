@@ -1,0 +1,112 @@
+// The scene records of the items: what each tag builds from its keys, and
+// damaged keys logged with the pickup still built.
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <memory>
+#include <string>
+
+#include "items/GearPickup.h"
+#include "items/GemPickup.h"
+#include "items/Inventory.h"
+#include "items/LensPickup.h"
+#include "items/LightbulbPickup.h"
+#include "items/WrenchPickup.h"
+#include "world/EntityFactory.h"
+#include "world/FlattenJson.h"
+#include "world/WorldTestSupport.h"
+
+namespace {
+
+class ItemRecordsTest : public RecordedWorldTest {
+protected:
+    template <typename T>
+    std::unique_ptr<T> BuildAs(const std::string& json) {
+        doc.Parse(json.c_str());
+        EXPECT_FALSE(doc.HasParseError()) << json;
+        std::unique_ptr<Entity> entity(FlattenJsonObject(doc, SceneElement{"objects", 0}));
+        T* typed = dynamic_cast<T*>(entity.get());
+        EXPECT_NE(typed, nullptr) << json;
+        if (typed) entity.release();
+        return std::unique_ptr<T>(typed);
+    }
+    rapidjson::Document doc;
+};
+
+TEST_F(ItemRecordsTest, EachTagBuildsItsItemFromItsKeys) {
+    auto gem = BuildAs<GemPickup>(R"({"name": "GEM", "modScale": 2.5, "invertColor": true, "position": [1, 2, 3]})");
+    ASSERT_NE(gem, nullptr);
+    EXPECT_FLOAT_EQ(gem->modScale, 2.5f);
+    EXPECT_TRUE(gem->invertColor);
+    EXPECT_EQ(gem->position, glm::vec3(1, 2, 3));
+    gem = BuildAs<GemPickup>(R"({"name": "GEM"})");
+    EXPECT_FLOAT_EQ(gem->modScale, 1.0f);
+    EXPECT_FALSE(gem->invertColor);
+    EXPECT_EQ(gem->selectedOffset, glm::vec3(0.0f));
+    gem = BuildAs<GemPickup>(R"({"name": "GEM", "offsetSelected": true, "offsetSelectedY": 2})");
+    EXPECT_EQ(gem->selectedOffset, glm::vec3(0, 2, 0));
+    gem = BuildAs<GemPickup>(R"({"name": "GEM", "offsetSelectedY": 2})");
+    EXPECT_EQ(gem->selectedOffset, glm::vec3(0.0f));
+
+    auto gear = BuildAs<GearPickup>(R"({"name": "GEAR_PICKUP", "id": 4, "model": "gearLarge"})");
+    ASSERT_NE(gear, nullptr);
+    EXPECT_EQ(gear->id, 4);
+    EXPECT_EQ(gear->modelName, "gearLarge");
+    EXPECT_EQ(Inventory::CountKeyOf(gear.get()), "INVENTORY_LARGE_COGS");
+    gear = BuildAs<GearPickup>(R"({"name": "GEAR_PICKUP", "id": 0})");
+    EXPECT_EQ(gear->id, 0);
+    EXPECT_EQ(Inventory::CountKeyOf(gear.get()), "INVENTORY_SMALL_COGS");
+
+    auto lens = BuildAs<LensPickup>(R"({"name": "LENS", "id": 7})");
+    ASSERT_NE(lens, nullptr);
+    EXPECT_EQ(lens->id, 7);
+    EXPECT_NE(BuildAs<LightbulbPickup>(R"({"name": "LIGHTBULBPICKUP"})"), nullptr);
+    auto wrench = BuildAs<WrenchPickup>(R"({"name": "WRENCHPICKUP"})");
+    ASSERT_NE(wrench, nullptr);
+    EXPECT_EQ(wrench->GetTypeName(), "WRENCH");
+    EXPECT_TRUE(log.Text().empty()) << log.Text();
+}
+
+// An id or modScale of the wrong kind, zero (modScale), negative or beyond a
+// number's range, an absent id, a gear model that is no model or a path:
+// each logged, the item built all the same.
+TEST_F(ItemRecordsTest, DamagedKeysAreLoggedAndTheItemStillBuilt) {
+    struct Case {
+        std::string json;
+        std::string logged;
+    } cases[] = {
+        {R"({"name": "GEM", "modScale": 0})", "\"modScale\" is not a number above 0"},
+        {R"({"name": "GEM", "modScale": -2.0})", "\"modScale\" is not a number above 0"},
+        {R"({"name": "GEM", "modScale": "big"})", "\"modScale\" is not a number above 0"},
+        {R"({"name": "GEM", "modScale": 1e300})", "beyond the range of a float"},
+        {R"({"name": "LENS"})", "has no \"id\""},
+        {R"({"name": "LENS", "id": "one"})", "\"id\" is not a whole number"},
+        {R"({"name": "GEAR_PICKUP", "id": -3})", "\"id\" -3 is negative"},
+        {R"({"name": "GEAR_PICKUP", "id": 1.5})", "\"id\" is not a whole number"},
+        {R"({"name": "GEAR_PICKUP", "id": 99999999999})", "beyond the range of a 32-bit integer"},
+        {R"({"name": "GEAR_PICKUP", "id": 1, "model": "../x"})", "\"model\" \"../x\" is no model of the game"},
+        {R"({"name": "GEAR_PICKUP", "id": 1, "model": "gearHuge"})", "\"model\" \"gearHuge\" is no model"},
+    };
+    for (const Case& c : cases) {
+        const size_t from = log.Text().size();
+        doc.Parse(c.json.c_str());
+        std::unique_ptr<Entity> entity(FlattenJsonObject(doc, SceneElement{"objects", 0}));
+        ASSERT_NE(entity, nullptr) << c.json;
+        EXPECT_NE(log.Text().find(c.logged, from), std::string::npos) << c.json << "\n" << log.Text();
+        if (auto* gem = dynamic_cast<GemPickup*>(entity.get())) {
+            EXPECT_FLOAT_EQ(gem->modScale, 1.0f) << c.json;
+        } else if (auto* gear = dynamic_cast<GearPickup*>(entity.get())) {
+            EXPECT_GE(gear->id, 0) << c.json;
+            if (c.json.find("model") != std::string::npos) {
+                EXPECT_EQ(gear->model, nullptr);
+                EXPECT_EQ(Inventory::CountKeyOf(gear), "") << c.json;
+            }
+        } else if (auto* lens = dynamic_cast<LensPickup*>(entity.get())) {
+            EXPECT_GE(lens->id, 0);
+            EXPECT_LE(lens->id, 16384);
+        }
+    }
+}
+
+}  // namespace
