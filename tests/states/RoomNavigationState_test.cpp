@@ -2,6 +2,7 @@
 // without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,67 @@ TEST(RoomNavigationStateTest, AStartRoomThatIsNoRoomOfTheFactoryEntersTheFirstAn
     }
     LogCapture log;
     EXPECT_EQ(RoomNavigationState::FindStartRoom({}, "room_a"), nullptr);
+}
+
+}  // namespace
+
+// The gem's way from a tape world into the room state's row and on into a
+// lock: its light and its sparkles are in exactly one scene's lists at each
+// step, the one that shows it.
+#include "items/GemPickup.h"
+#include "items/Inventory.h"
+#include "puzzles/DoorLock.h"
+#include "scene/ParticleEmitter.h"
+#include "scene/PointLight.h"
+#include "world/DoorTestSupport.h"
+
+namespace {
+
+using GemJourneyTest = DoorWorldTest;
+
+size_t CountIn(const std::vector<PointLight*>& lights, const PointLight* light) {
+    return static_cast<size_t>(std::count(lights.begin(), lights.end(), light));
+}
+size_t CountIn(const std::vector<ParticleEmitter*>& emitters, const ParticleEmitter* emitter) {
+    return static_cast<size_t>(std::count(emitters.begin(), emitters.end(), emitter));
+}
+
+TEST_F(GemJourneyTest, AGemsLightAndSparklesAreInOneSceneFromTapeWorldToRowToLock) {
+    TwoRooms world(EnumDefinitions::SWING_LEFT_IN);
+    SceneManager* roomScene = world.Scene();
+    Inventory* row = world.state->GetInventory();
+    ASSERT_NE(row, nullptr);
+    auto* lock = new DoorLock(1);
+    world.first->AddChild(lock);
+    lock->OnAddedToScene(roomScene);
+
+    SceneManager tapeScene;
+    auto* gem = new GemPickup(1.0f, true);
+    tapeScene.AddEntity3D(gem);
+    gem->collected = true;
+    gem->gemKey = "FOREST_GEMS";
+    EXPECT_EQ(CountIn(tapeScene.pointLights, gem->light), 1u);
+    EXPECT_EQ(CountIn(tapeScene.particleEmitters, gem->emitter), 1u);
+
+    world.state->OnReturnFromTapeWorld(gem);
+    EXPECT_EQ(CountIn(tapeScene.pointLights, gem->light), 0u);
+    EXPECT_EQ(CountIn(tapeScene.particleEmitters, gem->emitter), 0u);
+    EXPECT_EQ(CountIn(roomScene->pointLights, gem->light), 1u);
+    EXPECT_EQ(CountIn(roomScene->particleEmitters, gem->emitter), 1u);
+    EXPECT_FALSE(gem->collected);
+    EXPECT_FALSE(gem->invertColor);
+    EXPECT_EQ(gem->parent, row);
+    EXPECT_TRUE(GameIO::GetInstance()->GetBool("FOREST_GEMS"));
+    EXPECT_EQ(GameIO::GetInstance()->GetInt("INVENTORY_GEMS"), 1);
+    for (int i = 0; i < 3; ++i) roomScene->Update(0.01f);
+    EXPECT_EQ(CountIn(roomScene->pointLights, gem->light), 1u);
+
+    row->UseItem(0, lock);
+    EXPECT_EQ(gem->parent, lock);
+    EXPECT_EQ(CountIn(roomScene->pointLights, gem->light), 1u);
+    EXPECT_EQ(CountIn(roomScene->particleEmitters, gem->emitter), 1u);
+    for (int i = 0; i < 3; ++i) roomScene->Update(0.01f);
+    EXPECT_EQ(CountIn(roomScene->pointLights, gem->light), 1u);
 }
 
 }  // namespace
