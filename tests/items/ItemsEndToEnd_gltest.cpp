@@ -156,7 +156,7 @@ TEST(ItemsEndToEnd, GemsOfTheSaveShowInTheRowAndADraggedOneGlidesBack) {
     const int followed = CountPixels(game, dir, 150, 120, 260, 240, Green);
     Shell("xdotool mouseup --window " + window + " 1");
     Pointer(window, 20, 20);
-    usleep(4000000);
+    usleep(10000000);  // ten percent a frame, on a slow machine
     const int leftAfter = CountPixels(game, dir, 260, 300, 318, 360, Green);
     const int followedAfter = CountPixels(game, dir, 150, 120, 260, 240, Green);
     game.Signal(SIGTERM);
@@ -168,7 +168,7 @@ TEST(ItemsEndToEnd, GemsOfTheSaveShowInTheRowAndADraggedOneGlidesBack) {
     EXPECT_GT(right, 200) << left << " " << right;
     EXPECT_LT(leftHeld, left / 2) << left << " " << leftHeld;
     EXPECT_GT(followed, followedAfter + 200) << followed << " " << followedAfter;
-    EXPECT_GT(leftAfter, left / 2) << left << " " << leftAfter;
+    EXPECT_GT(leftAfter, leftHeld + (left - leftHeld) / 2) << left << " " << leftHeld << " " << leftAfter;
     EXPECT_NE(ReadWholeFile(setup.dir.File("user/save")).find("INVENTORY_GEMS 2"), std::string::npos);
 }
 

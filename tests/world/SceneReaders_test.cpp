@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/EnumDefinitions.h"
+#include "items/Pickup.h"
 #include "app/JsonFile.h"
 #include "scene/LightIntensityFunc.h"
 #include "effects/TwinkleBudget.h"
@@ -139,6 +140,10 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
             EXPECT_GE(probe->id, 0);
             EXPECT_LE(probe->id, 1048576);
             EXPECT_EQ(probe->resolution, 128);
+        } else if (type == EnumDefinitions::GEM || type == EnumDefinitions::GEAR_PICKUP ||
+                   type == EnumDefinitions::LENS || type == EnumDefinitions::LIGHTBULBPICKUP ||
+                   type == EnumDefinitions::WRENCHPICKUP) {
+            EXPECT_NE(dynamic_cast<Pickup*>(entity), nullptr) << tag;
         } else if (type != EnumDefinitions::ENTITY3D) {
             EXPECT_EQ(typeid(*entity), typeid(Entity3D));
             EXPECT_TRUE(log.Contains("No builder for type \"" + tag + "\" yet; built as a plain entity."));
