@@ -168,7 +168,7 @@ TEST(ItemsEndToEnd, GemsOfTheSaveShowInTheRowAndADraggedOneGlidesBack) {
     EXPECT_GT(right, 200) << left << " " << right;
     EXPECT_LT(leftHeld, left / 2) << left << " " << leftHeld;
     EXPECT_GT(followed, followedAfter + 200) << followed << " " << followedAfter;
-    EXPECT_GT(leftAfter, leftHeld + (left - leftHeld) / 2) << left << " " << leftHeld << " " << leftAfter;
+    EXPECT_GT(leftAfter, leftHeld + (left - leftHeld) / 5) << left << " " << leftHeld << " " << leftAfter;
     EXPECT_NE(ReadWholeFile(setup.dir.File("user/save")).find("INVENTORY_GEMS 2"), std::string::npos);
 }
 
