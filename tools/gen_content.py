@@ -8,7 +8,11 @@ committed, so a fresh clone runs without this; run it after changing a
 generator, from anywhere:
 
     python3 tools/gen_content.py
+
+With --into DIR the same files go under DIR instead of the repository: the
+content test makes them there and compares them with what is committed.
 """
+import argparse
 import os
 import sys
 from pathlib import Path
@@ -17,7 +21,12 @@ TOOLS = Path(__file__).resolve().parent
 
 
 def main():
-    os.chdir(TOOLS.parent)  # every generator writes paths relative to the repository root
+    parser = argparse.ArgumentParser(description="Regenerates the game's generated content.")
+    parser.add_argument("--into", type=Path, default=TOOLS.parent,
+                        help="the directory whose res/ receives the files (default: the repository)")
+    root = parser.parse_args().into
+    root.mkdir(parents=True, exist_ok=True)
+    os.chdir(root)  # every generator writes paths relative to this root
     sys.path.insert(0, str(TOOLS))
     import gen_audio
     import gen_camera_paths

@@ -573,7 +573,11 @@ def landscape_band(width, height, colour, ridge, seed, fill_below=True):
     return img
 
 
-def vertical_gradient(width, height, top, bottom):
+def vertical_gradient_rgba(width, height, top, bottom):
+    """vertical_gradient with an opaque alpha channel. A name of its own: a
+    second vertical_gradient would replace the first for every texture,
+    the doors' included, and their files would no longer be what this
+    script makes."""
     img = Image(width, height, 4)
     img.paint(lambda x, y: mix(top, bottom, y / max(1, height - 1)) + (255,))
     return img
@@ -652,12 +656,12 @@ TEXTURES = {
     # layers between two door panels, and the burst behind them.
     "orq_logo": lambda: mark(256, 256, cut(lambda x, y: sd_circle(x, y, 128, 128, 110),
                                            lambda x, y: sd_box(x, y, 128, 128, 40, 40, 12)), colour=(40, 44, 52)),
-    "brindle_wick_bg": lambda: vertical_gradient(512, 256, (120, 170, 220), (250, 214, 150)),
+    "brindle_wick_bg": lambda: vertical_gradient_rgba(512, 256, (120, 170, 220), (250, 214, 150)),
     "brindle_wick_clouds": lambda: landscape_band(512, 256, (255, 255, 255), 0.3, 181, fill_below=False),
     "brindle_wick_mountains": lambda: landscape_band(512, 256, (90, 110, 140), 0.45, 191),
     "brindle_wick_trees": lambda: landscape_band(512, 256, (40, 90, 60), 0.7, 193),
-    "brindle_wick_left": lambda: vertical_gradient(292, 256, (200, 120, 60), (120, 60, 30)),
-    "brindle_wick_right": lambda: vertical_gradient(292, 256, (200, 120, 60), (120, 60, 30)),
+    "brindle_wick_left": lambda: vertical_gradient_rgba(292, 256, (200, 120, 60), (120, 60, 30)),
+    "brindle_wick_right": lambda: vertical_gradient_rgba(292, 256, (200, 120, 60), (120, 60, 30)),
     "brindle_wick_title": lambda: mark(400, 80, lambda x, y: sd_box(x, y, 200, 40, 180, 22, 10),
                                       colour=(250, 245, 230)),
     "brindle_wick_burst": lambda: rays(512, 12),

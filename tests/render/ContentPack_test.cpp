@@ -3,6 +3,8 @@
 #include <SDL2/SDL_ttf.h>
 #include <rapidjson/document.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -170,6 +172,39 @@ TEST_F(ContentPackTest, BothFontsOpenAndRenderText) {
         TTF_CloseFont(font);
     }
     TTF_Quit();
+}
+
+
+// The generated content is committed, so the generators must still make
+// exactly what is committed: a generator changed and not rerun, or one that
+// makes different bytes on each run, would leave res/ that no one can
+// reproduce. They run into an empty directory and every file they write is
+// compared with the repository's.
+TEST_F(ContentPackTest, TheGeneratorsMakeTheCommittedFilesByteForByte) {
+    ASSERT_EQ(std::system("command -v python3 >/dev/null && command -v oggenc >/dev/null"), 0)
+        << "python3 and oggenc are needed (tools/install-deps.sh)";
+    TempDir out;
+    const std::string command = "python3 '" + std::string(HARROWTONE_SOURCE_DIR) + "/tools/gen_content.py' --into '" +
+                                out.Path() + "' 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char chunk[4096];
+    while (size_t n = fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
+    ASSERT_EQ(pclose(pipe), 0) << output;
+
+    namespace fs = std::filesystem;
+    int compared = 0;
+    std::vector<std::string> differing;
+    for (const auto& entry : fs::recursive_directory_iterator(out.Path())) {
+        if (!entry.is_regular_file()) continue;
+        const std::string relative = fs::relative(entry.path(), out.Path()).string();
+        ++compared;
+        if (!FileExists(relative) || ReadWholeFile(relative) != ReadWholeFile(entry.path().string()))
+            differing.push_back(relative);
+    }
+    EXPECT_GT(compared, 150) << output;
+    for (const std::string& file : differing) ADD_FAILURE() << file << " is not what the generators make.";
 }
 
 }  // namespace
