@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -215,7 +216,21 @@ void Entity3D::SetPosition(float x, float y, float z) { position = glm::vec3(x, 
 void Entity3D::SetRotation(float x, float y, float z) { rotation = glm::vec3(x, y, z); }
 glm::vec3* Entity3D::GetRotation() { return &rotation; }
 void Entity3D::WriteJSON(JsonWriter& writer) { Entity::WriteJSON(writer); }
-void Entity3D::WriteTransformJSON(JsonWriter&) {}
+void Entity3D::WriteVectorJSON(JsonWriter& writer, const char* key, const glm::vec3& v) {
+    writer.Key(key);
+    writer.StartArray();
+    // A value that is no number would leave the array a value short.
+    for (int i = 0; i < 3; ++i) writer.Double(std::isfinite(v[i]) ? v[i] : 0.0);
+    writer.EndArray();
+}
+
+// The position always, the rest only when it is not the default.
+void Entity3D::WriteTransformJSON(JsonWriter& writer) {
+    WriteVectorJSON(writer, "position", position);
+    if (origin != glm::vec3(0.0f)) WriteVectorJSON(writer, "origin", origin);
+    if (scale != glm::vec3(1.0f)) WriteVectorJSON(writer, "scale", scale);
+    if (rotation != glm::vec3(0.0f)) WriteVectorJSON(writer, "rotation", rotation);
+}
 void Entity3D::AddTweakBarVars(CTwBar* bar) { Entity::AddTweakBarVars(bar); }
 
 void Entity3D::AddChild(Entity* child, int index) {

@@ -128,6 +128,8 @@ public:
     glm::mat4 customMatrixValue{1.0f};
 
 protected:
+    // key: [x, y, z], as the scene readers take a vector back.
+    static void WriteVectorJSON(JsonWriter& writer, const char* key, const glm::vec3& v);
     // A model whose mesh has indices and a vertex array to draw from.
     bool HasDrawableMesh() const;
     bool HasZeroScale() const;

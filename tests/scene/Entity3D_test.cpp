@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
+#include <rapidjson/document.h>
 
 #include "scene/DirectionalLight.h"
 #include "render/MeshData.h"
@@ -109,6 +110,41 @@ TEST(Entity3DTransformTest, ACustomMatrixReplacesTheBuild) {
     entity.customMatrixValue = glm::mat4(2.0f);
     entity.UpdateMatrix();
     EXPECT_EQ(entity.modelMatrix, glm::mat4(2.0f));
+}
+
+// The keys that end every entity's written object: the position always,
+// origin, scale and rotation only when they are not the default; a value
+// that is no number is written as 0 so the array keeps its three.
+TEST(Entity3DTransformTest, TheTransformKeysHoldThePositionAndWhatIsNotDefault) {
+    const auto written = [](Entity3D& entity) {
+        rapidjson::StringBuffer buffer;
+        JsonWriter writer(buffer);
+        writer.StartObject();
+        entity.WriteTransformJSON(writer);
+        writer.EndObject();
+        rapidjson::Document doc;
+        doc.Parse(buffer.GetString());
+        EXPECT_FALSE(doc.HasParseError()) << buffer.GetString();
+        return doc;
+    };
+    Entity3D plain;
+    rapidjson::Document doc = written(plain);
+    EXPECT_EQ(doc.MemberCount(), 1u);
+    ASSERT_TRUE(doc.HasMember("position") && doc["position"].IsArray());
+    EXPECT_EQ(doc["position"].Size(), 3u);
+
+    Entity3D moved;
+    moved.position = {1, 2, std::nanf("")};
+    moved.origin = {0, 0.5f, 0};
+    moved.scale = {2, 2, 2};
+    moved.rotation = {0, 0, 1.25f};
+    doc = written(moved);
+    const struct { const char* key; glm::vec3 value; } keys[] = {
+        {"position", {1, 2, 0}}, {"origin", {0, 0.5f, 0}}, {"scale", {2, 2, 2}}, {"rotation", {0, 0, 1.25f}}};
+    for (const auto& k : keys) {
+        ASSERT_TRUE(doc.HasMember(k.key) && doc[k.key].IsArray() && doc[k.key].Size() == 3u) << k.key;
+        for (unsigned i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(doc[k.key][i].GetFloat(), k.value[i]) << k.key << i;
+    }
 }
 
 TEST(Entity3DPickingTest, ColoursCountInBase255FromTheProcessWideCounter) {
