@@ -40,6 +40,19 @@ void GearPickup::Update(float dt) {
     HoverStep(Interaction::GEARPICKUP_INTERACT);
 }
 
+void GearPickup::WriteJSON(JsonWriter& writer) {
+    BeginRecord(writer, "GEAR_PICKUP");
+    writer.Key("id");
+    writer.Int(id);
+    // The size is the model, and the record builds a small gear unless told
+    // otherwise: without it a large gear would come back small.
+    if (wantedModelName != "gearSmall") {
+        writer.Key("model");
+        writer.String(wantedModelName.c_str());
+    }
+    EndRecord(writer);
+}
+
 void GearPickup::SetShaderUniforms(Shader* shader) {
     // The light stands 10 toward the camera, on whichever side of the gear
     // the camera looks from: our rooms are seen along +z.

@@ -15,6 +15,7 @@ public:
     ~GearPickup() override;
 
     void Update(float dt) override;
+    void WriteJSON(JsonWriter& writer) override;
     void SetShaderUniforms(Shader* shader) override;
     void OnPickedUp() override;
 

@@ -9,6 +9,7 @@
 #include "app/Random.h"
 #include "app/Tween.h"
 #include "hosts/TapeWorldHost.h"
+#include "platform/TweakBar.h"
 #include "render/ResourceManager.h"
 #include "scene/AmbientLight.h"
 #include "scene/ParticleEmitter.h"
@@ -121,6 +122,30 @@ void GemPickup::UpdateMatrix() {
     scale = plain * modScale;
     Entity3D::UpdateMatrix();
     scale = plain;
+}
+
+void GemPickup::WriteJSON(JsonWriter& writer) {
+    BeginRecord(writer, "GEM");
+    writer.Key("modScale");
+    writer.Double(modScale);
+    writer.Key("invertColor");
+    writer.Bool(invertColor);
+    // Read back only behind its switch, so the switch goes with it.
+    if (selectedOffset != glm::vec3(0.0f)) {
+        writer.Key("offsetSelected");
+        writer.Bool(true);
+        const char* const keys[3] = {"offsetSelectedX", "offsetSelectedY", "offsetSelectedZ"};
+        for (int i = 0; i < 3; ++i) {
+            writer.Key(keys[i]);
+            writer.Double(selectedOffset[i]);
+        }
+    }
+    EndRecord(writer);
+}
+
+void GemPickup::AddTweakBarVars(CTwBar* bar) {
+    Entity3D::AddTweakBarVars(bar);
+    TwAddVarRW(bar, "ModScale", TW_TYPE_FLOAT, &modScale, "step=0.01");
 }
 
 void GemPickup::SetShaderUniforms(Shader* shader) { SetPickupLighting(shader, glm::vec3(10.0f, 10.0f, 0.0f), true, ambientLevel); }

@@ -23,6 +23,8 @@ public:
 
     void Update(float dt) override;
     void UpdateMatrix() override;
+    void WriteJSON(JsonWriter& writer) override;
+    void AddTweakBarVars(CTwBar* bar) override;
     void SetShaderUniforms(Shader* shader) override;
     void OnPickedUp() override;
     void PlayCollectSound();

@@ -39,6 +39,8 @@ public:
     // ahead and rowDrop along its up axis, its middle straight ahead.
     void UpdateMatrix() override;
     bool IsTransformDirty() override { return true; }
+    // Nothing: the row is rebuilt from the save, never kept in a scene file.
+    void WriteJSON(JsonWriter&) override {}
 
     // Rebuilds the row from the counts; what it takes out is deleted.
     void Refresh();

@@ -8,6 +8,7 @@
 #include "app/Random.h"
 #include "hosts/RoomHost.h"
 #include "items/Inventory.h"
+#include "platform/TweakBar.h"
 #include "render/MeshData.h"
 #include "render/ModelData.h"
 #include "render/ResourceManager.h"
@@ -64,6 +65,19 @@ void LensPickup::Update(float dt) {
     rotation.y += spinSpeed * dt * 0.25f;
     if (!collected) HoverStep(Interaction::GEARPICKUP_INTERACT);
     outlineOn = hovered && !collected;
+}
+
+void LensPickup::WriteJSON(JsonWriter& writer) {
+    BeginRecord(writer, "LENS");
+    writer.Key("id");
+    writer.Int(id);
+    EndRecord(writer);
+}
+
+void LensPickup::AddTweakBarVars(CTwBar* bar) {
+    Entity3D::AddTweakBarVars(bar);
+    TwAddVarRW(bar, "Displace mag", TW_TYPE_FLOAT, &displacementMagnitude, "step=0.01");
+    TwAddVarRW(bar, "Alpha", TW_TYPE_FLOAT, &material.alpha, "step=0.01");
 }
 
 void LensPickup::SetShaderUniforms(Shader* shader) { SetPickupLighting(shader, glm::vec3(10.0f, 10.0f, 0.0f), true); }

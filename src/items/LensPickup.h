@@ -15,6 +15,8 @@ public:
     ~LensPickup() override;
 
     void Update(float dt) override;
+    void WriteJSON(JsonWriter& writer) override;
+    void AddTweakBarVars(CTwBar* bar) override;
     void SetShaderUniforms(Shader* shader) override;
     void OnPickedUp() override;
     // Opens the hub of the owner's factory over the room state.

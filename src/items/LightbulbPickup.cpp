@@ -34,6 +34,11 @@ void LightbulbPickup::Update(float dt) {
         outlineOn = hovered = false;
 }
 
+void LightbulbPickup::WriteJSON(JsonWriter& writer) {
+    BeginRecord(writer, "LIGHTBULBPICKUP");
+    EndRecord(writer);
+}
+
 void LightbulbPickup::SetShaderUniforms(Shader* shader) { SetPickupLighting(shader, glm::vec3(10.0f, 10.0f, 0.0f), true); }
 
 void LightbulbPickup::OnPickedUp() {

@@ -12,6 +12,7 @@ public:
     ~LightbulbPickup() override;
 
     void Update(float dt) override;
+    void WriteJSON(JsonWriter& writer) override;
     void SetShaderUniforms(Shader* shader) override;
     void OnPickedUp() override;
 

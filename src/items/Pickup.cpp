@@ -21,6 +21,24 @@ Pickup::~Pickup() { Tween::RemoveTweensOf(&extraSpin); }
 
 void Pickup::OnPickedUp() {}
 
+void Pickup::BeginRecord(JsonWriter& writer, const char* tag) {
+    writer.StartObject();
+    writer.Key("name");
+    writer.String(tag);
+}
+
+void Pickup::WriteTransformJSON(JsonWriter& writer) {
+    WriteVectorJSON(writer, "position", position);
+    if (origin != glm::vec3(0.0f)) WriteVectorJSON(writer, "origin", origin);
+    WriteVectorJSON(writer, "scale", scale);
+    WriteVectorJSON(writer, "rotation", rotation);
+}
+
+void Pickup::EndRecord(JsonWriter& writer) {
+    WriteTransformJSON(writer);
+    writer.EndObject();
+}
+
 void Pickup::HoverStep(int interaction) {
     hovered = scene && scene->IsPicked(pickingColor);
     const float target = (hovered ? 0.75f : 0.5f) * baseScale;

@@ -35,6 +35,15 @@ public:
     // ambient (or the grey level ambientLevel when it is not 0).
     void SetPickupLighting(Shader* shader, const glm::vec3& lightOffset, bool diffuse, float ambientLevel = 0.0f);
     glm::vec3 WorldPosition() const { return glm::vec3(modelMatrix[3]); }
+    // The two ends of every item's written object: "name" with the tag its
+    // record is read by, and after the kind's own keys the transform keys.
+    // The items' look comes from their constructors, so no material keys.
+    void BeginRecord(JsonWriter& writer, const char* tag);
+    void EndRecord(JsonWriter& writer);
+    // Scale and rotation always: the kinds' constructors give their own and
+    // a random turn, so a value equal to the base's default, left out, would
+    // come back as the constructor's.
+    void WriteTransformJSON(JsonWriter& writer) override;
 
     float baseScale = 1.0f;
     float spinSpeed = 0.0f;

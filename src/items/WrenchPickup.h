@@ -8,4 +8,7 @@ class WrenchPickup : public LightbulbPickup {
 public:
     WrenchPickup();
     ~WrenchPickup() override;
+
+    // Under its scene tag, not its type name.
+    void WriteJSON(JsonWriter& writer) override;
 };

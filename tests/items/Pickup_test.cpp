@@ -8,12 +8,16 @@
 #include "items/UsableEntity.h"
 #include "items/WrenchPickup.h"
 #include "items/ItemsTestSupport.h"
+#include "platform/TweakBar.h"
 #include "puzzles/DoorIndicator.h"
 #include "puzzles/DoorLock.h"
 
 namespace {
 
 using PickupTest = ItemsTest;
+
+std::vector<std::string> barRefusals;
+void CollectRefusal(const char* message) { barRefusals.emplace_back(message); }
 
 // One frame of the hover: a tenth of the way toward 0.75 or 0.5 of the base
 // scale, the outline with it, and the hand (mouse) or the pad's highlight.
@@ -118,6 +122,22 @@ TEST_F(PickupTest, ALockThatTakesAGemHoldsIt) {
     EXPECT_TRUE(gem->held);
     EXPECT_EQ(gem->parent, &lock);
     EXPECT_EQ(lock.lockState, EnumDefinitions::UNLOCKED);
+}
+
+// The gem's and the lens's fields go on the debug bar as the bar accepts
+// them: each with a value to point at and a definition it reads.
+TEST_F(PickupTest, TheGemAndTheLensPutTheirFieldsOnATweakBar) {
+    barRefusals.clear();
+    TwHandleErrors(&CollectRefusal);
+    TwBar* bar = TwNewBar("Items");
+    ASSERT_NE(bar, nullptr);
+    GemPickup gem(1.0f, false);
+    LensPickup lens(1);
+    gem.AddTweakBarVars(bar);
+    lens.AddTweakBarVars(bar);
+    EXPECT_TRUE(barRefusals.empty()) << barRefusals.front();
+    EXPECT_EQ(TwDeleteBar(bar), 1);
+    TwHandleErrors(nullptr);
 }
 
 }  // namespace

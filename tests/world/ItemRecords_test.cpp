@@ -68,6 +68,62 @@ TEST_F(ItemRecordsTest, EachTagBuildsItsItemFromItsKeys) {
     EXPECT_TRUE(log.Text().empty()) << log.Text();
 }
 
+// Written back, each item is the object its record gave, and written again
+// from what was read back, the same text: its own keys, a gear's size, the
+// gem's selected offset and the place. The inventory is never written.
+TEST_F(ItemRecordsTest, EachItemWritesARecordThatReadsBackAsItself) {
+    const auto write = [](Entity* entity) {
+        rapidjson::StringBuffer buffer;
+        JsonWriter writer(buffer);
+        entity->WriteJSON(writer);
+        return std::string(buffer.GetString());
+    };
+    const char* const records[] = {
+        R"({"name": "GEM", "modScale": 2.5, "invertColor": true, "offsetSelected": true, "offsetSelectedY": 2,
+            "position": [1, 2, 3]})",
+        R"({"name": "GEM", "position": [0, 0, 0], "scale": [1, 1, 1], "rotation": [0, 0, 0]})",
+        R"({"name": "GEAR_PICKUP", "id": 4, "model": "gearLarge", "position": [-17, -23.5, -4], "scale": [0.2, 0.2, 0.2]})",
+        R"({"name": "GEAR_PICKUP", "id": 0})",
+        R"({"name": "LENS", "id": 7, "position": [-15, -23.5, -2], "rotation": [0, 1, 0]})",
+        R"({"name": "LIGHTBULBPICKUP", "position": [4, 5, 6]})",
+        R"({"name": "WRENCHPICKUP", "position": [4, 5, 6]})",
+    };
+    for (const char* record : records) {
+        auto first = BuildAs<Pickup>(record);
+        ASSERT_NE(first, nullptr) << record;
+        const std::string written = write(first.get());
+        rapidjson::Document back;
+        back.Parse(written.c_str());
+        ASSERT_TRUE(back.IsObject()) << written;
+        EXPECT_STREQ(back["name"].GetString(), doc["name"].GetString()) << written;
+        EXPECT_EQ(back.MemberBegin()->name.GetString(), std::string("name")) << written;
+
+        auto second = BuildAs<Pickup>(written);
+        ASSERT_NE(second, nullptr) << written;
+        EXPECT_EQ(write(second.get()), written) << record;
+        EXPECT_EQ(second->position, first->position) << written;
+        EXPECT_EQ(second->scale, first->scale) << written;
+        EXPECT_EQ(second->rotation, first->rotation) << written;
+        EXPECT_EQ(second->GetTypeName(), first->GetTypeName()) << written;
+        EXPECT_EQ(Inventory::CountKeyOf(second.get()), Inventory::CountKeyOf(first.get())) << written;
+        if (auto* gem = dynamic_cast<GemPickup*>(second.get())) {
+            auto* was = static_cast<GemPickup*>(first.get());
+            EXPECT_EQ(gem->modScale, was->modScale);
+            EXPECT_EQ(gem->invertColor, was->invertColor);
+            EXPECT_EQ(gem->selectedOffset, was->selectedOffset);
+        } else if (auto* gear = dynamic_cast<GearPickup*>(second.get())) {
+            EXPECT_EQ(gear->id, static_cast<GearPickup*>(first.get())->id);
+            EXPECT_EQ(gear->modelName, first->modelName);
+        } else if (auto* lens = dynamic_cast<LensPickup*>(second.get())) {
+            EXPECT_EQ(lens->id, static_cast<LensPickup*>(first.get())->id);
+        }
+    }
+    EXPECT_TRUE(log.Text().empty()) << log.Text();
+
+    Inventory row(nullptr, true);
+    EXPECT_EQ(write(&row), "");
+}
+
 // An id or modScale of the wrong kind, zero (modScale), negative or beyond a
 // number's range, an absent id, a gear model that is no model or a path:
 // each logged, the item built all the same.
