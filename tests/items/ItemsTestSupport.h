@@ -13,50 +13,13 @@
 #include "app/GameIO.h"
 #include "app/InputBindings.h"
 #include "app/InputState.h"
-#include "hosts/RoomHost.h"
 #include "hosts/TapeWorldHost.h"
+#include "items/FakeRoomHost.h"
 #include "items/Inventory.h"
 #include "items/Pickup.h"
 #include "render/ResourceManager.h"
 #include "scene/SceneManager.h"
 #include "world/DoorTestSupport.h"
-
-// A room state as far as the items see one.
-class FakeRoomHost : public RoomHost {
-public:
-    bool IsBusy() const override { return false; }
-    bool IsCameraTweening() const override { return cameraTweening; }
-    bool IsInventoryOpen() const override { return shelfOpen; }
-    bool IsInventoryItemUnderCursor() const override { return false; }
-    bool IsRevisit() const override { return revisit; }
-    Room* GetRoom() const override { return nullptr; }
-    std::string GetRoomName() const override { return roomName; }
-    std::vector<UsableEntity*> GetUsables() const override { return usables; }
-    SceneManager* GetScene() const override { return scene; }
-    Inventory* GetInventory() const override { return inventory; }
-    std::string GetFactoryLabel() const override { return factoryLabel; }
-    float GetExtraFocusSpread() const override { return spread; }
-    void SetExtraFocusSpread(float value) override { spread = value; }
-    FirstPersonHost* GetFirstPerson() const override { return nullptr; }
-    void FocusCameraOn(Door*) override {}
-    void OnDoorOpened(Door*) override {}
-    void EnterRoom(Room*, Door*) override {}
-    void EnterFirstPerson() override {}
-    void ReturnToFirstPerson() override {}
-    void LeaveForExterior(int, const std::string&) override {}
-    void OpenHub(unsigned hubIndex) override { hubsOpened.push_back(static_cast<int>(hubIndex)); }
-
-    bool cameraTweening = false;
-    bool shelfOpen = false;
-    bool revisit = false;
-    std::string roomName = "room_test";
-    std::string factoryLabel = "FACTORY0";
-    std::vector<UsableEntity*> usables;
-    SceneManager* scene = nullptr;
-    Inventory* inventory = nullptr;
-    float spread = 0.0f;
-    std::vector<int> hubsOpened;
-};
 
 // A tape world as far as its gem sees one; it takes the gem out of its
 // scene when the gem is handed over, as the real state does.
