@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -27,26 +29,58 @@ void Pointer(const std::string& window, int x, int y) {
     Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
 }
 
-// How many pixels of the box pass the test, in a fresh screenshot (which is
-// then removed, so the next one is found).
-int CountPixels(const GameProcess& game, const std::string& dir, int x0, int y0, int x1, int y1,
-                const std::function<bool(const Rgb&)>& test, long* brightness = nullptr) {
-    if (!TakeScreenshot(game, dir)) return -1;
-    const std::string path = FindScreenshot(dir);
-    SDL_Surface* rgba = LoadScreenshot(path);
-    std::remove(path.c_str());
-    if (!rgba) return -1;
-    int n = 0;
-    long sum = 0;
-    for (int y = y0; y < y1 && y < rgba->h; ++y)
-        for (int x = x0; x < x1 && x < rgba->w; ++x) {
-            const Rgb p = PixelAt(rgba, x, y);
-            n += test(p);
-            sum += p.r + p.g + p.b;
-        }
-    if (brightness) *brightness = sum;
-    SDL_FreeSurface(rgba);
-    return n;
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+// One fresh picture of the game (removed once read, so the next is found).
+class Picture {
+public:
+    Picture(const GameProcess& game, const std::string& dir) {
+        if (!TakeScreenshot(game, dir)) return;
+        const std::string path = FindScreenshot(dir);
+        rgba = LoadScreenshot(path);
+        std::remove(path.c_str());
+    }
+    ~Picture() { SDL_FreeSurface(rgba); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    // How many pixels of the box pass the test; -1 without a picture.
+    int Count(const Box& box, const std::function<bool(const Rgb&)>& test, long* brightness = nullptr) const {
+        if (!rgba) return -1;
+        int n = 0;
+        long sum = 0;
+        for (int y = box.y0; y < box.y1 && y < rgba->h; ++y)
+            for (int x = box.x0; x < box.x1 && x < rgba->w; ++x) {
+                const Rgb p = PixelAt(rgba, x, y);
+                n += test(p);
+                sum += p.r + p.g + p.b;
+            }
+        if (brightness) *brightness = sum;
+        return n;
+    }
+
+private:
+    SDL_Surface* rgba = nullptr;
+};
+
+// Looks again (each look takes a fresh picture) until the game shows what
+// done waits for or the time is up: a busy machine draws its frames late,
+// so a state is waited for, not a fixed time. Whether it came.
+bool PollUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    for (;;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        usleep(200000);
+    }
+}
+
+// The counts of two looks in a row agree within a twentieth: the camera has
+// come to rest. -1 is a look without a picture.
+bool Settled(int first, int second) {
+    return first >= 0 && second >= 0 && std::abs(first - second) * 20 <= std::max(first, second);
 }
 
 bool Bright(const Rgb& p) { return p.r + p.g + p.b > 240; }
@@ -66,6 +100,28 @@ struct Game {
 
 const char* const kGearRoom = "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_a3";
 
+const Box kGearBox{380, 60, 560, 240};    // the gear beside door 0
+const Box kRowBox{260, 300, 380, 360};    // the row at the bottom middle
+const Box kLeftGem{260, 300, 318, 360};   // the first of two gems in the row
+const Box kRightGem{322, 300, 380, 360};  // the second
+const Box kDraggedTo{150, 120, 260, 240}; // where the first is dragged to
+
+// Looks until two looks in a row agree on the gear's box (the camera has
+// settled on the door); that count, and the row's in the last look.
+bool SettleOnTheDoor(const GameProcess& game, const std::string& dir, int& gear, int& row) {
+    int previous = -1;
+    return PollUntil(
+        [&] {
+            Picture picture(game, dir);
+            const int now = picture.Count(kGearBox, Bright);
+            row = picture.Count(kRowBox, Lit);
+            const bool settled = Settled(previous, now);
+            previous = gear = now;
+            return settled;
+        },
+        60.0);
+}
+
 // The gear to the right of door 0 grows under the pointer, glides into the
 // row at the bottom middle when clicked, is saved absent and counted, and
 // after a restart only the row shows it.
@@ -84,16 +140,19 @@ TEST(ItemsEndToEnd, AGearCollectedGlidesIntoTheRowAndStaysThereAfterARestart) {
         const std::string window = WindowOf(game);
         ASSERT_FALSE(window.empty());
         Pointer(window, 20, 20);
-        usleep(3000000);  // the camera settles on the door
-        resting = CountPixels(game, dir, 380, 60, 560, 240, Bright);
-        rowBefore = CountPixels(game, dir, 260, 300, 380, 360, Lit);
+        EXPECT_TRUE(SettleOnTheDoor(game, dir, resting, rowBefore)) << resting;
         Pointer(window, 465, 150);
-        usleep(2000000);
-        grown = CountPixels(game, dir, 380, 60, 560, 240, Bright);
-        ClickInWindow(window, 465, 150);
+        EXPECT_TRUE(PollUntil([&] { return (grown = Picture(game, dir).Count(kGearBox, Bright)) > resting + resting / 4; },
+                              30.0));
+        // The 2 s glide into the row; a click a slow frame missed is made
+        // again.
+        bool collected = false;
+        for (int attempt = 0; attempt < 3 && !collected; ++attempt) {
+            ClickInWindow(window, 465, 150);
+            collected = PollUntil(
+                [&] { return (rowAfter = Picture(game, dir).Count(kRowBox, Lit)) > rowBefore + 100; }, 30.0);
+        }
         Pointer(window, 20, 20);
-        usleep(4000000);  // the 2 s glide, on a slow machine
-        rowAfter = CountPixels(game, dir, 260, 300, 380, 360, Lit);
         game.Signal(SIGTERM);
         GameRun run = game.Wait(kExitTimeout);
         ASSERT_FALSE(run.timedOut);
@@ -113,9 +172,8 @@ TEST(ItemsEndToEnd, AGearCollectedGlidesIntoTheRowAndStaysThereAfterARestart) {
     const std::string window = WindowOf(again);
     ASSERT_FALSE(window.empty());
     Pointer(window, 20, 20);
-    usleep(3000000);
-    const int gone = CountPixels(again, dir, 380, 60, 560, 240, Bright);
-    const int row = CountPixels(again, dir, 260, 300, 380, 360, Lit);
+    int gone = 0, row = 0;
+    EXPECT_TRUE(SettleOnTheDoor(again, dir, gone, row));
     again.Signal(SIGTERM);
     EXPECT_FALSE(again.Wait(kExitTimeout).timedOut);
     EXPECT_LT(gone, resting / 3) << resting << " " << gone;
@@ -138,37 +196,65 @@ TEST(ItemsEndToEnd, GemsOfTheSaveShowInTheRowAndADraggedOneGlidesBack) {
     const std::string window = WindowOf(game);
     ASSERT_FALSE(window.empty());
     Pointer(window, 20, 20);
-    usleep(3000000);
     // The two gems sit side by side at the bottom middle (their green light
     // tints the room too, so only the row's own boxes are counted).
-    const int left = CountPixels(game, dir, 260, 300, 318, 360, Green);
-    const int right = CountPixels(game, dir, 322, 300, 380, 360, Green);
+    int left = 0, right = 0;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            Picture picture(game, dir);
+            left = picture.Count(kLeftGem, Green);
+            right = picture.Count(kRightGem, Green);
+            return left > 200 && right > 200;
+        },
+        60.0))
+        << left << " " << right;
 
-    Pointer(window, 295, 335);
-    usleep(1500000);
-    Shell("xdotool mousedown --window " + window + " 1");
-    for (int step = 1; step <= 8; ++step) {
-        Pointer(window, 295 - step * 10, 335 - step * 20);
-        usleep(250000);
+    // A press starts a drag only once the row has seen the pointer over the
+    // gem, which a busy machine may show late: a press that did not take
+    // the gem is let go and made again.
+    int leftHeld = 0, followed = 0;
+    bool dragged = false;
+    for (int attempt = 0; attempt < 3 && !dragged; ++attempt) {
+        Pointer(window, 295, 335);
+        usleep(1000000);
+        Shell("xdotool mousedown --window " + window + " 1");
+        for (int step = 1; step <= 8; ++step) {
+            Pointer(window, 295 - step * 10, 335 - step * 20);
+            usleep(100000);
+        }
+        dragged = PollUntil(
+            [&] {
+                Picture picture(game, dir);
+                leftHeld = picture.Count(kLeftGem, Green);
+                followed = picture.Count(kDraggedTo, Green);
+                return followed > 200 && leftHeld < left / 2;
+            },
+            20.0);
+        if (!dragged) {
+            Shell("xdotool mouseup --window " + window + " 1");
+            Pointer(window, 20, 20);
+            usleep(1000000);
+        }
     }
-    usleep(1500000);
-    const int leftHeld = CountPixels(game, dir, 260, 300, 318, 360, Green);
-    const int followed = CountPixels(game, dir, 150, 120, 260, 240, Green);
     Shell("xdotool mouseup --window " + window + " 1");
     Pointer(window, 20, 20);
-    usleep(10000000);  // ten percent a frame, on a slow machine
-    const int leftAfter = CountPixels(game, dir, 260, 300, 318, 360, Green);
-    const int followedAfter = CountPixels(game, dir, 150, 120, 260, 240, Green);
+    // Ten percent of the way a frame, back to its slot.
+    int leftAfter = 0, followedAfter = 0;
+    const bool back = PollUntil(
+        [&] {
+            Picture picture(game, dir);
+            leftAfter = picture.Count(kLeftGem, Green);
+            followedAfter = picture.Count(kDraggedTo, Green);
+            return leftAfter > leftHeld + (left - leftHeld) / 2 && followed > followedAfter + 200;
+        },
+        60.0);
     game.Signal(SIGTERM);
     GameRun run = game.Wait(kExitTimeout);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0);
 
-    EXPECT_GT(left, 200) << left << " " << right;
-    EXPECT_GT(right, 200) << left << " " << right;
-    EXPECT_LT(leftHeld, left / 2) << left << " " << leftHeld;
-    EXPECT_GT(followed, followedAfter + 200) << followed << " " << followedAfter;
-    EXPECT_GT(leftAfter, leftHeld + (left - leftHeld) / 5) << left << " " << leftHeld << " " << leftAfter;
+    EXPECT_TRUE(dragged) << left << " " << leftHeld << " " << followed;
+    EXPECT_TRUE(back) << left << " " << leftHeld << " " << leftAfter << "; " << followed << " " << followedAfter;
     EXPECT_NE(ReadWholeFile(setup.dir.File("user/save")).find("INVENTORY_GEMS 2"), std::string::npos);
 }
 
@@ -186,22 +272,40 @@ TEST(ItemsEndToEnd, ATapeWorldsGemCollectedAloneTurnsTheWorldAndIsLetGo) {
         << game.ReadLog();
     const std::string window = WindowOf(game);
     ASSERT_FALSE(window.empty());
-    usleep(2000000);
-    // The ground below the gem, which the collection darkens.
-    long before = 0, after = 0;
-    CountPixels(game, dir, 0, 290, 640, 360, Bright, &before);
-    Pointer(window, 320, 181);
-    usleep(1500000);
-    ClickInWindow(window, 320, 181);
-    const bool letGo = game.WaitForLog("was collected with no room below to take it; it is let go.", 30.0);
-    usleep(1000000);
-    CountPixels(game, dir, 0, 290, 640, 360, Bright, &after);
+    // The ground below the gem, which the collection darkens, once the
+    // world has faded in (two looks agree).
+    const Box ground{0, 290, 640, 360};
+    long before = 0, after = 0, previous = -1;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            Picture(game, dir).Count(ground, Bright, &before);
+            const bool settled = previous > 0 && std::labs(before - previous) * 50 <= previous;
+            previous = before;
+            return settled;
+        },
+        60.0));
+    // The click collects only once the gem has been seen under the pointer:
+    // one that came too early is made again.
+    const std::string letGoLine = "was collected with no room below to take it; it is let go.";
+    bool letGo = false;
+    for (int attempt = 0; attempt < 3 && !letGo; ++attempt) {
+        Pointer(window, 320, 181);
+        usleep(1000000);
+        ClickInWindow(window, 320, 181);
+        letGo = game.WaitForLog(letGoLine, 20.0);
+    }
+    const bool turned = PollUntil(
+        [&] {
+            Picture(game, dir).Count(ground, Bright, &after);
+            return std::labs(after - before) > before / 10;
+        },
+        20.0);
     game.Signal(SIGTERM);
     GameRun run = game.Wait(kExitTimeout);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(letGo) << run.log;
-    EXPECT_GT(std::labs(after - before), before / 10) << before << " " << after;
+    EXPECT_TRUE(turned) << before << " " << after;
     EXPECT_EQ(ReadWholeFile(setup.dir.File("user/save")).find("FOREST_GEMS"), std::string::npos);
 }
 
