@@ -2,6 +2,9 @@
 // picking on (each asks whether its colour is under the cursor, eases its
 // scale and spins), beside 200 plain entities of the same models, in the
 // same run. "per_item" is the time per item (or plain entity) and frame.
+// On a shared machine compare them with --benchmark_repetitions=20
+// --benchmark_enable_random_interleaving=true: run one after the other, a
+// load that changes in between shows as a difference between them.
 // In a sanitized build run it with ASAN_OPTIONS=detect_leaks=0: the driver
 // keeps allocations for the whole process.
 #include <GL/glew.h>
