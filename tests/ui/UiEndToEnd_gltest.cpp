@@ -110,8 +110,12 @@ TEST(UiEndToEnd, TheRevisitNoticeShowsItselfAndEnterConfirmsItWithASoundAndAFade
 
     const size_t quietUpTo = ReadWholeFile(mix).size();
     HoldKey(window, "Return");
-    sleep(2);
-    const Picture after = Grab(game);
+    // The fade takes its time in frames; a loaded machine draws few of them.
+    Picture after = Grab(game);
+    for (int look = 0; look < 40 && after.width == 640 && after.CountBright(0, 0, 640, 360, 60) >= 200; ++look) {
+        usleep(250000);
+        after = Grab(game);
+    }
     const std::string heard = ReadWholeFile(mix);
     game.Signal(SIGTERM);
     GameRun run = game.Wait(kExitTimeout);
