@@ -2,6 +2,7 @@
 
 #include "app/Callback.h"
 #include "app/GameIO.h"
+#include "app/InputBindings.h"
 #include "app/Log.h"
 #include "app/SettingValue.h"
 #include "app/SettingsIO.h"
@@ -11,6 +12,7 @@
 #include "scene/SceneManager.h"
 #include "states/FactoryState.h"
 #include "states/FirstPersonState.h"
+#include "states/MapState.h"
 #include "items/UsableEntity.h"
 #include "world/Door.h"
 #include "world/Factory.h"
@@ -97,6 +99,8 @@ void RoomNavigationState::Update(float dt) {
     PlaceholderState::Update(dt);
     InteractionOwner::Clear();
     scene->Update(dt);
+    if (!busy && room && factory && owner && IsInteractionActive(Interaction::MAP_OPEN))
+        owner->PushState(new MapState(factory->GetLabel(), room->GetName()));
 }
 
 void RoomNavigationState::Draw() {
