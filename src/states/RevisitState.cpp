@@ -134,8 +134,15 @@ void RevisitState::LayoutButtons() {
 
 void RevisitState::UpdateCardVisibility() {
     for (FactoryCard* card : cards) card->SetVisible(false);
+    // The button under the mouse, or else the one the keys or the pad
+    // moved to: one card at a time.
+    int shown = -1;
     for (size_t i = 0; i < factoryButtons.size() && i < cards.size(); ++i)
-        if (factoryButtons[i]->GetButtonState() == UIButton::HOVERED) cards[i]->SetVisible(true);
+        if (factoryButtons[i]->GetButtonState() == UIButton::HOVERED) shown = static_cast<int>(i);
+    if (shown < 0 && selected > 0 && selected < menuItems.size())
+        for (size_t i = 0; i < factoryButtons.size(); ++i)
+            if (menuItems[selected] == factoryButtons[i]) shown = static_cast<int>(i);
+    if (shown >= 0 && shown < static_cast<int>(cards.size())) cards[static_cast<size_t>(shown)]->SetVisible(true);
 }
 
 void RevisitState::Update(float dt) {
