@@ -54,7 +54,7 @@ TEST(FactoryCardTest, TapeRowsLieAtTheirHeightsAndColumnsStepBy78) {
 }
 
 TEST(FactoryCardTest, ScreensSpreadTheirButtonsByTheWindowSize) {
-    // The picker: a fifth of the width apart... an eighth, centred.
+    // The picker: an eighth of the width apart, centred.
     EXPECT_FLOAT_EQ(FactorySelectState::ButtonX(0, 1280.0f), -320.0f);
     EXPECT_FLOAT_EQ(FactorySelectState::ButtonX(4, 1920.0f), 480.0f);
     EXPECT_EQ(FactorySelectState::FactoryName(0), "SquareFactory");

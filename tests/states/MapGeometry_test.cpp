@@ -41,7 +41,7 @@ TEST(MapGeometryTest, OutlineEdgesReachPastBothCornersOfTheirSide) {
     const std::vector<Segment> edges = OutlineEdges(4, 1.0f, 0.0f, W, W);
     ASSERT_EQ(edges.size(), 4u);
     // Edge 0 runs from just past corner 0 (angle 0, the right) back to just
-    // past corner 3 (the bottom of a y-down drawing... angle 3pi/2).
+    // past corner 3 (angle 3 pi / 2, the top of a y-down drawing).
     EXPECT_NEAR(edges[0].from.x, 180.0f + 180.0f * std::cos(0.005f), 1e-3f);
     EXPECT_NEAR(edges[0].from.y, 180.0f + 180.0f * std::sin(0.005f), 1e-3f);
     EXPECT_NEAR(edges[0].to.x, 180.0f + 180.0f * std::cos(1.5f * M_PI - 0.005), 1e-3f);
