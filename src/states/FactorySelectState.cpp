@@ -17,6 +17,7 @@
 namespace {
 
 const int kFactories = 5;
+const int kEscape = 41;
 
 }  // namespace
 
@@ -34,6 +35,11 @@ FactorySelectState::FactorySelectState() : scene(std::make_unique<SceneManager>(
     owner = nullptr;
     active = true;
     overlay = true;
+    // The menu below opens the picker from inside its own update and goes on
+    // to answer the back action; the refresh of the input further down would
+    // make an Escape pressed in this frame fresh for both of them.
+    InputState* input = InputState::GetInstance();
+    input->SwallowPress(kEscape);
 
     scene->Init();
     scene->camera3D.orthographic = true;
@@ -64,7 +70,6 @@ FactorySelectState::FactorySelectState() : scene(std::make_unique<SceneManager>(
         menuItems.push_back(button);
     }
 
-    InputState* input = InputState::GetInstance();
     input->Update();
     if (input->inputMode != 0 && !menuItems.empty()) menuItems[selected]->OnHover();
 }

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/GameIO.h"
+#include "app/InputBindings.h"
 #include "states/FactoryCard.h"
 #include "states/FactorySelectState.h"
 #include "states/FactoryState.h"
@@ -157,6 +158,51 @@ TEST_F(RevisitGlTest, ThePickerClosesOnBackAndStartsAnyFactoryBehindTheHexLoadin
     ASSERT_NE(factory, nullptr);
     EXPECT_EQ(factory->factoryName, "SquareFactory");
     EXPECT_EQ(manager.GetStates().size(), 1u);
+}
+
+// As the main menu's start button does: the picker is pushed from inside
+// the menu's update, which then goes on to answer the back action. Here the
+// Escape key goes down in that same frame, before the picker is made.
+class MenuOpeningThePicker : public State {
+public:
+    explicit MenuOpeningThePicker(Uint8* escapeKey) : escapeKey(escapeKey) { name = "MainMenuState"; }
+    void Update(float dt) override {
+        if (!active) return;
+        State::Update(dt);
+        if (!opened) {
+            opened = true;
+            *escapeKey = 1;
+            owner->PushState(new FactorySelectState());
+        }
+        if (IsInteractionActive(Interaction::MENU_BACK)) ++backs;
+    }
+    void Draw() override {}
+    int backs = 0;
+
+private:
+    Uint8* escapeKey;
+    bool opened = false;
+};
+
+// One Escape press reached both the picker and the menu below it: the
+// picker's own refresh of the input made the press fresh again for the
+// rest of that frame.
+TEST_F(RevisitGlTest, AnEscapeAsThePickerOpensReachesNeitherThePickerNorTheMenu) {
+    auto* menu = new MenuOpeningThePicker(&keys[SDL_SCANCODE_ESCAPE]);
+    manager.ChangeState(menu);
+    Step(manager, 0.05f);
+    ASSERT_EQ(manager.GetStates().size(), 2u);
+    EXPECT_EQ(menu->backs, 0) << "the menu answered the press that came with the picker";
+    EXPECT_EQ(manager.GetTop()->GetName(), "FactorySelectState");
+    EXPECT_FALSE(manager.GetTop()->IsFinished()) << "the picker closed on that press";
+    keys[SDL_SCANCODE_ESCAPE] = 0;
+    Step(manager, 0.05f);
+
+    // A press of its own closes the picker alone.
+    Press(SDL_SCANCODE_ESCAPE);
+    Run(0.2f);
+    EXPECT_EQ(manager.GetStates().size(), 1u);
+    EXPECT_EQ(menu->backs, 0);
 }
 
 }  // namespace
