@@ -124,7 +124,8 @@ protected:
 // M opens the map on the room, in green amid the factory's outline; M again
 // shows the room; quitting with the map open (the shared map deleted before
 // the states) ends cleanly under the sanitizers. The close-up itself lies
-// under the fade in; the map state's test follows the camera through it.
+// under the fade from black; the map state's test follows the camera
+// through it.
 TEST_F(MapEndToEnd, MInARoomOpensTheMapOnTheRoomThenTheWholeFactory) {
     Settings("START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_b0");
     GameProcess game(dir.Path(), {"-log"});
@@ -134,6 +135,9 @@ TEST_F(MapEndToEnd, MInARoomOpensTheMapOnTheRoomThenTheWholeFactory) {
     ASSERT_FALSE(window.empty());
     usleep(1500000);
     ASSERT_TRUE(RepeatUntilLogged(game, "MapState created.", [&] { Key(window, "m"); })) << game.ReadLog();
+    // Past the fade from black, which takes 1.25 s of the game's time (a
+    // slow frame's time included).
+    usleep(2000000);
 
     SDL_Surface* open = Shot(game, dir.Path());
     ASSERT_NE(open, nullptr);
