@@ -42,9 +42,11 @@ using Clock = std::chrono::steady_clock;
 
 const char kFactory[] = "FACTORY0";
 const float kDt = 1.0f / 60.0f;
-// The tween engine's clock, in milliseconds: it must only move forward,
-// also from one run of the benchmark to the next.
-double g_clock = 1000.0;
+// The shared tween engine's clock, in milliseconds. It must only move
+// forward, from one run of this benchmark to the next and past whatever the
+// benchmarks run before it in the same process left it at: those start at
+// 1e9 and step it by a frame an iteration, so they stay far below this.
+double g_clock = 1.0e12;
 
 double ProcessCpuSeconds() {
     timespec t{};
