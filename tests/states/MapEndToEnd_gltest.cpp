@@ -174,6 +174,8 @@ TEST_F(MapEndToEnd, MInARoomOpensTheMapOnTheRoomThenTheWholeFactory) {
     EXPECT_EQ(run.exitCode, 0) << run.log;
     EXPECT_EQ(run.termSignal, 0);
     EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
+    // The opening and closing sounds played: the mixer names any it could not.
+    EXPECT_EQ(run.log.find("res/audio/sound/ui/map_"), std::string::npos) << run.log;
 }
 
 TEST_F(MapEndToEnd, TheRevisitScreenShowsTheHoveredCardAndLoadsAFinishedFactory) {

@@ -15,6 +15,7 @@
 #include "states/MapState.h"
 #include "states/PlaceholderState.h"
 #include "states/WorldMap.h"
+#include "support/LogCapture.h"
 #include "support/StateGlSuite.h"
 #include "ui/StateManager.h"
 
@@ -122,7 +123,9 @@ TEST_F(MapStateGlTest, ASecondOpeningReadsNoFileAndRedrawsOnlyRoomsWhoseHighligh
 }
 
 TEST_F(MapStateGlTest, ARoomOrFactoryNamingNothingOpensOnTheWholeMap) {
+    LogCapture log;
     MapState* map = Open("room_nowhere");
+    EXPECT_TRUE(log.Contains("has no room \"room_nowhere\"; it opens on the whole factory.")) << log.Text();
     EXPECT_EQ(map->GetCurrentRoom(), nullptr);
     EXPECT_FLOAT_EQ(map->GetProgress(), 1.0f);
     manager.PopState();
@@ -130,6 +133,7 @@ TEST_F(MapStateGlTest, ARoomOrFactoryNamingNothingOpensOnTheWholeMap) {
     manager.PushState(other);
     EXPECT_EQ(other->GetCurrentRoom(), nullptr);
     EXPECT_TRUE(SharedWorldMap->children.empty());
+    EXPECT_TRUE(log.Contains("has no factory \"FACTORY9\"; the map shows nothing.")) << log.Text();
     Run(0.3f);
 }
 

@@ -84,6 +84,11 @@ TEST_F(RevisitGlTest, OnlyFinishedFactoriesAreOnTheWayAndTheHoveredOneShowsItsCa
     Run(1.5f);
     ASSERT_EQ(revisit->GetMenuItems().size(), 3u);
     EXPECT_EQ(revisit->GetMenuItems()[0], revisit->GetBackButton());
+    // Back: drawn over the post-processing, its play icon turned to point
+    // the other way.
+    EXPECT_TRUE(revisit->GetBackButton()->overlay);
+    ASSERT_NE(revisit->GetBackButton()->iconSprite, nullptr);
+    EXPECT_EQ(revisit->GetBackButton()->iconSprite->scale, glm::vec2(-0.75f, -0.75f));
     EXPECT_EQ(revisit->GetMenuItems()[1], revisit->GetFactoryButton(0));
     EXPECT_EQ(revisit->GetMenuItems()[2], revisit->GetFactoryButton(2));
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(revisit->GetCard(i)->visible) << i;

@@ -64,6 +64,9 @@ TEST_F(WorldMapGlTest, DamagedFilesAreLoggedAndTheMapGoesOnWithWhatIsLeft) {
         {"zoom huge", Factory(R"("zoom": 1e30)"), 1, "\"zoom\" is 1e+30"},
         {"zoom past a float", Factory(R"("zoom": 1e300)"), 1, "\"zoom\" is not a number"},
         {"zoom wide of the GL", Factory(R"("zoom": 900)"), 1, "wider than the GL allows"},
+        // JSON has no NaN: the reader refuses the whole file.
+        {"zoom NaN", Factory(R"("zoom": NaN)"), 0, "map.json"},
+        {"NaN position", Factory(R"("rooms": [{"id": "r", "position": [NaN, 0]}])"), 0, "map.json"},
         {"port id a string", Factory(R"("ports": [{"id": "a"}])"), 1, "port 0: \"id\" is not an integer"},
         {"short position", Factory(R"("rooms": [{"id": "r", "position": [1]}])"), 1,
          "room \"r\": \"position\" is not an array of two numbers"},
