@@ -33,6 +33,7 @@ def main():
     import gen_emitters
     import gen_factories
     import gen_manifest
+    import gen_map
     import gen_models
     import gen_rooms
     import gen_textures
@@ -41,6 +42,7 @@ def main():
     gen_textures.main()
     gen_models.main()
     gen_rooms.main()
+    gen_map.main()
     gen_manifest.main()
     gen_camera_paths.main()
     gen_emitters.main()

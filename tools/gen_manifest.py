@@ -161,6 +161,11 @@ RESOURCES = [
     ("texture", "resolution_pick_frame", "res/textures/resolution_pick_frame.png", ["GLOBAL"]),
 ]
 
+# The world map and the revisit screen's and factory picker's icons.
+from gen_map import RESOURCES as MAP_RESOURCES  # noqa: E402
+
+RESOURCES += MAP_RESOURCES
+
 KINDS = {"texture": ("textures", "textureItems"),
          "model": ("models", "modelItems"),
          "cubemap": ("cubemaps", "cubemapItems")}

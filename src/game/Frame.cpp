@@ -216,8 +216,7 @@ void SaveScreenshot(std::string name) {
 void Shutdown() {
     delete StartCallback;
     StartCallback = nullptr;
-    delete SharedWorldMap;
-    SharedWorldMap = nullptr;
+    WorldMap::DeleteShared();
     AppStateManager.Clear();
     Factory::ClearCache();
     DeleteFramebuffers();

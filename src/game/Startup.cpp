@@ -49,6 +49,8 @@ namespace {
 
 void LogTweakBarError(const char* message) { Log::Write(std::string("Tweak bars: ") + message); }
 
+State* MakeMainMenu(bool buttonsShown) { return new MainMenuState(buttonsShown); }
+
 std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 // The window opens on display 0, so that is the one it must fit.
@@ -229,6 +231,7 @@ void ConnectFloors() {
     AudioManager::GetInstance();
     TwHandleErrors(&LogTweakBarError);
     State::SetPauseMenuMaker(&PauseState::Make);
+    RevisitState::SetMainMenuMaker(&MakeMainMenu);
 }
 
 int RunGame(int argc, char** argv) {

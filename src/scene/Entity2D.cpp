@@ -43,6 +43,14 @@ bool Entity2D::InitSharedQuad() {
     return true;
 }
 
+void Entity2D::GetSharedQuad(GLuint& vertexArray, GLuint& positions, GLuint& texCoords, GLuint& indices) {
+    if (!sharedQuadBuilt) sharedQuadBuilt = InitSharedQuad();
+    vertexArray = sharedVertexArray;
+    positions = sharedPositionBuffer;
+    texCoords = sharedTexCoordBuffer;
+    indices = sharedIndexBuffer;
+}
+
 void Entity2D::DestroySharedQuad() {
     if (sharedVertexArray != 0) GL::DeleteVertexArrays(&sharedVertexArray);
     if (sharedPositionBuffer != 0) GL::DeleteBuffers(&sharedPositionBuffer);

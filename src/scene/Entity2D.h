@@ -38,6 +38,10 @@ public:
     // Shutdown: releases the shared quad; a later SetPosition builds it anew.
     static void DestroySharedQuad();
     static bool SharedQuadBuilt() { return sharedQuadBuilt; }
+    // The shared quad's GL names, built first when needed, for flat pieces
+    // of the world that draw the same unit square; they must not delete
+    // them.
+    static void GetSharedQuad(GLuint& vertexArray, GLuint& positions, GLuint& texCoords, GLuint& indices);
 
     glm::vec2 position{0.0f};
     // In pixels from the quad's (0, 0) corner; the point that lands on the

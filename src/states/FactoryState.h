@@ -42,6 +42,7 @@ public:
     std::string factoryName;
     Port* enteredPort = nullptr;
     bool viewLocked = false;  // the view flies into an entered port
+    bool revisit = false;     // a finished factory, entered from the revisit screen
 
 private:
     void UpdatePortHover();

@@ -2,6 +2,7 @@
 
 #include "app/Callback.h"
 #include "app/GameIO.h"
+#include "app/InputBindings.h"
 #include "app/Log.h"
 #include "app/SettingValue.h"
 #include "app/SettingsIO.h"
@@ -16,6 +17,7 @@
 #include "items/GemPickup.h"
 #include "items/Inventory.h"
 #include "items/LensPickup.h"
+#include "states/MapState.h"
 #include "items/UsableEntity.h"
 #include "states/BetweenState.h"
 #include "world/Door.h"
@@ -115,6 +117,8 @@ void RoomNavigationState::Update(float dt) {
     CursorHint = 0;
     scene->Update(dt);
     if (room) scene->dofFocusEnd = scene->dofFocusStart + room->dofSpread + extraFocusSpread;
+    if (!busy && room && factory && owner && IsInteractionActive(Interaction::MAP_OPEN))
+        owner->PushState(new MapState(factory->GetLabel(), room->GetName()));
 }
 
 bool RoomNavigationState::IsInventoryItemUnderCursor() const {
