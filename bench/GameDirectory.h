@@ -14,7 +14,7 @@ class GameDirectory {
 public:
     explicit GameDirectory(const std::string& prefix) {
         if (!EnterRepositoryRoot()) return;
-        const std::filesystem::path root = std::filesystem::current_path();
+        root = std::filesystem::current_path();
         dir = std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(getpid()));
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
@@ -22,8 +22,10 @@ public:
         std::filesystem::current_path(dir, ec);
         ok = !ec;
     }
+    // Back where it started: the next one must find the repository again.
     ~GameDirectory() {
         std::error_code ec;
+        if (!root.empty()) std::filesystem::current_path(root, ec);
         if (!dir.empty()) std::filesystem::remove_all(dir, ec);
     }
     GameDirectory(const GameDirectory&) = delete;
@@ -32,5 +34,6 @@ public:
     bool ok = false;
 
 private:
+    std::filesystem::path root;
     std::filesystem::path dir;
 };

@@ -56,7 +56,7 @@ const Start kStarts[] = {
     {"CreditsState", "CreditsState"},
     {"TestState", "TestState"},
     {"LoadingState", "LoadingState"},
-    {"FactoryState", "FactoryState"},
+    {"FactoryState", "FACTORY_STATE"},
     {"RoomNavigationState", "RoomNavigationState"},
     {"TapeWorldState", "TapeWorldState"},
     {"FirstPersonState", "FirstPersonState"},

@@ -8,14 +8,13 @@ namespace {
 
 using Plan = PostChainPlan;
 
-// What a plan costs, in full-screen draws: a program or a composite one,
-// the grain blended in place one more, a second output a little bandwidth,
-// a copy between scene buffers a little more.
+// What a plan costs, in full-screen draws: a program or a composite one, a
+// second output a little bandwidth, a copy between scene buffers a little
+// more.
 constexpr double kProgramCost = 1.0;
 constexpr double kExtraCost = 0.15;
 constexpr double kCopyCost = 0.25;
 constexpr double kCompositeCost = 1.0;
-constexpr double kInPlaceCost = 1.0;
 constexpr double kImpossible = std::numeric_limits<double>::infinity();
 // A buffer whose leftovers nobody reads.
 constexpr int kAny = -100;
@@ -23,8 +22,12 @@ constexpr int kAny = -100;
 // Passes that read nothing of the picture but their own pixel may join the
 // program before them; the others read their input elsewhere (chroma and
 // displacement at shifted places, FXAA and depth of field around the pixel)
-// and start a program of their own.
-bool ReadsOwnPixelOnly(int pass) { return pass == Plan::Noise || pass == Plan::Scanlines || pass == Plan::ColorBalance; }
+// and start a program of their own. The grain reads only its own pixel too,
+// but the GL's blender lays it over the frame for less than any program
+// can: it stays its own pass, blended in place.
+bool ReadsOwnPixelOnly(int pass) { return pass == Plan::Scanlines || pass == Plan::ColorBalance; }
+
+bool IsGrain(unsigned passes) { return passes == Plan::Bit(Plan::Noise); }
 
 bool IsNeighbourhoodPass(unsigned passes) { return passes & (Plan::Bit(Plan::DepthOfField) | Plan::Bit(Plan::Fxaa)); }
 
@@ -105,7 +108,7 @@ private:
 
     // How many passes a program starting at first may run.
     int MostPasses(size_t first) const {
-        if (IsNeighbourhoodPass(1u << passes[first])) return 1;
+        if (IsNeighbourhoodPass(1u << passes[first]) || passes[first] == Plan::Noise) return 1;
         size_t end = first + 1;
         while (end < passes.size() && ReadsOwnPixelOnly(passes[end])) ++end;
         return static_cast<int>(end - first);
@@ -134,16 +137,18 @@ private:
         } else {
             for (int length = MostPasses(i); length >= 1; --length) {
                 const Program program = ProgramAt(i, length);
-                const bool fused = !IsNeighbourhoodPass(program.passes);
+                const bool fused = !IsNeighbourhoodPass(program.passes) && !IsGrain(program.passes);
                 const bool last = i + static_cast<size_t>(length) == passes.size();
                 for (int input = 0; input < 3; ++input) {
                     if (buffer[input] != program.input) continue;
                     for (int target = 0; target <= Plan::kWindow; ++target) {
-                        // The grain alone may be blended over its input in
-                        // place, as its own pass does, at the price of two
-                        // blended draws.
+                        // The grain is blended over its input in place, or
+                        // over a copy of it; every other program writes
+                        // another buffer.
+                        const bool grain = IsGrain(program.passes);
                         const bool inPlace = target == input;
-                        if (inPlace && program.passes != Plan::Bit(Plan::Noise)) continue;
+                        if (inPlace && !grain) continue;
+                        if (grain && target == Plan::kWindow) continue;
                         if (target == Plan::kWindow && !(last && fused && request.mayEndInWindow)) continue;
                         const int spare = target == Plan::kWindow || inPlace ? -1 : 3 - input - target;
                         const int extraOptions = fused && spare >= 0 ? length + 1 : 0;
@@ -160,7 +165,7 @@ private:
                             bool nextInWindow = inWindow;
                             Apply(program, choice, next, nextInWindow);
                             const double cost = kProgramCost + (extra >= 0 ? kExtraCost : 0.0) +
-                                                (inPlace ? kInPlaceCost : 0.0) +
+                                                (grain && !inPlace ? kCopyCost : 0.0) +
                                                 Best(i + static_cast<size_t>(length), next, nextInWindow);
                             if (cost < best) {
                                 best = cost;
@@ -246,7 +251,8 @@ std::vector<unsigned> PostChainPlan::Programs(const Request& request) {
     for (int pass = 0; pass < PassCount; ++pass) {
         const unsigned bit = 1u << pass;
         if (!(request.on & bit) || !(request.changes & bit)) continue;
-        if (ReadsOwnPixelOnly(pass) && !programs.empty() && !IsNeighbourhoodPass(programs.back()))
+        if (ReadsOwnPixelOnly(pass) && !programs.empty() && !IsNeighbourhoodPass(programs.back()) &&
+            !IsGrain(programs.back()))
             programs.back() |= bit;
         else
             programs.push_back(bit);

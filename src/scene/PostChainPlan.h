@@ -32,10 +32,10 @@ public:
     };
 
     struct Draw {
-        unsigned passes = 0;    // one pass, or the per-pixel passes one program fuses
+        unsigned passes = 0;    // one pass, or the per-pixel passes one program runs
         int input = 0;          // ring index read
-        // Ring index written, or kWindow; the input's own index for the
-        // grain alone, blended over it in place as its pass does.
+        // Ring index written, or kWindow. The grain is blended over its
+        // target as its pass does: its input in place, or a copy of it.
         int target = 0;
         int extraTarget = -1;   // ring index of a second output, -1 for none
         int extraStage = 0;     // passes of the program that the second output has run (0: its input)
@@ -67,8 +67,10 @@ public:
     // This plan carried out.
     Contents Result() const;
 
-    // The programs of a request: the passes that change pixels, those that
-    // read only their own pixel joined to the program before them.
+    // The programs of a request at their longest: the passes that change
+    // pixels, the scan lines and the colour balance joined to the program
+    // before them (a plan may split them where a buffer must receive a
+    // picture in between).
     static std::vector<unsigned> Programs(const Request& request);
     // The pass ids of a program, in order.
     static std::vector<int> PassesOf(unsigned passes);

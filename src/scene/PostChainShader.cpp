@@ -10,8 +10,8 @@ using Plan = PostChainPlan;
 
 bool Has(unsigned passes, Plan::Pass pass) { return (passes & Plan::Bit(pass)) != 0; }
 
-// The pieces follow the pass files (Chroma.fs, NoisePattern.fs and the
-// blended copy of the coarse grain, Displace.fs, Scanline.fs, CSB.fs) with
+// The pieces follow the pass files (Chroma.fs, Displace.fs, Scanline.fs,
+// CSB.fs) with
 // the uniforms their passes never upload (the chroma's tint and direction,
 // the alpha multipliers) at the values those files then work with.
 const char* kCommon = R"(
@@ -21,7 +21,7 @@ uniform sampler2D uDiffuseSampler;
 
 // What a scene buffer stores of a colour: 8 bits a channel, rounded.
 vec4 Stored(vec4 colour) {
-    return floor(clamp(colour, 0.0, 1.0) * 255.0 + 0.5) / 255.0;
+    return floor(clamp(colour, 0.0, 1.0) * 255.0 + 0.5) * (1.0 / 255.0);
 }
 
 vec4 OwnTexel() {
@@ -44,40 +44,6 @@ vec4 Chroma() {
     vec4 outward = texture2D(uDiffuseSampler, vTextureCoord + split);
     vec4 inward = texture2D(uDiffuseSampler, vTextureCoord - split);
     return vec4(outward.r, centre.g, inward.b, centre.a);
-}
-)";
-
-// The grain is blended over the frame twice (the fine layer, then the
-// coarse one from the half-size buffer), each time as Mesa's blender mixes
-// source alpha into an 8-bit buffer: both colours in 8 bits, each product
-// divided by 255 its own way, the sum saturated. (A GPU rounds some
-// products the other way: a level here and there.)
-const char* kNoise = R"(
-uniform sampler2D uNoiseSampler;
-uniform sampler2D uGrainSampler;
-uniform float uNoiseSeed;
-uniform float uNoiseScale;
-uniform vec2 uNoiseOffset;
-uniform float uNoiseAlpha;
-
-vec4 Product(vec4 x, float y) {
-    vec4 p = x * y;
-    return floor((p + floor(p / 256.0) + 128.0) / 256.0);
-}
-
-vec4 Blended(vec4 frame, vec4 source) {
-    vec4 s = floor(clamp(source, 0.0, 1.0) * 255.0 + 0.5);
-    vec4 d = floor(frame * 255.0 + 0.5);
-    return min(Product(s, s.a) + Product(d, 255.0 - s.a), vec4(255.0)) / 255.0;
-}
-
-vec4 Noise(vec4 frame) {
-    vec2 size = vec2(textureSize(uNoiseSampler, 0));
-    vec2 jump = fract(uNoiseSeed * vec2(1.0, 61.0));
-    vec2 texel = floor((vTextureCoord * uNoiseScale + uNoiseOffset + jump) * size);
-    vec2 st = (mod(texel, size) + 0.5) / size;
-    vec4 fine = vec4(texture2D(uNoiseSampler, st).rgb, clamp(uNoiseAlpha, 0.0, 1.0));
-    return Blended(Blended(frame, fine), texture2D(uGrainSampler, vTextureCoord));
 }
 )";
 
@@ -127,8 +93,6 @@ vec4 ColorBalance(vec4 frame) {
 // The call that runs one pass on the picture so far.
 std::string Step(int pass) {
     switch (pass) {
-        case Plan::Noise:
-            return "Noise(picture)";
         case Plan::Scanlines:
             return "Scanlines(picture)";
         case Plan::ColorBalance:
@@ -170,7 +134,6 @@ std::string PostChainShader::FragmentSource(unsigned passes, int extraStage) {
     s += kCommon;
     if (Has(passes, Plan::Chroma) || Has(passes, Plan::Displace) || Has(passes, Plan::Scanlines)) s += kScreenSize;
     if (Has(passes, Plan::Chroma)) s += kChroma;
-    if (Has(passes, Plan::Noise)) s += kNoise;
     if (Has(passes, Plan::Displace)) s += kDisplace;
     if (Has(passes, Plan::Scanlines)) s += kScanlines;
     if (Has(passes, Plan::ColorBalance)) s += kColorBalance;
@@ -203,8 +166,6 @@ std::vector<std::string> PostChainShader::Keys(unsigned passes) {
     if (Has(passes, Plan::Chroma) || Has(passes, Plan::Displace) || Has(passes, Plan::Scanlines))
         keys.push_back("screenSize");
     if (Has(passes, Plan::Chroma)) keys.push_back("chromaMagnitude");
-    if (Has(passes, Plan::Noise))
-        keys.insert(keys.end(), {"noiseSampler", "grainSampler", "noiseSeed", "noiseScale", "noiseOffset", "noiseAlpha"});
     if (Has(passes, Plan::Displace)) keys.insert(keys.end(), {"displaceSampler", "displaceMagnitude", "displaceOffset"});
     if (Has(passes, Plan::Scanlines))
         keys.insert(keys.end(), {"scanlineSampler", "scanlineAlpha", "scanlineOffset", "scanlineScale"});
@@ -218,4 +179,20 @@ Shader* PostChainShader::Get(unsigned passes, int extraStage) {
     if (Shader* shader = library->FindComposedShader(key)) return shader;
     return library->BuildComposedShader(key, "PostChain" + std::to_string(passes) + "_" + std::to_string(extraStage),
                                         VertexSource(), FragmentSource(passes, extraStage), Keys(passes));
+}
+
+Shader* PostChainShader::GetStretch() {
+    ShaderLibrary* library = ShaderLibrary::GetInstance();
+    // Beyond every key of Key.
+    const unsigned long long key = 1ull << 40;
+    if (Shader* shader = library->FindComposedShader(key)) return shader;
+    const std::string fragment = ShaderLibrary::GlslVersionLine() + R"(varying vec2 vTextureCoord;
+
+uniform sampler2D uDiffuseSampler;
+
+void main() {
+    gl_FragColor = texture2D(uDiffuseSampler, vTextureCoord);
+}
+)";
+    return library->BuildComposedShader(key, "PostChainStretch", VertexSource(), fragment, Keys(0));
 }

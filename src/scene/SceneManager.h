@@ -317,7 +317,6 @@ private:
     const PostChainPlan::Draw* NextChainDraw(unsigned passes) const;
     Framebuffer* ChainBuffer(int index) const;
     void DrawChainProgram(const PostChainPlan::Draw& draw);
-    void DrawCoarseGrain(float seed);
     void DrawDepthOfField(Framebuffer* source, Framebuffer* target);
     void DrawFxaa(Framebuffer* source, Framebuffer* target);
     // True when something draws into the finished picture after the chain.

@@ -56,8 +56,6 @@ void UnbindUnit1() { BindUnit1(0); }
 // The units of the generated programs' extra inputs.
 constexpr GLenum kDisplaceUnit = GL_TEXTURE1;
 constexpr GLenum kScanlineUnit = GL_TEXTURE2;
-constexpr GLenum kNoiseUnit = GL_TEXTURE3;
-constexpr GLenum kGrainUnit = GL_TEXTURE4;
 
 void BindUnit(GLenum unit, GLuint texture) {
     GL::ActiveTexture(unit);
@@ -260,8 +258,9 @@ void SceneManager::ApplyNoise() {
     DrawFullScreenPass(noiseTexture, shader, true, 10.0f, false, false, kIdentity, kIdentity);
 
     GL::BindFramebuffer(GL_FRAMEBUFFER, currentFramebuffer->name);
-    DrawFullScreenPass(&HalfFramebufferA->colorTexture, ShaderLibrary::GetInstance()->GetShader("DiffTex_Unlit"), false,
-                       10.0f, true, false, kIdentity, kIdentity);
+    Shader* stretch = PostChainShader::GetStretch();
+    if (stretch) GL::UseProgram(stretch->GetProgram());
+    DrawFullScreenPass(&HalfFramebufferA->colorTexture, stretch, true, 10.0f, true, false, kIdentity, kIdentity);
 }
 
 void SceneManager::ApplyColorSpread() {
@@ -585,9 +584,12 @@ void SceneManager::PostProcess() {
 void SceneManager::DrawChainProgram(const PostChainPlan::Draw& draw) {
     using Plan = PostChainPlan;
     Framebuffer* source = ChainBuffer(draw.input);
-    if (draw.target == draw.input) {
-        // The grain alone, blended over its input as its own pass does.
-        currentFramebuffer = source;
+    if (draw.passes == Plan::Bit(Plan::Noise)) {
+        // Blended by the GL over the frame as its own pass does, in place or
+        // over a copy in the buffer that must receive it.
+        Framebuffer* target = ChainBuffer(draw.target);
+        if (target != source) CopyColor(source, target);
+        currentFramebuffer = target;
         ApplyNoise();
         return;
     }
@@ -599,13 +601,6 @@ void SceneManager::DrawChainProgram(const PostChainPlan::Draw& draw) {
     if (!shader || !source) return;
 
     const auto has = [&draw](Plan::Pass pass) { return (draw.passes & Plan::Bit(pass)) != 0; };
-    float fineSeed = 0.0f;
-    if (has(Plan::Noise)) {
-        // In the order the grain pass draws them: the fine layer's, then the
-        // coarse one's, which is drawn at half size first.
-        fineSeed = RandomSeed();
-        DrawCoarseGrain(RandomSeed());
-    }
 
     if (window) {
         GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -626,16 +621,6 @@ void SceneManager::DrawChainProgram(const PostChainPlan::Draw& draw) {
     const float W = static_cast<float>(WindowWidth), H = static_cast<float>(WindowHeight);
     GL::Uniform2f(At(shader, "screenSize"), W, H);
     if (has(Plan::Chroma)) GL::Uniform1f(At(shader, "chromaMagnitude"), W / 1280.0f * chromaMagnitude * -0.075f);
-    if (has(Plan::Noise)) {
-        BindUnit(kNoiseUnit, TextureId(noiseTexture));
-        BindUnit(kGrainUnit, HalfFramebufferA ? HalfFramebufferA->colorTexture.GetTextureId() : 0);
-        GL::Uniform1i(At(shader, "noiseSampler"), 3);
-        GL::Uniform1i(At(shader, "grainSampler"), 4);
-        GL::Uniform1f(At(shader, "noiseSeed"), fineSeed);
-        GL::Uniform1f(At(shader, "noiseScale"), noiseScale);
-        GL::Uniform2f(At(shader, "noiseOffset"), noiseOffset.x, noiseOffset.y);
-        GL::Uniform1f(At(shader, "noiseAlpha"), noiseAlpha * 0.5f);
-    }
     if (has(Plan::Displace)) {
         BindUnit(kDisplaceUnit, TextureId(displacementTexture));
         GL::Uniform1i(At(shader, "displaceSampler"), 1);
@@ -657,19 +642,6 @@ void SceneManager::DrawChainProgram(const PostChainPlan::Draw& draw) {
     }
     DrawFullScreenPass(&source->colorTexture, shader, true, 10.0f, window && chainBlendsIntoWindow, false,
                        kIdentity, kIdentity);
-    GL::UnbindTextureUnits(kDisplaceUnit, kGrainUnit);
+    GL::UnbindTextureUnits(kDisplaceUnit, kScanlineUnit);
     GL::ActiveTexture(GL_TEXTURE0);
-}
-
-// The grain's second, coarser layer: its pattern drawn at full-window
-// viewport into the half-size buffer, which receives the lower-left quarter.
-void SceneManager::DrawCoarseGrain(float seed) {
-    Shader* shader = UseShader("NoisePattern");
-    if (!shader || !HalfFramebufferA) return;
-    GL::Uniform1f(At(shader, "seed"), seed);
-    GL::Uniform1f(At(shader, "scale"), noiseScale);
-    GL::Uniform2f(At(shader, "offset"), noiseOffset.x, noiseOffset.y);
-    GL::Uniform1f(At(shader, "alpha"), noiseAlpha * 0.5f);
-    GL::BindFramebuffer(GL_FRAMEBUFFER, HalfFramebufferA->name);
-    DrawFullScreenPass(noiseTexture, shader, true, 10.0f, false, false, kIdentity, kIdentity);
 }

@@ -50,12 +50,14 @@ std::string Verify(const Plan::Request& request, const Plan& plan) {
         if (passes.empty()) return "a draw without passes";
         for (size_t k = 0; k < passes.size(); ++k) {
             const int pass = passes[k];
-            if (k > 0 && pass != Plan::Noise && pass != Plan::Scanlines && pass != Plan::ColorBalance)
-                return "a pass that reads other pixels joins a program";
-            if (k > 0 && (passes[0] == Plan::DepthOfField || passes[0] == Plan::Fxaa))
-                return "a neighbourhood pass shares its program";
+            if (k > 0 && pass != Plan::Scanlines && pass != Plan::ColorBalance)
+                return "a pass that reads other pixels or blends joins a program";
+            if (k > 0 && (passes[0] == Plan::DepthOfField || passes[0] == Plan::Fxaa || passes[0] == Plan::Noise))
+                return "a pass of its own shares its program";
             drawn.push_back(pass);
         }
+        if (draw.passes != Bits({Plan::Noise}) && draw.target == draw.input) return "a program writes what it reads";
+        if (draw.passes == Bits({Plan::Noise}) && draw.target == Plan::kWindow) return "the grain blended into the window";
     }
     std::vector<int> changing;
     for (int pass = 0; pass < Plan::PassCount; ++pass)
@@ -68,15 +70,14 @@ std::string Verify(const Plan::Request& request, const Plan& plan) {
         const Plan::Draw& draw = plan.draws[i];
         if (draw.input < 0 || draw.input > 2 || buffer[draw.input] != picture)
             return "draw " + std::to_string(i) + " reads a buffer without its input";
-        if (draw.target == draw.input && draw.passes != Bits({Plan::Noise}))
-            return "draw " + std::to_string(i) + " writes what it reads";
         if (draw.target == Plan::kWindow && i + 1 != plan.draws.size()) return "a draw before the last ends the frame";
         if (draw.target == Plan::kWindow && !request.mayEndInWindow) return "draws into the window unasked";
         const std::vector<int> passes = Plan::PassesOf(draw.passes);
         if (draw.extraTarget >= 0) {
             if (draw.extraTarget == draw.input || draw.extraTarget == draw.target || draw.target == Plan::kWindow)
                 return "draw " + std::to_string(i) + " has a second output where it cannot";
-            if (draw.passes & Bits({Plan::DepthOfField, Plan::Fxaa})) return "a neighbourhood pass with two outputs";
+            if (draw.passes & Bits({Plan::DepthOfField, Plan::Fxaa, Plan::Noise}))
+                return "a pass of its own with two outputs";
             buffer[draw.extraTarget] =
                 draw.extraStage == 0 ? picture : passes.at(static_cast<size_t>(draw.extraStage - 1));
         }
@@ -127,23 +128,25 @@ TEST(PostChainPlan, PerPixelPassesJoinThePassBeforeThemAndIdlePassesAreLeftOut) 
         unsigned on, changes;
         std::vector<unsigned> programs;
     } cases[] = {
-        // The title: chroma with the grain, then the displacement with the
-        // scan lines and the colour balance.
+        // The title: chroma, the grain, then the displacement with the scan
+        // lines and the colour balance.
         {fxaa | chain, fxaa | chain,
-         {fxaa, Bits({Plan::Chroma, Plan::Noise}), Bits({Plan::Displace, Plan::Scanlines, Plan::ColorBalance})}},
-        // Without a displacement everything after FXAA is one program.
-        {fxaa | chain, fxaa | chain & ~Bits({Plan::Displace}),
-         {fxaa, Bits({Plan::Chroma, Plan::Noise, Plan::Scanlines, Plan::ColorBalance})}},
-        // A grain first reads its own pixel and starts the program.
+         {fxaa, Bits({Plan::Chroma}), Bits({Plan::Noise}),
+          Bits({Plan::Displace, Plan::Scanlines, Plan::ColorBalance})}},
+        // Without the grain and the displacement everything after FXAA is
+        // one program.
+        {fxaa | chain, fxaa | (chain & ~Bits({Plan::Noise, Plan::Displace})),
+         {fxaa, Bits({Plan::Chroma, Plan::Scanlines, Plan::ColorBalance})}},
+        // What follows the grain starts a program, per-pixel or not.
         {fxaa | Bits({Plan::Noise, Plan::ColorBalance}), fxaa | Bits({Plan::Noise, Plan::ColorBalance}),
-         {fxaa, Bits({Plan::Noise, Plan::ColorBalance})}},
+         {fxaa, Bits({Plan::Noise}), Bits({Plan::ColorBalance})}},
         // Depth of field and FXAA never share a program; a blur of 0 is
         // not drawn at all.
-        {kAll, kAll,
-         {Bits({Plan::DepthOfField}), fxaa, Bits({Plan::Chroma, Plan::Noise}),
+        {kAll, kAll & ~Bits({Plan::Noise}),
+         {Bits({Plan::DepthOfField}), fxaa, Bits({Plan::Chroma}),
           Bits({Plan::Displace, Plan::Scanlines, Plan::ColorBalance})}},
-        {kAll, kAll & ~Bits({Plan::DepthOfField, Plan::Chroma}),
-         {fxaa, Bits({Plan::Noise}), Bits({Plan::Displace, Plan::Scanlines, Plan::ColorBalance})}},
+        {kAll, kAll & ~Bits({Plan::DepthOfField, Plan::Chroma, Plan::Noise}),
+         {fxaa, Bits({Plan::Displace, Plan::Scanlines, Plan::ColorBalance})}},
         {kAll, fxaa, {fxaa}},
     };
     for (const auto& c : cases) {
