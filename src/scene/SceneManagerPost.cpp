@@ -564,8 +564,8 @@ void SceneManager::PostProcess() {
     if (!continues) BeginChain(false, false);
     const bool grainLeftOut = noiseOn && noiseTexture && !PassChangesPixels(Plan::Noise);
     if (grainLeftOut) {
-        // The grain pass draws two seeds whether it shows or not; so does
-        // the chain, and every later random draw of the frame stays as it was.
+        // Drawn, the grain takes two seeds whether it shows or not; taking
+        // them here too keeps every later random draw of the frame as it was.
         RandomSeed();
         RandomSeed();
     }
