@@ -72,6 +72,9 @@ void InputState::HandleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_KEYDOWN: {
+            // A repeat comes from a key already held: the snapshot sees it
+            // while it is held, and it must not outlast its release.
+            if (event.key.repeat) break;
             const int scancode = static_cast<int>(event.key.keysym.scancode);
             if (scancode >= 0 && scancode < kKeyCount) keysPressedSinceSnapshot[scancode] = 1;
             break;

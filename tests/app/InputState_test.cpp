@@ -207,6 +207,20 @@ TEST_F(InputStateTest, APressAndReleaseBetweenSnapshotsIsAPressThenAReleaseNext)
     input.HandleEvent(Key(SDL_NUM_SCANCODES));  // beyond the keys: ignored
 }
 
+// A held key's repeats are no presses: released before the next snapshot,
+// it is up there, not held a frame longer.
+TEST_F(InputStateTest, AHeldKeysRepeatDoesNotKeepItDownAfterItsRelease) {
+    const int space = SDL_SCANCODE_SPACE;
+    g_keys[space] = 1;
+    input.Update();
+    SDL_Event repeat = Key(space);
+    repeat.key.repeat = 1;
+    input.HandleEvent(repeat);
+    g_keys[space] = 0;
+    input.Update();
+    EXPECT_FALSE(input.keysNow[space]);
+}
+
 TEST_F(InputStateTest, ShortKeyboardArrayLeavesTheRestUp) {
     static Uint8 few[4] = {1, 1, 1, 1};
     input.SetKeyboardSource([](int* n) -> const Uint8* { *n = 4; return few; });
