@@ -1,9 +1,10 @@
 // How long the real binary's frames take at 1280 x 720 on this machine: the
-// title screen, the test state and a room of the square factory, each for a
-// few seconds after it has settled, timed by a preloaded recorder at every
-// buffer swap. The test reports the median frame (in its output and as a
-// test property); it fails only when the game does not get there or its
-// frames take longer than any machine that runs the suite should need.
+// title screen, the test state, a room of the square factory and the
+// credits, each for a few seconds after it has settled, timed by a
+// preloaded recorder at every buffer swap. The test reports the median frame
+// (in its output and as a test property); it fails only when the game does
+// not get there or its frames take longer than any machine that runs the
+// suite should need.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -42,12 +43,13 @@ struct Place {
     const char* ready;
 };
 
-TEST(FrameTimeEndToEnd, TheTitleTheTestStateAndARoomReportTheirMedianFrame) {
+TEST(FrameTimeEndToEnd, TheTitleTheTestStateARoomAndTheCreditsReportTheirMedianFrame) {
     const Place places[] = {
         {"title", "START_STATE MainMenuState", "MainMenuState created."},
         {"test state", "START_STATE TestState", "TestState created."},
         {"room", "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_b0",
          "New State set as current State in StateManager: RoomNavigationState"},
+        {"credits", "START_STATE CreditsState", "CreditsState created."},
     };
     for (const Place& place : places) {
         TempDir dir;
