@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <string>
 
-#include "RepositoryRoot.h"
+#include "GameDirectory.h"
 #include "app/AppGlobals.h"
 #include "game/Frame.h"
 #include "ui/StateManager.h"
@@ -52,31 +52,8 @@ bool BareStart() {
     return ok;
 }
 
-// A working directory of its own whose res/ is the repository's.
-class GameDirectory {
-public:
-    GameDirectory() {
-        if (!EnterRepositoryRoot()) return;
-        const std::filesystem::path root = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() / ("menu_bench_" + std::to_string(getpid()));
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        std::filesystem::create_directory_symlink(root / "res", dir / "res", ec);
-        std::filesystem::current_path(dir, ec);
-        ok = !ec;
-    }
-    ~GameDirectory() {
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-    bool ok = false;
-
-private:
-    std::filesystem::path dir;
-};
-
 void BM_MenuStart(benchmark::State& state) {
-    GameDirectory directory;
+    GameDirectory directory("menu_bench");
     if (!directory.ok) {
         state.SkipWithError("The repository's res/ was not found.");
         return;

@@ -3,7 +3,8 @@
 // luma edge, finds its direction from them and averages the frame along
 // that edge, falling back to the narrower average when the wider one
 // reaches past the local luma range (it would smear a neighbouring edge
-// into this one).
+// into this one). Writes only those pixels: the target already holds the
+// frame.
 varying vec2 vTextureCoord;
 
 uniform sampler2D uDiffuseSampler;
@@ -49,29 +50,28 @@ void main() {
     float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
 
     // Pixels without an edge worth smoothing (the usual thresholds: a 32nd
-    // absolute, an 8th of the brightest) keep their colour, so most of a
-    // frame costs only these five reads. A loop rather than an if: a
-    // software rasterizer runs both sides of an if for a whole block of
-    // pixels, but leaves a loop once no pixel of the block needs a turn.
-    vec3 colour = centre.rgb;
-    int smoothing = lumaMax - lumaMin < max(1.0 / 32.0, lumaMax / 8.0) ? 0 : 1;
-    for (int pass = 0; pass < smoothing; ++pass) {
-        vec2 direction = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
+    // absolute, an 8th of the brightest) keep their colour, which the pass
+    // has copied into the target before it draws: they are dropped. A block
+    // of pixels that all drop costs only these five reads; a software
+    // rasterizer runs everything else of the shader for any block that
+    // keeps a pixel, whatever branch or loop it sits in.
+    if (lumaMax - lumaMin < max(1.0 / 32.0, lumaMax / 8.0)) discard;
 
-        // Flat regions give a tiny direction; the reduction keeps it from
-        // being blown up to the full span by the division below.
-        float reduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * 0.25 * m_ReduceMul, m_ReduceMin);
-        float inverseMin = 1.0 / (min(abs(direction.x), abs(direction.y)) + reduce);
-        direction = clamp(direction * inverseMin, vec2(-m_SpanMax), vec2(m_SpanMax)) * texel;
+    vec2 direction = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
 
-        vec3 narrow = 0.5 * (Frame(vTextureCoord + direction * (1.0 / 3.0 - 0.5)) +
-                             Frame(vTextureCoord + direction * (2.0 / 3.0 - 0.5)));
-        vec3 wide = narrow * 0.5 + 0.25 * (Frame(vTextureCoord - direction * 0.5) +
-                                           Frame(vTextureCoord + direction * 0.5));
+    // Flat regions give a tiny direction; the reduction keeps it from being
+    // blown up to the full span by the division below.
+    float reduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * 0.25 * m_ReduceMul, m_ReduceMin);
+    float inverseMin = 1.0 / (min(abs(direction.x), abs(direction.y)) + reduce);
+    direction = clamp(direction * inverseMin, vec2(-m_SpanMax), vec2(m_SpanMax)) * texel;
 
-        float lumaWide = dot(wide, LUMA);
-        colour = (lumaWide < lumaMin || lumaWide > lumaMax) ? narrow : wide;
-    }
+    vec3 narrow = 0.5 * (Frame(vTextureCoord + direction * (1.0 / 3.0 - 0.5)) +
+                         Frame(vTextureCoord + direction * (2.0 / 3.0 - 0.5)));
+    vec3 wide = narrow * 0.5 + 0.25 * (Frame(vTextureCoord - direction * 0.5) +
+                                       Frame(vTextureCoord + direction * 0.5));
+
+    float lumaWide = dot(wide, LUMA);
+    vec3 colour = (lumaWide < lumaMin || lumaWide > lumaMax) ? narrow : wide;
 
     gl_FragColor = vec4(colour, centre.a * AlphaScale());
 }

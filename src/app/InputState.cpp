@@ -65,8 +65,18 @@ void InputState::HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONUP: {
             UseMouse();
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            if (event.button.button == SDL_BUTTON_LEFT) leftRaw = down;
-            else if (event.button.button == SDL_BUTTON_MIDDLE) middleRaw = down;
+            if (event.button.button == SDL_BUTTON_LEFT)
+                OnButtonEvent(down, leftRaw, leftPressUnseen, leftReleaseHeld);
+            else if (event.button.button == SDL_BUTTON_MIDDLE)
+                OnButtonEvent(down, middleRaw, middlePressUnseen, middleReleaseHeld);
+            break;
+        }
+        case SDL_KEYDOWN: {
+            // A repeat comes from a key already held: the snapshot sees it
+            // while it is held, and it must not outlast its release.
+            if (event.key.repeat) break;
+            const int scancode = static_cast<int>(event.key.keysym.scancode);
+            if (scancode >= 0 && scancode < kKeyCount) keysPressedSinceSnapshot[scancode] = 1;
             break;
         }
         case SDL_MOUSEWHEEL:
@@ -97,6 +107,20 @@ void InputState::HandleEvent(const SDL_Event& event) {
             break;
         default:
             break;
+    }
+}
+
+// A release that would undo a press no snapshot has shown yet waits for the
+// snapshot after the one that shows it.
+void InputState::OnButtonEvent(bool down, bool& raw, bool& pressUnseen, bool& releaseHeld) {
+    if (down) {
+        raw = true;
+        pressUnseen = true;
+        releaseHeld = false;
+    } else if (pressUnseen && raw) {
+        releaseHeld = true;
+    } else {
+        raw = false;
     }
 }
 
@@ -157,6 +181,14 @@ void InputState::Update() {
     leftNow = leftRaw;
     middleBefore = middleNow;
     middleNow = middleRaw;
+    // A click that came and went since the last snapshot is down in this
+    // one; its release shows in the next.
+    const auto settle = [](bool& raw, bool& pressUnseen, bool& releaseHeld) {
+        if (releaseHeld) raw = false;
+        pressUnseen = releaseHeld = false;
+    };
+    settle(leftRaw, leftPressUnseen, leftReleaseHeld);
+    settle(middleRaw, middlePressUnseen, middleReleaseHeld);
 
     wheel = 0;
 
@@ -165,6 +197,10 @@ void InputState::Update() {
     int count = 0;
     const Uint8* keys = keyboardSource(&count);
     if (keys && count > 0) std::memcpy(keysNow, keys, static_cast<size_t>(count < kKeyCount ? count : kKeyCount));
+    // A key already up again by now was still pressed since the last
+    // snapshot: it is down in this one and up in the next.
+    for (int i = 0; i < kKeyCount; ++i) keysNow[i] |= keysPressedSinceSnapshot[i];
+    std::memset(keysPressedSinceSnapshot, 0, sizeof keysPressedSinceSnapshot);
 
     if (controller.connected) controller.buttonsBefore = controller.buttonsNow;
 

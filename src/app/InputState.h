@@ -14,7 +14,9 @@
 // Timing callers see: keyboard and mouse-button queries during a frame's
 // update refer to the snapshot taken at the end of the previous frame;
 // controller button queries compare the buttons as this frame's events left
-// them with that snapshot.
+// them with that snapshot. A key or mouse button pressed and released again
+// between two snapshots (a click during a slow frame) is down at the first
+// snapshot after its press and up at the next one, so no press is lost.
 class InputState {
 public:
     // Reads the keyboard: same shape as SDL_GetKeyboardState.
@@ -34,9 +36,9 @@ public:
     InputState& operator=(const InputState&) = delete;
 
     // One SDL event of the kinds the frame hands over (mouse motion, button
-    // and wheel, controller axis, button and device events); others are
-    // ignored. Keyboard events never reach here: the keyboard is read at the
-    // snapshot.
+    // and wheel, key presses, controller axis, button and device events);
+    // others are ignored. The keyboard itself is read at the snapshot; a key
+    // press event only makes sure the press is seen there.
     void HandleEvent(const SDL_Event& event);
 
     void OnMouseMotion(float x, float y);
@@ -93,6 +95,11 @@ public:
     bool leftRaw = false, leftNow = false, leftBefore = false;
     int wheel = 0;  // vertical amount of this frame's last wheel event
     bool middleRaw = false, middleNow = false, middleBefore = false;
+    // Presses since the last snapshot, and releases held back until the
+    // snapshot after it has shown them.
+    Uint8 keysPressedSinceSnapshot[kKeyCount] = {};
+    bool leftPressUnseen = false, leftReleaseHeld = false;
+    bool middlePressUnseen = false, middleReleaseHeld = false;
 
     GamePadState controller{-1};
     // Written every frame by the on-screen gamepad cursor; picking reads it
@@ -105,6 +112,7 @@ public:
     float rightTrigger = 0.f;
 
 private:
+    void OnButtonEvent(bool down, bool& raw, bool& pressUnseen, bool& releaseHeld);
     void UseMouse();
     void UseController();
     void CloseController();

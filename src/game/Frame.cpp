@@ -97,6 +97,7 @@ void PumpEvents() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
             case SDL_MOUSEWHEEL:
+            case SDL_KEYDOWN:
             case SDL_CONTROLLERAXISMOTION:
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
@@ -105,7 +106,7 @@ void PumpEvents() {
                 InputState::GetInstance()->HandleEvent(event);
                 break;
             default:
-                break;  // the keyboard is read from SDL's state at the snapshot
+                break;  // the keyboard itself is read from SDL's state at the snapshot
         }
     }
 }

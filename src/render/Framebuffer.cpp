@@ -37,6 +37,26 @@ bool MakeAttachment(Texture2D& texture, int w, int h, GLint internalFormat, GLen
     return true;
 }
 
+// The pair framebuffers by ring index of their first and second target.
+GLuint g_pairs[3][3] = {};
+
+int RingIndex(const Framebuffer* framebuffer) {
+    if (!framebuffer) return -1;
+    if (framebuffer == FramebufferA) return 0;
+    if (framebuffer == FramebufferB) return 1;
+    if (framebuffer == FramebufferC) return 2;
+    return -1;
+}
+
+void DeletePairs() {
+    for (auto& row : g_pairs)
+        for (GLuint& pair : row)
+            if (pair != 0) {
+                GL::DeleteFramebuffers(&pair);
+                pair = 0;
+            }
+}
+
 void Unbind() {
     GL::BindTexture2D(0);
     GL::UnbindRenderbuffer();
@@ -111,7 +131,30 @@ Framebuffer::~Framebuffer() {
     width = height = 0;
 }
 
+GLuint RingPairFramebuffer(const Framebuffer* first, const Framebuffer* second) {
+    const int i = RingIndex(first), j = RingIndex(second);
+    if (i < 0 || j < 0 || i == j) return 0;
+    GLuint& pair = g_pairs[i][j];
+    if (pair != 0) return pair;
+    GL::GenFramebuffers(&pair);
+    if (pair == 0) return 0;
+    GL::BindFramebuffer(GL_FRAMEBUFFER, pair);
+    GL::FramebufferTexture2D(GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, first->colorTexture.GetTextureId());
+    GL::FramebufferTexture2D(GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, second->colorTexture.GetTextureId());
+    GL::DrawBuffers(2);
+    const GLenum status = GL::CheckFramebufferStatus();
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Write("A framebuffer over two scene buffers is incomplete (status " + GL::HexCode(status) + ").");
+        GL::DeleteFramebuffers(&pair);
+        pair = 0;
+    }
+    return pair;
+}
+
 void DeleteFramebuffers() {
+    // The pairs name the ring's textures; they go first.
+    DeletePairs();
     for (Framebuffer** slot : {&FramebufferA, &FramebufferB, &FramebufferC, &HalfFramebufferA, &HalfFramebufferB,
                                &PickingFramebuffer}) {
         delete *slot;

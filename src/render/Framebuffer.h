@@ -38,6 +38,11 @@ extern Framebuffer* HalfFramebufferA;
 extern Framebuffer* HalfFramebufferB;
 extern Framebuffer* PickingFramebuffer;
 
+// A framebuffer whose colour attachments 0 and 1 are the colour textures of
+// two different ring framebuffers (A, B, C), so that one draw writes both.
+// Made at the first request, deleted with the ring; 0 for any other pair.
+GLuint RingPairFramebuffer(const Framebuffer* first, const Framebuffer* second);
+
 // Half a window dimension for the half-size targets; never below one pixel,
 // since a framebuffer of none is incomplete and a window may be a pixel wide.
 int HalfSize(int size);

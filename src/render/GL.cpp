@@ -414,6 +414,19 @@ bool FramebufferTexture2D(GLenum attachment, GLenum textureTarget, GLuint textur
 }
 
 GLenum CheckFramebufferStatus() { return B.CheckFramebufferStatus(GL_FRAMEBUFFER); }
+
+bool DrawBuffers(GLsizei count) {
+    static const GLenum kAttachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
+                                          GL_COLOR_ATTACHMENT3};
+    if (count < 1 || count > 4) return false;
+    B.DrawBuffers(count, kAttachments);
+    return true;
+}
+
+bool BlitColor(GLsizei width, GLsizei height) {
+    B.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    return true;
+}
 bool UnbindRenderbuffer() { B.BindRenderbuffer(GL_RENDERBUFFER, 0); return true; }
 
 bool ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, void* destination) {

@@ -83,6 +83,12 @@ bool CopyTexImage2D(GLenum target, GLsizei width, GLsizei height);
 bool GenerateMipmap();
 bool FramebufferTexture2D(GLenum attachment, GLenum textureTarget, GLuint texture);
 GLenum CheckFramebufferStatus();
+// The colour attachments 0 to count - 1 of the bound framebuffer receive a
+// fragment shader's outputs 0 to count - 1.
+bool DrawBuffers(GLsizei count);
+// Copies the colour of the bound read framebuffer onto the bound draw
+// framebuffer, pixel for pixel, over width x height from the origin.
+bool BlitColor(GLsizei width, GLsizei height);
 bool UnbindRenderbuffer();
 bool ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, void* destination);
 // Cached for units 0 to 15: the active unit and each unit's two bindings.

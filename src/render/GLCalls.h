@@ -80,6 +80,11 @@
             (GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture, GLint level),                   \
             (target, attachment, textureTarget, texture, level))                                                     \
     GL_CALL(GLenum, CheckFramebufferStatus, (GLenum target), (target))                                               \
+    GL_CALL(void, DrawBuffers, (GLsizei n, const GLenum* buffers), (n, buffers))                                     \
+    GL_CALL(void, BlitFramebuffer,                                                                                   \
+            (GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1, GLbitfield mask, \
+             GLenum filter),                                                                                         \
+            (sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, mask, filter))                                                  \
     GL_CALL(void, ReadPixels,                                                                                        \
             (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels),             \
             (x, y, width, height, format, type, pixels))                                                             \

@@ -110,17 +110,24 @@ std::string ShaderLibrary::StageSource(const ShaderSpec& spec, bool vertex) {
 }
 
 bool ShaderLibrary::BuildOne(const ShaderSpec& spec) {
+    const bool linkedNow = BuildFromSources(spec.shader, spec.name, StageSource(spec, true), StageSource(spec, false));
+    // Asking an unlinked program for locations only raises GL errors; its
+    // keys stay absent either way.
+    if (linkedNow) MapStandardUniforms(spec.shader, spec.flags);
+    return linkedNow;
+}
+
+bool ShaderLibrary::BuildFromSources(Shader* shader, const std::string& name, const std::string& vertexSource,
+                                     const std::string& fragmentSource) {
     const GLuint vertex = GL::CreateShader(GL_VERTEX_SHADER);
     const GLuint fragment = GL::CreateShader(GL_FRAGMENT_SHADER);
-    const std::string vertexSource = StageSource(spec, true);
     GL::ShaderSource(vertex, vertexSource.c_str());
-    const std::string fragmentSource = StageSource(spec, false);
     GL::ShaderSource(fragment, fragmentSource.c_str());
 
-    const bool vertexCompiled = CompileStage(vertex, spec.name, "vertex");
-    const bool fragmentCompiled = CompileStage(fragment, spec.name, "fragment");
+    const bool vertexCompiled = CompileStage(vertex, name, "vertex");
+    const bool fragmentCompiled = CompileStage(fragment, name, "fragment");
 
-    const GLuint program = spec.shader->GetProgram();
+    const GLuint program = shader->GetProgram();
     GL::AttachShader(program, vertex);
     GL::AttachShader(program, fragment);
     GL::LinkProgram(program);
@@ -132,12 +139,8 @@ bool ShaderLibrary::BuildOne(const ShaderSpec& spec) {
     if (!linkedNow && vertexCompiled && fragmentCompiled && LoggingEnabled) {
         GLchar log[kInfoLogSize];
         GL::GetProgramInfoLogFull(program, log, kInfoLogSize);
-        Log::Write("Shader \"" + spec.name + "\": program failed to link: " + AsSentence(Trimmed(log)));
+        Log::Write("Shader \"" + name + "\": program failed to link: " + AsSentence(Trimmed(log)));
     }
-
-    // Asking an unlinked program for locations only raises GL errors; its
-    // keys stay absent either way.
-    if (linkedNow) MapStandardUniforms(spec.shader, spec.flags);
 
     GL::DetachShader(program, vertex);
     GL::DetachShader(program, fragment);
@@ -180,6 +183,29 @@ void ShaderLibrary::MapEffectUniforms() {
             break;
         }
     }
+}
+
+Shader* ShaderLibrary::FindComposedShader(unsigned long long key) const {
+    const auto found = composed.find(key);
+    return found == composed.end() ? nullptr : found->second;
+}
+
+Shader* ShaderLibrary::BuildComposedShader(unsigned long long key, const std::string& name,
+                                           const std::string& vertexSource, const std::string& fragmentSource,
+                                           const std::vector<std::string>& keys) {
+    if (Shader* built = FindComposedShader(key)) return built;
+    auto* shader = new Shader();
+    shader->SetName(name);
+    composed[key] = shader;
+    if (!BuildFromSources(shader, name, vertexSource, fragmentSource)) return shader;
+    GL::UseProgram(shader->GetProgram());
+    static const std::string kAttributeEnd = "Attribute";
+    for (const std::string& entry : keys) {
+        const bool attribute = entry.size() > kAttributeEnd.size() &&
+                               entry.compare(entry.size() - kAttributeEnd.size(), kAttributeEnd.size(), kAttributeEnd) == 0;
+        MapKey(shader, entry, ShaderKeys::Identifier(entry, attribute), attribute);
+    }
+    return shader;
 }
 
 Shader* ShaderLibrary::GetShader(const std::string& name) {
@@ -281,4 +307,6 @@ void ShaderLibrary::Release() {
     linked.fill(false);
     delete fill;
     fill = nullptr;
+    for (auto& entry : composed) delete entry.second;
+    composed.clear();
 }

@@ -146,6 +146,15 @@ public:
     // both sides of a branch). For quads over the whole window, drawn every
     // frame. Built at the first request, released with the rest.
     Shader* GetFillShader();
+    // Programs that their users compose from stage texts (the post-processing
+    // chain's fused passes): built at the first request, kept under their key
+    // until Release. Find is null for a key not built yet; Build maps each
+    // of the keys by the library's naming rule (attributes end in
+    // "Attribute") and returns the program, linked or not (a failure is
+    // logged under the name, and its keys read -1).
+    Shader* FindComposedShader(unsigned long long key) const;
+    Shader* BuildComposedShader(unsigned long long key, const std::string& name, const std::string& vertexSource,
+                                const std::string& fragmentSource, const std::vector<std::string>& keys);
     void Release();
 
     void MapStandardUniforms(Shader* shader, const ShaderFlags& flags);
@@ -178,6 +187,8 @@ private:
 
     // True when the program linked.
     bool BuildOne(const ShaderSpec& spec);
+    bool BuildFromSources(Shader* shader, const std::string& name, const std::string& vertexSource,
+                          const std::string& fragmentSource);
     static void AssignCubeSamplerUnits(Shader* shader);
     // The stage's text: generated, or read from its file (a missing file is
     // logged and gives an empty source).
@@ -188,6 +199,7 @@ private:
     std::array<Shader*, ShaderCount> members{};
     std::array<bool, ShaderCount> linked{};
     Shader* fill = nullptr;
+    std::map<unsigned long long, Shader*> composed;
 };
 
 // The whole text of a file; empty when it cannot be opened.

@@ -177,6 +177,7 @@ void SceneManager::CreateFramebuffers() {
     halfFramebuffer1->Create(w, h, true, false);
     halfFramebuffer2 = new Framebuffer();
     halfFramebuffer2->Create(w, h, true, false);
+    glowLayerBlack = false;
 }
 
 void SceneManager::ResetPostProcessing() {

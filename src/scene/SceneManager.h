@@ -12,6 +12,7 @@
 #include "render/Camera3D.h"
 #include "render/Color.h"
 #include "scene/LightCache.h"
+#include "scene/PostChainPlan.h"
 
 class AmbientLight;
 class CubemapProbe;
@@ -119,6 +120,13 @@ public:
     void DrawAfterPostProcess();
     void DrawMaskEntities();
     void CopyColorAndDepth(Framebuffer* source, Framebuffer* colorTarget, Framebuffer* depthTarget);
+    // The scene's composite into the window: an opaque copy when clear is
+    // set, else blended over the window (or through the mask entities).
+    void Composite(bool clear);
+    // Whether the pass's settings change any pixel (FXAA always does); a
+    // pass that changes none is not drawn.
+    bool PassChangesPixels(PostChainPlan::Pass pass) const;
+
     // The six faces of the probe from its position, through this scene's
     // 3D camera, which is put back afterwards.
     void RenderCubemapProbe(CubemapProbe* probe);
@@ -203,6 +211,16 @@ public:
     std::vector<glm::vec3> directionalDirections;
     std::vector<glm::vec3> directionalColors;
 
+    // True (the game): the passes whose settings change no pixel are not
+    // drawn, the per-pixel passes that follow one another are drawn as one
+    // generated program, and the last one may draw straight into the window.
+    // False: every switched-on pass is drawn with its own shader, one after
+    // another, as the Parts describe the chain; the tests and benchmarks
+    // compare the picture and the price against it. A frame with the
+    // kaleidoscope on is always drawn so: the wedges leave the target's old
+    // contents showing.
+    bool optimizePostChain = true;
+
     bool dofOn = false;
     bool scanlinesOn = false;
     bool displaceOn = false;
@@ -286,10 +304,36 @@ private:
     void ApplySpread(Shader* shader, bool seeded);
     void RenderProbes();
     void RunPickingStep(bool debug);
+
+    // The optimised chain of one frame: the plan for the settings, the buffer
+    // its ring indices count from, and the next of its draws. Begun by the
+    // first pass of the chain (depth of field, FXAA or the post-processing),
+    // ended by PostProcess.
+    bool OptimizesChain() const;
+    PostChainPlan::Request ChainRequest(bool withDepthOfField, bool withFxaa) const;
+    void BeginChain(bool withDepthOfField, bool withFxaa);
+    // The plan's next draw when it runs exactly these passes and reads the
+    // current framebuffer; null otherwise.
+    const PostChainPlan::Draw* NextChainDraw(unsigned passes) const;
+    Framebuffer* ChainBuffer(int index) const;
+    void DrawChainProgram(const PostChainPlan::Draw& draw);
+    void DrawDepthOfField(Framebuffer* source, Framebuffer* target);
+    void DrawFxaa(Framebuffer* source, Framebuffer* target);
+    // True when something draws into the finished picture after the chain.
+    bool DrawsAfterChain() const;
+    const PostChainPlan* chainPlan = nullptr;
+    Framebuffer* chainStart = nullptr;
+    size_t chainNextDraw = 0;
+    // Set by Render around its chain: the last draw may go to the window,
+    // blended over it or not; and whether it did.
+    bool chainMayEndInWindow = false;
+    bool chainBlendsIntoWindow = false;
+    bool chainEndedInWindow = false;
+    // The glow layer was cleared and nothing has drawn into it since.
+    bool glowLayerBlack = false;
     // Bytes each pixel-pack buffer last received, by GL name; what a read
     // may take from it.
     std::map<GLuint, long> pickingBytesWritten;
-    void Composite(bool clear);
     void CompositeThroughMask();
 
     // Index of the root being updated, -1 outside the walks; the removal

@@ -1,6 +1,10 @@
 // The full-screen passes: FXAA, the post-processing chain, the spread
-// effects, depth of field and the glow layer. Each reads the current ring
-// buffer and, unless it blends in place, writes the next one.
+// effects, depth of field and the glow layer. Drawn one by one, each reads
+// the current ring buffer and, unless it blends in place, writes the next
+// one. The optimised chain (the game's) draws the same picture in fewer
+// passes, as its plan says: no pass whose settings change no pixel, one
+// generated program for the per-pixel passes that follow one another, the
+// scene buffers left as the passes drawn one by one leave them.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -16,8 +20,9 @@
 #include "render/ShaderKeys.h"
 #include "render/ShaderLibrary.h"
 #include "render/Texture2D.h"
-#include "scene/Entity3D.h"
 #include "app/Random.h"
+#include "scene/Entity3D.h"
+#include "scene/PostChainShader.h"
 #include "scene/SceneManager.h"
 
 namespace {
@@ -48,6 +53,35 @@ void BindUnit1(GLuint texture) {
 // shader may sample it there by accident.
 void UnbindUnit1() { BindUnit1(0); }
 
+// The units of the generated programs' extra inputs.
+constexpr GLenum kDisplaceUnit = GL_TEXTURE1;
+constexpr GLenum kScanlineUnit = GL_TEXTURE2;
+
+void BindUnit(GLenum unit, GLuint texture) {
+    GL::ActiveTexture(unit);
+    GL::BindTexture2D(texture);
+    GL::ActiveTexture(GL_TEXTURE0);
+}
+
+GLuint TextureId(const Texture2D* texture) { return texture ? texture->GetTextureId() : 0; }
+
+// Depth as a ring pass leaves it: cleared, for what draws into the buffer
+// later (the 2D layer, overlays) and for a scene drawn over it.
+void ClearDepthOf(const Framebuffer* framebuffer) {
+    GL::BindFramebuffer(GL_FRAMEBUFFER, framebuffer->name);
+    GL::DepthMask(true);
+    GL::Clear(GL_DEPTH_BUFFER_BIT);
+}
+
+// The colour of one scene buffer copied into another: the pass that follows
+// overwrites only some of its pixels, or nothing follows.
+void CopyColor(const Framebuffer* from, const Framebuffer* to) {
+    GL::BindFramebuffer(GL_READ_FRAMEBUFFER, from->name);
+    GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, to->name);
+    GL::BlitColor(std::min(from->width, to->width), std::min(from->height, to->height));
+    ClearDepthOf(to);
+}
+
 float RandomSeed() { return static_cast<float>(RandomUInt32()) * (1.0f / 4294967296.0f); }
 
 // The step of the scan-line wrap; a pattern whose period divides it scrolls
@@ -76,25 +110,46 @@ float SceneManager::WrapScanlineOffset(float offset) {
     return wrapped;
 }
 
+// The quad overwrites every pixel's colour; only the depth is cleared.
 void SceneManager::DrawIntoNextFramebuffer(Shader* shader) {
     Framebuffer* next = NextFramebuffer(currentFramebuffer);
-    GL::BindFramebuffer(GL_FRAMEBUFFER, next->name);
-    GL::DepthMask(true);  // a clear of depth honours the depth mask
-    GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ClearDepthOf(next);
     DrawFullScreenPass(&currentFramebuffer->colorTexture, shader, true, 10.0f, false, false, kIdentity, kIdentity);
     currentFramebuffer = next;
 }
 
 void SceneManager::ApplyFXAA() {
     if (!currentFramebuffer) return;
-    Shader* shader = UseShader("FXAA");
-    if (!shader) return;
-    GL::Uniform1f(At(shader, "targetWidth"), static_cast<float>(currentFramebuffer->width));
-    GL::Uniform1f(At(shader, "targetHeight"), static_cast<float>(currentFramebuffer->height));
+    if (!OptimizesChain()) {
+        Framebuffer* next = NextFramebuffer(currentFramebuffer);
+        DrawFxaa(currentFramebuffer, next);
+        currentFramebuffer = next;
+        return;
+    }
+    const unsigned fxaa = PostChainPlan::Bit(PostChainPlan::Fxaa);
+    if (!NextChainDraw(fxaa)) BeginChain(false, true);
+    const PostChainPlan::Draw* draw = NextChainDraw(fxaa);
+    if (!draw) return;
+    ++chainNextDraw;
+    Framebuffer* target = ChainBuffer(draw->target);
+    DrawFxaa(currentFramebuffer, target);
+    currentFramebuffer = target;
+}
+
+// Most pixels have no edge to smooth and keep their colour: the frame is
+// copied into the target first, and the shader drops those pixels.
+void SceneManager::DrawFxaa(Framebuffer* source, Framebuffer* target) {
+    Shader* shader = ShaderLibrary::GetInstance()->GetShader("FXAA");
+    if (!shader || !target) return;
+    CopyColor(source, target);
+    GL::UseProgram(shader->GetProgram());
+    GL::Uniform1f(At(shader, "targetWidth"), static_cast<float>(source->width));
+    GL::Uniform1f(At(shader, "targetHeight"), static_cast<float>(source->height));
     GL::Uniform1f(At(shader, "spanMax"), fxaaSpanMax);
     GL::Uniform1f(At(shader, "reduceMul"), 1.0f / fxaaSpanMax);
     GL::Uniform1f(At(shader, "reduceMin"), 1.0f / (fxaaSpanMax * 16.0f));
-    DrawIntoNextFramebuffer(shader);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, target->name);
+    DrawFullScreenPass(&source->colorTexture, shader, true, 10.0f, false, false, kIdentity, kIdentity);
 }
 
 void SceneManager::ApplyChroma() {
@@ -151,12 +206,15 @@ void SceneManager::ApplyColorBalance() {
 
 void SceneManager::ApplyDepthOfField() {
     if (!currentFramebuffer) return;
-    Shader* shader = ShaderLibrary::GetInstance()->GetShader("Bokeh");
-    if (!shader) return;
-    Framebuffer* source = currentFramebuffer;
-    Framebuffer* next = NextFramebuffer(source);
+    Framebuffer* next = NextFramebuffer(currentFramebuffer);
+    DrawDepthOfField(currentFramebuffer, next);
     currentFramebuffer = next;
-    GL::BindFramebuffer(GL_FRAMEBUFFER, next->name);
+}
+
+void SceneManager::DrawDepthOfField(Framebuffer* source, Framebuffer* target) {
+    Shader* shader = ShaderLibrary::GetInstance()->GetShader("Bokeh");
+    if (!shader || !target) return;
+    ClearDepthOf(target);
     GL::UseProgram(shader->GetProgram());
     SetScreenSize(shader);
     GL::Uniform1f(At(shader, "maxBlur"), dofBlurAmount);
@@ -170,8 +228,6 @@ void SceneManager::ApplyDepthOfField() {
     GL::Uniform1f(At(shader, "farPlane"), camera3D.farPlane);
     BindUnit1(source->depthTexture.GetTextureId());
     GL::Uniform1i(At(shader, "depthSampler"), 1);
-    GL::DepthMask(true);
-    GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawFullScreenPass(&source->colorTexture, shader, true, 10.0f, false, false, kIdentity, kIdentity);
     UnbindUnit1();
 }
@@ -194,16 +250,17 @@ void SceneManager::ApplyNoise() {
 
     // The same pattern again at half the resolution, stretched over the
     // frame: a second grain twice as coarse.
+    // The quad covers the whole half-size buffer: no clear.
     if (!HalfFramebufferA) return;
     GL::BindFramebuffer(GL_FRAMEBUFFER, HalfFramebufferA->name);
-    GL::Clear(GL_COLOR_BUFFER_BIT);
     GL::UseProgram(shader->GetProgram());
     setPattern();
     DrawFullScreenPass(noiseTexture, shader, true, 10.0f, false, false, kIdentity, kIdentity);
 
     GL::BindFramebuffer(GL_FRAMEBUFFER, currentFramebuffer->name);
-    DrawFullScreenPass(&HalfFramebufferA->colorTexture, ShaderLibrary::GetInstance()->GetShader("DiffTex_Unlit"), false,
-                       10.0f, true, false, kIdentity, kIdentity);
+    Shader* stretch = PostChainShader::GetStretch();
+    if (stretch) GL::UseProgram(stretch->GetProgram());
+    DrawFullScreenPass(&HalfFramebufferA->colorTexture, stretch, true, 10.0f, true, false, kIdentity, kIdentity);
 }
 
 void SceneManager::ApplyColorSpread() {
@@ -244,8 +301,8 @@ void SceneManager::ApplySpread(Shader* shader, bool seeded) {
     BindUnit1(source->depthTexture.GetTextureId());
     GL::Uniform1i(At(shader, "depthSampler"), 1);
     if (seeded) GL::Uniform1f(At(shader, "seed"), RandomFloat(0.0f, 1.0f));
-    GL::DepthMask(true);
-    GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The scratch picture covers the buffer and its depth is never read:
+    // no clear.
     DrawFullScreenPass(&source->colorTexture, shader, true, 10.0f, false, false, kIdentity, kIdentity);
     UnbindUnit1();
 
@@ -367,27 +424,30 @@ void SceneManager::RenderGlowBlur() {
     currentFramebuffer = halfFramebuffer1;
     GL::BindFramebuffer(GL_FRAMEBUFFER, halfFramebuffer1->name);
     GL::Viewport(halfFramebuffer1->width, halfFramebuffer1->height);
+    const auto glows = [](Entity* entity) {
+        auto* entity3D = dynamic_cast<Entity3D*>(entity);
+        return entity3D && entity3D->glow;
+    };
+    bool silhouettes = false;
+    for (size_t i = 0; i < entities3D.size() && !silhouettes; ++i) {
+        silhouettes = entities3D[i]->glow;
+        for (Entity* child : entities3D[i]->children) silhouettes = silhouettes || glows(child);
+    }
+    // Nothing glows in most frames: the layer is then black, and stays the
+    // black it was last cleared to; blurring black would only cost two
+    // passes.
+    if (!silhouettes && glowLayerBlack) return;
     GL::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     GL::DepthMask(true);
     GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    bool silhouettes = false;
+    glowLayerBlack = !silhouettes;
+    if (!silhouettes) return;
     for (size_t i = 0; i < entities3D.size(); ++i) {
         Entity3D* root = entities3D[i];
-        if (root->glow) {
-            root->DrawBlurMask();
-            silhouettes = true;
-        }
-        for (Entity* child : root->children) {
-            auto* child3D = dynamic_cast<Entity3D*>(child);
-            if (child3D && child3D->glow) {
-                child3D->DrawBlurMask();
-                silhouettes = true;
-            }
-        }
+        if (root->glow) root->DrawBlurMask();
+        for (Entity* child : root->children)
+            if (glows(child)) static_cast<Entity3D*>(child)->DrawBlurMask();
     }
-    // Nothing glows in most frames: the layer is then the black it was just
-    // cleared to, and blurring black would only cost two passes.
-    if (!silhouettes) return;
 
     Shader* shader = UseShader("Blur");
     if (!shader) return;
@@ -404,4 +464,184 @@ void SceneManager::RenderGlowBlur() {
         GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         DrawFullScreenPass(&from->colorTexture, shader, true, 10.0f, false, false, kIdentity, kIdentity);
     }
+}
+
+// What each pass's shader does with its settings: where it computes the
+// identity (a shift of 0, a blend of alpha 0, factors of 1), every pixel
+// keeps its colour, and drawing it would only copy the frame.
+bool SceneManager::PassChangesPixels(PostChainPlan::Pass pass) const {
+    switch (pass) {
+        case PostChainPlan::DepthOfField:
+            // The shader blurs only above a blur amount of 0.
+            return dofBlurAmount > 0.0f;
+        case PostChainPlan::Fxaa:
+            return true;
+        case PostChainPlan::Chroma:
+            return static_cast<float>(WindowWidth) / 1280.0f * chromaMagnitude * -0.075f != 0.0f;
+        case PostChainPlan::Noise:
+            // Without its texture the pass draws nothing.
+            return noiseTexture && !(noiseAlpha * 0.5f <= 0.0f);
+        case PostChainPlan::Displace:
+            return static_cast<float>(WindowWidth) / 1280.0f * displacementMagnitude.x != 0.0f ||
+                   static_cast<float>(WindowHeight) / 720.0f * displacementMagnitude.y != 0.0f;
+        case PostChainPlan::Scanlines:
+            return !(scanlineAlpha <= 0.0f);
+        case PostChainPlan::ColorBalance:
+            return colorBalanceContrast + colorBalanceOffset != 1.0f ||
+                   colorBalanceSaturation + colorBalanceOffset != 1.0f ||
+                   brightnessFlash + colorBalanceBrightness != 1.0f;
+        default:
+            return true;
+    }
+}
+
+bool SceneManager::OptimizesChain() const { return optimizePostChain && !kaleidoscopeOn; }
+
+PostChainPlan::Request SceneManager::ChainRequest(bool withDepthOfField, bool withFxaa) const {
+    using Plan = PostChainPlan;
+    PostChainPlan::Request request;
+    const struct {
+        Plan::Pass pass;
+        bool on;
+    } passes[] = {{Plan::DepthOfField, withDepthOfField}, {Plan::Fxaa, withFxaa},
+                  {Plan::Chroma, chromaOn},               {Plan::Noise, noiseOn},
+                  {Plan::Displace, displaceOn},           {Plan::Scanlines, scanlinesOn},
+                  {Plan::ColorBalance, colorBalanceOn}};
+    for (const auto& entry : passes) {
+        if (!entry.on) continue;
+        request.on |= Plan::Bit(entry.pass);
+        if (PassChangesPixels(entry.pass)) request.changes |= Plan::Bit(entry.pass);
+    }
+    request.mayEndInWindow = chainMayEndInWindow;
+    return request;
+}
+
+void SceneManager::BeginChain(bool withDepthOfField, bool withFxaa) {
+    chainPlan = &PostChainPlan::For(ChainRequest(withDepthOfField, withFxaa));
+    chainStart = currentFramebuffer;
+    chainNextDraw = 0;
+}
+
+const PostChainPlan::Draw* SceneManager::NextChainDraw(unsigned passes) const {
+    if (!chainPlan || chainNextDraw >= chainPlan->draws.size()) return nullptr;
+    const PostChainPlan::Draw& draw = chainPlan->draws[chainNextDraw];
+    if (draw.passes != passes || ChainBuffer(draw.input) != currentFramebuffer) return nullptr;
+    return &draw;
+}
+
+Framebuffer* SceneManager::ChainBuffer(int index) const {
+    Framebuffer* buffer = chainStart;
+    for (int i = 0; i < index; ++i) buffer = NextFramebuffer(buffer);
+    return buffer;
+}
+
+bool SceneManager::DrawsAfterChain() const {
+    for (const Entity* entity : entities2D)
+        if (entity->overlay) return true;
+    for (Entity3D* entity : entities3D)
+        if (entity->overlay || entity->GetMaterial()->blendMode == 10) return true;
+    return false;
+}
+
+void SceneManager::PostProcess() {
+    if (!OptimizesChain()) {
+        if (chromaOn) ApplyChroma();
+        if (noiseOn) ApplyNoise();
+        if (displaceOn) ApplyDisplace();
+        if (scanlinesOn) ApplyScanlines();
+        if (colorBalanceOn) ApplyColorBalance();
+        if (kaleidoscopeOn) ApplyKaleidoscope();
+        return;
+    }
+    if (!currentFramebuffer) return;
+    // The scan-line pass wraps its offset whether it draws or not.
+    if (scanlinesOn) scanlineOffset = WrapScanlineOffset(scanlineOffset);
+
+    // Continues the plan that FXAA followed, or plans the chain alone.
+    using Plan = PostChainPlan;
+    const bool continues = chainPlan && (chainNextDraw == chainPlan->draws.size() ||
+                                         NextChainDraw(chainPlan->draws[chainNextDraw].passes));
+    if (!continues) BeginChain(false, false);
+    const bool grainLeftOut = noiseOn && noiseTexture && !PassChangesPixels(Plan::Noise);
+    if (grainLeftOut) {
+        // Drawn, the grain takes two seeds whether it shows or not; taking
+        // them here too keeps every later random draw of the frame as it was.
+        RandomSeed();
+        RandomSeed();
+    }
+    for (; chainNextDraw < chainPlan->draws.size(); ++chainNextDraw)
+        DrawChainProgram(chainPlan->draws[chainNextDraw]);
+    for (const Plan::Copy& copy : chainPlan->copies) CopyColor(ChainBuffer(copy.from), ChainBuffer(copy.to));
+
+    chainEndedInWindow = chainPlan->finalBuffer == Plan::kWindow;
+    if (!chainEndedInWindow) {
+        currentFramebuffer = ChainBuffer(chainPlan->finalBuffer);
+        GL::BindFramebuffer(GL_FRAMEBUFFER, currentFramebuffer->name);
+    }
+    chainPlan = nullptr;
+}
+
+void SceneManager::DrawChainProgram(const PostChainPlan::Draw& draw) {
+    using Plan = PostChainPlan;
+    Framebuffer* source = ChainBuffer(draw.input);
+    if (draw.passes == Plan::Bit(Plan::Noise)) {
+        // Blended by the GL over the frame as its own pass does, in place or
+        // over a copy in the buffer that must receive it.
+        Framebuffer* target = ChainBuffer(draw.target);
+        if (target != source) CopyColor(source, target);
+        currentFramebuffer = target;
+        ApplyNoise();
+        return;
+    }
+    const bool window = draw.target == Plan::kWindow;
+    Framebuffer* target = window ? nullptr : ChainBuffer(draw.target);
+    Framebuffer* extra = draw.extraTarget >= 0 ? ChainBuffer(draw.extraTarget) : nullptr;
+    const GLuint pair = extra ? RingPairFramebuffer(target, extra) : 0;
+    Shader* shader = PostChainShader::Get(draw.passes, pair ? draw.extraStage : -1);
+    if (!shader || !source) return;
+
+    const auto has = [&draw](Plan::Pass pass) { return (draw.passes & Plan::Bit(pass)) != 0; };
+
+    if (window) {
+        GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (chainBlendsIntoWindow) {
+            GL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            // As the opaque composite leaves it: the window's depth cleared.
+            GL::DepthMask(true);
+            GL::Clear(GL_DEPTH_BUFFER_BIT);
+        }
+    } else {
+        ClearDepthOf(target);
+        if (extra) ClearDepthOf(extra);
+        GL::BindFramebuffer(GL_FRAMEBUFFER, pair ? pair : target->name);
+    }
+
+    GL::UseProgram(shader->GetProgram());
+    const float W = static_cast<float>(WindowWidth), H = static_cast<float>(WindowHeight);
+    GL::Uniform2f(At(shader, "screenSize"), W, H);
+    if (has(Plan::Chroma)) GL::Uniform1f(At(shader, "chromaMagnitude"), W / 1280.0f * chromaMagnitude * -0.075f);
+    if (has(Plan::Displace)) {
+        BindUnit(kDisplaceUnit, TextureId(displacementTexture));
+        GL::Uniform1i(At(shader, "displaceSampler"), 1);
+        GL::Uniform2f(At(shader, "displaceMagnitude"), W / 1280.0f * displacementMagnitude.x,
+                      H / 720.0f * displacementMagnitude.y);
+        GL::Uniform2f(At(shader, "displaceOffset"), displacementOffset.x, displacementOffset.y);
+    }
+    if (has(Plan::Scanlines)) {
+        BindUnit(kScanlineUnit, TextureId(ResourceManager::GetInstance()->GetTexture("scanline", true)));
+        GL::Uniform1i(At(shader, "scanlineSampler"), 2);
+        GL::Uniform1f(At(shader, "scanlineAlpha"), scanlineAlpha);
+        GL::Uniform1f(At(shader, "scanlineOffset"), scanlineOffset);
+        GL::Uniform1f(At(shader, "scanlineScale"), scanlineScale);
+    }
+    if (has(Plan::ColorBalance)) {
+        GL::Uniform1f(At(shader, "contrast"), colorBalanceContrast + colorBalanceOffset);
+        GL::Uniform1f(At(shader, "saturation"), colorBalanceSaturation + colorBalanceOffset);
+        GL::Uniform1f(At(shader, "brightness"), brightnessFlash + colorBalanceBrightness);
+    }
+    DrawFullScreenPass(&source->colorTexture, shader, true, 10.0f, window && chainBlendsIntoWindow, false,
+                       kIdentity, kIdentity);
+    GL::UnbindTextureUnits(kDisplaceUnit, kScanlineUnit);
+    GL::ActiveTexture(GL_TEXTURE0);
 }

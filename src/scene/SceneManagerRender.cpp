@@ -19,6 +19,7 @@
 #include "scene/Entity.h"
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
+#include "scene/PostChainShader.h"
 #include "scene/SceneManager.h"
 
 namespace {
@@ -43,6 +44,13 @@ void SceneManager::Render(bool debug, bool clear) {
     RunPickingStep(debug);
     RenderGlowBlur();
 
+    // Where the chain may end: in the window when nothing draws into the
+    // finished picture after it and the composite would only copy it.
+    chainPlan = nullptr;
+    chainEndedInWindow = false;
+    chainMayEndInWindow = (clear || !maskMode) && !DrawsAfterChain();
+    chainBlendsIntoWindow = !clear;
+
     currentFramebuffer = FramebufferA;
     GL::BindFramebuffer(GL_FRAMEBUFFER, currentFramebuffer->name);
     GL::ClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
@@ -60,7 +68,9 @@ void SceneManager::Render(bool debug, bool clear) {
     PostProcess();
     DrawOverlays();
     DrawAfterPostProcess();
-    Composite(clear);
+    if (!chainEndedInWindow) Composite(clear);
+    chainMayEndInWindow = chainEndedInWindow = false;
+    chainPlan = nullptr;
 }
 
 void SceneManager::RenderProbes() {
@@ -278,16 +288,21 @@ void SceneManager::ApplySpreadEffects() {
     if (colorSpreadProgress > 0.0f) ApplyColorSpread();
     for (size_t i = 0; i < entities3D.size(); ++i)
         if (entities3D[i]->drawnAfterSpread) entities3D[i]->Draw(0, nullptr);
-    if (dofOn) ApplyDepthOfField();
-}
-
-void SceneManager::PostProcess() {
-    if (chromaOn) ApplyChroma();
-    if (noiseOn) ApplyNoise();
-    if (displaceOn) ApplyDisplace();
-    if (scanlinesOn) ApplyScanlines();
-    if (colorBalanceOn) ApplyColorBalance();
-    if (kaleidoscopeOn) ApplyKaleidoscope();
+    if (!dofOn) return;
+    if (!OptimizesChain()) {
+        ApplyDepthOfField();
+        return;
+    }
+    // The chain starts here; a blur amount of 0 leaves the frame as it is,
+    // and the plan then draws nothing for this pass.
+    if (!currentFramebuffer) return;
+    BeginChain(true, true);
+    const PostChainPlan::Draw* draw = NextChainDraw(PostChainPlan::Bit(PostChainPlan::DepthOfField));
+    if (!draw) return;
+    ++chainNextDraw;
+    Framebuffer* target = ChainBuffer(draw->target);
+    DrawDepthOfField(currentFramebuffer, target);
+    currentFramebuffer = target;
 }
 
 void SceneManager::DrawOverlays() {
@@ -366,18 +381,24 @@ void SceneManager::DrawFullScreenPass(Texture2D* texture, Shader* shader, bool p
 
 void SceneManager::Composite(bool clear) {
     if (!currentFramebuffer) return;
-    Shader* shader = GetShader("DiffTex_Unlit");
+    // A plain copy, texel for texel: what "DiffTex_Unlit" draws with the
+    // values the pass gives it (its fog never reaches a full-screen quad),
+    // for less work a pixel.
+    Shader* shader = PostChainShader::Get(0, -1);
+    if (shader) GL::UseProgram(shader->GetProgram());
     if (clear) {
+        // The copy covers every pixel of the window; only its depth is
+        // cleared.
         GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
         GL::DepthMask(true);
-        GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        DrawFullScreenPass(&currentFramebuffer->colorTexture, shader, false, 10.0f, false, false, kIdentity,
+        GL::Clear(GL_DEPTH_BUFFER_BIT);
+        DrawFullScreenPass(&currentFramebuffer->colorTexture, shader, true, 10.0f, false, false, kIdentity,
                            kIdentity);
     } else if (!maskMode) {
         GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
         // Set here rather than inherited from whichever draw blended last.
         GL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        DrawFullScreenPass(&currentFramebuffer->colorTexture, shader, false, 10.0f, true, false, kIdentity,
+        DrawFullScreenPass(&currentFramebuffer->colorTexture, shader, true, 10.0f, true, false, kIdentity,
                            kIdentity);
     } else {
         CompositeThroughMask();

@@ -136,14 +136,14 @@ TEST_F(InputStateTest, SticksAreLiveAndTheirCopiesTakenAtTheSnapshot) {
     EXPECT_EQ(input.rightTrigger, input.controller.axes[5]);
 }
 
+SDL_Event Key(int scancode) {
+    SDL_Event e = MakeEvent(SDL_KEYDOWN);
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    return e;
+}
+
 TEST_F(InputStateTest, KeyPressIsSeenInExactlyOneSnapshot) {
     const int space = SDL_SCANCODE_SPACE;
-    // Down and up again between two snapshots: never seen.
-    g_keys[space] = 1;
-    g_keys[space] = 0;
-    input.Update();
-    EXPECT_FALSE(input.IsKeyPressed(space));
-
     g_keys[space] = 1;
     input.Update();
     EXPECT_TRUE(input.IsKeyPressed(space));
@@ -157,6 +157,68 @@ TEST_F(InputStateTest, KeyPressIsSeenInExactlyOneSnapshot) {
     g_keys[SDL_SCANCODE_W] = 1;
     input.Update();
     EXPECT_EQ(input.inputMode, 2);
+}
+
+// A slow frame must not swallow a press: a key or button that went down
+// and up again between two snapshots is down at the first and up at the
+// next, so it reads once as pressed and once as released.
+TEST_F(InputStateTest, APressAndReleaseBetweenSnapshotsIsAPressThenAReleaseNext) {
+    const int space = SDL_SCANCODE_SPACE;
+    input.HandleEvent(Key(space));  // the keyboard is up again by the snapshot
+    input.HandleEvent(MouseButton(true, SDL_BUTTON_LEFT));
+    input.HandleEvent(MouseButton(false, SDL_BUTTON_LEFT));
+    input.HandleEvent(MouseButton(true, SDL_BUTTON_MIDDLE));
+    input.HandleEvent(MouseButton(false, SDL_BUTTON_MIDDLE));
+    input.Update();
+    EXPECT_TRUE(input.IsKeyPressed(space));
+    EXPECT_TRUE(input.IsMouseLeftPressed());
+    EXPECT_TRUE(input.middleNow && !input.middleBefore);
+    input.Update();
+    EXPECT_FALSE(input.keysNow[space]);
+    EXPECT_TRUE(input.keysBefore[space]);
+    EXPECT_FALSE(input.leftNow);
+    EXPECT_TRUE(input.leftBefore);
+    EXPECT_FALSE(input.middleNow);
+    input.Update();
+    EXPECT_FALSE(input.keysBefore[space]);
+    EXPECT_FALSE(input.leftBefore);
+
+    // A key still held at the snapshot stays down after it.
+    input.HandleEvent(Key(space));
+    g_keys[space] = 1;
+    input.Update();
+    input.Update();
+    EXPECT_TRUE(input.keysNow[space]);
+    EXPECT_FALSE(input.IsKeyPressed(space));
+
+    // A click consumed before the snapshot stays consumed.
+    input.HandleEvent(MouseButton(true, SDL_BUTTON_LEFT));
+    input.HandleEvent(MouseButton(false, SDL_BUTTON_LEFT));
+    input.leftRaw = false;
+    input.Update();
+    EXPECT_FALSE(input.IsMouseLeftPressed());
+
+    // A button released after the snapshot showed it is up at the next.
+    input.HandleEvent(MouseButton(true, SDL_BUTTON_LEFT));
+    input.Update();
+    input.HandleEvent(MouseButton(false, SDL_BUTTON_LEFT));
+    input.Update();
+    EXPECT_FALSE(input.leftNow);
+    input.HandleEvent(Key(SDL_NUM_SCANCODES));  // beyond the keys: ignored
+}
+
+// A held key's repeats are no presses: released before the next snapshot,
+// it is up there, not held a frame longer.
+TEST_F(InputStateTest, AHeldKeysRepeatDoesNotKeepItDownAfterItsRelease) {
+    const int space = SDL_SCANCODE_SPACE;
+    g_keys[space] = 1;
+    input.Update();
+    SDL_Event repeat = Key(space);
+    repeat.key.repeat = 1;
+    input.HandleEvent(repeat);
+    g_keys[space] = 0;
+    input.Update();
+    EXPECT_FALSE(input.keysNow[space]);
 }
 
 TEST_F(InputStateTest, ShortKeyboardArrayLeavesTheRestUp) {

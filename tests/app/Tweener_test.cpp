@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,28 @@ TEST_F(TweenerTest, AdvancesInWholeMillisecondsFromAZeroFirstStep) {
             EXPECT_EQ(done, f.calls) << c.name << " at " << f.now;
         }
     }
+}
+
+// The engine runs on the frame clock, which adds up every frame below five
+// seconds whole: at four frames a second a tween reads at each frame what it
+// reads at sixty frames a second at the same moment.
+TEST_F(TweenerTest, AtFourFramesASecondATweenReadsWhatItReadsAtSixty) {
+    const auto sample = [](double step) {
+        Tweener local;
+        float value = 0.0f;
+        Tween::To({{&value, 100.0f}}, QUAD, IN_OUT, 0.0f, nullptr, &local, 1.0f);
+        std::vector<float> atQuarters;
+        for (double now = 1000.0; now <= 2500.0 + 1e-9; now += step) {
+            local.Update(now);
+            if (std::fmod(now - 1000.0, 250.0) < 1e-6) atQuarters.push_back(value);
+        }
+        return atQuarters;
+    };
+    const std::vector<float> smooth = sample(1000.0 / 64.0), slow = sample(250.0);
+    ASSERT_EQ(smooth.size(), 7u);
+    ASSERT_EQ(slow.size(), 7u);
+    for (size_t i = 0; i < smooth.size(); ++i) EXPECT_NEAR(slow[i], smooth[i], 0.01f) << i * 250 << " ms";
+    EXPECT_FLOAT_EQ(slow[4], 100.0f);
 }
 
 TEST_F(TweenerTest, DelayedStartIsTakenWhenTheDelayEnds) {

@@ -14,6 +14,7 @@
 #include "render/GL.h"
 #include "render/ResourceManager.h"
 #include "support/GlWindow.h"
+#include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -69,8 +70,12 @@ int CountScreenshots(const std::string& dir) {
     return n;
 }
 
-// Holding P takes one screenshot, on the frame in which it goes down.
+// Holding P takes one screenshot, on the frame in which it goes down. On a
+// display of its own: key presses of the games other tests drive on the
+// shared one (their screenshots, also by P) reach every window's events.
 TEST(FrameGlTest, ScreenshotKeyTakesOneShotPerPress) {
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok());
     GlWindow window(64, 48);
     ASSERT_TRUE(window.Ok());
     // The frame asks the shared resource manager, which reads its manifest

@@ -57,6 +57,22 @@ TEST(TransitionTest, HalfSecondInCompletesOnTheThirtiethFrameAndTheStateRuns) {
     EXPECT_FLOAT_EQ(in->progress, 1.0f);
 }
 
+// At four frames a second the fade keeps wall time: half done after a
+// quarter second, done on the update that reaches half a second.
+TEST(TransitionTest, AtFourFramesASecondAHalfSecondFadeTakesHalfASecond) {
+    OwnerState state;
+    auto* in = new Transition();
+    in->duration = 0.5f;
+    state.Give(in, nullptr);
+    state.Enter();
+    state.Update(0.25f);
+    EXPECT_NEAR(in->progress, 0.5f, 1e-5f);
+    EXPECT_TRUE(in->active);
+    state.Update(0.25f);
+    EXPECT_FALSE(in->active);
+    EXPECT_EQ(state.GetStatus(), State::RUNNING);
+}
+
 TEST(TransitionTest, OutTransitionRunsDownAndHandsKeepToTheOwner) {
     for (bool keep : {false, true}) {
         SCOPED_TRACE(keep);

@@ -1,0 +1,89 @@
+// How long the real binary's frames take at 1280 x 720 on this machine: the
+// title screen, the test state, a room of the square factory and the
+// credits, each for a few seconds after it has settled, timed by a
+// preloaded recorder at every buffer swap. The test reports the median frame
+// (in its output and as a test property); it fails only when the game does
+// not get there or its frames take longer than any machine that runs the
+// suite should need.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const double kStartTimeout = 120.0;
+const double kExitTimeout = 60.0;
+const useconds_t kSettle = 1500000;
+const useconds_t kRecorded = 3000000;
+// Not a speed target: a sanitized build on a busy software rasterizer is
+// slow, and the figure is what the test is for.
+const double kSaneMedianMs = 3000.0;
+
+std::vector<std::int64_t> SwapTimes(const std::string& path) {
+    const std::string bytes = ReadWholeFile(path);
+    std::vector<std::int64_t> times(bytes.size() / sizeof(std::int64_t));
+    if (!times.empty()) std::memcpy(times.data(), bytes.data(), times.size() * sizeof(std::int64_t));
+    return times;
+}
+
+struct Place {
+    const char* name;
+    const char* settings;
+    const char* ready;
+};
+
+TEST(FrameTimeEndToEnd, TheTitleTheTestStateARoomAndTheCreditsReportTheirMedianFrame) {
+    const Place places[] = {
+        {"title", "START_STATE MainMenuState", "MainMenuState created."},
+        {"test state", "START_STATE TestState", "TestState created."},
+        {"room", "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_b0",
+         "New State set as current State in StateManager: RoomNavigationState"},
+        {"credits", "START_STATE CreditsState", "CreditsState created."},
+    };
+    for (const Place& place : places) {
+        TempDir dir;
+        GameProcess::LinkContent(dir.Path());
+        ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
+        WriteWholeFile(dir.File("user/settings"), std::string(place.settings) + "\rRES_W 1280\rRES_H 720");
+        const std::string swaps = dir.File("swaps");
+        GameProcess game(dir.Path(), {"-log"},
+                         {{"LD_PRELOAD", HARROWTONE_SWAP_RECORDER},
+                          {"ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0"},
+                          {"HARROWTONE_SWAP_LOG", swaps}});
+        const bool ready = game.WaitForLog(place.ready, kStartTimeout);
+        size_t first = 0;
+        if (ready) {
+            usleep(kSettle);
+            first = SwapTimes(swaps).size();
+            usleep(kRecorded);
+        }
+        const std::vector<std::int64_t> times = SwapTimes(swaps);
+        game.Signal(SIGTERM);
+        const GameRun run = game.Wait(kExitTimeout);
+        ASSERT_TRUE(ready) << place.name << ": " << run.log;
+        EXPECT_FALSE(run.timedOut) << place.name;
+
+        std::vector<double> frames;
+        for (size_t i = first + 1; i < times.size(); ++i) frames.push_back(double(times[i] - times[i - 1]) / 1e6);
+        ASSERT_GE(frames.size(), 2u) << place.name << ": too few frames swapped in " << kRecorded / 1e6 << " s";
+        std::sort(frames.begin(), frames.end());
+        const double median = frames[frames.size() / 2];
+        std::printf("Median frame, %s: %.1f ms over %zu frames (fastest %.1f, slowest %.1f).\n", place.name, median,
+                    frames.size(), frames.front(), frames.back());
+        ::testing::Test::RecordProperty(std::string("median_ms_") + place.name, std::to_string(median));
+        EXPECT_LT(median, kSaneMedianMs) << place.name;
+    }
+}
+
+}  // namespace

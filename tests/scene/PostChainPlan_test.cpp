@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scene/PostChainPlan.h"
+
+namespace {
+
+using Plan = PostChainPlan;
+
+constexpr unsigned kAll = (1u << Plan::PassCount) - 1;
+
+unsigned Bits(std::initializer_list<Plan::Pass> passes) {
+    unsigned bits = 0;
+    for (Plan::Pass pass : passes) bits |= Plan::Bit(pass);
+    return bits;
+}
+
+Plan::Request Request(unsigned on, unsigned changes, bool mayEndInWindow) {
+    Plan::Request request;
+    request.on = on;
+    request.changes = changes & on;
+    request.mayEndInWindow = mayEndInWindow;
+    return request;
+}
+
+std::string Describe(const Plan::Request& request) {
+    return "on " + std::to_string(request.on) + ", changes " + std::to_string(request.changes) +
+           (request.mayEndInWindow ? ", may end in the window" : "");
+}
+
+int LastPass(unsigned passes) {
+    int last = Plan::kStart;
+    for (int pass = 0; pass < Plan::PassCount; ++pass)
+        if (passes & (1u << pass)) last = pass;
+    return last;
+}
+
+// Carries the plan out on three buffers of picture ids, checking each step
+// against what a draw can do; empty when the plan is sound and leaves the
+// buffers as the passes drawn one by one do, else what went wrong.
+std::string Verify(const Plan::Request& request, const Plan& plan) {
+    const Plan::Contents goal = Plan::OneByOne(request);
+    // The draws run the passes that change pixels, each once, in order;
+    // a program's passes after its first read only their own pixel.
+    std::vector<int> drawn;
+    for (const Plan::Draw& draw : plan.draws) {
+        const std::vector<int> passes = Plan::PassesOf(draw.passes);
+        if (passes.empty()) return "a draw without passes";
+        for (size_t k = 0; k < passes.size(); ++k) {
+            const int pass = passes[k];
+            if (k > 0 && pass != Plan::Scanlines && pass != Plan::ColorBalance)
+                return "a pass that reads other pixels or blends joins a program";
+            if (k > 0 && (passes[0] == Plan::DepthOfField || passes[0] == Plan::Fxaa || passes[0] == Plan::Noise))
+                return "a pass of its own shares its program";
+            drawn.push_back(pass);
+        }
+        if (draw.passes != Bits({Plan::Noise}) && draw.target == draw.input) return "a program writes what it reads";
+        if (draw.passes == Bits({Plan::Noise}) && draw.target == Plan::kWindow) return "the grain blended into the window";
+    }
+    std::vector<int> changing;
+    for (int pass = 0; pass < Plan::PassCount; ++pass)
+        if (request.on & request.changes & (1u << pass)) changing.push_back(pass);
+    if (drawn != changing) return "the draws run other passes than those that change pixels";
+    int buffer[3] = {Plan::kStart, Plan::kOlder, Plan::kOlder};
+    int picture = Plan::kStart;
+    bool inWindow = false;
+    for (size_t i = 0; i < plan.draws.size(); ++i) {
+        const Plan::Draw& draw = plan.draws[i];
+        if (draw.input < 0 || draw.input > 2 || buffer[draw.input] != picture)
+            return "draw " + std::to_string(i) + " reads a buffer without its input";
+        if (draw.target == Plan::kWindow && i + 1 != plan.draws.size()) return "a draw before the last ends the frame";
+        if (draw.target == Plan::kWindow && !request.mayEndInWindow) return "draws into the window unasked";
+        const std::vector<int> passes = Plan::PassesOf(draw.passes);
+        if (draw.extraTarget >= 0) {
+            if (draw.extraTarget == draw.input || draw.extraTarget == draw.target || draw.target == Plan::kWindow)
+                return "draw " + std::to_string(i) + " has a second output where it cannot";
+            if (draw.passes & Bits({Plan::DepthOfField, Plan::Fxaa, Plan::Noise}))
+                return "a pass of its own with two outputs";
+            buffer[draw.extraTarget] =
+                draw.extraStage == 0 ? picture : passes.at(static_cast<size_t>(draw.extraStage - 1));
+        }
+        picture = LastPass(draw.passes);
+        if (draw.target == Plan::kWindow)
+            inWindow = true;
+        else
+            buffer[draw.target] = picture;
+    }
+    for (const Plan::Copy& copy : plan.copies) {
+        if (copy.from == copy.to) return "a copy onto itself";
+        buffer[copy.to] = buffer[copy.from];
+    }
+    for (int b = 0; b < 2; ++b)
+        if (buffer[b] != goal.buffer[b]) return "buffer " + std::to_string(b) + " is left otherwise";
+    if (picture != goal.finalPicture) return "another finished picture";
+    if (inWindow) return plan.finalBuffer == Plan::kWindow ? "" : "the window draw is not the end";
+    if (!request.mayEndInWindow && plan.finalBuffer != goal.finalBuffer) return "the finished picture moved";
+    if (plan.finalBuffer < 0 || plan.finalBuffer > 2 || buffer[plan.finalBuffer] != picture)
+        return "the composite would read something else";
+    return "";
+}
+
+// Every combination of switches, of passes that change pixels and of the
+// window's availability: the plan's draws are possible and leave buffers A
+// and B (what a scene drawn over this one and the pause screen read) and
+// the finished picture as the passes drawn one by one do.
+TEST(PostChainPlan, EveryPlanLeavesTheBuffersAsThePassesDrawnOneByOne) {
+    int checked = 0;
+    for (unsigned on = 0; on <= kAll; ++on) {
+        for (unsigned changes = 0; changes <= kAll; ++changes) {
+            if ((changes & ~on) != 0) continue;
+            for (bool window : {false, true}) {
+                const Plan::Request request = Request(on, changes, window);
+                const std::string fault = Verify(request, Plan::Make(request));
+                ASSERT_EQ(fault, "") << Describe(request);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 2 * 2187);
+}
+
+TEST(PostChainPlan, PerPixelPassesJoinThePassBeforeThemAndIdlePassesAreLeftOut) {
+    const unsigned fxaa = Bits({Plan::Fxaa});
+    const unsigned chain = Bits({Plan::Chroma, Plan::Noise, Plan::Displace, Plan::Scanlines, Plan::ColorBalance});
+    const struct {
+        unsigned on, changes;
+        std::vector<unsigned> programs;
+    } cases[] = {
+        // The title: chroma, the grain, then the displacement with the scan
+        // lines and the colour balance.
+        {fxaa | chain, fxaa | chain,
+         {fxaa, Bits({Plan::Chroma}), Bits({Plan::Noise}),
+          Bits({Plan::Displace, Plan::Scanlines, Plan::ColorBalance})}},
+        // Without the grain and the displacement everything after FXAA is
+        // one program.
+        {fxaa | chain, fxaa | (chain & ~Bits({Plan::Noise, Plan::Displace})),
+         {fxaa, Bits({Plan::Chroma, Plan::Scanlines, Plan::ColorBalance})}},
+        // What follows the grain starts a program, per-pixel or not.
+        {fxaa | Bits({Plan::Noise, Plan::ColorBalance}), fxaa | Bits({Plan::Noise, Plan::ColorBalance}),
+         {fxaa, Bits({Plan::Noise}), Bits({Plan::ColorBalance})}},
+        // Depth of field and FXAA never share a program; a blur of 0 is
+        // not drawn at all.
+        {kAll, kAll & ~Bits({Plan::Noise}),
+         {Bits({Plan::DepthOfField}), fxaa, Bits({Plan::Chroma}),
+          Bits({Plan::Displace, Plan::Scanlines, Plan::ColorBalance})}},
+        {kAll, kAll & ~Bits({Plan::DepthOfField, Plan::Chroma, Plan::Noise}),
+         {fxaa, Bits({Plan::Displace, Plan::Scanlines, Plan::ColorBalance})}},
+        {kAll, fxaa, {fxaa}},
+    };
+    for (const auto& c : cases) {
+        const Plan::Request request = Request(c.on, c.changes, false);
+        EXPECT_EQ(Plan::Programs(request), c.programs) << Describe(request);
+    }
+}
+
+// What the plans cost where the frames of the game spend their time.
+TEST(PostChainPlan, TheDefaultChainNeedsNoCopiesAndAPlainEndDrawsIntoTheWindow) {
+    // After Init: depth of field at blur 0, chroma, displacement, scan lines
+    // and colour balance. The last program's second output puts the
+    // displaced picture where the pause screen finds it.
+    const unsigned defaults = Bits({Plan::DepthOfField, Plan::Fxaa, Plan::Chroma, Plan::Displace, Plan::Scanlines,
+                                    Plan::ColorBalance});
+    const Plan& plan = Plan::For(Request(defaults, defaults & ~Bits({Plan::DepthOfField}), false));
+    ASSERT_EQ(plan.draws.size(), 3u);
+    EXPECT_TRUE(plan.copies.empty());
+    EXPECT_GE(plan.draws.back().extraTarget, 0);
+
+    // FXAA and the colour balance alone: nothing needs the finished picture
+    // in a buffer, and the window takes it without a composite.
+    const unsigned balance = Bits({Plan::Fxaa, Plan::ColorBalance});
+    const Plan& direct = Plan::For(Request(balance, balance, true));
+    ASSERT_EQ(direct.draws.size(), 2u);
+    EXPECT_EQ(direct.draws.back().target, Plan::kWindow);
+    EXPECT_EQ(direct.finalBuffer, Plan::kWindow);
+    EXPECT_TRUE(direct.copies.empty());
+}
+
+}  // namespace
