@@ -61,6 +61,24 @@ void SceneManager::Render(bool debug, bool clear) {
     DrawOverlays();
     DrawAfterPostProcess();
     Composite(clear);
+    if (halfCopyOn) CopyHalfFrame();
+}
+
+void SceneManager::CopyHalfFrame() {
+    if (!currentFramebuffer) return;
+    const int w = HalfSize(WindowWidth), h = HalfSize(WindowHeight);
+    // Made again after the window changed size.
+    if (!halfFrameCopy || halfFrameCopy->width != w || halfFrameCopy->height != h) {
+        delete halfFrameCopy;
+        halfFrameCopy = new Framebuffer();
+        halfFrameCopy->Create(w, h, true, false);
+    }
+    GL::BindFramebuffer(GL_FRAMEBUFFER, halfFrameCopy->name);
+    GL::Viewport(w, h);
+    DrawFullScreenPass(&currentFramebuffer->colorTexture, GetShader("DiffTex_Unlit"), false, 10.0f, false, false,
+                       kIdentity, kIdentity);
+    GL::Viewport(WindowWidth, WindowHeight);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void SceneManager::RenderProbes() {
