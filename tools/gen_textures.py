@@ -476,9 +476,12 @@ GLYPHS = {
     "B": ["#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "],
     "D": ["#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "],
     "L": ["#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"],
+    "M": ["#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"],
     "R": ["#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"],
     "S": [" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "],
     "W": ["#   #", "#   #", "#   #", "# # #", "# # #", "## ##", "#   #"],
+    "X": ["#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #"],
+    "Y": ["#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "],
 }
 
 
@@ -526,6 +529,20 @@ def mouse():
     split = lambda x, y: sd_segment(x, y, 32, 10, 32, 26, 3)
     across = lambda x, y: sd_segment(x, y, 17, 27, 47, 27, 3)
     return union(body, split, across)
+
+
+def space_bar():
+    """The space bar: a wide key with the bracket printed on it."""
+    outline = lambda x, y: abs(sd_box(x, y, 32, 38, 29, 11, 5)) - 1.5
+    bracket = union(lambda x, y: sd_segment(x, y, 18, 36, 18, 42, 3),
+                    lambda x, y: sd_segment(x, y, 18, 42, 46, 42, 3),
+                    lambda x, y: sd_segment(x, y, 46, 42, 46, 36, 3))
+    return union(outline, bracket)
+
+
+def mouse_click():
+    """The mouse with its left button pressed in."""
+    return union(mouse(), lambda x, y: sd_box(x, y, 25, 19, 5, 6, 2))
 
 
 def check_mark(size):
@@ -699,6 +716,22 @@ TEXTURES.update({
     "factory_square_texture": lambda: panel_texture(64, (196, 178, 140), (120, 104, 80), 16),
     # The plateau's ground.
     "plateau_ground_texture": lambda: two_tone_noise(128, 4, 163, (120, 110, 90), (165, 150, 120)),
+})
+
+TEXTURES.update({
+    # The in-world prompts: keyboard and mouse, then the controller ("_xbone").
+    "exit_tape_icon": lambda: mark(64, 64, space_bar()),
+    "exit_tape_icon_xbone": lambda: mark(64, 64, pad_button("B")),
+    "tape_collection_icon": lambda: mark(64, 64, space_bar()),
+    "tape_collection_icon_xbone": lambda: mark(64, 64, pad_button("Y")),
+    "factory_icon": lambda: mark(64, 64, mouse_click()),
+    "factory_icon_xbone": lambda: mark(64, 64, pad_button("A")),
+    "inventory_icon": lambda: mark(64, 64, mouse_click()),
+    "inventory_icon_xbone": lambda: mark(64, 64, pad_button("A")),
+    "between_icon": lambda: mark(64, 64, mouse_click()),
+    "between_icon_xbone": lambda: mark(64, 64, pad_button("A")),
+    "map_open_icon": lambda: mark(64, 64, keycap(32, 32, 26, sd_glyph("M", 32, 32, 4))),
+    "map_open_icon_xbone": lambda: mark(64, 64, pad_button("X")),
 })
 
 CUBEMAPS = {
