@@ -1,5 +1,8 @@
 #include "states/RoomNavigationState.h"
 
+#include <algorithm>
+
+#include "app/AppGlobals.h"
 #include "app/Callback.h"
 #include "app/GameIO.h"
 #include "app/Log.h"
@@ -12,6 +15,8 @@
 #include "states/FactoryState.h"
 #include "states/FirstPersonState.h"
 #include "items/UsableEntity.h"
+#include "ui/GamepadCursor.h"
+#include "world/InWorldInstruction.h"
 #include "world/Door.h"
 #include "world/Factory.h"
 #include "world/Port.h"
@@ -25,6 +30,10 @@ RoomNavigationState::RoomNavigationState(Factory* factory, const std::string& fa
     pausable = true;
     scene->Init();
     LoadFactory();
+    cursor = new GamepadCursor();
+    cursor->Hide(0.0f, 0.0f);
+    cursor->Show(0.0f, 0.5f);
+    scene->AddEntity2D(cursor);
 }
 
 RoomNavigationState::~RoomNavigationState() {
@@ -39,6 +48,11 @@ RoomNavigationState::~RoomNavigationState() {
     }
     // The room is the factory's, not the scene's, to delete.
     if (room) scene->RemoveEntity3D(room);
+    tweenOwner.CancelAll();
+    // A prompt still in the scene goes with it.
+    if (mapHint && std::find(scene->entities3D.begin(), scene->entities3D.end(), mapHint) == scene->entities3D.end())
+        delete mapHint;
+    mapHint = nullptr;
     if (ownsFactory) delete factory;
     if (InteractionOwner::holder) InteractionOwner::Clear();
 }
@@ -96,7 +110,9 @@ Room* RoomNavigationState::FindStartRoom(const std::vector<Room*>& rooms, const 
 void RoomNavigationState::Update(float dt) {
     PlaceholderState::Update(dt);
     InteractionOwner::Clear();
+    CursorHint = 0;
     scene->Update(dt);
+    UpdateMapPrompt();
 }
 
 void RoomNavigationState::Draw() {
@@ -145,6 +161,7 @@ void RoomNavigationState::EnterRoom(Room* next, Door* arrival) {
     for (UsableEntity* usable : room->GetLocks())
         if (usable) usable->navigationState = this;
     room->OnLoad();
+    GiveMapPrompt();
     SaveLocation();
     busy = false;
     if (!arrival) return;
@@ -196,4 +213,35 @@ void RoomNavigationState::SaveLocation() {
         values.back().stringValue = text;
     }
     GameIO::GetInstance()->ApplyValues(values);
+}
+
+void RoomNavigationState::GiveMapPrompt() {
+    if (room->GetName() != "room_factory0_b0" || mapHint || GameIO::GetInstance()->GetBool("INSTRUCTIONGIVEN_MAP"))
+        return;
+    mapHint = new InWorldInstruction(7);
+    scene->AddEntity3D(mapHint);
+    // Opens a second after the arrival and closes for good 11 seconds later.
+    tweenOwner.DeleteCallback(mapHintOpen);
+    mapHintOpen = tweenOwner.MakeCallback([this] {
+        if (mapHint) mapHint->Toggle(false, false);
+    });
+    Tween::DelayedCall(Tweener::GetInstance(), 1.0f, mapHintOpen, &tweenOwner);
+    tweenOwner.DeleteCallback(mapHintClose);
+    mapHintClose = tweenOwner.MakeCallback([this] {
+        if (mapHint) mapHint->Toggle(true, false);
+    });
+    Tween::DelayedCall(Tweener::GetInstance(), 12.0f, mapHintClose, &tweenOwner);
+    GameIO::GetInstance()->SetBool("INSTRUCTIONGIVEN_MAP", true, true);
+}
+
+void RoomNavigationState::UpdateMapPrompt() {
+    if (!mapHint) return;
+    if (mapHint->GetState() != EnumDefinitions::INSTRUCTION_CLOSED) {
+        const glm::vec3& look = scene->camera3D.lookTarget;
+        mapHint->SetPosition(look.x, look.y - 9.0f, look.z);
+        return;
+    }
+    if (std::find(scene->entities3D.begin(), scene->entities3D.end(), mapHint) != scene->entities3D.end()) return;
+    delete mapHint;
+    mapHint = nullptr;
 }
