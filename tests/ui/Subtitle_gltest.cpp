@@ -57,8 +57,11 @@ TEST_F(SubtitleGlTest, AShownLineIsWhiteTextAtItsPosition) {
     auto* line = new Subtitle(1, "HARROWTONE", "left");
     line->SetPosition(-100.0f, 60.0f);
     scene->AddEntity2D(line);
-    line->Show();
+    // The engine's clock is set before the fade is scheduled: a test run
+    // earlier may have left it at another time.
     double now = 1.0e9;
+    Tweener::GetInstance()->Update(now);
+    line->Show();
     for (int i = 0; i < 40; ++i) {
         now += 1000.0 / 60.0;
         Tweener::GetInstance()->Update(now);
