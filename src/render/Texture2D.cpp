@@ -226,9 +226,16 @@ void Texture2D::SetTextureId(GLuint id) {
     textureId = id;
 }
 
+namespace {
+long g_textRenders = 0;  // main thread only, as every GL upload
+}  // namespace
+
+long Texture2D::TextRenderCount() { return g_textRenders; }
+
 Texture2D* Texture2D::FromText(int pointSize, const Color& colour, int wrapWidth, const std::string& text,
                                const std::string& fontName, bool centreLines) {
     if (text.empty() || fontName.empty() || pointSize == 0) return nullptr;
+    ++g_textRenders;
     Surface* surface = RenderTextToSurface(pointSize, colour, wrapWidth, text, fontName, centreLines);
     if (!surface) return nullptr;
     // The GL refuses a larger texture and would leave this one undefined.

@@ -48,6 +48,10 @@ public:
     static Texture2D* FromText(int pointSize, const Color& colour, int wrapWidth, const std::string& text,
                                const std::string& fontName, bool centreLines = false);
 
+    // How many texts FromText has rendered since the program started: the
+    // measure of what a frame that should render none does.
+    static long TextRenderCount();
+
     static int BytesPerPixel(GLenum pixelFormat);
 
     std::string name;
