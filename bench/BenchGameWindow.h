@@ -11,6 +11,7 @@
 
 #include "app/AppGlobals.h"
 #include "game/Startup.h"
+#include "render/Draw2D.h"
 #include "render/Framebuffer.h"
 #include "render/GL.h"
 #include "render/ModelData.h"
@@ -42,6 +43,7 @@ public:
         if (ok) {
             Entity2D::DestroySharedQuad();
             ReleaseScreenQuad();
+            ReleaseDraw2D();
             DeleteFramebuffers();
             ResourceManager::GetInstance()->Release();
             ShaderLibrary::GetInstance()->Release();

@@ -211,6 +211,71 @@ def port_hatch(opening):
     return normalized(buf, 0.8)
 
 
+def radio_static(seconds=4.0, seed=501):
+    """The radio's hiss: narrow-band noise with a faint hum and sparse
+    crackles, crossfaded at its ends so that it loops without a seam."""
+    rng = random.Random(seed)
+    count = int(seconds * RATE)
+    fade = int(0.25 * RATE)
+    low = high = 0.0
+    raw = []
+    for i in range(count + fade):
+        white = rng.uniform(-1.0, 1.0)
+        low += (white - low) * 0.35    # takes the top off
+        high += (low - high) * 0.04    # and this, subtracted, the bottom
+        raw.append((low - high) + 0.08 * math.sin(2 * math.pi * 60.0 * i / RATE))
+    buf = raw[:count]
+    for i in range(fade):
+        t = i / fade
+        buf[i] = buf[i] * t + raw[count + i] * (1.0 - t)
+    for k in range(14):
+        mix_into(buf, rng.randrange(count), noise_burst(0.012, seed=seed + 10 + k, decay=0.003, lowpass=0.8),
+                 rng.uniform(0.6, 1.4))
+    return normalized(buf, 0.45)
+
+
+def radio_line(variant):
+    """A voice on the radio, without words: syllables of a buzzing tone whose
+    harmonics rise and fall like vowels, in a phrase whose pitch drifts
+    down, through a narrow band and under a little static."""
+    rng = random.Random(600 + variant)
+    seconds = 2.0 + 0.2 * variant
+    count = int(seconds * RATE)
+    buf = silence(seconds)
+    base = 150.0 + 18.0 * variant
+    t = 0.12
+    while t < seconds - 0.35:
+        length = rng.uniform(0.12, 0.3)
+        start = int(t * RATE)
+        pitch = base * (1.0 - 0.15 * t / seconds) * rng.uniform(0.92, 1.12)
+        vowel = rng.uniform(0.0, 1.0)
+        phase = 0.0
+        for i in range(int(length * RATE)):
+            u = i / (length * RATE)
+            env = math.sin(math.pi * u) ** 1.5
+            phase += 2 * math.pi * pitch * (1.0 + 0.02 * math.sin(2 * math.pi * 5.5 * i / RATE)) / RATE
+            v = 0.0
+            for h in range(1, 9):
+                # A vowel is where its weight peaks among the harmonics.
+                weight = math.exp(-((h - (2.0 + 4.0 * vowel)) ** 2) / 3.0) + 0.3 / h
+                v += weight * math.sin(h * phase)
+            if start + i < count:
+                buf[start + i] += env * v
+        t += length + (rng.uniform(0.1, 0.22) if rng.random() < 0.3 else rng.uniform(0.02, 0.05))
+    # The radio's narrow band: the lows and the highs taken away.
+    low = high = 0.0
+    for i in range(count):
+        low += (buf[i] - low) * 0.45
+        high += (low - high) * 0.06
+        buf[i] = low - high
+    mix_into(buf, 0, noise_burst(seconds, seed=700 + variant, decay=seconds * 4, lowpass=0.5), 0.04)
+    return normalized(buf, 0.7)
+
+
+VOICE_SOUNDS = [("vo/radio_static", radio_static)] + [
+    ("vo/radio_line_" + letter, (lambda v=v: radio_line(v))) for v, letter in enumerate("abcde")]
+
+
 DOOR_SOUNDS = [("interior/door0%d" % v, (lambda v=v: door_creak(v))) for v in range(10)] + [
     ("interior/rolldoor_open", lambda: rattle(1.0, 331, True)),
     ("interior/rolldoor_close", lambda: rattle(1.0, 332, False)),
@@ -333,7 +398,7 @@ SOUNDS = [
     ("interior/tape_find", tape_find),
     ("tape/gem_find", gem_find),
     ("tape/gem_collect", gem_collect),
-] + DOOR_SOUNDS
+] + DOOR_SOUNDS + VOICE_SOUNDS
 
 _MENU_CACHE = {}
 

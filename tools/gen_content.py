@@ -2,8 +2,9 @@
 """Regenerates the game's generated content: textures, cube maps, models,
 the rooms and their textures, then the manifest and the sections file that
 name them, the camera paths, the particle emitter and path files, the scene
-files, the factory files, and the sounds and music (which need oggenc from
-tools/install-deps.sh). The output is
+files, the factory files, the voice-over sequences with their subtitle texts,
+and the sounds and music (which need oggenc from tools/install-deps.sh). The
+output is
 committed, so a fresh clone runs without this; run it after changing a
 generator, from anywhere:
 
@@ -37,6 +38,7 @@ def main():
     import gen_models
     import gen_rooms
     import gen_textures
+    import gen_voiceover
     import gen_worlds
 
     gen_textures.main()
@@ -49,6 +51,7 @@ def main():
     gen_audio.main()
     gen_worlds.main()
     gen_factories.main()
+    gen_voiceover.main()
 
 
 if __name__ == "__main__":

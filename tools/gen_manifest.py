@@ -57,6 +57,11 @@ RESOURCES = [
     ("texture", "fps_move_icon_xbone", "res/textures/fps_move_icon_xbone.png", ["GLOBAL"]),
     ("texture", "fps_look_icon", "res/textures/fps_look_icon.png", ["GLOBAL"]),
     ("texture", "fps_look_icon_xbone", "res/textures/fps_look_icon_xbone.png", ["GLOBAL"]),
+    # The in-world prompts, with their controller pictures.
+    *[("texture", f"{icon}{pad}", f"res/textures/{icon}{pad}.png", ["GLOBAL"])
+      for icon in ("exit_tape_icon", "tape_collection_icon", "factory_icon", "inventory_icon", "between_icon",
+                   "map_open_icon")
+      for pad in ("", "_xbone")],
     ("texture", "rainbow", "res/textures/rainbow.png", ["SPIRALFACTORY"]),
     ("texture", "tree_texture", "res/textures/tree_texture.png", ["SQUAREFACTORY", "HEXFACTORY"]),
     ("texture", "forest_ground_texture", "res/textures/forest_ground_texture.png", ["SQUAREFACTORY"]),

@@ -476,9 +476,12 @@ GLYPHS = {
     "B": ["#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "],
     "D": ["#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "],
     "L": ["#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"],
+    "M": ["#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"],
     "R": ["#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"],
     "S": [" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "],
     "W": ["#   #", "#   #", "#   #", "# # #", "# # #", "## ##", "#   #"],
+    "X": ["#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #"],
+    "Y": ["#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "],
 }
 
 
@@ -526,6 +529,20 @@ def mouse():
     split = lambda x, y: sd_segment(x, y, 32, 10, 32, 26, 3)
     across = lambda x, y: sd_segment(x, y, 17, 27, 47, 27, 3)
     return union(body, split, across)
+
+
+def space_bar():
+    """The space bar: a wide key with the bracket printed on it."""
+    outline = lambda x, y: abs(sd_box(x, y, 32, 38, 29, 11, 5)) - 1.5
+    bracket = union(lambda x, y: sd_segment(x, y, 18, 36, 18, 42, 3),
+                    lambda x, y: sd_segment(x, y, 18, 42, 46, 42, 3),
+                    lambda x, y: sd_segment(x, y, 46, 42, 46, 36, 3))
+    return union(outline, bracket)
+
+
+def mouse_click():
+    """The mouse with its left button pressed in."""
+    return union(mouse(), lambda x, y: sd_box(x, y, 25, 19, 5, 6, 2))
 
 
 def check_mark(size):
@@ -711,6 +728,22 @@ TEXTURES.update({
     "gem_texture": lambda: two_tone_noise(64, 4, 211, (190, 200, 195), (255, 255, 255)),
     "lens_texture": lambda: two_tone_noise(64, 2, 223, (215, 225, 235), (255, 255, 255)),
     "lens_displace": lambda: rg_noise(128, 4, 227),
+})
+
+TEXTURES.update({
+    # The in-world prompts: keyboard and mouse, then the controller ("_xbone").
+    "exit_tape_icon": lambda: mark(64, 64, space_bar()),
+    "exit_tape_icon_xbone": lambda: mark(64, 64, pad_button("B")),
+    "tape_collection_icon": lambda: mark(64, 64, space_bar()),
+    "tape_collection_icon_xbone": lambda: mark(64, 64, pad_button("Y")),
+    "factory_icon": lambda: mark(64, 64, mouse_click()),
+    "factory_icon_xbone": lambda: mark(64, 64, pad_button("A")),
+    "inventory_icon": lambda: mark(64, 64, mouse_click()),
+    "inventory_icon_xbone": lambda: mark(64, 64, pad_button("A")),
+    "between_icon": lambda: mark(64, 64, mouse_click()),
+    "between_icon_xbone": lambda: mark(64, 64, pad_button("A")),
+    "map_open_icon": lambda: mark(64, 64, keycap(32, 32, 26, sd_glyph("M", 32, 32, 4))),
+    "map_open_icon_xbone": lambda: mark(64, 64, pad_button("X")),
 })
 
 CUBEMAPS = {

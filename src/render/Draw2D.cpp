@@ -182,6 +182,15 @@ void DrawVertices(const std::vector<glm::vec3>& vertices, GLenum usage, const gl
 
 }  // namespace
 
+void ReleaseDraw2D() {
+    if (!g_built) return;
+    GL::BindVertexArray(0);
+    GL::DeleteVertexArrays(&g_vertexArray);
+    GL::DeleteBuffers(&g_vertexBuffer);
+    g_vertexArray = g_vertexBuffer = 0;
+    g_built = false;
+}
+
 void DrawRing2D(float x, float y, float radius, int h, const Color& colour, int segments) {
     const glm::mat4 model =
         glm::scale(Shape2D::PlaceAt(x, y, h, WindowHeight), glm::vec3(radius, radius, 1.0f));

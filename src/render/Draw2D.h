@@ -19,6 +19,10 @@ void DrawTriangles2D(std::vector<float> points, float x, float y, int h, const C
 // A filled polygon: a fan around the points' mean, or with triangulate an
 // ear clipping that also serves concave outlines.
 void DrawShape2D(std::vector<glm::vec2> points, bool triangulate, float x, float y, int h, const Color& colour);
+// Deletes the one vertex array and buffer the helpers share; the next draw
+// makes them again. A context that goes takes them along, and a later
+// context would otherwise be handed names it never made.
+void ReleaseDraw2D();
 // True when p lies in the triangle or on its edges.
 bool TrianglesOverlap2D(const glm::vec3& p, const glm::vec3& t1, const glm::vec3& t2, const glm::vec3& t3);
 

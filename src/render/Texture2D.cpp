@@ -226,11 +226,27 @@ void Texture2D::SetTextureId(GLuint id) {
     textureId = id;
 }
 
+namespace {
+long g_textRenders = 0;  // main thread only, as every GL upload
+}  // namespace
+
+long Texture2D::TextRenderCount() { return g_textRenders; }
+
 Texture2D* Texture2D::FromText(int pointSize, const Color& colour, int wrapWidth, const std::string& text,
                                const std::string& fontName, bool centreLines) {
     if (text.empty() || fontName.empty() || pointSize == 0) return nullptr;
+    ++g_textRenders;
     Surface* surface = RenderTextToSurface(pointSize, colour, wrapWidth, text, fontName, centreLines);
     if (!surface) return nullptr;
+    // The GL refuses a larger texture and would leave this one undefined.
+    const GLint largest = GL::GetInteger(GL_MAX_TEXTURE_SIZE);
+    if (surface->Get() && largest > 0 && (surface->Get()->w > largest || surface->Get()->h > largest)) {
+        Log::Write("The text \"" + LogValue(text) + "\" is " + std::to_string(surface->Get()->w) + " x " +
+                   std::to_string(surface->Get()->h) + " pixels, more than the largest texture (" +
+                   std::to_string(largest) + "); it is not shown.");
+        delete surface;
+        return nullptr;
+    }
     auto* texture = new Texture2D();
     const bool ok = texture->SetFromSurface(surface, true);
     delete surface;

@@ -42,10 +42,15 @@ public:
     void SetTextureId(GLuint id);
 
     // New uploaded texture of the text, owned by the caller; null for an
-    // empty text or font name, size 0, or a font or text that cannot be
-    // rendered. centreLines: wrapped lines are centred in the texture.
+    // empty text or font name, size 0, a font or text that cannot be
+    // rendered, or one larger than the GL's largest texture (logged).
+    // centreLines: wrapped lines are centred in the texture.
     static Texture2D* FromText(int pointSize, const Color& colour, int wrapWidth, const std::string& text,
                                const std::string& fontName, bool centreLines = false);
+
+    // How many texts FromText has rendered since the program started: the
+    // measure of what a frame that should render none does.
+    static long TextRenderCount();
 
     static int BytesPerPixel(GLenum pixelFormat);
 

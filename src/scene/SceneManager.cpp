@@ -137,7 +137,8 @@ SceneManager::~SceneManager() {
     delete halfFramebuffer2;
     delete displacementColorCopy;
     delete displacementDepthCopy;
-    halfFramebuffer1 = halfFramebuffer2 = displacementColorCopy = displacementDepthCopy = nullptr;
+    delete halfFrameCopy;
+    halfFramebuffer1 = halfFramebuffer2 = displacementColorCopy = displacementDepthCopy = halfFrameCopy = nullptr;
     for (GLuint& name : kaleidoscopeVertexArrays) GL::DeleteVertexArrays(&name);
     for (GLuint& name : kaleidoscopePositionBuffers) GL::DeleteBuffers(&name);
     for (GLuint& name : kaleidoscopeTexCoordBuffers) GL::DeleteBuffers(&name);

@@ -119,6 +119,8 @@ public:
     void DrawOverlays();
     void DrawAfterPostProcess();
     void DrawMaskEntities();
+    // The finished picture at half the window's size into halfFrameCopy.
+    void CopyHalfFrame();
     void CopyColorAndDepth(Framebuffer* source, Framebuffer* colorTarget, Framebuffer* depthTarget);
     // The scene's composite into the window: an opaque copy when clear is
     // set, else blended over the window (or through the mask entities).
@@ -233,6 +235,11 @@ public:
     float blurAmount = 0.005f;
     Framebuffer* halfFramebuffer1 = nullptr;  // owned: glow silhouettes
     Framebuffer* halfFramebuffer2 = nullptr;  // owned: their blur
+    // Off unless a state switches it on: Render then ends by copying the
+    // finished picture into halfFrameCopy (W / 2 x H / 2), which the gamepad
+    // cursor's assist samples.
+    bool halfCopyOn = false;
+    Framebuffer* halfFrameCopy = nullptr;  // owned, made on first use
     float fxaaSpanMax = 8.0f;
     float dofFocusStart = 0.0f;
     float dofFocusEnd = 0.0f;

@@ -48,7 +48,8 @@ void SceneManager::Render(bool debug, bool clear) {
     // finished picture after it and the composite would only copy it.
     chainPlan = nullptr;
     chainEndedInWindow = false;
-    chainMayEndInWindow = (clear || !maskMode) && !DrawsAfterChain();
+    // The half-size copy is taken from the finished picture in its buffer.
+    chainMayEndInWindow = (clear || !maskMode) && !DrawsAfterChain() && !halfCopyOn;
     chainBlendsIntoWindow = !clear;
 
     currentFramebuffer = FramebufferA;
@@ -71,6 +72,24 @@ void SceneManager::Render(bool debug, bool clear) {
     if (!chainEndedInWindow) Composite(clear);
     chainMayEndInWindow = chainEndedInWindow = false;
     chainPlan = nullptr;
+    if (halfCopyOn) CopyHalfFrame();
+}
+
+void SceneManager::CopyHalfFrame() {
+    if (!currentFramebuffer) return;
+    const int w = HalfSize(WindowWidth), h = HalfSize(WindowHeight);
+    // Made again after the window changed size.
+    if (!halfFrameCopy || halfFrameCopy->width != w || halfFrameCopy->height != h) {
+        delete halfFrameCopy;
+        halfFrameCopy = new Framebuffer();
+        halfFrameCopy->Create(w, h, true, false);
+    }
+    GL::BindFramebuffer(GL_FRAMEBUFFER, halfFrameCopy->name);
+    GL::Viewport(w, h);
+    DrawFullScreenPass(&currentFramebuffer->colorTexture, GetShader("DiffTex_Unlit"), false, 10.0f, false, false,
+                       kIdentity, kIdentity);
+    GL::Viewport(WindowWidth, WindowHeight);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void SceneManager::RenderProbes() {

@@ -1,5 +1,8 @@
 #include "states/RoomNavigationState.h"
 
+#include <algorithm>
+
+#include "app/AppGlobals.h"
 #include "app/Callback.h"
 #include "app/GameIO.h"
 #include "app/InputBindings.h"
@@ -12,7 +15,6 @@
 #include "scene/SceneManager.h"
 #include "states/FactoryState.h"
 #include "states/FirstPersonState.h"
-#include "app/AppGlobals.h"
 #include "items/GearPickup.h"
 #include "items/GemPickup.h"
 #include "items/Inventory.h"
@@ -20,6 +22,8 @@
 #include "states/MapState.h"
 #include "items/UsableEntity.h"
 #include "states/BetweenState.h"
+#include "ui/GamepadCursor.h"
+#include "world/InWorldInstruction.h"
 #include "world/Door.h"
 #include "world/Factory.h"
 #include "world/Port.h"
@@ -33,6 +37,10 @@ RoomNavigationState::RoomNavigationState(Factory* factory, const std::string& fa
     pausable = true;
     scene->Init();
     LoadFactory();
+    cursor = new GamepadCursor();
+    cursor->Hide(0.0f, 0.0f);
+    cursor->Show(0.0f, 0.5f);
+    scene->AddEntity2D(cursor);
 }
 
 RoomNavigationState::~RoomNavigationState() {
@@ -55,6 +63,11 @@ RoomNavigationState::~RoomNavigationState() {
     }
     // The room is the factory's, not the scene's, to delete.
     if (room) scene->RemoveEntity3D(room);
+    tweenOwner.CancelAll();
+    // A prompt still in the scene goes with it.
+    if (mapHint && std::find(scene->entities3D.begin(), scene->entities3D.end(), mapHint) == scene->entities3D.end())
+        delete mapHint;
+    mapHint = nullptr;
     if (ownsFactory) delete factory;
     if (InteractionOwner::holder) InteractionOwner::Clear();
 }
@@ -119,6 +132,7 @@ void RoomNavigationState::Update(float dt) {
     if (room) scene->dofFocusEnd = scene->dofFocusStart + room->dofSpread + extraFocusSpread;
     if (!busy && room && factory && owner && IsInteractionActive(Interaction::MAP_OPEN))
         owner->PushState(new MapState(factory->GetLabel(), room->GetName()));
+    UpdateMapPrompt();
 }
 
 bool RoomNavigationState::IsInventoryItemUnderCursor() const {
@@ -209,6 +223,7 @@ void RoomNavigationState::EnterRoom(Room* next, Door* arrival) {
         if (auto* lens = dynamic_cast<LensPickup*>(child)) lens->owner = this;
     }
     room->OnLoad();
+    GiveMapPrompt();
     SaveLocation();
     busy = false;
     if (!arrival) return;
@@ -260,4 +275,35 @@ void RoomNavigationState::SaveLocation() {
         values.back().stringValue = text;
     }
     GameIO::GetInstance()->ApplyValues(values);
+}
+
+void RoomNavigationState::GiveMapPrompt() {
+    if (room->GetName() != "room_factory0_b0" || mapHint || GameIO::GetInstance()->GetBool("INSTRUCTIONGIVEN_MAP"))
+        return;
+    mapHint = new InWorldInstruction(7);
+    scene->AddEntity3D(mapHint);
+    // Opens a second after the arrival and closes for good 11 seconds later.
+    tweenOwner.DeleteCallback(mapHintOpen);
+    mapHintOpen = tweenOwner.MakeCallback([this] {
+        if (mapHint) mapHint->Toggle(false, false);
+    });
+    Tween::DelayedCall(Tweener::GetInstance(), 1.0f, mapHintOpen, &tweenOwner);
+    tweenOwner.DeleteCallback(mapHintClose);
+    mapHintClose = tweenOwner.MakeCallback([this] {
+        if (mapHint) mapHint->Toggle(true, false);
+    });
+    Tween::DelayedCall(Tweener::GetInstance(), 12.0f, mapHintClose, &tweenOwner);
+    GameIO::GetInstance()->SetBool("INSTRUCTIONGIVEN_MAP", true, true);
+}
+
+void RoomNavigationState::UpdateMapPrompt() {
+    if (!mapHint) return;
+    if (mapHint->GetState() != EnumDefinitions::INSTRUCTION_CLOSED) {
+        const glm::vec3& look = scene->camera3D.lookTarget;
+        mapHint->SetPosition(look.x, look.y - 9.0f, look.z);
+        return;
+    }
+    if (std::find(scene->entities3D.begin(), scene->entities3D.end(), mapHint) != scene->entities3D.end()) return;
+    delete mapHint;
+    mapHint = nullptr;
 }

@@ -7,10 +7,13 @@
 #include "hosts/RoomHost.h"
 #include "states/PlaceholderState.h"
 
+class Callback;
 class Door;
 class Entity;
 class Factory;
 class FirstPersonState;
+class GamepadCursor;
+class InWorldInstruction;
 class Inventory;
 class Pickup;
 class Port;
@@ -79,6 +82,8 @@ public:
     void SetExtraFocusSpread(float spread) override { extraFocusSpread = spread; }
     FirstPersonHost* GetFirstPerson() const override;
     FirstPersonState* GetFirstPersonState() const { return firstPerson.get(); }
+    GamepadCursor* GetCursor() const { return cursor; }
+    InWorldInstruction* GetMapHint() const { return mapHint; }
 
     Factory* factory;
     bool busy = false;            // the camera turns to a door
@@ -97,6 +102,11 @@ private:
     // Where the player is, in one write: the room visited and the location
     // a continued game returns to.
     void SaveLocation();
+    // The first visit of the map room explains the map, once per save.
+    void GiveMapPrompt();
+    // Below the view's middle; a prompt closed and out of the scene is
+    // deleted here, its creator's.
+    void UpdateMapPrompt();
 
     std::string factoryFile;
     Port* port;
@@ -105,5 +115,9 @@ private:
     Inventory* inventory = nullptr;  // a root of the scene
     std::unique_ptr<SceneManager> scene;
     std::unique_ptr<FirstPersonState> firstPerson;
+    GamepadCursor* cursor = nullptr;  // the scene's
+    InWorldInstruction* mapHint = nullptr;  // owned once out of the scene
+    Callback* mapHintOpen = nullptr;   // the tween owner's
+    Callback* mapHintClose = nullptr;  // the tween owner's
     TweenOwner tweenOwner;
 };

@@ -1,17 +1,40 @@
 // The room stand-in in the real binary: started on the square factory's
 // second room as a developer would, it loads the room without a missing
-// resource and shows its shell around the first door.
+// resource and shows its shell around the first door; on a fresh save it
+// explains the map there once. In process, with SDL's virtual controller,
+// its gamepad cursor shows, follows the stick and hides for the mouse.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "app/AppGlobals.h"
+#include "app/EnumDefinitions.h"
+#include "app/GameIO.h"
+#include "app/InputBindings.h"
+#include "app/InputState.h"
+#include "app/LocalStringDatabase.h"
+#include "app/SettingsIO.h"
+#include "game/Frame.h"
+#include "render/GL.h"
+#include "render/ResourceManager.h"
+#include "states/RoomNavigationState.h"
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
+#include "support/SceneGlWindow.h"
 #include "support/TempDir.h"
+#include "support/VirtualPad.h"
+#include "ui/GamepadCursor.h"
+#include "ui/StateManager.h"
+#include "world/InWorldInstruction.h"
 
 namespace {
 
@@ -72,6 +95,202 @@ TEST(RoomNavigationStateGlTest, TheStartRoomShowsItsShellAroundTheFirstDoor) {
     EXPECT_LT(clear, samples / 10) << clear << " of " << samples;
     // The back plate is a blue-grey.
     EXPECT_GT(blue, red) << red / samples << " " << blue / samples;
+}
+
+// The white of the prompt's icon and text below the room, in the window's
+// lower fifth around its middle: how many pixels, and over how many rows.
+struct Ink {
+    int pixels = 0;
+    int rows = 0;
+};
+Ink PromptInk(SDL_Surface* p) {
+    Ink ink;
+    for (int y = p->h * 4 / 5; y < p->h; ++y) {
+        int inRow = 0;
+        for (int x = p->w / 2 - p->w / 8; x < p->w / 2 + p->w / 8; ++x) {
+            const Rgb c = PixelAt(p, x, y);
+            inRow += c.r > 180 && c.g > 180 && c.b > 180;
+        }
+        ink.pixels += inRow;
+        ink.rows += inRow > 0;
+    }
+    return ink;
+}
+
+TEST(RoomNavigationStateGlTest, AFreshSaveIsShownTheMapPromptInTheMapRoomOnce) {
+    ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+    TempDir dir;
+    GameProcess::LinkContent(dir.Path());
+    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
+    WriteWholeFile(dir.File("user/settings"), "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\r"
+                                              "START_ROOM room_factory0_b0\rRES_W 640\rRES_H 360");
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
+                                kStartTimeout))
+        << game.ReadLog();
+    // The room was entered just before that line: the prompt opens a second
+    // after it, is fully open two seconds later and gone 12.5 s after it.
+    const auto arrival = std::chrono::steady_clock::now();
+    std::this_thread::sleep_until(arrival + std::chrono::seconds(5));
+    const bool open = TakeScreenshot(game, dir.Path());
+    // Renamed out of the way of the next one.
+    const std::string openShot = dir.File("open.png");
+    if (open) std::rename(FindScreenshot(dir.Path()).c_str(), openShot.c_str());
+    std::this_thread::sleep_until(arrival + std::chrono::seconds(15));
+    const bool gone = TakeScreenshot(game, dir.Path());
+    const std::string goneShot = FindScreenshot(dir.Path());
+    game.Signal(SIGTERM);
+    GameRun run = game.Wait(kExitTimeout);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(ReadWholeFile(dir.File("user/save")).find("INSTRUCTIONGIVEN_MAP true"), std::string::npos);
+    EXPECT_EQ(run.log.find("In-world prompt"), std::string::npos) << run.log;
+
+    ASSERT_TRUE(open && gone) << run.log;
+    SDL_Surface* withPrompt = LoadScreenshot(openShot);
+    SDL_Surface* withoutPrompt = LoadScreenshot(goneShot);
+    ASSERT_NE(withPrompt, nullptr);
+    ASSERT_NE(withoutPrompt, nullptr);
+    const Ink shown = PromptInk(withPrompt), left = PromptInk(withoutPrompt);
+    SDL_FreeSurface(withPrompt);
+    SDL_FreeSurface(withoutPrompt);
+    // The icon over the word: white over some 40 rows of the black below
+    // the floor; afterwards nothing white there.
+    EXPECT_GT(shown.pixels, 100) << shown.pixels;
+    EXPECT_GT(shown.rows, 25) << shown.rows;
+    EXPECT_LT(left.pixels, 10) << left.pixels;
+}
+
+// The game's frame in this process, with a window, the content of a fresh
+// player and SDL's virtual controller attached.
+class RoomCursorGlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameProcess::LinkContent(dir.Path());
+        cwd = std::make_unique<ScopedWorkingDirectory>(dir.Path());
+        window = std::make_unique<SceneGlWindow>(kWidth, kHeight);
+        ASSERT_TRUE(window->Ok());
+        ASSERT_EQ(TTF_Init(), 0);
+        EnumDefinitions::Register();
+        LocalStringDatabase::GetInstance()->Load();
+        LoadInputBindings();
+        ResourceManager* resources = ResourceManager::GetInstance();
+        resources->ReadManifest("res/manifest.json");
+        resources->ReadSections("res/sections.json");
+        resources->LoadSection("global", true);
+        resources->LoadSection("squarefactory", true);
+        GameIO::GetInstance()->Erase();
+        SettingsIO::GetInstance()->Erase();
+        SettingsIO::GetInstance()->SetString("START_FACTORY", "squareFactory", false);
+        SettingsIO::GetInstance()->SetString("START_ROOM", "room_factory0_b0", false);
+        AppRunning = true;
+    }
+    void TearDown() override {
+        AppStateManager.Clear();
+        InputState* input = InputState::GetInstance();
+        input->inputMode = input->previousInputMode = 0;
+        input->modeChanged = false;
+        input->controller.Reset();
+        input->gamepadCursorPosition = glm::vec2(0.0f);
+        GameIO::GetInstance()->Erase();
+        SettingsIO::GetInstance()->Erase();
+        TTF_Quit();
+        window.reset();
+        cwd.reset();
+    }
+    // The frame's picture again, into the back buffer the test reads.
+    static unsigned char Brightness(int x, int y) {
+        unsigned char rgba[4] = {};
+        GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        GL::ReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, rgba);
+        return static_cast<unsigned char>((rgba[0] + rgba[1] + rgba[2]) / 3);
+    }
+    // Mean brightness on a circle about a window point (y down).
+    static float MeanOnCircle(glm::vec2 centre, float radius) {
+        float sum = 0.0f;
+        const int points = 48;
+        for (int i = 0; i < points; ++i) {
+            const float a = static_cast<float>(i) * 6.2831853f / points;
+            sum += Brightness(static_cast<int>(centre.x + radius * std::cos(a)),
+                              static_cast<int>(centre.y + radius * std::sin(a)));
+        }
+        return sum / points;
+    }
+    // The ring's lift of the picture at a window point: the frame drawn
+    // with and without the cursor, everything else alike.
+    static float RingLift(GamepadCursor* cursor, glm::vec2 at, float radius) {
+        AppStateManager.Draw();
+        const float with = MeanOnCircle(at, radius);
+        cursor->visible = false;
+        AppStateManager.Draw();
+        const float without = MeanOnCircle(at, radius);
+        cursor->visible = true;
+        return with - without;
+    }
+
+    static constexpr int kWidth = 640, kHeight = 360;
+    TempDir dir;
+    std::unique_ptr<ScopedWorkingDirectory> cwd;
+    std::unique_ptr<SceneGlWindow> window;
+};
+
+TEST_F(RoomCursorGlTest, APadShowsTheRingAtTheCentreTheStickMovesItAndTheMouseHidesIt) {
+    InputState* input = InputState::GetInstance();  // made before the pad, as in the game
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+    auto* room = new RoomNavigationState(nullptr, "", nullptr, "");
+    AppStateManager.ChangeState(room);
+    GamepadCursor* cursor = room->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    // The pad announces itself (the game opens it and takes it up); then
+    // the mouse is used: no ring.
+    for (int i = 0; i < 10; ++i) Frame();
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 10;
+    motion.motion.y = 10;
+    input->HandleEvent(motion);
+    for (int i = 0; i < 5; ++i) Frame();
+    ASSERT_EQ(input->inputMode, 0);
+    EXPECT_FALSE(cursor->visible);
+
+    // A pad button: the controller takes over.
+    for (int i = 0; i < 50 && input->inputMode != 2; ++i) {
+        SDL_JoystickSetVirtualButton(pad.Pad(), SDL_CONTROLLER_BUTTON_A, i % 2);
+        Frame();
+    }
+    SDL_JoystickSetVirtualButton(pad.Pad(), SDL_CONTROLLER_BUTTON_A, 0);
+    ASSERT_EQ(input->inputMode, 2);
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_TRUE(cursor->visible);
+    EXPECT_NE(cursor->GetState(), GamepadCursor::HIDDEN);
+    EXPECT_NEAR(cursor->position.x, 0.0f, 0.5f);
+    EXPECT_NEAR(cursor->position.y, 0.0f, 0.5f);
+    const glm::vec2 centre(kWidth / 2.0f, kHeight / 2.0f);
+    EXPECT_GT(RingLift(cursor, centre, 24.0f), 5.0f) << "a white ring of radius 24 at the centre";
+    EXPECT_LT(std::fabs(RingLift(cursor, centre, 70.0f)), 2.0f) << "and nothing beyond it";
+    // The map prompt of the room shows the pad's picture.
+    ASSERT_NE(room->GetMapHint(), nullptr);
+    EXPECT_EQ(room->GetMapHint()->GetIconChild()->material.diffuseTexture,
+              ResourceManager::GetInstance()->GetTexture("map_open_icon_xbone", false));
+
+    // The stick held right: toward 0.85 of the half window, right of the
+    // centre.
+    SDL_JoystickSetVirtualAxis(pad.Pad(), SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    for (int i = 0; i < 400 && cursor->position.x < 0.8f * kWidth / 2.0f; ++i) Frame();
+    EXPECT_GT(cursor->position.x, 0.8f * kWidth / 2.0f);
+    EXPECT_LE(cursor->position.x, 0.85f * kWidth / 2.0f + 0.5f);
+    EXPECT_EQ(input->gamepadCursorPosition, cursor->position);
+    const glm::vec2 right = centre + cursor->position;
+    EXPECT_GT(RingLift(cursor, right, 24.0f), 10.0f) << "the ring went with it";
+
+    // The mouse moves: the ring is gone in that frame.
+    input->HandleEvent(motion);
+    Frame();
+    EXPECT_EQ(input->inputMode, 0);
+    EXPECT_FALSE(cursor->visible);
+    SDL_JoystickSetVirtualAxis(pad.Pad(), SDL_CONTROLLER_AXIS_LEFTX, 0);
+    Frame();
 }
 
 }  // namespace

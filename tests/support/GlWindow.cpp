@@ -4,6 +4,7 @@
 
 #include "app/AppGlobals.h"
 #include "game/Startup.h"
+#include "render/Draw2D.h"
 #include "render/ScreenQuad.h"
 #include "scene/Entity2D.h"
 
@@ -37,6 +38,7 @@ GlWindow::~GlWindow() {
     // test's context must build its own.
     if (AppContext) {
         ReleaseScreenQuad();
+        ReleaseDraw2D();
         Entity2D::DestroySharedQuad();
     }
     DestroyWindowAndContext();

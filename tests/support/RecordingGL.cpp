@@ -5,6 +5,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "render/Draw2D.h"
 #include "render/GL.h"
 #include "render/ResourceManager.h"
 #include "render/ScreenQuad.h"
@@ -151,6 +152,7 @@ RecordingGL::~RecordingGL() {
     // this backend, not reach the driver later (at exit, with no context).
     ResourceManager::GetInstance()->Release();
     ReleaseScreenQuad();
+    ReleaseDraw2D();
     Entity2D::DestroySharedQuad();
     GL::SetBackend(nullptr);
     GL::ResetStateCache();
