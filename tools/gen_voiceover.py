@@ -25,6 +25,9 @@ from pathlib import Path
 
 SEQUENCE_DIR = Path("res/json/vo_sequences")
 STRINGS = Path("res/strings.json")
+# The hand-written strings the VO entries join: the repository's, also when
+# the output goes elsewhere (the content test's empty directory).
+SOURCE_STRINGS = Path(__file__).resolve().parent.parent / "res" / "strings.json"
 PHRASES = ["vo/radio_line_a", "vo/radio_line_b", "vo/radio_line_c", "vo/radio_line_d", "vo/radio_line_e"]
 STATIC = "vo/radio_static"
 
@@ -164,7 +167,8 @@ def sequence(number):
 
 
 def write_strings():
-    document = json.loads(STRINGS.read_text(encoding="utf-8"))
+    source = STRINGS if STRINGS.exists() else SOURCE_STRINGS
+    document = json.loads(source.read_text(encoding="utf-8"))
     kept = [e for e in document["strings"] if not e.get("id", "").startswith("VO_")]
     for number in sorted(LINES):
         for i, text in enumerate(LINES[number]):
