@@ -361,34 +361,6 @@ def gem_collect():
     return normalized(buf, 0.7)
 
 
-def tape_find():
-    """A found tape or lens: two bright plucks a fifth apart over a soft
-    rising glide, 0.8 s."""
-    buf = silence(0.8)
-    mix_into(buf, 0, sweep(note(-5), note(7), 0.6, 0.3))
-    mix_into(buf, 0, pluck(note(12), 0.5, seed=31, brightness=0.7))
-    mix_into(buf, int(0.12 * RATE), pluck(note(19), 0.6, seed=32, brightness=0.7))
-    return normalized(buf, 0.7)
-
-
-def gem_find():
-    """A gem taken: a quick glittering arpeggio up an octave and a half, 1 s."""
-    buf = silence(1.0)
-    for k, n in enumerate((12, 16, 19, 24, 28, 31)):
-        mix_into(buf, int(k * 0.06 * RATE), tone(note(n), 0.6, 0.003, 0.15, ((1, 1.0), (3, 0.15))), 0.5)
-    return normalized(buf, 0.7)
-
-
-def gem_collect():
-    """The gem leaves the world: a long falling glide under a swelling chord,
-    2 s."""
-    buf = silence(2.0)
-    mix_into(buf, 0, sweep(note(24), note(0), 2.0, 0.4))
-    for n in (0, 4, 7, 12):
-        mix_into(buf, int(0.2 * RATE), tone(note(n), 1.8, 0.6, None, ((1, 1.0), (2, 0.2))), 0.3)
-    return normalized(buf, 0.7)
-
-
 SOUNDS = [
     # name below res/audio/sound/, synthesizer
     ("ui/button_hover", button_hover),

@@ -31,18 +31,11 @@ void Key(const std::string& window, const std::string& key) {
 
 // x, y from the window centre.
 void MoveTo(const std::string& window, int x, int y) {
-    Shell("xdotool windowraise " + window);
-    Shell("xdotool mousemove --window " + window + " " + std::to_string(kWidth / 2 + x) + " " +
-          std::to_string(kHeight / 2 + y));
-    usleep(300000);
+    PointInWindow(window, kWidth / 2 + x, kHeight / 2 + y);
 }
 
 void Click(const std::string& window, int x, int y) {
-    MoveTo(window, x, y);
-    Shell("xdotool mousedown --window " + window + " 1");
-    usleep(300000);
-    Shell("xdotool mouseup --window " + window + " 1");
-    usleep(200000);
+    ClickInWindow(window, kWidth / 2 + x, kHeight / 2 + y);
 }
 
 int Occurrences(const std::string& log, const std::string& text) {

@@ -62,9 +62,14 @@ void HoldKey(const std::string& window, const std::string& key, int microseconds
     Shell("xdotool keyup --window " + window + " " + key);
 }
 
-void ClickInWindow(const std::string& window, int x, int y) {
+void PointInWindow(const std::string& window, int x, int y) {
+    Shell("xdotool windowraise " + window);
     Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
     usleep(300000);
+}
+
+void ClickInWindow(const std::string& window, int x, int y) {
+    PointInWindow(window, x, y);
     Shell("xdotool mousedown --window " + window + " 1");
     usleep(300000);
     Shell("xdotool mouseup --window " + window + " 1");

@@ -18,6 +18,9 @@ std::string WindowNamed(const std::string& title, double timeoutSeconds);
 // Holds the key down long enough for a slow frame (sanitizers, llvmpipe) to
 // see it.
 void HoldKey(const std::string& window, const std::string& key, int microseconds = 800000);
+// Raises the window and moves the pointer to (x, y), window pixels from the
+// top-left corner, with time for a slow frame to see it.
+void PointInWindow(const std::string& window, int x, int y);
 // Moves the pointer to (x, y), window pixels from the top-left corner, and
 // clicks the left button there, held long enough for a slow frame.
 void ClickInWindow(const std::string& window, int x, int y);
