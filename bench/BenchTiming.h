@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
 #include "render/GL.h"
 
@@ -17,3 +18,25 @@ inline void FinishGpu() {
 inline double SecondsSince(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
+
+inline double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Wall and process CPU time of one side's frames, the GPU finished in each:
+// on a shared machine the CPU time shows what the wall time hides.
+struct TimedSide {
+    double wall = 0.0;
+    double cpu = 0.0;
+    template <typename Frame>
+    void Time(const Frame& frame) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuSeconds();
+        frame();
+        FinishGpu();
+        wall += SecondsSince(start);
+        cpu += ProcessCpuSeconds() - cpuStart;
+    }
+};

@@ -31,27 +31,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-struct Side {
-    double wall = 0.0;
-    double cpu = 0.0;
-    template <typename Frame>
-    void Time(const Frame& frame) {
-        const auto start = Clock::now();
-        const double cpuStart = ProcessCpuSeconds();
-        frame();
-        FinishGpu();
-        wall += SecondsSince(start);
-        cpu += ProcessCpuSeconds() - cpuStart;
-    }
-};
+using Side = TimedSide;
 
 // A room-sized view: a dozen lit cubes before the camera, the default
 // post-processing chain.

@@ -38,8 +38,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 const char kFactory[] = "FACTORY0";
 const float kDt = 1.0f / 60.0f;
 // The shared tween engine's clock, in milliseconds. It must only move
@@ -48,26 +46,7 @@ const float kDt = 1.0f / 60.0f;
 // 1e9 and step it by a frame an iteration, so they stay far below this.
 double g_clock = 1.0e12;
 
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// Wall and process CPU time of one side's frames, the GPU finished in each.
-struct Side {
-    double wall = 0.0;
-    double cpu = 0.0;
-    template <typename Frame>
-    void Time(const Frame& frame) {
-        const auto start = Clock::now();
-        const double cpuStart = ProcessCpuSeconds();
-        frame();
-        FinishGpu();
-        wall += SecondsSince(start);
-        cpu += ProcessCpuSeconds() - cpuStart;
-    }
-};
+using Side = TimedSide;
 
 std::vector<std::string> FactoryRoomKeys() {
     std::vector<std::string> keys;
