@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -282,7 +283,10 @@ TEST_F(RoomCursorGlTest, APadShowsTheRingAtTheCentreTheStickMovesItAndTheMouseHi
     EXPECT_LE(cursor->position.x, 0.85f * kWidth / 2.0f + 0.5f);
     EXPECT_EQ(input->gamepadCursorPosition, cursor->position);
     const glm::vec2 right = centre + cursor->position;
-    EXPECT_GT(RingLift(cursor, right, 24.0f), 10.0f) << "the ring went with it";
+    // Over something usable (the start room's gear may lie there) the ring
+    // widens from 24 to 28.
+    EXPECT_GT(std::max(RingLift(cursor, right, 24.0f), RingLift(cursor, right, 28.0f)), 10.0f)
+        << "the ring went with it";
 
     // The mouse moves: the ring is gone in that frame.
     input->HandleEvent(motion);
