@@ -174,6 +174,21 @@ TEST_F(DeckTapeHandlingTest, BackFromTheWorldTheTapeGoesToTheShelfAndPlaysAgain)
     EXPECT_EQ(TopName(world), "TapeWorldState");
 }
 
+// A warp index far past any world names a world without a file: the world
+// state opens, logs the missing file and shows nothing.
+TEST_F(DeckTapeHandlingTest, AWarpPastEveryWorldOpensAnEmptyWorldAndLogsIt) {
+    GameIO::GetInstance()->SetInt("TAPE_FOREST_STATE", 2147483647, false);
+    TapeRoom world;
+    RunFor(world, 0.1f);
+    world.ClickTape();
+    EXPECT_EQ(GameIO::GetInstance()->GetInt("TAPE_FOREST_STATE"), 2147483647);
+    RunFor(world, 8.6f);
+    auto* tapeWorld = dynamic_cast<TapeWorldState*>(world.stack.GetTop());
+    ASSERT_NE(tapeWorld, nullptr);
+    EXPECT_EQ(tapeWorld->GetWorldName(), "forest_warp_2147483646");
+    EXPECT_TRUE(log.Contains("res/json/tapes/forest_warp_2147483646.json is missing or empty.")) << log.Text();
+}
+
 // The exit of a world with no room below is ignored, logged once.
 TEST_F(DeckTapeHandlingTest, AWorldWithNoRoomBelowIgnoresItsExit) {
     StateManager stack;

@@ -185,6 +185,19 @@ TEST_F(DeckTest, InstantAndNoPlayInsertionsSeatTheTapeWithoutPlaying) {
     EXPECT_FALSE(Played("interior/tape_intro"));
 }
 
+// Outside a scene there is no focus to tween: the tape is taken in all the
+// same.
+TEST_F(DeckTest, ADeckOutsideASceneTakesATapeWithoutAFocusTween) {
+    Deck deck;
+    deck.BuildModel(nullptr);
+    auto* tape = new Tape(nullptr, "forest");
+    ASSERT_TRUE(deck.InsertTape(tape, false, true));
+    Advance(3.1f);
+    EXPECT_TRUE(deck.IsTapeSeated());
+    EXPECT_EQ(tape->parent, &deck);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isfinite(tape->position[i]));
+}
+
 // A deck already holding a tape refuses the next, logged: the offered tape
 // stays where it is (its ownership already saved), the held one stays held.
 TEST_F(DeckTest, AFullDeckRefusesTheNextTapeAndKeepsBoth) {
