@@ -102,6 +102,7 @@ void TapeWorldState::ExitToRoom() {
         return;
     }
     leaving = true;
+    Log::Write("The tape world \"" + LogValue(tapeName) + "\" is left for the room below.");
     below->OnReturnFromTapeWorld(nullptr);
     // This state is deleted here: nothing of it is touched afterwards.
     owner->PopState();

@@ -28,8 +28,9 @@ const char* const kRoomShown = "New State set as current State in StateManager: 
 const Box kWhole{0, 0, 640, 360};
 
 // The forest skin's magenta-pink, and the deck body's blue: hues nothing
-// else of the first room wears.
-bool ForestSkin(const Rgb& p) { return p.r > 100 && p.r > p.g * 3 / 2 + 10 && p.b > p.g * 3 / 2; }
+// else of the first room wears. The skin is bright: the dim magenta fringes
+// the colour split leaves at the room's edges are not it.
+bool ForestSkin(const Rgb& p) { return p.r > 150 && p.r > p.g + 100 && p.b > p.g * 3 / 2; }
 bool DeckBlue(const Rgb& p) { return p.b > 100 && p.b > p.r * 3 / 2 + 10 && p.b > p.g + 30; }
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -71,25 +72,41 @@ bool FindTape(const GameProcess& game, const std::string& dir, int minimum, bool
         timeout);
 }
 
+// Looks until two looks in a row agree on the room's bright pixels (the
+// camera has settled on the door); the forest skin's pixels in the last.
+bool SettleOnTheRoom(const GameProcess& game, const std::string& dir, int& skin) {
+    int previous = -1;
+    return PollUntil(
+        [&] {
+            Picture picture(game, dir);
+            const int lit = picture.Count(kWhole, [](const Rgb& p) { return p.r + p.g + p.b > 240; });
+            skin = picture.Count(kWhole, ForestSkin);
+            const bool settled = Settled(previous, lit);
+            previous = lit;
+            return settled;
+        },
+        60.0);
+}
+
 // Presses Space until the shelf shows the tape right of the centre: a press
 // a slow frame missed (no skin at all in sight) is made again.
 bool OpenShelf(const GameProcess& game, const std::string& window, const std::string& dir, SDL_Point& at) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
         HoldKey(window, "space");
-        if (FindTape(game, dir, 300, true, at, 8.0)) return true;
+        if (FindTape(game, dir, 300, true, at, 6.0)) return true;
         if (lastSeen >= 50) return false;
     }
     return false;
 }
 
-// Clicks the tape until the click takes (the save records it): a click a
-// slow frame missed, or one before the tape was seen under the pointer, is
-// made again. The time of the click that took.
-bool ClickUntilSaved(const std::string& window, const SDL_Point& at, const Player& run, const std::string& key,
-                     Clock::time_point& clicked) {
+// Clicks the tape until the click takes (the save records it): the tape is
+// first seen grown under the pointer (it answers the cursor), and a click a
+// slow frame missed is made again. The time of the click that took.
+bool ClickUntilSaved(const GameProcess& game, const std::string& dir, const std::string& window, const SDL_Point& at,
+                     int resting, const Player& run, const std::string& key, Clock::time_point& clicked) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         Pointer(window, at.x, at.y);
-        usleep(1000000);
+        PollUntil([&] { return Picture(game, dir).Count(kWhole, ForestSkin) > resting * 2; }, 10.0);
         clicked = Clock::now();
         ClickInWindow(window, at.x, at.y);
         if (PollUntil([&] { return run.Save().find(key) != std::string::npos; }, 3.0)) return true;
@@ -111,12 +128,17 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
         ASSERT_FALSE(window.empty());
         Pointer(window, 20, 20);
 
+        // The room at rest first (the tape itself never is: it spins in
+        // place), then the tape's centre.
+        ASSERT_TRUE(SettleOnTheRoom(game, dir, tapeInRoom));
         SDL_Point tape{-1, -1};
-        ASSERT_TRUE(FindTape(game, dir, 50, false, tape, 60.0)) << lastSeen;
-        tapeInRoom = lastSeen;
+        ASSERT_TRUE(PollUntil(
+            [&] { return (tapeInRoom = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &tape)) >= 50; }, 20.0))
+            << tapeInRoom;
         Clock::time_point clicked;
-        ASSERT_TRUE(ClickUntilSaved(window, tape, run, "room_factory0_a3_TAPEPICKUP_forest_PRESENT false", clicked))
-            << game.ReadLog();
+        ASSERT_TRUE(ClickUntilSaved(game, dir, window, tape, tapeInRoom, run,
+                                    "room_factory0_a3_TAPEPICKUP_forest_PRESENT false", clicked))
+            << tapeInRoom << " pixels about " << tape.x << ", " << tape.y << "\n" << game.ReadLog();
         Pointer(window, 20, 20);
         EXPECT_NE(run.Save().find("TAPE_FOREST_STATE 0"), std::string::npos) << run.Save();
 
@@ -134,9 +156,16 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
         // Space: back in the room the tape rises out of the deck and glides
         // onto the shelf, right of the centre, 2.8 s later.
         ASSERT_TRUE(game.WaitForLog("Tape world \"forest\" loaded", 10.0));
-        usleep(1000000);
-        HoldKey(window, "space");
-        const Clock::time_point pressed = Clock::now();
+        // A press a slow frame missed is made again.
+        Clock::time_point pressed;
+        bool left = false;
+        for (int attempt = 0; attempt < 3 && !left; ++attempt) {
+            usleep(1000000);
+            pressed = Clock::now();
+            HoldKey(window, "space");
+            left = game.WaitForLog("The tape world \"forest\" is left for the room below.", 5.0);
+        }
+        ASSERT_TRUE(left) << game.ReadLog();
         double shelved = -1.0;
         SDL_Point onShelf{-1, -1};
         int seenPixels = 0;
@@ -180,17 +209,8 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
     const std::string window = WindowOf(again);
     ASSERT_FALSE(window.empty());
     Pointer(window, 20, 20);
-    int previous = -1, inRoom = -1;
-    EXPECT_TRUE(PollUntil(
-        [&] {
-            Picture picture(again, dir);
-            const int lit = picture.Count(kWhole, [](const Rgb& p) { return p.r + p.g + p.b > 240; });
-            inRoom = picture.Count(kWhole, ForestSkin);
-            const bool settled = Settled(previous, lit);
-            previous = lit;
-            return settled;
-        },
-        60.0));
+    int inRoom = -1;
+    EXPECT_TRUE(SettleOnTheRoom(again, dir, inRoom));
     EXPECT_LT(inRoom * 5, tapeInRoom) << inRoom << " of " << tapeInRoom;
     SDL_Point shelved{-1, -1};
     EXPECT_TRUE(OpenShelf(again, window, dir, shelved)) << lastSeen << " at " << shelved.x;
