@@ -35,6 +35,9 @@ bool DeckBlue(const Rgb& p) { return p.b > 100 && p.b > p.r * 3 / 2 + 10 && p.b 
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// The game's window is looked up again for every press and click, as the
+// screenshots do: the first window found at start is not always the one
+// that stays, and events sent to a window that has gone are lost.
 void Pointer(const std::string& window, int x, int y) {
     Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
 }
@@ -90,9 +93,12 @@ bool SettleOnTheRoom(const GameProcess& game, const std::string& dir, int& skin)
 
 // Presses Space until the shelf shows the tape right of the centre: a press
 // a slow frame missed (no skin at all in sight) is made again.
-bool OpenShelf(const GameProcess& game, const std::string& window, const std::string& dir, SDL_Point& at) {
+bool OpenShelf(const GameProcess& game, const std::string& dir, SDL_Point& at) {
     for (int attempt = 0; attempt < 4; ++attempt) {
-        HoldKey(window, "space");
+        // Held for two seconds: on a loaded machine a sanitized frame can
+        // outlast the usual hold, and a press that starts and ends between
+        // two frames is never seen. Held, it is still one press.
+        HoldKey(WindowOf(game), "space", 2000000);
         if (FindTape(game, dir, 300, true, at, 6.0)) return true;
         if (lastSeen >= 50) return false;
     }
@@ -102,9 +108,10 @@ bool OpenShelf(const GameProcess& game, const std::string& window, const std::st
 // Clicks the tape until the click takes (the save records it): the tape is
 // first seen grown under the pointer (it answers the cursor), and a click a
 // slow frame missed is made again. The time of the click that took.
-bool ClickUntilSaved(const GameProcess& game, const std::string& dir, const std::string& window, const SDL_Point& at,
-                     int resting, const Player& run, const std::string& key, Clock::time_point& clicked) {
+bool ClickUntilSaved(const GameProcess& game, const std::string& dir, const SDL_Point& at, int resting,
+                     const Player& run, const std::string& key, Clock::time_point& clicked) {
     for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string window = WindowOf(game);
         Pointer(window, at.x, at.y);
         PollUntil([&] { return Picture(game, dir).Count(kWhole, ForestSkin) > resting * 2; }, 10.0);
         clicked = Clock::now();
@@ -136,10 +143,10 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
             [&] { return (tapeInRoom = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &tape)) >= 50; }, 20.0))
             << tapeInRoom;
         Clock::time_point clicked;
-        ASSERT_TRUE(ClickUntilSaved(game, dir, window, tape, tapeInRoom, run,
+        ASSERT_TRUE(ClickUntilSaved(game, dir, tape, tapeInRoom, run,
                                     "room_factory0_a3_TAPEPICKUP_forest_PRESENT false", clicked))
             << tapeInRoom << " pixels about " << tape.x << ", " << tape.y << "\n" << game.ReadLog();
-        Pointer(window, 20, 20);
+        Pointer(WindowOf(game), 20, 20);
         EXPECT_NE(run.Save().find("TAPE_FOREST_STATE 0"), std::string::npos) << run.Save();
 
         // The deck has risen 3 s after the click.
@@ -162,7 +169,7 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
         for (int attempt = 0; attempt < 3 && !left; ++attempt) {
             usleep(1000000);
             pressed = Clock::now();
-            HoldKey(window, "space");
+            HoldKey(WindowOf(game), "space");
             left = game.WaitForLog("The tape world \"forest\" is left for the room below.", 5.0);
         }
         ASSERT_TRUE(left) << game.ReadLog();
@@ -171,9 +178,12 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
         int seenPixels = 0;
         EXPECT_TRUE(PollUntil(
             [&] {
+                // When the look began: a picture takes a while on a busy
+                // machine.
+                const double lookedAt = Since(pressed);
                 seenPixels = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &onShelf);
                 const bool seen = seenPixels > 300 && onShelf.x > 400;
-                if (seen) shelved = Since(pressed);
+                if (seen) shelved = lookedAt;
                 return seen;
             },
             6.0))
@@ -185,9 +195,10 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
         // the tape plays it once more.
         EXPECT_TRUE(PollUntil([&] { return Picture(game, dir).Count(kWhole, ForestSkin) < 50; }, 10.0));
         usleep(500000);
-        ASSERT_TRUE(OpenShelf(game, window, dir, onShelf)) << lastSeen << " at " << onShelf.x;
+        ASSERT_TRUE(OpenShelf(game, dir, onShelf)) << lastSeen << " at " << onShelf.x;
         bool replayed = false;
         for (int attempt = 0; attempt < 3 && !replayed; ++attempt) {
+            const std::string window = WindowOf(game);
             Pointer(window, onShelf.x, onShelf.y);
             usleep(1000000);
             ClickInWindow(window, onShelf.x, onShelf.y);
@@ -213,7 +224,7 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
     EXPECT_TRUE(SettleOnTheRoom(again, dir, inRoom));
     EXPECT_LT(inRoom * 5, tapeInRoom) << inRoom << " of " << tapeInRoom;
     SDL_Point shelved{-1, -1};
-    EXPECT_TRUE(OpenShelf(again, window, dir, shelved)) << lastSeen << " at " << shelved.x;
+    EXPECT_TRUE(OpenShelf(again, dir, shelved)) << lastSeen << " at " << shelved.x << "\n" << again.ReadLog();
     again.Signal(SIGTERM);
     EXPECT_FALSE(again.Wait(kExitTimeout).timedOut);
 }
