@@ -361,6 +361,64 @@ def gem_collect():
     return normalized(buf, 0.7)
 
 
+# The deck: mechanical clicks and clunks of plastic and a spring, and the
+# tape starting to play (hiss under a motor winding up to speed).
+def deck_click(seed, pitch, seconds, body):
+    buf = silence(seconds)
+    mix_into(buf, 0, noise_burst(0.03, seed, 0.006, 0.6))
+    mix_into(buf, 0, tone(pitch, seconds, 0.001, body, ((1, 1.0), (3, 0.3))), 0.5)
+    return buf
+
+
+def deck_button_push():
+    return normalized(deck_click(501, 180.0, 0.18, 0.04), 0.6)
+
+
+def deck_button_release():
+    return normalized(deck_click(502, 320.0, 0.12, 0.02), 0.45)
+
+
+def deck_button_hit():
+    buf = deck_click(503, 240.0, 0.25, 0.05)
+    mix_into(buf, int(0.08 * RATE), deck_click(504, 420.0, 0.12, 0.02), 0.5)
+    return normalized(buf, 0.65)
+
+
+def deck_tray_open():
+    """A catch lets go and the spring-loaded tray swings out, 0.4 s."""
+    buf = silence(0.4)
+    mix_into(buf, 0, deck_click(505, 300.0, 0.1, 0.02))
+    mix_into(buf, int(0.03 * RATE), noise_burst(0.35, 506, 0.12, 0.08), 0.6)
+    return normalized(buf, 0.55)
+
+
+def deck_tray_close():
+    """The tray snaps home: a dull clunk with a short rattle, 0.35 s."""
+    buf = silence(0.35)
+    mix_into(buf, 0, tone(95.0, 0.3, 0.001, 0.06, ((1, 1.0), (2, 0.4))))
+    mix_into(buf, 0, noise_burst(0.2, 507, 0.03, 0.4), 0.7)
+    return normalized(buf, 0.7)
+
+
+def tape_intro():
+    """The tape starts: hiss rising under a motor winding up, 2.5 s."""
+    buf = silence(2.5)
+    hiss = noise_burst(2.5, 508, 10.0, 0.9)
+    mix_into(buf, 0, [h * min(1.0, i / (0.8 * RATE)) for i, h in enumerate(hiss)], 0.25)
+    mix_into(buf, 0, sweep(60.0, 220.0, 2.5, 0.6))
+    return normalized(buf, 0.6)
+
+
+DECK_SOUNDS = [
+    ("interior/tape_intro", tape_intro),
+    ("deck/deck_button_push", deck_button_push),
+    ("deck/deck_button_release", deck_button_release),
+    ("deck/deck_button_hit", deck_button_hit),
+    ("deck/deck_tray_open", deck_tray_open),
+    ("deck/deck_tray_close", deck_tray_close),
+]
+
+
 SOUNDS = [
     # name below res/audio/sound/, synthesizer
     ("ui/button_hover", button_hover),
@@ -370,7 +428,7 @@ SOUNDS = [
     ("interior/tape_find", tape_find),
     ("tape/gem_find", gem_find),
     ("tape/gem_collect", gem_collect),
-] + DOOR_SOUNDS + VOICE_SOUNDS
+] + DOOR_SOUNDS + VOICE_SOUNDS + DECK_SOUNDS
 
 _MENU_CACHE = {}
 

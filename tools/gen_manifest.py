@@ -157,6 +157,17 @@ RESOURCES = [
     ("model", "lightbulb_pickup", "res/models/lightbulb_pickup.obj", ["GLOBAL"]),
     ("model", "wrench", "res/models/wrench.obj", ["GLOBAL"]),
     # The main menu and the options screen.
+    # Tapes and the deck.
+    ("model", "cassette", "res/models/cassette.obj", ["GLOBAL"]),
+    ("model", "cassette_outline", "res/models/cassette.obj", ["GLOBAL"]),
+    *[("model", name, f"res/models/{name}.obj", ["GLOBAL"])
+      for name in ("deck_base", "deck_spindle", "deck_tray", "deck_button", "deck_roller", "deck_light",
+                   "deck_reset", "deck_vu")],
+    *[("texture", name, f"res/textures/{name}.png", ["GLOBAL"])
+      for name in ("deck_base_texture", "deck_spindle_texture", "deck_tray_texture", "deck_numbers", "vu")],
+    *[("texture", f"tape_{name}", f"res/textures/tape_{name}.png", ["GLOBAL"])
+      for name in ("forest", "road", "coast", "arboretum", "field", "stream", "orientation", "train", "cave",
+                   "mountain", "tundra", "ice", "alpha", "beta", "gamma", "druv")],
     *[("texture", f"letter_{i}", f"res/textures/letter_{i}.png", ["GLOBAL"]) for i in range(25)],
     ("texture", "overlay", "res/textures/overlay.png", ["GLOBAL"]),
     ("texture", "play_icon", "res/textures/play_icon.png", ["GLOBAL"]),

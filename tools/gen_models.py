@@ -543,6 +543,55 @@ def wrench():
                  ((-0.9, 1.5, -0.15), (-0.35, 2.5, 0.15)), ((0.35, 1.5, -0.15), (0.9, 2.5, 0.15)))
 
 
+def cassette():
+    """A cassette 160 wide, 100 high and 16 thick, facing z; every face
+    shows the whole skin."""
+    return boxes(((-80, -50, -8), (80, 50, 8)))
+
+
+# The deck's parts are turned half a turn about y where they stand, so each
+# is built here with x and z negated: deck(lo, hi) is a box given in the
+# deck's own space, relative to the part's place.
+def deck_box(m, lo, hi):
+    m.box((-hi[0], lo[1], -hi[2]), (-lo[0], hi[1], -lo[2]))
+    return m
+
+
+def deck_base():
+    """The body (90 wide, 48 high), the ledge that carries the buttons and
+    the housing of the VU meter, all standing back from the front (-z) so
+    the spindles, tray and buttons stand out of it."""
+    m = Mesh()
+    deck_box(m, (-45, -32, -4), (45, 16, 12))
+    deck_box(m, (-20, -32, -12), (40, -22, -4))
+    deck_box(m, (-42, 5, -12.4), (-26, 17, -4))
+    return m
+
+
+def deck_tray():
+    """The tray's frame, hinged along its bottom edge at its origin: the
+    tape seated in it shows through."""
+    m = Mesh()
+    for lo, hi in (((-28, 0, -1), (28, 3, 0)), ((-28, 31, -1), (28, 34, 0)),
+                   ((-28, 3, -1), (-25, 31, 0)), ((25, 3, -1), (28, 31, 0))):
+        deck_box(m, lo, hi)
+    return m
+
+
+MODELS_DECK = {
+    "cassette": cassette,
+    "deck_base": deck_base,
+    # A hexagonal hub turning about z, standing 4 out of the body.
+    "deck_spindle": lambda: lathe([(0, 4), (2.5, 4), (2.5, -2), (0, -2)], 6, axis_z=True),
+    "deck_tray": deck_tray,
+    "deck_button": lambda: deck_box(Mesh(), (-4, -2.5, -3), (4, 2.5, 4)),
+    # A counter wheel turning about x.
+    "deck_roller": lambda: ring_x(3.0, 0.0, -1.3, 1.3, 10),
+    "deck_light": lambda: deck_box(Mesh(), (-24, 10.5, -5.5), (-20, 13.5, -3.5)),
+    "deck_reset": lambda: deck_box(Mesh(), (-16, 10, -5), (-12, 14, -3.5)),
+    "deck_vu": lambda: deck_box(Mesh(), (-40, 7, -12.8), (-28, 16, -12.4)),
+}
+
 MODELS = {
     "lightCube": lambda: centered_cube(0.5),
     "centeredCube": lambda: centered_cube(1.0),
@@ -592,6 +641,8 @@ MODELS = {
     "lens": lens,
     "lightbulb_pickup": lightbulb,
     "wrench": wrench,
+    # Tapes and the deck.
+    **MODELS_DECK,
 }
 
 

@@ -746,6 +746,76 @@ TEXTURES.update({
     "map_open_icon_xbone": lambda: mark(64, 64, pad_button("X")),
 })
 
+# Tapes and the deck. Each tape's skin is its own saturated hue (forest
+# magenta-pink, then round the colour wheel in tape order), a pale label
+# band across its middle and two dark reel windows: mostly hue, so a tape
+# is told by its colour wherever it lies. The deck's base is a blue that no
+# tape of the first factory wears.
+TAPE_SKINS = ["forest", "road", "coast", "arboretum", "field", "stream", "orientation", "train",
+              "cave", "mountain", "tundra", "ice", "alpha", "beta", "gamma", "druv"]
+
+
+def hue_colour(degrees, saturation=0.8, value=0.9):
+    h = (degrees % 360.0) / 60.0
+    c = value * saturation
+    x = c * (1 - abs(h % 2 - 1))
+    m = value - c
+    r, g, b = [(c, x, 0), (x, c, 0), (0, c, x), (0, x, c), (x, 0, c), (c, 0, x)][int(h) % 6]
+    return (clamp_byte((r + m) * 255), clamp_byte((g + m) * 255), clamp_byte((b + m) * 255))
+
+
+def tape_skin(index):
+    base = hue_colour(315.0 + 22.5 * index)
+    label = mix(base, (250, 245, 235), 0.6)
+    size = 64
+
+    def pixel(x, y):
+        for cx in (20, 44):
+            if (x - cx) ** 2 + (y - 32) ** 2 < 30:
+                return (40, 36, 34)
+        if 22 <= y < 28:
+            return label
+        return base
+
+    img = Image(size, size, 3)
+    img.paint(pixel)
+    return img
+
+
+def digits_strip(size):
+    """The counter's rollers: ten dark bands with pale marks, one per digit."""
+    def pixel(x, y):
+        band = y * 10 // size
+        mark = abs(x - size // 2) < 4 + band % 3 and (y % (size // 10)) in (2, 3, 4)
+        return (225, 220, 205) if mark else (30, 30, 34)
+
+    img = Image(size, size, 3)
+    img.paint(pixel)
+    return img
+
+
+def vu_dial(size):
+    """A cream dial with a red end, its scale a curve of ticks."""
+    def pixel(x, y):
+        r = math.hypot(x - size / 2, y - size * 0.9)
+        if abs(r - size * 0.55) < 1.5 and y < size * 0.7:
+            return (200, 40, 30) if x > size * 0.7 else (40, 36, 30)
+        return (235, 225, 190)
+
+    img = Image(size, size, 3)
+    img.paint(pixel)
+    return img
+
+
+TEXTURES.update({
+    **{f"tape_{name}": (lambda i=i: tape_skin(i)) for i, name in enumerate(TAPE_SKINS)},
+    "deck_base_texture": lambda: panel_texture(64, (40, 110, 225), (26, 70, 150), 16),
+    "deck_spindle_texture": lambda: flat(8, (200, 200, 205)),
+    "deck_tray_texture": lambda: panel_texture(32, (60, 62, 70), (35, 36, 42), 8, True),
+    "deck_numbers": lambda: digits_strip(64),
+    "vu": lambda: vu_dial(64),
+})
+
 CUBEMAPS = {
     "unifiedCube": lambda: cross(64, (120, 170, 230), (220, 225, 230), (90, 85, 80)),
     "blurredCube": lambda: cross(64, (160, 185, 215), (200, 200, 205), (120, 115, 110)),

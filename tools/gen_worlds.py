@@ -73,8 +73,21 @@ PLATEAU = {
     ],
 }
 
+# Only as much of these worlds as their tapes read so far: the skin, and
+# enough to show an empty world.
+def plain_world(skin, background):
+    return {
+        "skin": skin,
+        "bgColor": background,
+        "camera": {"type": "REGULAR", "position": [0, 6, -26], "look": [0, 2, 0]},
+        "lights": [{"type": "AMBIENT_LIGHT", "intensity": 0.5, "color": [200, 200, 200]}],
+    }
+
+
 WORLDS = {
     "forest": FOREST,
+    "road": plain_world("tape_road", [120, 120, 130]),
+    "coast": plain_world("tape_coast", [150, 190, 220]),
 }
 
 

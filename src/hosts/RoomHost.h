@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+class Deck;
 class Door;
 class FirstPersonHost;
 class Inventory;
 class Room;
 class SceneManager;
+class TapeCollection;
 class UsableEntity;
 
 // What the objects of a factory's interior ask of the play state that shows
@@ -21,10 +23,11 @@ public:
 
     // The camera turns to a door.
     virtual bool IsBusy() const = 0;
-    // The camera turns toward the deck.
-    virtual bool IsCameraTweening() const = 0;
+    // The deck is raised into view, from a tape's collection or selection
+    // until the deck has handed it back.
+    virtual bool IsDeckShown() const = 0;
     // The tape shelf is open.
-    virtual bool IsInventoryOpen() const = 0;
+    virtual bool IsShelfOpen() const = 0;
     virtual bool IsInventoryItemUnderCursor() const = 0;
     // The factory was entered from the revisit screen.
     virtual bool IsRevisit() const = 0;
@@ -55,4 +58,21 @@ public:
     // Opens the home hub of that index over this state, where a lens just
     // found can be placed.
     virtual void OpenHub(unsigned hubIndex) = 0;
+
+    // The deck and the tape shelf; null until the state has built them.
+    virtual Deck* GetDeck() const = 0;
+    virtual TapeCollection* GetTapeShelf() const = 0;
+    // Raises the deck into view (the view is busy until RestoreCamera).
+    virtual void TweenCamera() = 0;
+    // Lowers the deck out of view, at once or by a tween.
+    virtual void RestoreCamera(bool instant) = 0;
+    // The deck ejects a tape: the shelf counts as open and the deck's light
+    // comes on.
+    virtual void OpenShelfForEject() = 0;
+    // Closes the shelf, whatever its open flag says.
+    virtual void CloseTapeShelf() = 0;
+    // The screen starts warping toward a tape world over duration seconds.
+    virtual void StartTapeWarp(float duration) = 0;
+    // Pushes the tape world of that name over this state.
+    virtual void EnterTapeWorld(const std::string& world) = 0;
 };

@@ -220,7 +220,7 @@ void Inventory::UseItem(int index, UsableEntity* target) {
         delete item;
 }
 
-bool Inventory::OwnerBusy() const { return owner && (owner->IsCameraTweening() || owner->IsInventoryOpen()); }
+bool Inventory::OwnerBusy() const { return owner && (owner->IsDeckShown() || owner->IsShelfOpen()); }
 
 void Inventory::UpdateHover() {
     if (OwnerBusy()) {

@@ -1,6 +1,7 @@
 #include "states/RoomNavigationState.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/AppGlobals.h"
 #include "app/Callback.h"
@@ -16,14 +17,20 @@
 #include "states/FactoryState.h"
 #include "states/FirstPersonState.h"
 #include "items/GearPickup.h"
+#include "app/Random.h"
+#include "items/Deck.h"
 #include "items/GemPickup.h"
 #include "items/Inventory.h"
 #include "items/LensPickup.h"
 #include "states/MapState.h"
+#include "items/Tape.h"
+#include "items/TapeCollection.h"
 #include "items/UsableEntity.h"
+#include "scene/SpotLight.h"
 #include "states/BetweenState.h"
 #include "ui/GamepadCursor.h"
 #include "world/InWorldInstruction.h"
+#include "states/TapeWorldState.h"
 #include "world/Door.h"
 #include "world/Factory.h"
 #include "world/Port.h"
@@ -41,6 +48,29 @@ RoomNavigationState::RoomNavigationState(Factory* factory, const std::string& fa
     cursor->Hide(0.0f, 0.0f);
     cursor->Show(0.0f, 0.5f);
     scene->AddEntity2D(cursor);
+    BuildTapeMachines();
+}
+
+void RoomNavigationState::BuildTapeMachines() {
+    if (!tapeShelf) {
+        tapeShelf = new TapeCollection();
+        tapeShelf->Setup(this, GetFactoryLabel());
+        scene->AddEntity3D(tapeShelf);
+    }
+    if (!deck) {
+        deck = new Deck();
+        deck->BuildModel(this);
+        deckOffset = deckHiddenOffset;
+        deck->position = scene->camera3D.position + deckOffset;
+        deck->SetVisible(false);
+        scene->AddEntity3D(deck);
+    }
+    if (!deckLight) {
+        deckLight = new SpotLight(-1);
+        deckLight->Set(0.0f, 32.0f, Color(1.0f, 1.0f, 1.0f, 1.0f), glm::vec3(0.0f, 10.0f, 0.0f),
+                       glm::vec3(0.0f, -1.0f, 0.5f), 0.75f, 0.76f);
+        scene->AddSpotLight(deckLight);
+    }
 }
 
 RoomNavigationState::~RoomNavigationState() {
@@ -57,6 +87,8 @@ RoomNavigationState::~RoomNavigationState() {
                 if (gear->owner == this) gear->owner = nullptr;
             if (auto* lens = dynamic_cast<LensPickup*>(child))
                 if (lens->owner == this) lens->owner = nullptr;
+            if (auto* tape = dynamic_cast<Tape*>(child))
+                if (tape->owner == this) tape->owner = nullptr;
         }
         for (UsableEntity* usable : known->GetLocks())
             if (usable && usable->navigationState == this) usable->navigationState = nullptr;
@@ -128,9 +160,12 @@ void RoomNavigationState::Update(float dt) {
     PlaceholderState::Update(dt);
     InteractionOwner::Clear();
     CursorHint = 0;
+    HandleTapeInput();
+    UpdateDeckView(dt);
     scene->Update(dt);
     if (room) scene->dofFocusEnd = scene->dofFocusStart + room->dofSpread + extraFocusSpread;
-    if (!busy && room && factory && owner && IsInteractionActive(Interaction::MAP_OPEN))
+    // Not while a tape is being played or the shelf is open: their timelines own the view.
+    if (!busy && !deckShown && !shelfOpen && room && factory && owner && IsInteractionActive(Interaction::MAP_OPEN))
         owner->PushState(new MapState(factory->GetLabel(), room->GetName()));
     UpdateMapPrompt();
 }
@@ -153,6 +188,11 @@ void RoomNavigationState::OpenHub(unsigned hubIndex) {
 }
 
 void RoomNavigationState::OnReturnFromTapeWorld(Pickup* gem) {
+    warpActive = false;
+    warpElapsed = 0.0f;
+    scene->displaceOn = false;
+    scene->chromaMagnitude = 1.0f;
+    if (deck) deck->Eject();
     if (!gem) return;
     if (gem->scene) gem->scene->RemoveEntity3D(gem);
     gem->invertColor = false;
@@ -306,4 +346,105 @@ void RoomNavigationState::UpdateMapPrompt() {
     if (std::find(scene->entities3D.begin(), scene->entities3D.end(), mapHint) != scene->entities3D.end()) return;
     delete mapHint;
     mapHint = nullptr;
+}
+
+void RoomNavigationState::HandleTapeInput() {
+    if (busy || deckShown) return;
+    if (IsInteractionActive(Interaction::TAPECOLLECTION_TOGGLE))
+        ToggleInventory();
+    else if (shelfOpen && IsInteractionActive(Interaction::TAPECOLLECTION_CLOSE))
+        ToggleInventory();
+}
+
+void RoomNavigationState::UpdateDeckView(float dt) {
+    const glm::vec3 eye = scene->camera3D.position;
+    if (deck) {
+        deck->position = eye + deckOffset;
+        deck->SetVisible(deckShown);
+    }
+    if (deckLight) {
+        deckLight->intensity = deckLightIntensity;
+        deckLight->position = eye + glm::vec3(0.0f, 10.0f, 0.0f);
+    }
+    if (!warpActive) return;
+    if (std::isfinite(dt) && dt > 0.0f) warpElapsed += dt;
+    const float t = warpDuration > 0.0f ? warpElapsed / warpDuration : 1.0f;
+    const float r1 = static_cast<float>(RandomUInt32() * (2.0 / 4294967296.0));
+    const float r2 = static_cast<float>(RandomUInt32() * (2.0 / 4294967296.0));
+    const float r3 = static_cast<float>(RandomUInt32() * (2.0 / 4294967296.0));
+    scene->displaceOn = true;
+    scene->displacementMagnitude = glm::vec2((r2 - 1.0f) * 64.0f * t, (r1 - 1.0f) * 64.0f * t);
+    scene->displacementOffset = glm::vec2((r3 - 1.0f) * t, 0.0f);
+    scene->displacementScale = glm::vec2(10.0f * t, 1.0f);
+    scene->chromaMagnitude = 15.0f * t * t + 1.0f;
+}
+
+void RoomNavigationState::TweenCamera() {
+    deckShown = true;
+    deckLightIntensity = 2.0f;
+    Tween::To({{&deckOffset.x, deckShownOffset.x}, {&deckOffset.y, deckShownOffset.y}, {&deckOffset.z, deckShownOffset.z}},
+              1, 1, 0.0f, nullptr, Tweener::GetInstance(), 1.5f, &tweenOwner);
+}
+
+void RoomNavigationState::RestoreCamera(bool instant) {
+    deckShown = false;
+    deckLightIntensity = 0.0f;
+    for (float* value : {&deckOffset.x, &deckOffset.y, &deckOffset.z}) Tween::RemoveTweensOf(value);
+    if (instant) {
+        deckOffset = deckHiddenOffset;
+        return;
+    }
+    Tween::To({{&deckOffset.x, deckHiddenOffset.x}, {&deckOffset.y, deckHiddenOffset.y}, {&deckOffset.z, deckHiddenOffset.z}},
+              10, 0, 0.0f, nullptr, Tweener::GetInstance(), 1.0f, &tweenOwner);
+}
+
+void RoomNavigationState::OpenShelfForEject() {
+    shelfOpen = true;
+    deckLightIntensity = 2.0f;
+}
+
+bool RoomNavigationState::AnyTapeOwned() {
+    GameIO* io = GameIO::GetInstance();
+    for (int i = 0; i < 16; ++i)
+        if (io->GetInt(GameIO::KeyName(i) + "_STATE") >= 0) return true;
+    return false;
+}
+
+void RoomNavigationState::CloseTapeShelf() {
+    if (!tapeShelf) return;
+    tapeShelf->selectable = true;
+    shelfOpen = false;
+    deckLightIntensity = 0.0f;
+    const auto state = tapeShelf->state;
+    if (tapeShelf->locked || state == EnumDefinitions::COLLECTION_CLOSING || state == EnumDefinitions::COLLECTION_CLOSED)
+        return;
+    tapeShelf->busy = false;
+    tapeShelf->SetState(EnumDefinitions::COLLECTION_CLOSING);
+}
+
+void RoomNavigationState::ToggleInventory() {
+    if (!tapeShelf) return;
+    if (shelfOpen) {
+        CloseTapeShelf();
+        return;
+    }
+    if (tapeShelf->tapes.empty() || !AnyTapeOwned()) return;
+    shelfOpen = true;
+    deckLightIntensity = 2.0f;
+    const auto state = tapeShelf->state;
+    if (tapeShelf->locked || state == EnumDefinitions::COLLECTION_OPENING || state == EnumDefinitions::COLLECTION_OPEN)
+        return;
+    tapeShelf->busy = false;
+    tapeShelf->SetState(EnumDefinitions::COLLECTION_OPENING);
+}
+
+void RoomNavigationState::StartTapeWarp(float duration) {
+    warpActive = true;
+    warpElapsed = 0.0f;
+    warpDuration = duration;
+}
+
+void RoomNavigationState::EnterTapeWorld(const std::string& world) {
+    StateManager& manager = owner ? *owner : AppStateManager;
+    manager.PushState(new TapeWorldState(world));
 }

@@ -4,6 +4,7 @@
 
 #include "app/DataFile.h"
 #include "app/GameIO.h"
+#include "app/InputBindings.h"
 #include "items/GemPickup.h"
 #include "states/RoomNavigationState.h"
 #include "ui/StateManager.h"
@@ -77,7 +78,34 @@ void TapeWorldState::LoadTapeWorld() {
 
 void TapeWorldState::Update(float dt) {
     State::Update(dt);
+    if (!leaving && IsInteractionActive(Interaction::EXIT_TAPE)) {
+        ExitToRoom();
+        return;  // popped: this state is gone
+    }
     scene->Update(dt);
+}
+
+RoomNavigationState* TapeWorldState::RoomBelow() const {
+    if (!owner) return nullptr;
+    const std::vector<State*>& states = owner->GetStates();
+    for (size_t i = 1; i < states.size(); ++i)
+        if (states[i] == this) return dynamic_cast<RoomNavigationState*>(states[i - 1]);
+    return nullptr;
+}
+
+void TapeWorldState::ExitToRoom() {
+    RoomNavigationState* below = RoomBelow();
+    if (!below) {
+        if (!exitRefusedLogged)
+            Log::Write("The tape world \"" + LogValue(tapeName) + "\" has no room below to return to; its exit is ignored.");
+        exitRefusedLogged = true;
+        return;
+    }
+    leaving = true;
+    Log::Write("The tape world \"" + LogValue(tapeName) + "\" is left for the room below.");
+    below->OnReturnFromTapeWorld(nullptr);
+    // This state is deleted here: nothing of it is touched afterwards.
+    owner->PopState();
 }
 
 void TapeWorldState::Draw() {
@@ -86,12 +114,7 @@ void TapeWorldState::Draw() {
 }
 
 void TapeWorldState::OnGemCollected(Pickup* gem) {
-    RoomNavigationState* below = nullptr;
-    if (owner) {
-        const std::vector<State*>& states = owner->GetStates();
-        for (size_t i = 1; i < states.size(); ++i)
-            if (states[i] == this) below = dynamic_cast<RoomNavigationState*>(states[i - 1]);
-    }
+    RoomNavigationState* below = RoomBelow();
     if (!below) {
         Log::Write("The gem of \"" + tapeName + "\" was collected with no room below to take it; it is let go.");
         if (gem) {

@@ -86,7 +86,7 @@ bool IsSwing(HingeType type) {
            type == ED::SWING_RIGHT_OUT;
 }
 
-bool RoomStateBlocks(const RoomHost* rs) { return rs->IsBusy() || rs->IsCameraTweening() || rs->IsInventoryOpen(); }
+bool RoomStateBlocks(const RoomHost* rs) { return rs->IsBusy() || rs->IsDeckShown() || rs->IsShelfOpen(); }
 
 }  // namespace
 
@@ -716,7 +716,7 @@ void Door::Update(float dt) {
     }
 
     if (enabled && !passing && !heldByInventory &&
-        ((rs && !rs->IsCameraTweening() && !rs->IsInventoryOpen()) || (firstPersonState && IsPlayerInZone()))) {
+        ((rs && !rs->IsDeckShown() && !rs->IsShelfOpen()) || (firstPersonState && IsPlayerInZone()))) {
         const bool doorway = UpdateDoorwayHover();
         const bool onPanel = UpdatePanelHover();
         hovered = doorway || onPanel;

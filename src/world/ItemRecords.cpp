@@ -10,11 +10,15 @@
 #include "items/GearPickup.h"
 #include "items/GemPickup.h"
 #include "items/LensPickup.h"
+#include "items/Deck.h"
 #include "items/LightbulbPickup.h"
+#include "items/Tape.h"
 #include "items/WrenchPickup.h"
 #include "render/ResourceManager.h"
 #include "world/EntityFactory.h"
 #include "world/EntityProperties.h"
+#include "world/Door.h"
+#include "world/Room.h"
 
 namespace {
 
@@ -71,12 +75,52 @@ Entity* BuildGear(EntityProperties& bag) {
 }
 
 Entity* BuildLens(EntityProperties& bag) { return new LensPickup(ReadPickupId(bag, "LENS")); }
+// The name is the tape's world: it is read only when it is a plain name
+// (the tape checks), so a file cannot point the reader elsewhere.
+Entity* BuildTape(EntityProperties& bag) {
+    std::string name;
+    if (!bag.Has("id"))
+        Log::Write("A TAPE has no \"id\"; it is a tape without a world.");
+    else if ((name = bag.GetString("id")).empty())
+        Log::Write("A TAPE's \"id\" is not a tape name; it is a tape without a world.");
+    return new Tape(nullptr, name);
+}
+
+// A deck of a scene file plays nothing: it has no room state.
+Entity* BuildDeck(EntityProperties&) {
+    auto* deck = new Deck();
+    deck->BuildModel(nullptr);
+    deck->HideWire();
+    return deck;
+}
+
+RoomHost* RoomHostOf(Entity* parent) {
+    auto* room = dynamic_cast<Room*>(parent);
+    return room ? room->navigationState : nullptr;
+}
+
+// The lift of that room opens once its tape is taken.
+void OnTapeCollectedInRoom(Entity* parent) {
+    auto* room = dynamic_cast<Room*>(parent);
+    if (!room || room->GetName() != "room_factory4_a2") return;
+    const std::vector<Door*> doors = room->GetDoors();
+    if (doors.size() > 1 && doors[1]) doors[1]->enabled = true;
+}
+
 Entity* BuildLightbulb(EntityProperties&) { return new LightbulbPickup(); }
 Entity* BuildWrench(EntityProperties&) { return new WrenchPickup(); }
 
 }  // namespace
 
+void ConnectTapesToRooms() {
+    Tape::roomHostOf = &RoomHostOf;
+    Tape::onCollectedInRoom = &OnTapeCollectedInRoom;
+}
+
 void RegisterItemRecords() {
+    ConnectTapesToRooms();
+    RegisterEntityBuilder(EnumDefinitions::TAPE, BuildTape);
+    RegisterEntityBuilder(EnumDefinitions::DECK, BuildDeck);
     RegisterEntityBuilder(EnumDefinitions::GEM, BuildGem);
     RegisterEntityBuilder(EnumDefinitions::GEAR_PICKUP, BuildGear);
     RegisterEntityBuilder(EnumDefinitions::LENS, BuildLens);

@@ -1,5 +1,8 @@
 #pragma once
 
-// The records of the items' kinds: gems, gears, lenses, lightbulbs and
-// wrenches.
+// The records of the items' kinds: gems, tapes, decks, gears, lenses,
+// lightbulbs and wrenches.
 void RegisterItemRecords();
+// Lets a tape find the state of the room it lies in (and the room react to
+// its collection). Registering the records does it too.
+void ConnectTapesToRooms();

@@ -9,10 +9,12 @@
 #include "items/GearPickup.h"
 #include "items/GemPickup.h"
 #include "items/LensPickup.h"
+#include "items/Tape.h"
 #include "nature/Wire.h"
 #include "puzzles/DoorIndicator.h"
 #include "puzzles/DoorLock.h"
 #include "world/Door.h"
+#include "world/ItemRecords.h"
 #include "world/Room.h"
 
 namespace {
@@ -106,10 +108,23 @@ void RestoreLens(Room& room, Entity* child) {
     if (auto* lens = dynamic_cast<LensPickup*>(child)) LeaveIfTaken(room, child, lens->GetPresentKey(room.name));
 }
 
+// A tape taken in this room goes at the room's next update.
+void RestoreTape(Room& room, Entity* child) {
+    auto* tape = dynamic_cast<Tape*>(child);
+    if (!tape) return;
+    GameIO* io = GameIO::GetInstance();
+    const std::string key = room.name + "_TAPEPICKUP_" + tape->GetName() + "_PRESENT";
+    if (!io->HasBool(key) || io->GetBool(key)) return;
+    tape->SetDeleteOnRemoval(true);
+    tape->MarkForRemoval();
+}
+
 void EnsureRows() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    ConnectTapesToRooms();
+    RestoreRows()[EnumDefinitions::TAPE] = RestoreTape;
     WiringRows()[EnumDefinitions::LOCK] = WireLock;
     WiringRows()[EnumDefinitions::DOOR_INDICATOR] = WireDoorIndicator;
     WiringRows()[EnumDefinitions::WIRE] = WireWire;

@@ -8,9 +8,9 @@
 
 class FakeRoomHost : public RoomHost {
 public:
-    bool IsBusy() const override { return false; }
-    bool IsCameraTweening() const override { return cameraTweening; }
-    bool IsInventoryOpen() const override { return shelfOpen; }
+    bool IsBusy() const override { return busy; }
+    bool IsDeckShown() const override { return deckShown; }
+    bool IsShelfOpen() const override { return shelfOpen; }
     bool IsInventoryItemUnderCursor() const override { return false; }
     bool IsRevisit() const override { return revisit; }
     Room* GetRoom() const override { return nullptr; }
@@ -29,8 +29,26 @@ public:
     void ReturnToFirstPerson() override {}
     void LeaveForExterior(int, const std::string&) override {}
     void OpenHub(unsigned hubIndex) override { hubsOpened.push_back(static_cast<int>(hubIndex)); }
+    Deck* GetDeck() const override { return deck; }
+    TapeCollection* GetTapeShelf() const override { return shelf; }
+    void TweenCamera() override {
+        deckShown = true;
+        ++cameraTweens;
+    }
+    void RestoreCamera(bool) override {
+        deckShown = false;
+        ++cameraRestores;
+    }
+    void OpenShelfForEject() override { shelfOpen = true; }
+    void CloseTapeShelf() override {
+        shelfOpen = false;
+        ++shelfCloses;
+    }
+    void StartTapeWarp(float duration) override { warpDuration = duration; }
+    void EnterTapeWorld(const std::string& world) override { worldsEntered.push_back(world); }
 
-    bool cameraTweening = false;
+    bool busy = false;
+    bool deckShown = false;
     bool shelfOpen = false;
     bool revisit = false;
     std::string roomName = "room_test";
@@ -40,4 +58,11 @@ public:
     Inventory* inventory = nullptr;
     float spread = 0.0f;
     std::vector<int> hubsOpened;
+    Deck* deck = nullptr;
+    TapeCollection* shelf = nullptr;
+    int cameraTweens = 0;
+    int cameraRestores = 0;
+    int shelfCloses = 0;
+    float warpDuration = 0.0f;
+    std::vector<std::string> worldsEntered;
 };

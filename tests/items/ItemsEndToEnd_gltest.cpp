@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "support/GamePicture.h"
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
 #include "support/PrivateDisplay.h"
@@ -27,60 +28,6 @@ const double kExitTimeout = 60.0;
 
 void Pointer(const std::string& window, int x, int y) {
     Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
-}
-
-struct Box {
-    int x0, y0, x1, y1;
-};
-
-// One fresh picture of the game (removed once read, so the next is found).
-class Picture {
-public:
-    Picture(const GameProcess& game, const std::string& dir) {
-        if (!TakeScreenshot(game, dir)) return;
-        const std::string path = FindScreenshot(dir);
-        rgba = LoadScreenshot(path);
-        std::remove(path.c_str());
-    }
-    ~Picture() { SDL_FreeSurface(rgba); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    // How many pixels of the box pass the test; -1 without a picture.
-    int Count(const Box& box, const std::function<bool(const Rgb&)>& test, long* brightness = nullptr) const {
-        if (!rgba) return -1;
-        int n = 0;
-        long sum = 0;
-        for (int y = box.y0; y < box.y1 && y < rgba->h; ++y)
-            for (int x = box.x0; x < box.x1 && x < rgba->w; ++x) {
-                const Rgb p = PixelAt(rgba, x, y);
-                n += test(p);
-                sum += p.r + p.g + p.b;
-            }
-        if (brightness) *brightness = sum;
-        return n;
-    }
-
-private:
-    SDL_Surface* rgba = nullptr;
-};
-
-// Looks again (each look takes a fresh picture) until the game shows what
-// done waits for or the time is up: a busy machine draws its frames late,
-// so a state is waited for, not a fixed time. Whether it came.
-bool PollUntil(const std::function<bool()>& done, double timeoutSeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        usleep(200000);
-    }
-}
-
-// The counts of two looks in a row agree within a twentieth: the camera has
-// come to rest. -1 is a look without a picture.
-bool Settled(int first, int second) {
-    return first >= 0 && second >= 0 && std::abs(first - second) * 20 <= std::max(first, second);
 }
 
 bool Bright(const Rgb& p) { return p.r + p.g + p.b > 240; }

@@ -551,8 +551,8 @@ TEST_F(DoorTest, HoverNeedsAFreeRoomState) {
     const Row rows[] = {
         {"idle", [](TwoRooms&) {}, true},
         {"busy", [](TwoRooms& w) { w.state->busy = true; }, false},
-        {"camera tween", [](TwoRooms& w) { w.state->cameraTween = true; }, false},
-        {"inventory open", [](TwoRooms& w) { w.state->inventoryOpen = true; }, false},
+        {"deck shown", [](TwoRooms& w) { w.state->deckShown = true; }, false},
+        {"shelf open", [](TwoRooms& w) { w.state->shelfOpen = true; }, false},
         {"item under cursor", [](TwoRooms& w) { w.state->inventoryItemUnderCursor = true; }, false},
         {"disabled", [](TwoRooms& w) { w.door->enabled = false; }, false},
         {"passing", [](TwoRooms& w) { w.door->passing = true; }, false},
@@ -744,11 +744,12 @@ TEST_F(DoorTest, EnterEventLightsTheFieldRoom) {
 
     // With the scene's objects in place the lamp and lights come up.
     SceneManager* scene = world.Scene();
-    // The scene already holds the room and the inventory row.
+    // The scene already holds the room, the inventory row, the tape shelf
+    // and the deck; the lamp's root goes fourth.
     std::vector<Entity3D*> roots;
     for (int i = 0; i < 2; ++i) {
         roots.push_back(new Entity3D());
-        scene->AddEntity3D(roots.back());
+        scene->AddEntity3D(roots.back(), 2 + i);
     }
     for (int i = 0; i < 3; ++i) roots[1]->AddChild(new Entity3D());
     auto* lamp = static_cast<Entity3D*>(roots[1]->children[2]);

@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "items/Deck.h"
 #include "items/GearPickup.h"
 #include "items/GemPickup.h"
 #include "items/Inventory.h"
 #include "items/LensPickup.h"
 #include "items/LightbulbPickup.h"
+#include "items/Tape.h"
 #include "items/WrenchPickup.h"
 #include "world/EntityFactory.h"
 #include "world/FlattenJson.h"
@@ -71,6 +73,40 @@ TEST_F(ItemRecordsTest, EachTagBuildsItsItemFromItsKeys) {
 // Written back, each item is the object its record gave, and written again
 // from what was read back, the same text: its own keys, a gear's size, the
 // gem's selected offset and the place. The inventory is never written.
+// A tape is named by its "id"; a deck of a scene file has no room state.
+// A tape name that is no plain name, or none, is logged and read nowhere.
+TEST_F(ItemRecordsTest, TapesAndDecksAreBuiltAndBadTapeNamesLogged) {
+    auto tape = BuildAs<Tape>(R"({"name": "TAPE", "id": "forest", "position": [1, 2, 3]})");
+    ASSERT_NE(tape, nullptr);
+    EXPECT_EQ(tape->GetName(), "forest");
+    EXPECT_EQ(tape->owner, nullptr);
+    EXPECT_EQ(tape->position, glm::vec3(1, 2, 3));
+    auto deck = BuildAs<Deck>(R"({"name": "DECK", "position": [4, 5, 6]})");
+    ASSERT_NE(deck, nullptr);
+    EXPECT_EQ(deck->GetOwner(), nullptr);
+    EXPECT_EQ(deck->children.size(), 17u);
+    EXPECT_EQ(deck->position, glm::vec3(4, 5, 6));
+
+    struct Case {
+        std::string json;
+        std::string logged;
+    } cases[] = {
+        {R"({"name": "TAPE"})", "A TAPE has no \"id\""},
+        {R"({"name": "TAPE", "id": 7})", "A TAPE's \"id\" is not a tape name"},
+        {R"({"name": "TAPE", "id": "../user/save"})", "The tape name \"../user/save\" is not a plain name"},
+        {R"({"name": "TAPE", "id": ")" + std::string(10000, 'x') + R"("})", "is not a plain name"},
+    };
+    for (const Case& c : cases) {
+        const size_t from = log.Text().size();
+        auto bad = BuildAs<Tape>(c.json);
+        ASSERT_NE(bad, nullptr);
+        EXPECT_EQ(bad->material.diffuseTexture, nullptr);
+        EXPECT_NE(log.Text().find(c.logged, from), std::string::npos) << log.Text();
+        EXPECT_EQ(log.Text().find("res/json/tapes/../", from), std::string::npos);
+    }
+    EXPECT_EQ(log.Text().find("No builder for type"), std::string::npos);
+}
+
 TEST_F(ItemRecordsTest, EachItemWritesARecordThatReadsBackAsItself) {
     const auto write = [](Entity* entity) {
         rapidjson::StringBuffer buffer;

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "app/EnumDefinitions.h"
+#include "items/Deck.h"
 #include "items/Pickup.h"
+#include "items/Tape.h"
 #include "app/JsonFile.h"
 #include "scene/LightIntensityFunc.h"
 #include "effects/TwinkleBudget.h"
@@ -30,6 +32,8 @@
 #include "world/EntityFactory.h"
 #include "world/WorldTestSupport.h"
 #include "world/Room.h"
+#include "items/Deck.h"
+#include "items/Tape.h"
 #include "world/SceneReaders.h"
 
 namespace {
@@ -140,6 +144,10 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
             EXPECT_GE(probe->id, 0);
             EXPECT_LE(probe->id, 1048576);
             EXPECT_EQ(probe->resolution, 128);
+        } else if (type == EnumDefinitions::TAPE) {
+            EXPECT_EQ(typeid(*entity), typeid(Tape));
+        } else if (type == EnumDefinitions::DECK) {
+            EXPECT_EQ(typeid(*entity), typeid(Deck));
         } else if (type == EnumDefinitions::GEM || type == EnumDefinitions::GEAR_PICKUP ||
                    type == EnumDefinitions::LENS || type == EnumDefinitions::LIGHTBULBPICKUP ||
                    type == EnumDefinitions::WRENCHPICKUP) {

@@ -1,0 +1,232 @@
+// The forest tape in the real binary, played as a new player would: clicked
+// in the first room, it is saved owned, the deck rises and plays it into its
+// world; Space returns it onto the shelf; Space opens the shelf and a click
+// plays it again. Restarted, the room has no tape and the shelf shows it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "support/GamePicture.h"
+#include "support/GameProcess.h"
+#include "support/PrivateDisplay.h"
+#include "support/TempDir.h"
+#include "support/Xdotool.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const double kStartTimeout = 120.0;
+const double kExitTimeout = 60.0;
+const char* const kSettings =
+    "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_a3\rRES_W 640\rRES_H 360";
+const char* const kRoomShown = "New State set as current State in StateManager: RoomNavigationState";
+const Box kWhole{0, 0, 640, 360};
+
+// The forest skin's magenta-pink, and the deck body's blue: hues nothing
+// else of the first room wears. The skin is bright: the dim magenta fringes
+// the colour split leaves at the room's edges are not it.
+bool ForestSkin(const Rgb& p) { return p.r > 150 && p.r > p.g + 100 && p.b > p.g * 3 / 2; }
+bool DeckBlue(const Rgb& p) { return p.b > 100 && p.b > p.r * 3 / 2 + 10 && p.b > p.g + 30; }
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The game's window is looked up again for every press and click, as the
+// screenshots do: the first window found at start is not always the one
+// that stays, and events sent to a window that has gone are lost.
+void Pointer(const std::string& window, int x, int y) {
+    Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+struct Player {
+    Player() {
+        GameProcess::LinkContent(dir.Path());
+        EXPECT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
+        WriteWholeFile(dir.File("user/settings"), kSettings);
+    }
+    std::string Save() const { return ReadWholeFile(dir.File("user/save")); }
+    TempDir dir;
+};
+
+// Looks until the forest skin shows (at least minimum pixels, right of the
+// centre when asked) and two looks agree; its centre then.
+int lastSeen = 0;  // the pixels of the last look, for the failure message
+
+bool FindTape(const GameProcess& game, const std::string& dir, int minimum, bool rightOfCentre, SDL_Point& at,
+              double timeout) {
+    int previous = -1;
+    return PollUntil(
+        [&] {
+            const int n = lastSeen = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &at);
+            const bool ok = n >= minimum && (!rightOfCentre || at.x > 320) && Settled(previous, n);
+            previous = n;
+            return ok;
+        },
+        timeout);
+}
+
+// Looks until two looks in a row agree on the room's bright pixels (the
+// camera has settled on the door); the forest skin's pixels in the last.
+bool SettleOnTheRoom(const GameProcess& game, const std::string& dir, int& skin) {
+    int previous = -1;
+    return PollUntil(
+        [&] {
+            Picture picture(game, dir);
+            const int lit = picture.Count(kWhole, [](const Rgb& p) { return p.r + p.g + p.b > 240; });
+            skin = picture.Count(kWhole, ForestSkin);
+            const bool settled = Settled(previous, lit);
+            previous = lit;
+            return settled;
+        },
+        60.0);
+}
+
+// Presses Space until the shelf shows the tape right of the centre: a press
+// a slow frame missed (no skin at all in sight) is made again.
+bool OpenShelf(const GameProcess& game, const std::string& dir, SDL_Point& at) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        // Held for two seconds: on a loaded machine a sanitized frame can
+        // outlast the usual hold, and a press that starts and ends between
+        // two frames is never seen. Held, it is still one press.
+        HoldKey(WindowOf(game), "space", 2000000);
+        if (FindTape(game, dir, 300, true, at, 6.0)) return true;
+        if (lastSeen >= 50) return false;
+    }
+    return false;
+}
+
+// Clicks the tape until the click takes (the save records it): the tape is
+// first seen grown under the pointer (it answers the cursor), and a click a
+// slow frame missed is made again. The time of the click that took.
+bool ClickUntilSaved(const GameProcess& game, const std::string& dir, const SDL_Point& at, int resting,
+                     const Player& run, const std::string& key, Clock::time_point& clicked) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string window = WindowOf(game);
+        Pointer(window, at.x, at.y);
+        PollUntil([&] { return Picture(game, dir).Count(kWhole, ForestSkin) > resting * 2; }, 10.0);
+        clicked = Clock::now();
+        ClickInWindow(window, at.x, at.y);
+        if (PollUntil([&] { return run.Save().find(key) != std::string::npos; }, 3.0)) return true;
+    }
+    return false;
+}
+
+TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
+    ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok());
+    Player run;
+    const std::string& dir = run.dir.Path();
+    int tapeInRoom = 0;
+    {
+        GameProcess game(dir, {"-log"});
+        ASSERT_TRUE(game.WaitForLog(kRoomShown, kStartTimeout)) << game.ReadLog();
+        const std::string window = WindowOf(game);
+        ASSERT_FALSE(window.empty());
+        Pointer(window, 20, 20);
+
+        // The room at rest first (the tape itself never is: it spins in
+        // place), then the tape's centre.
+        ASSERT_TRUE(SettleOnTheRoom(game, dir, tapeInRoom));
+        SDL_Point tape{-1, -1};
+        ASSERT_TRUE(PollUntil(
+            [&] { return (tapeInRoom = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &tape)) >= 50; }, 20.0))
+            << tapeInRoom;
+        Clock::time_point clicked;
+        ASSERT_TRUE(ClickUntilSaved(game, dir, tape, tapeInRoom, run,
+                                    "room_factory0_a3_TAPEPICKUP_forest_PRESENT false", clicked))
+            << tapeInRoom << " pixels about " << tape.x << ", " << tape.y << "\n" << game.ReadLog();
+        Pointer(WindowOf(game), 20, 20);
+        EXPECT_NE(run.Save().find("TAPE_FOREST_STATE 0"), std::string::npos) << run.Save();
+
+        // The deck has risen 3 s after the click.
+        while (Since(clicked) < 3.0) usleep(50000);
+        int blue = 0;
+        EXPECT_TRUE(PollUntil([&] { return (blue = Picture(game, dir).Count(kWhole, DeckBlue)) > 3000; }, 3.0))
+            << blue;
+
+        // The world opens 8.5 s after the click.
+        ASSERT_TRUE(game.WaitForLog("TapeWorldState created.", 15.0)) << game.ReadLog();
+        const double opened = Since(clicked);
+        EXPECT_NEAR(opened, 8.5, 1.0);
+
+        // Space: back in the room the tape rises out of the deck and glides
+        // onto the shelf, right of the centre, 2.8 s later.
+        ASSERT_TRUE(game.WaitForLog("Tape world \"forest\" loaded", 10.0));
+        // A press a slow frame missed is made again.
+        Clock::time_point pressed;
+        bool left = false;
+        for (int attempt = 0; attempt < 3 && !left; ++attempt) {
+            usleep(1000000);
+            pressed = Clock::now();
+            HoldKey(WindowOf(game), "space");
+            left = game.WaitForLog("The tape world \"forest\" is left for the room below.", 5.0);
+        }
+        ASSERT_TRUE(left) << game.ReadLog();
+        double shelved = -1.0;
+        SDL_Point onShelf{-1, -1};
+        int seenPixels = 0;
+        EXPECT_TRUE(PollUntil(
+            [&] {
+                // When the look began: a picture takes a while on a busy
+                // machine.
+                const double lookedAt = Since(pressed);
+                seenPixels = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &onShelf);
+                const bool seen = seenPixels > 300 && onShelf.x > 400;
+                if (seen) shelved = lookedAt;
+                return seen;
+            },
+            6.0))
+            << seenPixels << " at " << onShelf.x << ", " << onShelf.y;
+        EXPECT_GT(shelved, 1.5);
+        EXPECT_LT(shelved, 4.5);
+
+        // The shelf closes by itself; Space opens it again and a click on
+        // the tape plays it once more.
+        EXPECT_TRUE(PollUntil([&] { return Picture(game, dir).Count(kWhole, ForestSkin) < 50; }, 10.0));
+        usleep(500000);
+        ASSERT_TRUE(OpenShelf(game, dir, onShelf)) << lastSeen << " at " << onShelf.x;
+        bool replayed = false;
+        for (int attempt = 0; attempt < 3 && !replayed; ++attempt) {
+            const std::string window = WindowOf(game);
+            Pointer(window, onShelf.x, onShelf.y);
+            usleep(1000000);
+            ClickInWindow(window, onShelf.x, onShelf.y);
+            replayed = PollUntil([&] { return Occurrences(game.ReadLog(), "TapeWorldState created.") == 2; }, 12.0);
+        }
+        EXPECT_TRUE(replayed) << game.ReadLog();
+
+        game.Signal(SIGTERM);
+        GameRun ended = game.Wait(kExitTimeout);
+        ASSERT_FALSE(ended.timedOut);
+        EXPECT_EQ(ended.exitCode, 0);
+        EXPECT_EQ(ended.log.find("No builder for type \"TAPE\""), std::string::npos);
+        EXPECT_EQ(ended.log.find("was not found"), std::string::npos) << ended.log;
+    }
+
+    // Restarted: the room has no tape; Space shows it on the shelf.
+    GameProcess again(dir, {"-log"});
+    ASSERT_TRUE(again.WaitForLog(kRoomShown, kStartTimeout));
+    const std::string window = WindowOf(again);
+    ASSERT_FALSE(window.empty());
+    Pointer(window, 20, 20);
+    int inRoom = -1;
+    EXPECT_TRUE(SettleOnTheRoom(again, dir, inRoom));
+    EXPECT_LT(inRoom * 5, tapeInRoom) << inRoom << " of " << tapeInRoom;
+    SDL_Point shelved{-1, -1};
+    EXPECT_TRUE(OpenShelf(again, dir, shelved)) << lastSeen << " at " << shelved.x << "\n" << again.ReadLog();
+    again.Signal(SIGTERM);
+    EXPECT_FALSE(again.Wait(kExitTimeout).timedOut);
+}
+
+}  // namespace

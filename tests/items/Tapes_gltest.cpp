@@ -1,0 +1,100 @@
+// The deck and the shelf rendered for real with the shipped models and
+// textures: the deck's blue body with a seated tape's skin in its tray, and
+// the open shelf's tape to the right of the view's centre.
+#include <gtest/gtest.h>
+
+#include "app/EnumDefinitions.h"
+#include "app/GameIO.h"
+#include "items/Deck.h"
+#include "items/FakeRoomHost.h"
+#include "items/Tape.h"
+#include "items/TapeCollection.h"
+#include "scene/AmbientLight.h"
+#include "scene/SceneGlFixture.h"
+
+namespace {
+
+constexpr int kView = 256;
+
+bool IsForestSkin(const Texel& t) { return t[0] > 60 && t[0] > t[1] * 3 / 2 + 10 && t[2] > t[1] * 3 / 2; }
+bool IsDeckBlue(const Texel& t) { return t[2] > 80 && t[2] > t[0] * 3 / 2 + 10 && t[2] > t[1] + 30; }
+
+class TapesGlTest : public SceneRenderGlTest {
+protected:
+    static void SetUpTestSuite() {
+        ResourceManager::GetInstance()->ReadManifest("res/manifest.json");
+        window = new SceneGlWindow(kView, kView);
+    }
+    void SetUp() override {
+        SceneRenderGlTest::SetUp();
+        EnumDefinitions::Register();
+        GameIO::GetInstance()->Erase();
+        scene->clearColor = Color(0, 0, 0, 1);
+        scene->AddAmbientLight(new AmbientLight(-1));
+        scene->ambientLights.back()->intensity = 1.0f;
+        room.scene = scene.get();
+    }
+    void TearDown() override {
+        GameIO::GetInstance()->Erase();
+        SceneRenderGlTest::TearDown();
+    }
+    // Pixels that pass the test, and how many of them lie right of centre.
+    static int Count(bool (*match)(const Texel&), int* rightOfCentre = nullptr) {
+        int n = 0, right = 0;
+        for (int y = 0; y < kView; y += 2)
+            for (int x = 0; x < kView; x += 2)
+                if (match(ReadWindowPixel(x, y, kView))) {
+                    ++n;
+                    right += x > kView / 2;
+                }
+        if (rightOfCentre) *rightOfCentre = right;
+        return n;
+    }
+
+    FakeRoomHost room;
+};
+
+TEST_F(TapesGlTest, TheDeckShowsItsBodyAndTheSeatedTape) {
+    scene->camera3D.Set(1.0f, glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 20.0f));
+    auto* deck = new Deck();
+    deck->BuildModel(&room);
+    deck->position = glm::vec3(-0.6f, 0.3f, 13.0f);
+    scene->AddEntity3D(deck);
+    Frame();
+    EXPECT_GT(Count(IsDeckBlue), 300);
+    EXPECT_LT(Count(IsForestSkin), 20);  // empty: at most a stray edge
+
+    ASSERT_TRUE(deck->InsertTape(new Tape(nullptr, "forest"), true, true));
+    Frame();
+    EXPECT_GT(Count(IsDeckBlue), 300);
+    EXPECT_GT(Count(IsForestSkin), 100);
+    // Not drawn while the deck is hidden, the tape with it.
+    deck->SetVisible(false);
+    Frame();
+    EXPECT_EQ(Count(IsDeckBlue), 0);
+    EXPECT_EQ(Count(IsForestSkin), 0);
+}
+
+TEST_F(TapesGlTest, TheOpenShelfShowsItsTapeRightOfCentre) {
+    GameIO::GetInstance()->SetInt("TAPE_FOREST_STATE", 0, false);
+    // A wide view, so that the shelf's place 10 to the right is in it.
+    scene->camera3D.Set(0.5f, glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(0.0f, 2.0f, 20.0f));
+    auto* shelf = new TapeCollection();
+    shelf->Setup(&room, "FACTORY0");
+    scene->AddEntity3D(shelf);
+    ASSERT_EQ(shelf->tapes.size(), 1u);
+    Frame();
+    EXPECT_EQ(Count(IsForestSkin), 0);  // closed: far below the view
+
+    shelf->offset = shelf->openOffset;
+    shelf->state = EnumDefinitions::COLLECTION_OPEN;
+    // Tilted toward the camera, as it stands while the shelf opens.
+    shelf->tapes[0]->rotation.x = -0.4f * 3.14159265f;
+    Frame();
+    int right = 0;
+    const int seen = Count(IsForestSkin, &right);
+    EXPECT_GT(seen, 20);
+    EXPECT_EQ(right, seen);
+}
+
+}  // namespace
