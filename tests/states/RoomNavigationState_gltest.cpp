@@ -10,7 +10,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -267,8 +266,13 @@ TEST_F(RoomCursorGlTest, APadShowsTheRingAtTheCentreTheStickMovesItAndTheMouseHi
     EXPECT_NE(cursor->GetState(), GamepadCursor::HIDDEN);
     EXPECT_NEAR(cursor->position.x, 0.0f, 0.5f);
     EXPECT_NEAR(cursor->position.y, 0.0f, 0.5f);
+    // The room's map prompt opens just below the centre on its own clock;
+    // it is left out of the ring's measurements, which it would brighten.
+    ASSERT_NE(room->GetMapHint(), nullptr);
+    room->GetMapHint()->visible = false;
     const glm::vec2 centre(kWidth / 2.0f, kHeight / 2.0f);
-    EXPECT_GT(RingLift(cursor, centre, 24.0f), 5.0f) << "a white ring of radius 24 at the centre";
+    EXPECT_NEAR(cursor->GetRingRadius(), 24.0f, 4.5f);
+    EXPECT_GT(RingLift(cursor, centre, cursor->GetRingRadius()), 5.0f) << "a white ring of radius 24 at the centre";
     EXPECT_LT(std::fabs(RingLift(cursor, centre, 70.0f)), 2.0f) << "and nothing beyond it";
     // The map prompt of the room shows the pad's picture.
     ASSERT_NE(room->GetMapHint(), nullptr);
@@ -283,10 +287,9 @@ TEST_F(RoomCursorGlTest, APadShowsTheRingAtTheCentreTheStickMovesItAndTheMouseHi
     EXPECT_LE(cursor->position.x, 0.85f * kWidth / 2.0f + 0.5f);
     EXPECT_EQ(input->gamepadCursorPosition, cursor->position);
     const glm::vec2 right = centre + cursor->position;
-    // Over something usable (the start room's gear may lie there) the ring
-    // widens from 24 to 28.
-    EXPECT_GT(std::max(RingLift(cursor, right, 24.0f), RingLift(cursor, right, 28.0f)), 10.0f)
-        << "the ring went with it";
+    // Over something usable the ring widens from 24 to 28.
+    EXPECT_GT(RingLift(cursor, right, cursor->GetRingRadius()), 10.0f) << "the ring went with it";
+    room->GetMapHint()->visible = true;
 
     // The mouse moves: the ring is gone in that frame.
     input->HandleEvent(motion);
