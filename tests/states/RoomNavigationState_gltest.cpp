@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "game/Frame.h"
 #include "render/GL.h"
 #include "render/ResourceManager.h"
+#include "scene/SceneManager.h"
 #include "states/RoomNavigationState.h"
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
@@ -205,26 +207,35 @@ protected:
         GL::ReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, rgba);
         return static_cast<unsigned char>((rgba[0] + rgba[1] + rgba[2]) / 3);
     }
-    // Mean brightness on a circle about a window point (y down).
+    // Mean over a circle about a window point (y down) of the brightest
+    // pixel on each short radial stretch across it: the ring wavers through
+    // its displacement, so it need not lie exactly on the circle.
     static float MeanOnCircle(glm::vec2 centre, float radius) {
         float sum = 0.0f;
         const int points = 48;
         for (int i = 0; i < points; ++i) {
             const float a = static_cast<float>(i) * 6.2831853f / points;
-            sum += Brightness(static_cast<int>(centre.x + radius * std::cos(a)),
-                              static_cast<int>(centre.y + radius * std::sin(a)));
+            unsigned char brightest = 0;
+            for (float r = radius - 3.0f; r <= radius + 3.0f; r += 1.0f)
+                brightest = std::max(brightest, Brightness(static_cast<int>(centre.x + r * std::cos(a)),
+                                                           static_cast<int>(centre.y + r * std::sin(a))));
+            sum += brightest;
         }
         return sum / points;
     }
     // The ring's lift of the picture at a window point: the frame drawn
-    // with and without the cursor, everything else alike.
-    static float RingLift(GamepadCursor* cursor, glm::vec2 at, float radius) {
+    // with and without the cursor, everything else alike. The room is left
+    // out of both: what it shows under the ring depends on how long it has
+    // run (a loaded machine's few long frames reach later pictures).
+    static float RingLift(SceneManager* scene, GamepadCursor* cursor, glm::vec2 at, float radius) {
+        scene->layer3DOn = false;
         AppStateManager.Draw();
         const float with = MeanOnCircle(at, radius);
         cursor->visible = false;
         AppStateManager.Draw();
         const float without = MeanOnCircle(at, radius);
         cursor->visible = true;
+        scene->layer3DOn = true;
         return with - without;
     }
 
@@ -266,14 +277,12 @@ TEST_F(RoomCursorGlTest, APadShowsTheRingAtTheCentreTheStickMovesItAndTheMouseHi
     EXPECT_NE(cursor->GetState(), GamepadCursor::HIDDEN);
     EXPECT_NEAR(cursor->position.x, 0.0f, 0.5f);
     EXPECT_NEAR(cursor->position.y, 0.0f, 0.5f);
-    // The room's map prompt opens just below the centre on its own clock;
-    // it is left out of the ring's measurements, which it would brighten.
-    ASSERT_NE(room->GetMapHint(), nullptr);
-    room->GetMapHint()->visible = false;
     const glm::vec2 centre(kWidth / 2.0f, kHeight / 2.0f);
     EXPECT_NEAR(cursor->GetRingRadius(), 24.0f, 4.5f);
-    EXPECT_GT(RingLift(cursor, centre, cursor->GetRingRadius()), 5.0f) << "a white ring of radius 24 at the centre";
-    EXPECT_LT(std::fabs(RingLift(cursor, centre, 70.0f)), 2.0f) << "and nothing beyond it";
+    SceneManager* scene = room->GetScene();
+    EXPECT_GT(RingLift(scene, cursor, centre, cursor->GetRingRadius()), 20.0f)
+        << "a white ring of radius 24 at the centre";
+    EXPECT_LT(std::fabs(RingLift(scene, cursor, centre, 70.0f)), 2.0f) << "and nothing beyond it";
     // The map prompt of the room shows the pad's picture.
     ASSERT_NE(room->GetMapHint(), nullptr);
     EXPECT_EQ(room->GetMapHint()->GetIconChild()->material.diffuseTexture,
@@ -288,8 +297,7 @@ TEST_F(RoomCursorGlTest, APadShowsTheRingAtTheCentreTheStickMovesItAndTheMouseHi
     EXPECT_EQ(input->gamepadCursorPosition, cursor->position);
     const glm::vec2 right = centre + cursor->position;
     // Over something usable the ring widens from 24 to 28.
-    EXPECT_GT(RingLift(cursor, right, cursor->GetRingRadius()), 10.0f) << "the ring went with it";
-    room->GetMapHint()->visible = true;
+    EXPECT_GT(RingLift(scene, cursor, right, cursor->GetRingRadius()), 20.0f) << "the ring went with it";
 
     // The mouse moves: the ring is gone in that frame.
     input->HandleEvent(motion);
