@@ -1,5 +1,4 @@
 #include "items/Tape.h"
-
 #include <cctype>
 #include <cmath>
 
@@ -16,6 +15,7 @@
 #include "app/Tween.h"
 #include "hosts/RoomHost.h"
 #include "items/Deck.h"
+#include "items/TapeCollection.h"
 #include "render/ResourceManager.h"
 #include "scene/SceneManager.h"
 
@@ -59,7 +59,9 @@ Tape::Tape(RoomHost* owner, const std::string& name) : Pickup(false), name(name)
     material.diffuseTexture = LoadSkin(name);
 }
 
-Tape::~Tape() = default;
+Tape::~Tape() {
+    if (shelf && !shelfAlive.expired()) shelf->Forget(this);
+}
 
 std::string Tape::StateKeyOf(const std::string& tapeName) {
     std::string key = tapeName;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "app/EnumDefinitions.h"
@@ -12,6 +13,8 @@ class RoomHost;
 // view and 1.5 s later the deck takes it and plays its world. Afterwards it
 // lives on the tape shelf, from which it can be played again. Its name is
 // the name of its world: "res/json/tapes/" + name + ".json" gives its skin.
+class TapeCollection;
+
 class Tape : public Pickup {
 public:
     // owner: the room state whose deck and shelf the tape uses; every
@@ -43,6 +46,11 @@ public:
     std::string name;
     RoomHost* owner = nullptr;  // not owned
     EnumDefinitions::TapeLocation location = EnumDefinitions::IN_WORLD;
+    // The shelf that keeps this tape's place, and whether it still lives: a
+    // tape lent to the deck can be deleted with it, and the shelf must then
+    // forget it rather than read it.
+    TapeCollection* shelf = nullptr;
+    std::weak_ptr<char> shelfAlive;
 
 private:
     // The room state that the cursor answers to: the owner once collected,

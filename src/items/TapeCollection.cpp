@@ -91,6 +91,7 @@ void TapeCollection::LoadOwnedTapes(const std::string& factoryLabel) {
         auto* tape = new Tape(nullptr, TapeNameOf(shown[j]));
         tape->location = EnumDefinitions::IN_COLLECTION;
         tapes.push_back(tape);
+        Keep(tape);
         AddChild(tape);
         tape->SetScale(0.05f, 0.05f, 0.05f);
         tape->SetRotation(-kPi / 2.0f, kShelfTurnY, 0.0f);
@@ -98,6 +99,16 @@ void TapeCollection::LoadOwnedTapes(const std::string& factoryLabel) {
         tape->position = glm::vec3(0.0f, y, 0.0f);
         slots.emplace_back(0.0f, y);
     }
+}
+
+void TapeCollection::Keep(Tape* tape) {
+    tape->shelf = this;
+    tape->shelfAlive = alive;
+}
+
+void TapeCollection::Forget(const Tape* tape) {
+    for (Tape*& kept : tapes)
+        if (kept == tape) kept = nullptr;
 }
 
 int TapeCollection::IndexOf(const Tape* tape) const {
@@ -270,6 +281,7 @@ void TapeCollection::ReceiveTape(Tape* tape) {
         slots.insert(slots.begin(), glm::vec2(0.0f));
         tapes.insert(tapes.begin(), tape);
     }
+    Keep(tape);
     if (std::find(children.begin(), children.end(), static_cast<Entity*>(tape)) == children.end()) AddChild(tape);
     Tape::MarkOwned(tape->GetName());
 }

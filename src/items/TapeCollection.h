@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     // Takes a tape back from the deck; it becomes the shelf's. Null is
     // refused, logged.
     void ReceiveTape(Tape* tape);
+    // A tape of the shelf is being deleted elsewhere (with the deck it was
+    // lent to): its place stays, empty.
+    void Forget(const Tape* tape);
     // The slot of a tape on the shelf; (0, 0) for any other.
     glm::vec2 GetSlotPosition(const Tape* tape) const;
     // The tape ids a factory's shelf shows of the owned ones, in id order.
@@ -63,6 +67,10 @@ private:
     Callback* Replace(Callback*& slot, F&& function);
     void Select(Tape* tape);
     int IndexOf(const Tape* tape) const;
+    void Keep(Tape* tape);
+
+    // Gone with the shelf, before its children: tapes then know not to call.
+    std::shared_ptr<char> alive = std::make_shared<char>(0);
 
     Callback* selectCallback = nullptr;
     Callback* openedCallback = nullptr;

@@ -249,4 +249,36 @@ TEST_F(TapeCollectionTest, DeletingTheShelfAtAnyStepIsClean) {
     }
 }
 
+// The deck goes on its own while it plays a tape it took from the shelf: the
+// shelf keeps the tape's place, empty, and never reads the tape again.
+TEST_F(TapeCollectionTest, ATapeDeletedWithTheDeckItWasLentToIsForgotten) {
+    Own({0, 2});
+    Deck* deck = AddDeck();
+    TapeCollection* shelf = AddShelf();
+    ASSERT_EQ(shelf->tapes.size(), 2u);
+    Tape* lent = shelf->tapes[0];
+    shelf->SetState(EnumDefinitions::COLLECTION_OPENING);
+    scene.pickedColors = {lent->pickingColor};
+    Advance(0.6f);
+    SetClick(true);
+    shelf->Update(0.01f);
+    SetClick(false);
+    scene.pickedColors.clear();
+    Advance(2.0f);
+    ASSERT_EQ(lent->parent, deck) << "the deck took the tape";
+    scene.RemoveEntity3D(deck);
+    delete deck;
+    room.deck = nullptr;
+
+    EXPECT_EQ(shelf->tapes[0], nullptr);
+    EXPECT_NE(shelf->tapes[1], nullptr);
+    shelf->busy = false;
+    shelf->SetState(EnumDefinitions::COLLECTION_CLOSING);
+    Advance(1.0f);
+    shelf->SetState(EnumDefinitions::COLLECTION_OPENING);
+    Advance(1.0f);
+    shelf->Update(0.01f);
+    EXPECT_EQ(shelf->tapes.size(), 2u);
+}
+
 }  // namespace

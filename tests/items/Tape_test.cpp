@@ -184,7 +184,9 @@ TEST_F(TapeTest, TheAlphaRoomsSecondDoorOpensWithItsTape) {
         r.navigationState = &room;
         tape->OnPickedUp();
         EXPECT_FALSE(made[0]->enabled) << doors;
-        if (doors > 1) EXPECT_TRUE(made[1]->enabled);
+        if (doors > 1) {
+            EXPECT_TRUE(made[1]->enabled);
+        }
         r.navigationState = nullptr;
     }
     Advance(2.0f);
