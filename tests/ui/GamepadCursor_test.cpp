@@ -11,6 +11,7 @@
 #include "app/AppGlobals.h"
 #include "render/Framebuffer.h"
 #include "render/ShaderLibrary.h"
+#include "scene/EntityTestSupport.h"
 #include "scene/SceneManager.h"
 #include "ui/GamepadCursor.h"
 #include "ui/UiTestSupport.h"
@@ -18,13 +19,6 @@
 namespace {
 
 using ui_test::UiTest;
-
-size_t Count(const std::vector<std::string>& calls, const std::string& prefix) {
-    size_t n = 0;
-    for (const std::string& c : calls)
-        if (c.compare(0, prefix.size(), prefix) == 0) ++n;
-    return n;
-}
 
 class GamepadCursorTest : public UiTest {
 protected:
@@ -250,17 +244,17 @@ TEST_F(GamepadCursorTest, TheRingIsDrawnAgainOnlyWhenItsShapeChanges) {
         cursor->Update(1.0f / 60.0f);
         EXPECT_EQ(cursor->GetRedrawCount(), 1);
         std::vector<std::string> calls = gl.Take();
-        EXPECT_EQ(Count(calls, "Clear("), 1u);
-        EXPECT_EQ(Count(calls, "DrawArrays("), 12u) << "a shadow and a ring of six sides each";
+        EXPECT_EQ(CountPrefix(calls, "Clear("), 1u);
+        EXPECT_EQ(CountPrefix(calls, "DrawArrays("), 12u) << "a shadow and a ring of six sides each";
         for (int i = 0; i < 20; ++i) cursor->Update(1.0f / 60.0f);
         EXPECT_EQ(cursor->GetRedrawCount(), 1) << "at rest nothing is drawn";
-        EXPECT_EQ(Count(gl.Take(), "DrawArrays("), 0u);
+        EXPECT_EQ(CountPrefix(gl.Take(), "DrawArrays("), 0u);
 
         // Blocked: a red cross besides; the shape eases, drawn each frame
         // until it has settled to the float.
         CursorHint = 3;
         cursor->Update(1.0f / 60.0f);
-        EXPECT_EQ(Count(gl.Take(), "DrawArrays("), 14u);
+        EXPECT_EQ(CountPrefix(gl.Take(), "DrawArrays("), 14u);
         long settled = 0;
         for (int i = 0; i < 600; ++i) cursor->Update(1.0f / 60.0f);
         settled = cursor->GetRedrawCount();
@@ -281,7 +275,7 @@ TEST_F(GamepadCursorTest, WithoutTheScenesHalfSizeCopyTheAssistStaysAtRest) {
         gl.Take();
         Frames(*cursor, 10);
         EXPECT_EQ(cursor->GetNudge(), glm::vec2(0.0f));
-        EXPECT_EQ(Count(gl.Take(), "ReadPixels("), 0u);
+        EXPECT_EQ(CountPrefix(gl.Take(), "ReadPixels("), 0u);
     }
     // With a copy the read starts; the buffer it maps was filled a frame ago.
     scene.halfFrameCopy = new Framebuffer();
@@ -289,12 +283,12 @@ TEST_F(GamepadCursorTest, WithoutTheScenesHalfSizeCopyTheAssistStaysAtRest) {
     gl.Take();
     Frames(*cursor, 2);
     std::vector<std::string> calls = gl.Take();
-    EXPECT_EQ(Count(calls, "ReadPixels("), 2u);
-    EXPECT_EQ(Count(calls, "MapBufferRange("), 1u) << "nothing to map in the first frame";
+    EXPECT_EQ(CountPrefix(calls, "ReadPixels("), 2u);
+    EXPECT_EQ(CountPrefix(calls, "MapBufferRange("), 1u) << "nothing to map in the first frame";
     // Holding CURSOR_STICK switches it off.
     Trigger(true);
     Frames(*cursor, 1);
-    EXPECT_EQ(Count(gl.Take(), "ReadPixels("), 0u);
+    EXPECT_EQ(CountPrefix(gl.Take(), "ReadPixels("), 0u);
 }
 
 TEST_F(GamepadCursorTest, ACursorDeletedMidTweenLeavesNothingThatReachesIt) {

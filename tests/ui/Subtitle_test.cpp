@@ -10,6 +10,7 @@
 #include "render/Framebuffer.h"
 #include "render/ShaderLibrary.h"
 #include "render/Texture2D.h"
+#include "scene/EntityTestSupport.h"
 #include "scene/SceneManager.h"
 #include "ui/Subtitle.h"
 #include "ui/UiTestSupport.h"
@@ -17,13 +18,6 @@
 namespace {
 
 using ui_test::UiTest;
-
-size_t Count(const std::vector<std::string>& calls, const std::string& prefix) {
-    size_t n = 0;
-    for (const std::string& c : calls)
-        if (c.compare(0, prefix.size(), prefix) == 0) ++n;
-    return n;
-}
 
 class SubtitleTest : public UiTest {
 protected:
@@ -114,14 +108,14 @@ TEST_F(SubtitleTest, TheDisplacementMapIsClearedWhenMadeAndThenOnlyGathersSquare
     EXPECT_EQ(line->material.displaceTexture, &line->GetDisplaceBuffer()->colorTexture);
     EXPECT_EQ(line->GetDisplaceBuffer()->width, line->material.diffuseTexture->width);
     std::vector<std::string> calls = gl.Take();
-    EXPECT_EQ(Count(calls, "Clear("), 1u) << "a new texture is undefined until cleared";
+    EXPECT_EQ(CountPrefix(calls, "Clear("), 1u) << "a new texture is undefined until cleared";
     // Twelve squares and the line itself.
-    EXPECT_EQ(Count(calls, "DrawArrays("), 13u);
+    EXPECT_EQ(CountPrefix(calls, "DrawArrays("), 13u);
     for (int frame = 0; frame < 3; ++frame) {
         line->Draw(0, nullptr);
         calls = gl.Take();
-        EXPECT_EQ(Count(calls, "Clear("), 0u) << "the squares accumulate";
-        EXPECT_EQ(Count(calls, "DrawArrays("), 13u);
+        EXPECT_EQ(CountPrefix(calls, "Clear("), 0u) << "the squares accumulate";
+        EXPECT_EQ(CountPrefix(calls, "DrawArrays("), 13u);
     }
 }
 
