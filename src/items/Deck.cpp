@@ -12,6 +12,7 @@
 #include "hosts/RoomHost.h"
 #include "items/Tape.h"
 #include "items/TapeCollection.h"
+#include "nature/DeckWire.h"
 #include "render/ResourceManager.h"
 #include "scene/SceneManager.h"
 
@@ -110,6 +111,15 @@ void Deck::BuildModel(RoomHost* newOwner) {
     needlePart->material.SetUnlit(true);
     needlePart->SetRotation(0.0f, 0.0f, 0.0f);
     needlePart->SetScale(0.125f, 6.0f, 0.125f);
+    wire = new DeckWire(5.0f, 0.5f, false);
+    wire->SetScale(10.0f, 10.0f, 10.0f);
+    wire->SetPosition(90.0f, 11.25f, 0.0f);
+    wire->SetRotation(0.0f, 0.0f, 0.0f);
+    AddChild(wire, -1);
+}
+
+void Deck::HideWire() {
+    if (wire) wire->SetVisible(false);
 }
 
 glm::vec3 Deck::AboveTray() const {

@@ -6,12 +6,14 @@
 #include "scene/Entity3D.h"
 
 class Callback;
+class DeckWire;
 class RoomHost;
 class Tape;
 
 // The cassette deck in which tapes are played: a model of named parts (base,
 // two spindles, a tray that tilts open, six buttons, three numbered
-// rollers, a light, a reset button and a VU meter with its needle). It holds
+// rollers, a light, a reset button, a VU meter with its needle, and the
+// cable, a wire whose far end bobs). It holds
 // at most one tape, shows it seated in the tray and animates its parts by
 // its state. Its tape sequences: taking a tape in (from a room, from the
 // shelf, or at once), playing it into its world through the room state, and
@@ -34,8 +36,8 @@ public:
     // scene file or of the ending. Sets the scale to 0.125 and builds the
     // parts (once).
     void BuildModel(RoomHost* owner);
-    // The cable comes with the cloth; until then there is none to hide.
-    void HideWire() {}
+    // A deck of a scene file shows no cable.
+    void HideWire();
 
     // Only idle, playing and eject have a look; other values are refused,
     // logged.
@@ -86,6 +88,7 @@ public:
     Entity3D* vuPart = nullptr;
     Entity3D* needlePart = nullptr;
     Entity3D* rollers[3] = {};
+    DeckWire* wire = nullptr;  // a child, like the parts
     float vuDelay = 0.5f;
     float vuDelayReset = 0.5f;
 

@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include "nature/FastDistance.h"
 #include "platform/TweakBar.h"
 #include "render/GL.h"
 #include "render/MeshData.h"
@@ -18,18 +19,6 @@
 #include "scene/SceneManager.h"
 
 namespace {
-
-// The distance from its square, through the quick inverse square root the
-// water's heights were tuned with.
-float QuickDistance(float squared) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &squared, sizeof bits);
-    bits = 0x5F375A86u - (bits >> 1);
-    float r = 0.0f;
-    std::memcpy(&r, &bits, sizeof r);
-    r = r * (1.5f - 0.5f * squared * r * r);
-    return 1.0f / r;
-}
 
 void Upload(GLenum target, GLuint buffer, const void* data, size_t bytes, GLenum usage) {
     if (target == GL_ARRAY_BUFFER) GL::BindArrayBuffer(buffer);
@@ -133,7 +122,7 @@ void LowPolyWater::Update(float dt) {
     for (size_t v = 0; v + 2 < rest.size(); v += 3) {
         const glm::vec3 g = Gerstner(rest[v], rest[v + 2]);
         const float dx = sineOrigin.x - g.x, dz = sineOrigin.y - g.z;
-        const float distance = QuickDistance(dx * dx + dz * dz);
+        const float distance = FastDistance(dx * dx + dz * dz);
         displacedPositions[v] = g.x;
         displacedPositions[v + 1] = std::sin((distance + sineTime) * sineWavelength) * sineMagnitude + g.y;
         displacedPositions[v + 2] = g.z;
@@ -168,7 +157,7 @@ glm::vec3 LowPolyWater::GetHeightAt(float x, float z) const {
     glm::vec3 point = Gerstner(local.x, local.z);
     // Measured from the undisplaced point, unlike the grid's vertices.
     const float dx = sineOrigin.x - local.x, dz = sineOrigin.y - local.z;
-    point.y += std::sin((QuickDistance(dx * dx + dz * dz) + sineTime) * sineWavelength) * sineMagnitude;
+    point.y += std::sin((FastDistance(dx * dx + dz * dz) + sineTime) * sineWavelength) * sineMagnitude;
     return point;
 }
 

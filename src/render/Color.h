@@ -23,3 +23,7 @@ public:
     float b = 0.0f;
     float a = 0.0f;
 };
+
+// Red, green and blue all exactly 0, whatever the alpha: whether a colour
+// such as a specular value is there at all.
+inline bool IsZeroVector(const Color& c) { return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f; }

@@ -20,6 +20,7 @@
 #include "world/EngineRecords.h"
 #include "world/EntityProperties.h"
 #include "world/ItemRecords.h"
+#include "world/NatureRecords.h"
 
 namespace {
 
@@ -191,6 +192,7 @@ void EnsureEngineRecords() {
     RegisterEngineRecords();
     RegisterDecorativeRecords();
     RegisterItemRecords();
+    RegisterNatureRecords();
 }
 
 }  // namespace

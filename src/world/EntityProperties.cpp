@@ -15,6 +15,8 @@ bool EntityProperties::Has(const std::string& name) const {
            intLists.count(name) || keyedAngles.count(name) || rules.count(name);
 }
 
+bool EntityProperties::HasNumber(const std::string& name) const { return ints.count(name) || floats.count(name); }
+
 float EntityProperties::GetFloat(const std::string& name) const {
     auto integer = ints.find(name);
     if (integer != ints.end()) return static_cast<float>(integer->second);

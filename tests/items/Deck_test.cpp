@@ -8,6 +8,7 @@
 #include <string>
 
 #include "items/TapesTestSupport.h"
+#include "nature/DeckWire.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ TEST_F(DeckTest, TheModelIsBuiltFromItsPartsAtAnEighthOfTheSize) {
     Deck* deck = AddDeck();
     EXPECT_EQ(deck->scale, glm::vec3(0.125f));
     EXPECT_EQ(deck->GetOwner(), &room);
-    ASSERT_EQ(deck->children.size(), 17u);
+    ASSERT_EQ(deck->children.size(), 18u);
     struct Part {
         Entity3D* part;
         const char* model;
@@ -51,6 +52,17 @@ TEST_F(DeckTest, TheModelIsBuiltFromItsPartsAtAnEighthOfTheSize) {
         EXPECT_GE(roller->rotation.x, 0.0f);
         EXPECT_LT(roller->rotation.x, 2.0f * kPi);
     }
+    // The cable comes last, shown on a room's deck: ten particles from its
+    // far end, (90, 11.25, 0), back to the body, ten times its own size.
+    ASSERT_NE(deck->wire, nullptr);
+    EXPECT_EQ(deck->children.back(), deck->wire);
+    EXPECT_EQ(deck->wire->parent, deck);
+    EXPECT_EQ(deck->wire->position, glm::vec3(90.0f, 11.25f, 0.0f));
+    EXPECT_EQ(deck->wire->rotation, glm::vec3(0.0f));
+    EXPECT_EQ(deck->wire->scale, glm::vec3(10.0f));
+    EXPECT_EQ(deck->wire->particles.size(), 10u);
+    EXPECT_TRUE(deck->wire->visible);
+    EXPECT_TRUE(deck->wire->bobEnabled);
 }
 
 // Only idle, playing and eject are states of the game; a request for the

@@ -15,6 +15,7 @@
 #include "items/LightbulbPickup.h"
 #include "items/Tape.h"
 #include "items/WrenchPickup.h"
+#include "nature/DeckWire.h"
 #include "world/EntityFactory.h"
 #include "world/FlattenJson.h"
 #include "world/WorldTestSupport.h"
@@ -73,7 +74,8 @@ TEST_F(ItemRecordsTest, EachTagBuildsItsItemFromItsKeys) {
 // Written back, each item is the object its record gave, and written again
 // from what was read back, the same text: its own keys, a gear's size, the
 // gem's selected offset and the place. The inventory is never written.
-// A tape is named by its "id"; a deck of a scene file has no room state.
+// A tape is named by its "id"; a deck of a scene file has no room state and
+// no cable in sight.
 // A tape name that is no plain name, or none, is logged and read nowhere.
 TEST_F(ItemRecordsTest, TapesAndDecksAreBuiltAndBadTapeNamesLogged) {
     auto tape = BuildAs<Tape>(R"({"name": "TAPE", "id": "forest", "position": [1, 2, 3]})");
@@ -84,7 +86,9 @@ TEST_F(ItemRecordsTest, TapesAndDecksAreBuiltAndBadTapeNamesLogged) {
     auto deck = BuildAs<Deck>(R"({"name": "DECK", "position": [4, 5, 6]})");
     ASSERT_NE(deck, nullptr);
     EXPECT_EQ(deck->GetOwner(), nullptr);
-    EXPECT_EQ(deck->children.size(), 17u);
+    EXPECT_EQ(deck->children.size(), 18u);
+    ASSERT_NE(deck->wire, nullptr);
+    EXPECT_FALSE(deck->wire->visible);
     EXPECT_EQ(deck->position, glm::vec3(4, 5, 6));
 
     struct Case {

@@ -1,0 +1,4 @@
+#pragma once
+
+// The records of the nature kinds built so far: cloth.
+void RegisterNatureRecords();
