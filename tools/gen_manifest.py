@@ -164,7 +164,8 @@ RESOURCES = [
       for name in ("deck_base", "deck_spindle", "deck_tray", "deck_button", "deck_roller", "deck_light",
                    "deck_reset", "deck_vu")],
     *[("texture", name, f"res/textures/{name}.png", ["GLOBAL"])
-      for name in ("deck_base_texture", "deck_spindle_texture", "deck_tray_texture", "deck_numbers", "vu")],
+      for name in ("deck_base_texture", "deck_spindle_texture", "deck_tray_texture", "deck_numbers", "vu",
+                   "deck_wire_texture")],
     *[("texture", f"tape_{name}", f"res/textures/tape_{name}.png", ["GLOBAL"])
       for name in ("forest", "road", "coast", "arboretum", "field", "stream", "orientation", "train", "cave",
                    "mountain", "tundra", "ice", "alpha", "beta", "gamma", "druv")],

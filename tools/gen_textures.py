@@ -814,6 +814,8 @@ TEXTURES.update({
     "deck_tray_texture": lambda: panel_texture(32, (60, 62, 70), (35, 36, 42), 8, True),
     "deck_numbers": lambda: digits_strip(64),
     "vu": lambda: vu_dial(64),
+    # The deck's cable: a yellow that nothing else of the first rooms wears.
+    "deck_wire_texture": lambda: flat(8, (245, 200, 25)),
 })
 
 CUBEMAPS = {

@@ -73,6 +73,25 @@ PLATEAU = {
     ],
 }
 
+# The first factory's first tape, as much of it as is built: its cloth, a
+# coral net of the plan's default 9 x 5 scaled to 4 x 2 and turned to face
+# the camera, hangs in front of it over the ground. The rest of its plants
+# and leaves come with their kinds.
+ARBORETUM = {
+    "skin": "tape_arboretum",
+    "bgColor": [175, 205, 170],
+    "camera": {"type": "ORBIT", "bottomLimit": 2, "position": [0, 3, -10], "look": [0, 2, 0]},
+    "music": "MUSIC_ARBORETUM",
+    "objects": [
+        {"name": "ENTITY3D", "model": "forest_ground", "texture": "forest_ground_texture", "position": [0, 0, 0]},
+        {"name": "CLOTH", "width": 9, "height": 5, "color": [235, 90, 60], "position": [2, 3.5, 0],
+         "rotation": [0, 3.14159265, 0], "scale": [2, 2, 2]},
+    ],
+    "lights": [
+        {"type": "AMBIENT_LIGHT", "intensity": 0.5, "color": [210, 220, 200]},
+    ],
+}
+
 # Only as much of these worlds as their tapes read so far: the skin, and
 # enough to show an empty world.
 def plain_world(skin, background):
@@ -88,6 +107,7 @@ WORLDS = {
     "forest": FOREST,
     "road": plain_world("tape_road", [120, 120, 130]),
     "coast": plain_world("tape_coast", [150, 190, 220]),
+    "arboretum": ARBORETUM,
 }
 
 
