@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "support/GamePicture.h"
@@ -32,6 +33,9 @@ const Box kWhole{0, 0, 640, 360};
 // the colour split leaves at the room's edges are not it.
 bool ForestSkin(const Rgb& p) { return p.r > 150 && p.r > p.g + 100 && p.b > p.g * 3 / 2; }
 bool DeckBlue(const Rgb& p) { return p.b > 100 && p.b > p.r * 3 / 2 + 10 && p.b > p.g + 30; }
+// The deck's cable, deck_wire_texture's yellow lit by the room: red and
+// green high, blue far below both. Nothing else of the room wears it.
+bool WireYellow(const Rgb& p) { return p.r > 140 && p.g > p.r / 2 && p.b * 3 < p.r; }
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -154,6 +158,16 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
         int blue = 0;
         EXPECT_TRUE(PollUntil([&] { return (blue = Picture(game, dir).Count(kWhole, DeckBlue)) > 3000; }, 3.0))
             << blue;
+        // Its cable runs out beside it.
+        {
+            Picture shot(game, dir);
+            SDL_Point deckAt{-1, -1}, wireAt{-1, -1};
+            const int deckPixels = shot.Count(kWhole, DeckBlue, nullptr, &deckAt);
+            const int wirePixels = shot.Count(kWhole, WireYellow, nullptr, &wireAt);
+            EXPECT_GT(wirePixels, 300) << deckPixels << " deck pixels about " << deckAt.x << ", " << deckAt.y;
+            EXPECT_LT(std::abs(wireAt.y - deckAt.y), 100) << wireAt.y << " against " << deckAt.y;
+            EXPECT_GT(std::abs(wireAt.x - deckAt.x), 40) << wireAt.x << " against " << deckAt.x;
+        }
 
         // The world opens 8.5 s after the click.
         ASSERT_TRUE(game.WaitForLog("TapeWorldState created.", 15.0)) << game.ReadLog();
