@@ -188,7 +188,9 @@ void Cloth::BuildMesh() {
 }
 
 void Cloth::UpdateMesh(float) {
-    MeshData* mesh = model ? model->mesh : nullptr;
+    // A model a scene file named in place of the net is shared: never
+    // written into.
+    MeshData* mesh = model && ownsModelCopy ? model->mesh : nullptr;
     if (!mesh) return;
     GridPositions(framePositions);
     GridNormals(frameNormals);

@@ -158,7 +158,8 @@ void DeckWire::RebuildRibbon() {
         }
     }
 
-    MeshData* mesh = model ? model->mesh : nullptr;
+    // Only into the wire's own mesh.
+    MeshData* mesh = model && ownsModelCopy ? model->mesh : nullptr;
     if (!mesh) return;
     UploadArray(mesh->positionBuffer, ribbonPositions, GL_STATIC_DRAW);
     UploadArray(mesh->normalBuffer, ribbonNormals, GL_STATIC_DRAW);

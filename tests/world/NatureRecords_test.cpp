@@ -10,6 +10,7 @@
 #include "nature/Cloth.h"
 #include "render/MeshData.h"
 #include "render/ModelData.h"
+#include "render/ResourceManager.h"
 #include "world/FlattenJson.h"
 #include "world/WorldTestSupport.h"
 
@@ -98,6 +99,23 @@ TEST_F(NatureRecordsTest, DamagedClothKeysAreLoggedAndTheClothStillBuilt) {
         cloth->Update(0.016f);
     }
     EXPECT_FLOAT_EQ(Build(R"({"name": "CLOTH", "swayMagnitude": "strong"})")->swayMagnitude, 0.005f);
+}
+
+// A file that names a model for its cloth shows that model, and the net's
+// frames never write into it: the resource is shared.
+TEST_F(NatureRecordsTest, AModelNamedForAClothIsNotWrittenInto) {
+    auto cloth = Build(R"({"name": "CLOTH", "model": "cube"})");
+    ASSERT_NE(cloth, nullptr);
+    ModelData* cube = ResourceManager::GetInstance()->GetModel("cube");
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cloth->model, cube);
+    const std::vector<float> kept = cube->mesh->positions;
+    gl.Take();
+    cloth->Update(0.016f);
+    for (const std::string& call : gl.Take()) EXPECT_EQ(call.rfind("BufferData(", 0), std::string::npos) << call;
+    EXPECT_EQ(cube->mesh->positions, kept);
+    cloth.reset();
+    EXPECT_NE(ResourceManager::GetInstance()->GetModel("cube")->mesh, nullptr);
 }
 
 }  // namespace
