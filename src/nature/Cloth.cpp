@@ -18,6 +18,8 @@ unsigned WithinSides(unsigned side, const char* which) {
     return kept;
 }
 
+bool AnyPin(const RopeParticle& p) { return p.pinnedX || p.pinnedY || p.pinnedZ; }
+
 // A side of one particle would divide by zero.
 float Span(unsigned side) { return side > 1 ? static_cast<float>(side - 1) : 1.0f; }
 
@@ -82,6 +84,13 @@ void Cloth::RelaxConstraints(float) {
                 const float dist = FastDistance(d.x * d.x + d.y * d.y + d.z * d.z);
                 const glm::vec3 n = d / dist;
                 const float s = dist - kRestLength;
+                // Most of a net is free: its pair shares the move on every axis.
+                if (!AnyPin(a) && !AnyPin(b)) {
+                    const glm::vec3 half = n * (s * 0.5f);
+                    a.correction -= half;
+                    b.correction += half;
+                    continue;
+                }
                 for (int axis = 0; axis < 3; ++axis) {
                     const bool aPinned = a.IsPinned(axis), bPinned = b.IsPinned(axis);
                     if (!aPinned && !bPinned) {
