@@ -14,6 +14,7 @@
 #include "items/Deck.h"
 #include "items/Pickup.h"
 #include "items/Tape.h"
+#include "nature/Cloth.h"
 #include "app/JsonFile.h"
 #include "scene/LightIntensityFunc.h"
 #include "effects/TwinkleBudget.h"
@@ -148,6 +149,8 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
             EXPECT_EQ(typeid(*entity), typeid(Tape));
         } else if (type == EnumDefinitions::DECK) {
             EXPECT_EQ(typeid(*entity), typeid(Deck));
+        } else if (type == EnumDefinitions::CLOTH) {
+            EXPECT_EQ(typeid(*entity), typeid(Cloth));
         } else if (type == EnumDefinitions::GEM || type == EnumDefinitions::GEAR_PICKUP ||
                    type == EnumDefinitions::LENS || type == EnumDefinitions::LIGHTBULBPICKUP ||
                    type == EnumDefinitions::WRENCHPICKUP) {
