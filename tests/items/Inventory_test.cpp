@@ -90,7 +90,9 @@ TEST_F(InventoryTest, AddingCountsEachKnownKindAndShowsEveryItem) {
     GameIO::GetInstance()->SetInt("INVENTORY_LARGE_COGS", -4, false);
     for (const Case& c : cases) {
         row->AddItem(0.5f, c.item);
-        if (c.key) EXPECT_EQ(GameIO::GetInstance()->GetInt(c.key), 1) << c.key;
+        if (c.key) {
+            EXPECT_EQ(GameIO::GetInstance()->GetInt(c.key), 1) << c.key;
+        }
         EXPECT_FALSE(c.item->inWorld);
         EXPECT_EQ(c.item->position, glm::vec3(0.0f, -5.0f, 0.0f));
     }

@@ -435,8 +435,9 @@ TEST(ShippedVoiceOverTest, EachSequenceReadsCleanlyAndReachesItsHubsPrompt) {
             EXPECT_TRUE(fs::is_regular_file("res/audio/sound/" + loop.clipName + ".ogg")) << loop.clipName;
         int shows = 0, hides = 0;
         for (const VoiceCue& cue : sequence.cues) {
-            if (!cue.clipName.empty())
+            if (!cue.clipName.empty()) {
                 EXPECT_TRUE(fs::is_regular_file("res/audio/sound/" + cue.clipName + ".ogg")) << cue.clipName;
+            }
             for (const SubtitleTrigger& t : cue.subtitleTriggers) (t.direction ? shows : hides) += 1;
         }
         EXPECT_EQ(shows, static_cast<int>(sequence.subtitles.size()));
