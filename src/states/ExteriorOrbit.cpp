@@ -53,6 +53,12 @@ float ExteriorOrbit::Bound(float angle, const std::vector<FactoryNormal>& sides,
         previousLocked = locked;
     }
     while (s > e) s -= kTwoPi;
+    // An angle inside the arc stays, also where the arc runs over the wrap
+    // (the stored angle is always in [0, 2 pi), the arc may start below 0).
+    float inside = a;
+    while (inside >= s + kTwoPi) inside -= kTwoPi;
+    while (inside < s) inside += kTwoPi;
+    if (inside >= s + 0.1f && inside <= e) return Wrap(inside);
     while (std::fabs(s - a) > kTwoPi) a += s > a ? kTwoPi : -kTwoPi;
     if (a < s + 0.1f) a = s + 0.1f;
     while (std::fabs(e - a) > kTwoPi) a += e > a ? kTwoPi : -kTwoPi;
