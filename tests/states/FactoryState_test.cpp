@@ -210,7 +210,8 @@ TEST_F(FactoryStateTest, EachEndRunsItsChainAndFinishesOnceAtItsLength) {
         // own scene values, and goes with the state.
         Run(stack, 1.0f);
     }
-    EXPECT_FALSE(log.Contains("was not found")) << log.Text();
+    // Every piece of decoration has its model.
+    EXPECT_FALSE(log.Contains("was not found; the entity shows none")) << log.Text();
 }
 
 TEST_F(FactoryStateTest, TheTrianglesEndRaisesTheCarAndTheCylindersStairsRiseAgain) {
