@@ -83,12 +83,11 @@ void FactoryState::LoadFactory() {
     factory->HandOverExterior();
 
     fadeQuad = new Entity2D();
-    fadeQuad->material.diffuseTexture = ResourceManager::GetInstance()->GetTexture("blank_texture", true);
     fadeQuad->material.color = Color(0.0f, 0.0f, 0.0f, 0.0f);
     fadeQuad->SetPosition(static_cast<float>(WindowWidth) / 2.0f, static_cast<float>(WindowHeight) / 2.0f);
     fadeQuad->SetOrigin(1024.0f, 1024.0f);
     fadeQuad->size = glm::vec2(2048.0f, 2048.0f);
-    fadeQuad->useCameraView = false;
+    fadeQuad->SetUseCameraView(false);
     scene->AddEntity2D(fadeQuad);
 
     scene->SetDofThreshold(0.869f);
