@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -48,15 +49,15 @@ double Brightness(const WindowImage& im) {
     return im.rgb.empty() ? 0.0 : sum / (3.0 * static_cast<double>(im.rgb.size()));
 }
 
-// Pixels across the middle band that stand out from the colour at its left
-// end, which is sky: the building.
-int Standing(const WindowImage& im) {
-    const auto sky = im.At(im.width / 8, im.height / 2);
+// Pixels across the middle band that stand out from the background colour
+// of the factory's file: its building and whatever stands before it.
+int Standing(const WindowImage& im, const std::array<int, 3>& background) {
     int count = 0;
     for (int y = im.height / 2 - 20; y <= im.height / 2 + 20; y += 4)
         for (int x = im.width / 4; x < im.width * 3 / 4; x += 4) {
             const auto p = im.At(x, y);
-            count += std::abs(p[0] - sky[0]) + std::abs(p[1] - sky[1]) + std::abs(p[2] - sky[2]) > 60;
+            count += std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) +
+                         std::abs(p[2] - background[2]) > 60;
         }
     return count;
 }
@@ -81,7 +82,7 @@ TEST(FactoryStateEndToEnd, TheLastPortsExitPlaysTheOutroAndLeadsToTheHub) {
 
     WindowImage after;
     ASSERT_TRUE(Grab(game, after));
-    EXPECT_GT(Standing(after), 40) << "the building, not the background, after the intro";
+    EXPECT_GT(Standing(after, {150, 190, 222}), 40) << "the building, not the background, after the intro";
 
     // Port 2 under the centre of the view, 30 pixels below it.
     const std::string entered = "RoomNavigationState created.";
@@ -92,11 +93,14 @@ TEST(FactoryStateEndToEnd, TheLastPortsExitPlaysTheOutroAndLeadsToTheHub) {
     ASSERT_NE(game.ReadLog().find(entered), std::string::npos) << game.ReadLog();
     usleep(5000000);  // into room_factory0_c3, the view resting on its exit door
 
-    // The exit door faces the camera: clicked (again, should a slow frame
-    // miss it) until the outro starts.
-    for (int attempt = 0; attempt < 8 && game.ReadLog().find("Starting outro...") == std::string::npos; ++attempt) {
-        ClickInWindow(window, kWidth / 2, kHeight / 2 - 10);
-        game.WaitForLog("Starting outro...", 6.0);
+    // The exit door faces the camera, open, its heavy leaf swung back right
+    // of the doorway: a click on the leaf shuts it, a click on the shut door
+    // opens it and passes (again, should a slow frame miss one).
+    for (int attempt = 0; attempt < 5 && game.ReadLog().find("Starting outro...") == std::string::npos; ++attempt) {
+        ClickInWindow(window, 372, 170);
+        usleep(2000000);
+        ClickInWindow(window, kWidth / 2, 170);
+        game.WaitForLog("Starting outro...", 8.0);
     }
     ASSERT_TRUE(game.WaitForLog("Starting outro...", 1.0)) << game.ReadLog();
     ASSERT_TRUE(game.WaitForLog("Scrubbing inventory...", 5.0)) << game.ReadLog();
@@ -123,7 +127,13 @@ TEST(FactoryStateEndToEnd, TheLastPortsExitPlaysTheOutroAndLeadsToTheHub) {
 TEST(FactoryStateEndToEnd, EveryOtherFactoryStartsAndShowsItsBuilding) {
     PrivateDisplay display;
     ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
-    for (const char* factory : {"triangleFactory", "hexFactory", "cylinderFactory", "spiralFactory"}) {
+    const struct {
+        const char* factory;
+        std::array<int, 3> background;
+    } rows[] = {{"triangleFactory", {214, 178, 140}}, {"hexFactory", {196, 226, 170}},
+                {"cylinderFactory", {230, 206, 120}}, {"spiralFactory", {40, 36, 52}}};
+    for (const auto& row : rows) {
+        const char* factory = row.factory;
         SCOPED_TRACE(factory);
         TempDir dir;
         StartIn(dir, factory, "");
@@ -133,7 +143,7 @@ TEST(FactoryStateEndToEnd, EveryOtherFactoryStartsAndShowsItsBuilding) {
         usleep(18000000);  // past the intro, which is 15 s at most here
         WindowImage image;
         ASSERT_TRUE(Grab(game, image));
-        EXPECT_GT(Standing(image), 20) << "not all background";
+        EXPECT_GT(Standing(image, row.background), 40) << "not all background";
         game.Signal(SIGTERM);
         const GameRun run = game.Wait(kExitTimeout);
         EXPECT_FALSE(run.timedOut);
