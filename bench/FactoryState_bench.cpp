@@ -1,5 +1,5 @@
 // What the factory exterior adds to its scene's frame: the triangle factory
-// (its 128 rotating clouds, bridge and cable car) after its intro, one frame
+// (its 128 rotating clouds, bridge and cable car) in its free view, one frame
 // being the state's update and draw at 1280 x 720, against the same scene
 // updated and rendered by its bare SceneManager, timed alternately in one
 // run ("ratio": the state's frame over the bare one). Needs a display (a
@@ -34,20 +34,21 @@ void FactoryFrameAgainstItsBareScene(benchmark::State& state) {
     resources->LoadSection("global", true);
     resources->LoadSection("triangleFactory", true);
     {
-        auto exterior = std::make_unique<FactoryState>(-1, "triangleFactory", false);
+        // Continued, so the view starts where the intro ends: the free orbit.
+        auto exterior = std::make_unique<FactoryState>(-1, "triangleFactory", true);
         SceneManager* scene = exterior->GetScene();
         const float dt = 1.0f / 60.0f;
-        // Past the fade and the 13-second intro.
+        // Past the fade.
         double clock = 1.0e11;
         for (int i = 0; i < 120; ++i) {
-            clock += i == 60 ? 14000.0 : 1000.0 / 60.0;
+            clock += 1000.0 / 60.0;
             Tweener::GetInstance()->Update(clock);
             exterior->Update(dt);
             exterior->Draw();
         }
         FinishGpu();
-        if (exterior->introRunning) {
-            state.SkipWithError("the intro did not end");
+        if (exterior->introRunning || exterior->cinematicRunning) {
+            state.SkipWithError("the view is not free");
             return;
         }
         const auto stateFrame = [&] {
