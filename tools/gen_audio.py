@@ -331,6 +331,7 @@ def warped(samples, pitch, levels, hold):
 
 
 MENU_BARS = [(0, True), (-4, False), (-9, True), (-2, False), (0, True), (-7, False), (-4, False), (-2, False)]
+EXTERIOR_BARS = [(-2, True), (1, False), (-4, True), (3, False), (-2, True), (-7, False), (1, False), (-4, True)]
 CREDITS_BARS = [(3, False), (-2, False), (0, True), (-4, False), (3, False), (-5, True), (-2, False), (-2, False)]
 
 def tape_find():
@@ -419,6 +420,52 @@ DECK_SOUNDS = [
 ]
 
 
+# ---- exterior ambience -------------------------------------------------------
+
+def wind(seconds, seed, lowpass, swell):
+    """Filtered noise whose level swells and falls; its two ends are faded
+    into each other so it loops without a click."""
+    rng = random.Random(seed)
+    n = int(seconds * RATE)
+    out, last = [], 0.0
+    for i in range(n):
+        last += (rng.uniform(-1.0, 1.0) - last) * lowpass
+        out.append(last * (1.0 - swell + swell * math.sin(2 * math.pi * i / n) ** 2))
+    fade = int(0.25 * RATE)
+    for i in range(fade):
+        w = i / fade
+        out[i] = out[i] * w + out[n - fade + i] * (1 - w)
+    return normalized(out[:n - fade], 0.5)
+
+
+def birds(seconds=4.0, seed=611):
+    """A few short rising chirps scattered over the loop."""
+    rng = random.Random(seed)
+    buf = silence(seconds)
+    for _ in range(9):
+        start = int(rng.uniform(0.0, seconds - 0.3) * RATE)
+        f = rng.uniform(2200.0, 3400.0)
+        mix_into(buf, start, sweep(f, f * 1.4, rng.uniform(0.06, 0.12), 0.5), 1.0)
+    return normalized(buf, 0.4)
+
+
+def big_fan(seconds=4.0):
+    """A low hum with the thump of the blades, whole periods only."""
+    out = []
+    for i in range(int(seconds * RATE)):
+        t = i / RATE
+        out.append(0.6 * math.sin(2 * math.pi * 55.0 * t) + 0.3 * math.sin(2 * math.pi * 110.0 * t) *
+                   (0.5 + 0.5 * math.sin(2 * math.pi * 6.0 * t)))
+    return normalized(out, 0.5)
+
+
+AMBIENT_SOUNDS = [
+    ("ambient/DynamicWind", lambda: wind(4.0, 601, 0.08, 0.6)),
+    ("ambient/StaticWind", lambda: wind(4.0, 603, 0.03, 0.2)),
+    ("ambient/Birds", birds),
+    ("ambient/bigFan", big_fan),
+]
+
 SOUNDS = [
     # name below res/audio/sound/, synthesizer
     ("ui/button_hover", button_hover),
@@ -428,7 +475,7 @@ SOUNDS = [
     ("interior/tape_find", tape_find),
     ("tape/gem_find", gem_find),
     ("tape/gem_collect", gem_collect),
-] + DOOR_SOUNDS + VOICE_SOUNDS + DECK_SOUNDS
+] + DOOR_SOUNDS + VOICE_SOUNDS + DECK_SOUNDS + AMBIENT_SOUNDS
 
 _MENU_CACHE = {}
 
@@ -447,6 +494,12 @@ TRACKS = [
     ("Menu_warp3", lambda: warped(menu(), 1.06, 12, 2)),
     ("Menu_warp4", lambda: warped(menu(), 0.84, 8, 4)),
     ("Credits", lambda: track(16.0, CREDITS_BARS, seed=446, bass_gain=0.4)),
+    # The factories' exteriors: 16 s each, their files' "musicLength".
+    ("SquareExterior", lambda: track(16.0, EXTERIOR_BARS, seed=451)),
+    ("TriangleExterior", lambda: track(16.0, [(r + 2, m) for r, m in EXTERIOR_BARS], seed=452)),
+    ("HexExterior", lambda: track(16.0, [(r - 3, m) for r, m in EXTERIOR_BARS], seed=453)),
+    ("CylinderExterior", lambda: track(16.0, [(r + 5, m) for r, m in EXTERIOR_BARS], seed=454, bass_gain=0.6)),
+    ("SpiralExterior", lambda: track(16.0, [(r - 5, not m) for r, m in EXTERIOR_BARS], seed=455, bass_gain=0.6)),
 ]
 
 

@@ -14,7 +14,8 @@ import json
 from pathlib import Path
 
 # Sections in the order they appear in the file.
-SECTIONS = ["GLOBAL", "SQUAREFACTORY", "HEXFACTORY", "SPIRALFACTORY", "FIRSTPERSON"]
+SECTIONS = ["GLOBAL", "SQUAREFACTORY", "TRIANGLEFACTORY", "HEXFACTORY", "CYLINDERFACTORY", "SPIRALFACTORY",
+            "FIRSTPERSON", "BETWEEN"]
 
 # (kind, name, file, sections)
 RESOURCES = [
@@ -134,6 +135,12 @@ RESOURCES = [
     ("texture", "factory_square_texture", "res/textures/factory_square_texture.png", ["SQUAREFACTORY"]),
     # Factory sections; the rest of their content comes with the levels.
     ("model", "hexRing", "res/models/hexRing.obj", ["HEXFACTORY"]),
+    ("model", "factory_triangle", "res/models/factory_triangle.obj", ["TRIANGLEFACTORY"]),
+    ("model", "factory_hex", "res/models/factory_hex.obj", ["HEXFACTORY"]),
+    ("model", "factory_cylinder", "res/models/factory_cylinder.obj", ["CYLINDERFACTORY"]),
+    ("model", "factory_spiral", "res/models/factory_spiral.obj", ["SPIRALFACTORY"]),
+    ("model", "rect_cloud", "res/models/rect_cloud.obj", ["SQUAREFACTORY"]),
+    ("model", "polyCloud", "res/models/polyCloud.obj", ["TRIANGLEFACTORY"]),
     ("model", "rockChunk0", "res/models/rockChunk0.obj", ["HEXFACTORY"]),
     ("model", "spiral_debris", "res/models/spiral_debris.obj", ["SPIRALFACTORY"]),
     # Collision outlines of the first-person area; the spiral factory's

@@ -452,6 +452,42 @@ def factory_square():
     return m
 
 
+def prism(sides, apothem, y0, y1):
+    """An upright prism whose side faces look outward at angles 2 pi i /
+    sides about y (the first along +x), apothem from the axis, with caps."""
+    m = Mesh()
+    half = math.pi / sides
+    radius = apothem / math.cos(half)
+    for i in range(sides):
+        t = 2 * math.pi * i / sides
+        a = (radius * math.cos(t - half), radius * math.sin(t - half))
+        b = (radius * math.cos(t + half), radius * math.sin(t + half))
+        m.quad((b[0], y0, b[1]), (a[0], y0, a[1]), (a[0], y1, a[1]), (b[0], y1, b[1]))
+        m.triangle((0, y1, 0), (b[0], y1, b[1]), (a[0], y1, a[1]), (0.5, 0.5), (1, 0), (0, 0))
+        m.triangle((0, y0, 0), (a[0], y0, a[1]), (b[0], y0, b[1]), (0.5, 0.5), (0, 0), (1, 0))
+    return m
+
+
+def factory_prism(sides, apothem, height):
+    """A later factory's building: its prism around the origin and a lower,
+    wider plinth, the ports on its faces at the apothem."""
+    def build():
+        m = prism(sides, apothem, -100, height)
+        plinth = prism(sides, apothem + 12, -112, -100)
+        m.positions += plinth.positions
+        offset_p, offset_t, offset_n = len(m.positions) - len(plinth.positions), len(m.uvs), len(m.normals)
+        m.uvs += plinth.uvs
+        m.normals += plinth.normals
+        m.faces += [[(p + offset_p, t + offset_t, n + offset_n) for p, t, n in face] for face in plinth.faces]
+        return m
+    return build
+
+
+def rect_cloud():
+    """A flat cloud of three overlapping slabs."""
+    return boxes(((-40, -4, -14), (40, 4, 14)), ((-24, 4, -10), (28, 10, 10)), ((-10, 10, -6), (12, 14, 6)))
+
+
 # --- Items ---------------------------------------------------------------------
 
 def lathe(profile, segments, axis_z=False):
@@ -633,6 +669,12 @@ MODELS = {
     "spiral_elevatorFrame1": exterior(lambda: elevator_frame(20.0)),
     "spiral_elevatorCage0": exterior(lambda: boxes(((-5, 0, -6), (5, 14, 6)))),
     "factory_square": exterior(factory_square),
+    "factory_triangle": exterior(factory_prism(3, 120.0, 100)),
+    "factory_hex": exterior(factory_prism(6, 150.0, 120)),
+    "factory_cylinder": exterior(factory_prism(18, 160.0, 140)),
+    "factory_spiral": exterior(factory_prism(8, 100.0, 2150)),
+    "rect_cloud": rect_cloud,
+    "polyCloud": lambda: rock(29, 20.0),
     # Items (the gears' sizes are the meshing radii of the cog pegs).
     "gem": gem,
     "gearSmall": lambda: gear(45.0, 10),

@@ -236,6 +236,94 @@ ROOMS = {
 }
 
 
+# The other four factories' rooms, so far reduced to their doors, lights and
+# a few props (their mechanisms, items and tapes arrive with the issues that
+# build them; the door layout and order are the content plan's). A row:
+# room name, outline width, outline y range, doors as
+# (id, hinge kind, destination) with the destination a port number, "FP"
+# for the first-person portal, None for a sealed door, or "room#door".
+GROWN_ROOMS = [
+    # The triangle factory.
+    ("room_factory1_a0", 40, (0, 30), [(0, "SWING_LEFT_IN", 0), (1, "SWING_RIGHT_IN", "room_factory1_b1#0")]),
+    ("room_factory1_b1", 40, (0, 30), [(0, "SWING_LEFT_IN", "room_factory1_a0#1"),
+                                       (1, "SWING_RIGHT_IN", "room_factory1_b2#0"), (2, "SWING_LEFT_IN", 1)]),
+    ("room_factory1_b2", 40, (0, 30), [(0, "SWING_LEFT_IN", "room_factory1_b1#1"),
+                                       (1, "SWING_RIGHT_IN", "room_factory1_c0#0")]),
+    ("room_factory1_c0", 60, (0, 30), [(0, "SWING_LEFT_IN", "room_factory1_b2#1"), (1, "DUCT", "room_factory1_d0_b#0"),
+                                       (2, "SWING_RIGHT_IN", 2)]),
+    ("room_factory1_d0_b", 30, (0, 30), [(0, "DUCT", "room_factory1_c0#1")]),
+    # The hex factory.
+    ("room_factory2_a0", 40, (0, 30), [(0, "SWING_LEFT_IN", 0), (1, "SWING_RIGHT_IN", "room_factory2_a2#0")]),
+    ("room_factory2_a2", 70, (0, 30), [(0, "SWING_LEFT_IN", "room_factory2_a0#1"),
+                                       (1, "SWING_RIGHT_IN", "room_factory2_a6#0"), (2, "HINGE_NONE", None),
+                                       (3, "SWING_LEFT_IN", "room_factory2_b3#0"), (4, "HINGE_NONE", None)]),
+    ("room_factory2_a6", 45, (0, 30), [(0, "SWING_LEFT_IN", "room_factory2_a2#1"),
+                                       (1, "SWING_RIGHT_OUT", "room_factory2_e2_b#1"), (2, "SWING_LEFT_IN", 1)]),
+    ("room_factory2_b3", 40, (0, 30), [(0, "SWING_LEFT_IN", "room_factory2_a2#3"),
+                                       (1, "SWING_RIGHT_IN", "room_factory2_c3#0")]),
+    ("room_factory2_c3", 50, (0, 30), [(0, "SWING_LEFT_IN", "room_factory2_b3#1"),
+                                       (1, "SWING_RIGHT_IN", "room_factory2_d2#0"),
+                                       (2, "SWING_LEFT_IN", "room_factory2_e2_b#0")]),
+    ("room_factory2_d2", 40, (0, 30), [(0, "SWING_LEFT_IN", "room_factory2_c3#1"), (1, "HEAVY_RIGHT", 99)]),
+    ("room_factory2_e2_b", 30, (0, 30), [(0, "SWING_LEFT_IN", "room_factory2_c3#2"),
+                                         (1, "SWING_LEFT_OUT", "room_factory2_a6#1")]),
+    # The cylinder factory.
+    ("room_factory3_a2", 40, (0, 30), [(0, "SWING_LEFT_IN", 0), (1, "SWING_RIGHT_IN", "room_factory3_b3#0")]),
+    ("room_factory3_b3", 40, (0, 30), [(0, "SWING_LEFT_IN", "room_factory3_a2#1"),
+                                       (1, "SWING_RIGHT_IN", "room_factory3_c2#0")]),
+    ("room_factory3_c2", 50, (0, 30), [(0, "SWING_LEFT_IN", "room_factory3_b3#1"),
+                                       (1, "SWING_RIGHT_IN", "room_factory3_d3#0"), (2, "SEWER", "room_factory3_d2_b#0"),
+                                       (3, "ROLLDOWN", 1)]),
+    ("room_factory3_d3", 40, (0, 30), [(0, "SWING_LEFT_IN", "room_factory3_c2#1"),
+                                       (1, "SWING_RIGHT_IN", "room_factory3_e4#0")]),
+    ("room_factory3_e4", 40, (0, 30), [(0, "SWING_LEFT_IN", "room_factory3_d3#1"), (1, "SWING_RIGHT_IN", 99)]),
+    ("room_factory3_d2_b", 30, (0, 30), [(0, "SEWER", "room_factory3_c2#2")]),
+    # The spiral factory.
+    ("room_factory4_a0", 40, (25, 55), [(0, "SWING_LEFT_IN", 0), (1, "SWING_SPLIT", 2),
+                                        (2, "SWING_RIGHT_IN", "room_factory4_a1#0")]),
+    ("room_factory4_a1", 40, (5, 35), [(0, "SWING_LEFT_IN", "room_factory4_a0#2"),
+                                       (1, "SWING_RIGHT_IN", "room_factory4_b0#2"),
+                                       (2, "SWING_LEFT_IN", "room_factory4_a2#0")]),
+    ("room_factory4_a2", 40, (45, 75), [(0, "SWING_LEFT_IN", "room_factory4_a1#2"),
+                                        (1, "ELEVATOR", "room_factory4_b0#0")]),
+    ("room_factory4_b0", 40, (0, 30), [(0, "ELEVATOR", "room_factory4_a2#1"),
+                                       (1, "SWING_RIGHT_IN", "room_factory4_b1#0"),
+                                       (2, "SWING_LEFT_IN", "room_factory4_a1#1"), (3, "SWING_RIGHT_IN", 1)]),
+    ("room_factory4_b1", 40, (20, 50), [(0, "SWING_LEFT_IN", "room_factory4_b0#1"),
+                                        (1, "SWING_RIGHT_IN", "room_factory4_b2#0"), (2, "SLIDE_SPLIT", 4)]),
+    ("room_factory4_b2", 40, (20, 50), [(0, "SWING_LEFT_IN", "room_factory4_b1#1"),
+                                        (1, "ELEVATOR", "room_factory4_c0#0")]),
+    ("room_factory4_c0", 40, (15, 45), [(0, "ELEVATOR", "room_factory4_b2#1"), (1, "ELEVATOR", "room_factory4_d0#0"),
+                                        (2, "HEAVY_LEFT", 3)]),
+    ("room_factory4_d0", 40, (0, 30), [(0, "ELEVATOR", "room_factory4_c0#1"), (1, "HEAVY_RIGHT", "FP")]),
+]
+
+
+def grown_room(width, y_range, doors):
+    """Doors evenly along the floor, an ambient light, one point light over
+    the middle and a crate between the doors."""
+    y0, y1 = y_range
+    records = []
+    for i, (door_id, kind, to) in enumerate(doors):
+        x = -width * (i + 1) / (len(doors) + 1)
+        keys = {}
+        if isinstance(to, int):
+            keys["destinationPort"] = to
+        elif to == "FP":
+            keys["portalToFirstPerson"] = True
+        elif to:
+            name, target = to.split("#")
+            keys.update(to_room(name, int(target)))
+        records.append(door(door_id, round(x, 2), -y1, kind, **keys))
+    middle = -width / 2
+    return room(box(0, width, y0, y1), records,
+                [prop("cube", [round(middle + width / (2 * (len(doors) + 1)), 2), -y1, -2], [2, 2, 2], [110, 105, 95])],
+                [ambient(0.45), point(0, [middle, -y1 + 20, 22], 35, 1.0)], separate_floor=True)
+
+
+ROOMS.update({name: grown_room(width, y_range, doors) for name, width, y_range, doors in GROWN_ROOMS})
+
+
 def main():
     TEXTURE_DIR.mkdir(parents=True, exist_ok=True)
     for name, make in TEXTURES.items():

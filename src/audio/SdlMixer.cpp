@@ -1,6 +1,7 @@
 #include "audio/SdlMixer.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "audio/AudioManager.h"
 
@@ -9,6 +10,11 @@ namespace {
 // SDL_mixer takes a plain function, called on its audio thread, so the
 // manager it reports to is kept where that function can read it safely.
 std::atomic<AudioManager*> channelFinishedTarget{nullptr};
+
+// The mixer's decoders keep state of their own that is not safe to share:
+// a sound read on the main thread while the music worker opens a track
+// frees the same buffer twice. One read at a time.
+std::mutex decodeMutex;
 
 void SDLCALL ForwardChannelFinished(int channel) {
     if (AudioManager* manager = channelFinishedTarget.load()) manager->OnChannelFinished(channel);
@@ -23,6 +29,7 @@ SdlMixer* SdlMixer::GetInstance() {
 
 Mix_Chunk* SdlMixer::LoadChunk(const std::string& path) {
     // The mixer closes the file, also when it cannot decode it.
+    std::lock_guard<std::mutex> lock(decodeMutex);
     return Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
 }
 
@@ -49,7 +56,11 @@ void SdlMixer::SetChannelFinished(AudioManager* manager) {
 }
 
 Mix_Music* SdlMixer::LoadMusic(const std::string& path) {
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    Mix_Music* music = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(decodeMutex);
+        music = Mix_LoadMUS(path.c_str());
+    }
     // Called on the music worker, a thread SDL did not start: the error text
     // a failed load leaves in its thread-local storage would outlive it.
     SDL_TLSCleanup();

@@ -282,6 +282,14 @@ void Factory::LoadObjects() {
     for (Port* port : ports) holder->AddChild(port, 0);
 }
 
+void Factory::ForgetExterior() {
+    exteriorHandedOver = true;
+    root = nullptr;
+    ports.clear();
+    lights.clear();
+    emitters.clear();
+}
+
 void Factory::SetNavigationState(RoomHost* state) {
     for (Room* room : rooms)
         if (room) room->navigationState = state;

@@ -20,6 +20,8 @@ struct FactoryNormal {
     float y = 0.0f;
     float z = 0.0f;
     bool first = false;
+    // The player has come out of a port on this side: the orbit may pass it.
+    bool unlocked = false;
 };
 
 // One factory level, read from "res/json/factories/" + name + ".json": its
@@ -51,6 +53,9 @@ public:
     // The caller has put the root (with the ports), the lights and the
     // emitters into a scene, which deletes them from now on.
     void HandOverExterior() { exteriorHandedOver = true; }
+    // The scene that held the exterior has deleted it: the root, ports,
+    // lights and emitters are forgotten, so nothing walks them again.
+    void ForgetExterior();
 
     std::vector<Room*> GetRooms() const { return rooms; }
     std::string& GetLabel() { return label; }

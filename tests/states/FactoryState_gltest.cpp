@@ -35,7 +35,7 @@ struct Shot {
 
 // Starts the game on the state with the square factory, waits for the
 // state, lets the view settle, takes a screenshot and ends the game.
-Shot RunAndShoot(const std::string& startState, const std::string& readyLine) {
+Shot RunAndShoot(const std::string& startState, const std::string& readyLine, useconds_t settle = 2500000) {
     Shot shot;
     TempDir dir;
     GameProcess::LinkContent(dir.Path());
@@ -45,7 +45,7 @@ Shot RunAndShoot(const std::string& startState, const std::string& readyLine) {
                                                   "\rRES_W 320\rRES_H 180");
     GameProcess game(dir.Path(), {"-log"});
     const bool ready = game.WaitForLog(readyLine, kStartTimeout);
-    if (ready) usleep(2500000);
+    if (ready) usleep(settle);
     const bool taken = ready && TakeScreenshot(game, dir.Path());
     game.Signal(SIGTERM);
     shot.run = game.Wait(kExitTimeout);
@@ -58,7 +58,8 @@ int Distance(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) + std::abs
 
 TEST(FactoryStateGlTest, TheExteriorShowsTheBuildingOnItsBackgroundColour) {
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
-    Shot shot = RunAndShoot("FactoryState", "New State set as current State in StateManager: FACTORY_STATE");
+    // After the first visit's 19-second intro, which ends on the free view.
+    Shot shot = RunAndShoot("FactoryState", "New State set as current State in StateManager: FACTORY_STATE", 22000000);
     ASSERT_FALSE(shot.run.timedOut);
     EXPECT_EQ(shot.run.exitCode, 0);
     EXPECT_NE(shot.run.log.find("FactoryState created."), std::string::npos) << shot.run.log;
@@ -67,14 +68,15 @@ TEST(FactoryStateGlTest, TheExteriorShowsTheBuildingOnItsBackgroundColour) {
     ASSERT_NE(shot.picture, nullptr) << shot.run.log;
     SDL_Surface* p = shot.picture;
     // The file's "backgroundColor" [150, 190, 222], as the chain's colour
-    // balance brightens it, evenly at the corners; the building, 300 of the
-    // view's 1280 units wide, in the middle.
+    // balance brightens it, evenly left and right of the building (the
+    // overlay darkens the corners); the building, 300 of the view's 1280
+    // units wide, in the middle.
     const Rgb sky{150, 190, 222};
-    const Rgb corner = PixelAt(p, 4, 4);
-    EXPECT_GT(corner.b, corner.r + 60);
-    for (const auto& [x, y] : {std::pair<int, int>{4, 4}, {p->w - 5, 4}, {4, p->h - 5}, {p->w - 5, p->h - 5}}) {
+    const Rgb side = PixelAt(p, p->w / 8, p->h / 2);
+    EXPECT_GT(side.b, side.r + 60);
+    for (const auto& [x, y] : {std::pair<int, int>{p->w / 8, p->h / 2}, {p->w * 7 / 8, p->h / 2}}) {
         EXPECT_LE(Distance(PixelAt(p, x, y), sky), 72) << x << "," << y;
-        EXPECT_LE(Distance(PixelAt(p, x, y), corner), 10) << x << "," << y;
+        EXPECT_LE(Distance(PixelAt(p, x, y), side), 10) << x << "," << y;
     }
     int building = 0, samples = 0;
     for (int y = p->h / 2 - 15; y <= p->h / 2 + 15; y += 3)
@@ -146,7 +148,8 @@ TEST(FactoryStateGlTest, OutThroughTheDoorAPortLedToThePlayerCanTakeAPortAgain) 
     const std::string window = WindowOf(game);
     ASSERT_FALSE(window.empty());
     const auto sky = [](const WindowImage& im) {
-        for (const auto& [x, y] : {std::pair<int, int>{4, 4}, {im.width - 5, 4}, {4, im.height - 5}})
+        for (const auto& [x, y] : {std::pair<int, int>{im.width / 8, im.height / 2}, {im.width * 7 / 8, im.height / 2},
+                                   {im.width / 2, im.height / 8}})
             if (im.At(x, y)[2] < im.At(x, y)[0] + 60) return false;
         return true;
     };
@@ -170,6 +173,7 @@ TEST(FactoryStateGlTest, OutThroughTheDoorAPortLedToThePlayerCanTakeAPortAgain) 
     };
 
     ASSERT_TRUE(WaitForPicture(game, kWidth, 60.0, sky));
+    usleep(20000000);  // ports take the pointer once the first visit's intro is over
     ASSERT_TRUE(takePort(1)) << game.ReadLog();
     ASSERT_TRUE(WaitForPicture(game, kWidth, 30.0, room));
     usleep(2500000);  // the view settles on the door

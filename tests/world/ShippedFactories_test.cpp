@@ -140,7 +140,10 @@ TEST_F(ShippedFactoriesTest, AClickedPortLeadsIntoItsRoomAndBackOutThroughItsHat
     StateManager stack;
     auto* exterior = new FactoryState(-1, "squareFactory", 0);
     stack.PushState(exterior);
-    stack.Update(0.01f);
+    // The fade in, then a first visit's intro: no port takes the pointer
+    // before both are over.
+    for (int i = 0; i < 120; ++i) stack.Update(0.01f);
+    Advance(19.5f);
     Factory* factory = exterior->GetFactory();
     ASSERT_EQ(factory->GetPorts().size(), 3u);
     Port* port = factory->GetPorts()[0];
@@ -198,7 +201,10 @@ TEST_F(ShippedFactoriesTest, WhicheverDoorLeadsOutTheViewIsFreeAndAPortCanBeEnte
     StateManager stack;
     auto* exterior = new FactoryState(-1, "squareFactory", 0);
     stack.PushState(exterior);
-    stack.Update(0.01f);
+    // The fade in, then a first visit's intro: no port takes the pointer
+    // before both are over.
+    for (int i = 0; i < 120; ++i) stack.Update(0.01f);
+    Advance(19.5f);
     Factory* factory = exterior->GetFactory();
     const float freeZoom = *exterior->GetScene()->camera3D.GetZoomPtr();
     const std::vector<Room*> rooms = factory->GetRooms();

@@ -1,0 +1,21 @@
+#include "world/VehicleClick.h"
+
+#include "app/AppGlobals.h"
+#include "app/InputBindings.h"
+#include "app/InputState.h"
+#include "hosts/ExteriorHost.h"
+#include "scene/Entity3D.h"
+#include "scene/SceneManager.h"
+#include "world/PartHelpers.h"
+
+void VehicleClick::Update(Entity3D& vehicle, ExteriorHost* owner, bool departure) {
+    if (!owner || !vehicle.scene || !vehicle.visible || owner->IsCinematicRunning()) return;
+    if (!vehicle.scene->IsPicked(vehicle.pickingColor)) return;
+    if (InputState::GetInstance()->inputMode == 0) CursorRequest = CURSOR_HAND;
+    if (!IsInteractionActive(Interaction::PORT_INTERACT)) return;
+    ConsumeClick();
+    if (departure)
+        owner->StartVehicleDeparture();
+    else
+        owner->StartVehicleReturn();
+}

@@ -1,0 +1,157 @@
+// The end of a factory in the real binary, as a player reaches it: from the
+// square factory's exterior in through its last port, out through the exit
+// door, the outro's long flight and the hub at its end; and every other
+// factory's exterior starting and showing its building.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "support/GameProcess.h"
+#include "support/GameScreenshot.h"
+#include "support/PrivateDisplay.h"
+#include "support/TempDir.h"
+#include "support/WindowGrab.h"
+#include "support/Xdotool.h"
+
+namespace {
+
+const double kStartTimeout = 120.0;
+const double kExitTimeout = 60.0;
+const int kWidth = 640, kHeight = 360;
+
+void StartIn(TempDir& dir, const std::string& factory, const std::string& save) {
+    GameProcess::LinkContent(dir.Path());
+    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
+    WriteWholeFile(dir.File("user/settings"), "START_STATE FactoryState\rSTART_FACTORY " + factory + "\rRES_W " +
+                                                  std::to_string(kWidth) + "\rRES_H " + std::to_string(kHeight));
+    if (!save.empty()) WriteWholeFile(dir.File("user/save"), save);
+}
+
+bool Grab(const GameProcess& game, WindowImage& image) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (GrabWindowOf(game.Pid(), image) && image.width == kWidth) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+double Brightness(const WindowImage& im) {
+    double sum = 0.0;
+    for (const auto& p : im.rgb) sum += p[0] + p[1] + p[2];
+    return im.rgb.empty() ? 0.0 : sum / (3.0 * static_cast<double>(im.rgb.size()));
+}
+
+// Pixels across the middle band that stand out from the background colour
+// of the factory's file: its building and whatever stands before it.
+int Standing(const WindowImage& im, const std::array<int, 3>& background) {
+    int count = 0;
+    for (int y = im.height / 2 - 20; y <= im.height / 2 + 20; y += 4)
+        for (int x = im.width / 4; x < im.width * 3 / 4; x += 4) {
+            const auto p = im.At(x, y);
+            count += std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) +
+                         std::abs(p[2] - background[2]) > 60;
+        }
+    return count;
+}
+
+bool WaitForLogLine(GameProcess& game, const std::string& line, double seconds) {
+    return game.WaitForLog(line, seconds);
+}
+
+TEST(FactoryStateEndToEnd, TheLastPortsExitPlaysTheOutroAndLeadsToTheHub) {
+    ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
+    TempDir dir;
+    // Only the third side is open: the view holds on port 2.
+    StartIn(dir, "squareFactory", "FACTORY0_NORMAL_2_UNLOCKED true");
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: FACTORY_STATE", kStartTimeout))
+        << game.ReadLog();
+    const std::string window = WindowOf(game);
+    ASSERT_FALSE(window.empty());
+    usleep(22000000);  // the camera sinks onto the building for 19 s
+
+    WindowImage after;
+    ASSERT_TRUE(Grab(game, after));
+    EXPECT_GT(Standing(after, {150, 190, 222}), 40) << "the building, not the background, after the intro";
+
+    // Port 2 under the centre of the view, 30 pixels below it.
+    const std::string entered = "RoomNavigationState created.";
+    for (int attempt = 0; attempt < 6 && game.ReadLog().find(entered) == std::string::npos; ++attempt) {
+        ClickInWindow(window, kWidth / 2, kHeight / 2 + 30);
+        game.WaitForLog(entered, 8.0);
+    }
+    ASSERT_NE(game.ReadLog().find(entered), std::string::npos) << game.ReadLog();
+    usleep(5000000);  // into room_factory0_c3, the view resting on its exit door
+
+    // The exit door faces the camera, open, its heavy leaf swung back right
+    // of the doorway: a click on the leaf shuts it, a click on the shut door
+    // opens it and passes (again, should a slow frame miss one).
+    for (int attempt = 0; attempt < 5 && game.ReadLog().find("Starting outro...") == std::string::npos; ++attempt) {
+        ClickInWindow(window, 372, 170);
+        usleep(2000000);
+        ClickInWindow(window, kWidth / 2, 170);
+        game.WaitForLog("Starting outro...", 8.0);
+    }
+    ASSERT_TRUE(game.WaitForLog("Starting outro...", 1.0)) << game.ReadLog();
+    ASSERT_TRUE(game.WaitForLog("Scrubbing inventory...", 5.0)) << game.ReadLog();
+    ASSERT_TRUE(game.WaitForLog("Finished initializing outro.", 5.0)) << game.ReadLog();
+    const auto outroStart = std::chrono::steady_clock::now();
+
+    // Near the chain's end the brightness has gone down.
+    std::this_thread::sleep_until(outroStart + std::chrono::seconds(23));
+    WindowImage late;
+    ASSERT_TRUE(Grab(game, late));
+    EXPECT_LT(Brightness(late), Brightness(after) - 20.0) << Brightness(late) << " vs " << Brightness(after);
+
+    EXPECT_TRUE(WaitForLogLine(game, "BetweenState created.", 40.0)) << game.ReadLog();
+    const std::string save = ReadWholeFile(dir.File("user/save"));
+    EXPECT_NE(save.find("FACTORY0_FINISHED true"), std::string::npos) << save;
+    EXPECT_NE(save.find("INVENTORY_GEMS 0"), std::string::npos) << save;
+
+    game.Signal(SIGTERM);
+    const GameRun run = game.Wait(kExitTimeout);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(FactoryStateEndToEnd, EveryOtherFactoryStartsAndShowsItsBuilding) {
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
+    const struct {
+        const char* factory;
+        std::array<int, 3> background;
+    } rows[] = {{"triangleFactory", {214, 178, 140}}, {"hexFactory", {196, 226, 170}},
+                {"cylinderFactory", {230, 206, 120}}, {"spiralFactory", {40, 36, 52}}};
+    for (const auto& row : rows) {
+        const char* factory = row.factory;
+        SCOPED_TRACE(factory);
+        TempDir dir;
+        StartIn(dir, factory, "");
+        GameProcess game(dir.Path(), {"-log"});
+        ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: FACTORY_STATE", kStartTimeout))
+            << game.ReadLog();
+        usleep(18000000);  // past the intro, which is 15 s at most here
+        WindowImage image;
+        ASSERT_TRUE(Grab(game, image));
+        EXPECT_GT(Standing(image, row.background), 40) << "not all background";
+        game.Signal(SIGTERM);
+        const GameRun run = game.Wait(kExitTimeout);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(run.log.find("FactoryState created."), std::string::npos);
+        EXPECT_NE(run.log.find("Finished creating FactoryState."), std::string::npos);
+        EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
+    }
+}
+
+}  // namespace
