@@ -19,6 +19,7 @@
 #include "world/DecorativeRecords.h"
 #include "world/EngineRecords.h"
 #include "world/EntityProperties.h"
+#include "world/HomeRecords.h"
 #include "world/ItemRecords.h"
 
 namespace {
@@ -191,6 +192,7 @@ void EnsureEngineRecords() {
     RegisterEngineRecords();
     RegisterDecorativeRecords();
     RegisterItemRecords();
+    RegisterHomeRecords();
 }
 
 }  // namespace
