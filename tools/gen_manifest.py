@@ -14,7 +14,7 @@ import json
 from pathlib import Path
 
 # Sections in the order they appear in the file.
-SECTIONS = ["GLOBAL", "SQUAREFACTORY", "HEXFACTORY", "SPIRALFACTORY", "FIRSTPERSON"]
+SECTIONS = ["GLOBAL", "SQUAREFACTORY", "HEXFACTORY", "SPIRALFACTORY", "FIRSTPERSON", "BETWEEN"]
 
 # (kind, name, file, sections)
 RESOURCES = [
@@ -134,7 +134,7 @@ RESOURCES = [
     ("texture", "factory_square_texture", "res/textures/factory_square_texture.png", ["SQUAREFACTORY"]),
     # Factory sections; the rest of their content comes with the levels.
     ("model", "hexRing", "res/models/hexRing.obj", ["HEXFACTORY"]),
-    ("model", "rockChunk0", "res/models/rockChunk0.obj", ["HEXFACTORY"]),
+    ("model", "rockChunk0", "res/models/rockChunk0.obj", ["HEXFACTORY", "BETWEEN"]),
     ("model", "spiral_debris", "res/models/spiral_debris.obj", ["SPIRALFACTORY"]),
     # Collision outlines of the first-person area; the spiral factory's
     # section carries all of it.
@@ -175,6 +175,22 @@ RESOURCES = [
     ("texture", "options_icon", "res/textures/options_icon.png", ["GLOBAL"]),
     ("texture", "resolution_frame", "res/textures/resolution_frame.png", ["GLOBAL"]),
     ("texture", "resolution_pick_frame", "res/textures/resolution_pick_frame.png", ["GLOBAL"]),
+]
+
+# The home room between factories; outlines share their model's file.
+RESOURCES += [
+    *[("model", name, f"res/models/{name}.obj", ["BETWEEN"])
+      for name in ("home_shell", "home_radio", "radio_lightA", "radio_lightB", "lens_holder", "laser", "laserbeam",
+                   "home_lightbulbholder", "home_lensslidebase", "home_lensslide", "home_lensslidebolt",
+                   "home_lightswitch", "home_lightswitch_switch", "home_lightcone")],
+    ("model", "home_radio_outline", "res/models/home_radio.obj", ["BETWEEN"]),
+    ("model", "lens_holder_outline", "res/models/lens_holder.obj", ["BETWEEN"]),
+    ("model", "laser_outline", "res/models/laser.obj", ["BETWEEN"]),
+    *[("texture", name, f"res/textures/{name}.png", ["BETWEEN"])
+      for name in ("home_shell_texture", "radio_texture", "lens_holder_texture", "laser_texture",
+                   "laser_gloss_texture")],
+    ("texture", "lock_closed_texture", "res/textures/lock_closed_texture.png", ["GLOBAL"]),
+    ("texture", "wallSwitch_texture", "res/textures/wallSwitch_texture.png", ["GLOBAL"]),
 ]
 
 # The world map and the revisit screen's and factory picker's icons.

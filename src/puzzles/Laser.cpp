@@ -46,6 +46,9 @@ Laser::Laser(const Color& colour) : beamColor(colour) {
     beam->breathingMultiplier = 0.1f;
     beam->breathingSpeed = 10.0f;
     beam->SetVisible(false);
+    // Its model is a unit long; stretched, it reaches far past the sphere
+    // the culling would test.
+    beam->useFrustumCulling = false;
     AddChild(beam);
 
     looper = AudioManager::CreateLooper("interior/laser", false, kHumVolume, 0.0f);
