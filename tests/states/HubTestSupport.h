@@ -25,8 +25,8 @@
 #include "ui/StateManager.h"
 #include "world/DoorTestSupport.h"
 
-// res/ of links to the shipped entries, with json/ a folder of its own so
-// that home.json can be written.
+// res/ of links to the shipped entries, with json/ and json/vo_sequences/
+// folders of their own so that home.json and the sequences can be written.
 struct HubResources {
     HubResources() {
         namespace fs = std::filesystem;
@@ -35,8 +35,11 @@ struct HubResources {
         fs::create_directories(res / "json");
         for (const auto& entry : fs::directory_iterator(shipped))
             if (entry.path().filename() != "json") fs::create_directory_symlink(entry.path(), res / entry.path().filename());
+        fs::create_directories(res / "json" / "vo_sequences");
+        for (const auto& entry : fs::directory_iterator(shipped / "json" / "vo_sequences"))
+            fs::create_symlink(entry.path(), res / "json" / "vo_sequences" / entry.path().filename());
         for (const auto& entry : fs::directory_iterator(shipped / "json"))
-            if (entry.path().filename() != "home.json") {
+            if (entry.path().filename() != "home.json" && entry.path().filename() != "vo_sequences") {
                 if (entry.is_directory())
                     fs::create_directory_symlink(entry.path(), res / "json" / entry.path().filename());
                 else
@@ -45,6 +48,13 @@ struct HubResources {
         fs::copy_file(shipped / "json" / "home.json", res / "json" / "home.json");
     }
     void WriteHome(const std::string& text) const { WriteWholeFile(dir.File("res/json/home.json"), text); }
+    // Replaces a voice-over sequence ("sequence01" ..) with the text, or
+    // removes it when the text is empty.
+    void WriteSequence(const std::string& name, const std::string& text) const {
+        const std::string path = dir.File("res/json/vo_sequences/" + name + ".json");
+        std::filesystem::remove(path);
+        if (!text.empty()) WriteWholeFile(path, text);
+    }
     TempDir dir;
 };
 
