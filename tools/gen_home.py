@@ -25,8 +25,8 @@ BEAM = 7.8
 # beams: each visit its own laser's, and the second visit the third laser's
 # too. Each lens holder stands out past its laser where its visit's camera
 # sees it, clear of every place the hub puts the radio.
-LASER_ANGLES = [240, 90, 45, 135]
-HOLDERS = [(-5.25, -9.0933), (0.0, 10.5), (3.1058, 11.5911), (-9.3557, 1.6497)]
+LASER_ANGLES = [240, 0, 45, 135]
+HOLDERS = [(-5.25, -9.0933), (12.0, 3.0), (3.1058, 11.5911), (-9.3557, 1.6497)]
 COLOURS = [[255, 60, 50], [60, 255, 90], [70, 120, 255], [255, 220, 60]]
 
 

@@ -613,10 +613,12 @@ def radio_lamp(z):
 
 def lens_holder():
     """A square frame around the seated lens (its centre 0.25 below the
-    holder and 0.15 behind), standing on a foot that reaches 2.1 down."""
+    holder and 0.15 behind), backed by a plate on its +z side so that the
+    middle of the socket picks it too, standing on a foot that reaches 2.1
+    down."""
     cy, cz = -0.25, -0.15
     o, i = 1.7, 1.4
-    return boxes(((-1.2, -2.1, -0.8), (1.2, -1.9, 0.5)),
+    return boxes(((-1.2, -2.1, -0.8), (1.2, -1.9, 0.5)), ((-i, cy - i, cz + 0.3), (i, cy + i, cz + 0.38)),
                  ((-o, cy - o, cz - 0.2), (o, cy - i, cz + 0.2)), ((-o, cy + i, cz - 0.2), (o, cy + o, cz + 0.2)),
                  ((-o, cy - i, cz - 0.2), (-i, cy + i, cz + 0.2)), ((i, cy - i, cz - 0.2), (o, cy + i, cz + 0.2)))
 
