@@ -11,6 +11,8 @@
 #include "puzzles/HomeRadio.h"
 #include "puzzles/Laser.h"
 #include "puzzles/LensHolder.h"
+#include "scene/CubemapProbe.h"
+#include "scene/ParticleEmitter.h"
 #include "scene/SceneManager.h"
 #include "states/HubTestSupport.h"
 #include "ui/AudioSequencer.h"
@@ -186,6 +188,40 @@ TEST_F(HubInputTest, AShortOrMissingSequenceOpensThePromptWhenItEnds) {
         SetClick(false);
         EXPECT_TRUE(hub->IsLeaving());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Flat objects go to the 2D layer, every other object to the 3D one; probe
+// id 0 links to nothing, any other id to the first probe of that id; a
+// streaming emitter arrives already full.
+TEST_F(HubInputTest, TheHomeFilesLayersProbesAndEmittersAreAppliedInOrder) {
+    resources.WriteHome(R"({"bgColor": [1, 2, 3], "music": "MUSIC_MENU_WARP1",
+        "emitters": [{"name": "dust", "position": [0, 40, 0], "stream": true}],
+        "objects": [{"name": "HOMERADIO"}, {"name": "ENTITY2D"}, {"name": "CUBEMAP_PROBE", "id": 0},
+                    {"name": "CUBEMAP_PROBE", "id": 4}, {"name": "CUBEMAP_PROBE", "id": 4},
+                    {"name": "ENTITY3D", "cubemapProbeID": 0}, {"name": "ENTITY3D", "cubemapProbeID": 4}],
+        "lights": [{"type": "AMBIENT_LIGHT", "intensity": 0.3, "color": [255, 255, 255]}]})");
+    BetweenState* hub = Open(0, false);
+    SceneManager* scene = hub->GetScene();
+    std::vector<Entity3D*> plain, probes;
+    for (Entity3D* e : scene->entities3D) {
+        if (e->GetTypeName() == "ENTITY3D") plain.push_back(e);
+        if (e->GetTypeName() == "CUBEMAP_PROBE") probes.push_back(e);
+        EXPECT_NE(e->GetTypeName(), "ENTITY2D");
+    }
+    bool flat = false;
+    for (Entity* e : scene->entities2D) flat = flat || e->GetTypeName() == "ENTITY2D";
+    EXPECT_TRUE(flat);
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(probes.size(), 3u);
+    EXPECT_EQ(plain[0]->cubemapProbe, nullptr);
+    EXPECT_EQ(plain[1]->cubemapProbe, probes[1]);
+    ASSERT_FALSE(scene->particleEmitters.empty());
+    EXPECT_TRUE(scene->particleEmitters.front()->emitting);
+    EXPECT_FALSE(scene->particleEmitters.front()->children.empty());
 }
 
 }  // namespace
