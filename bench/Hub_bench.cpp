@@ -2,6 +2,9 @@
 // the shipped home scene, the radio playing and all four lasers on, beside
 // SceneManager::Update of that same scene alone, interleaved in one run.
 // The aim: the hub adds at most a tenth to its scene's update.
+// A control times the scene against itself the same way: on this machine
+// the interleaving alone gives the first side a ratio above 1, so the hub's
+// own share is its ratio over the control's.
 // Run it in a Release build; on a shared machine compare the cpu_ratio.
 #include <benchmark/benchmark.h>
 
@@ -29,7 +32,8 @@ namespace {
 const float kDt = 1.0f / 60.0f;
 double g_hubClock = 1.0e9;
 
-void HubUpdateAgainstItsSceneAlone(benchmark::State& state) {
+// sceneTwice: both sides update the scene alone (the control).
+void RunHubSides(benchmark::State& state, bool sceneTwice) {
     BenchGameWindow window;
     if (!window.ok || !EnterRepositoryRoot() || TTF_Init() != 0) {
         state.SkipWithError("no GL window, content or fonts");
@@ -67,7 +71,12 @@ void HubUpdateAgainstItsSceneAlone(benchmark::State& state) {
             return;
         }
         SceneManager* scene = hub->GetScene();
-        const auto hubFrame = [&] { hub->Update(kDt); };
+        const auto hubFrame = [&] {
+            if (sceneTwice)
+                scene->Update(kDt);
+            else
+                hub->Update(kDt);
+        };
         const auto sceneFrame = [&] { scene->Update(kDt); };
         // Each side first in every other frame, so neither inherits a
         // warmer start.
@@ -100,6 +109,10 @@ void HubUpdateAgainstItsSceneAlone(benchmark::State& state) {
     TTF_Quit();
 }
 
+void HubUpdateAgainstItsSceneAlone(benchmark::State& state) { RunHubSides(state, false); }
+void HubSceneAgainstItselfControl(benchmark::State& state) { RunHubSides(state, true); }
+
 BENCHMARK(HubUpdateAgainstItsSceneAlone)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(HubSceneAgainstItselfControl)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
