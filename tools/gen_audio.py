@@ -466,6 +466,32 @@ AMBIENT_SOUNDS = [
     ("ambient/bigFan", big_fan),
 ]
 
+def laser_hum(seconds=2.0):
+    """A laser's steady hum: a low buzz with a faint shimmer, a whole number
+    of cycles long, so it loops without a click."""
+    buf = silence(seconds)
+    mix_into(buf, 0, [math.sin(2 * math.pi * 110.0 * i / RATE) * 0.6 +
+                      math.sin(2 * math.pi * 220.0 * i / RATE) * 0.25 +
+                      math.sin(2 * math.pi * 1760.0 * i / RATE) * 0.05 * (1 + math.sin(2 * math.pi * 3.0 * i / RATE))
+                      for i in range(len(buf))])
+    return normalized(buf, 0.5)
+
+
+def lock_activate():
+    """A socket takes an item: a metal click and a short rising chime."""
+    buf = silence(0.8)
+    mix_into(buf, 0, noise_burst(0.06, 611, 0.01, 0.8), 0.7)
+    mix_into(buf, int(0.05 * RATE), tone(note(7), 0.5, 0.005, 0.15, ((1, 1.0), (3, 0.2))), 0.5)
+    mix_into(buf, int(0.15 * RATE), tone(note(14), 0.6, 0.005, 0.2, ((1, 1.0), (2, 0.1))), 0.4)
+    return normalized(buf, 0.6)
+
+
+HOME_SOUNDS = [
+    ("interior/laser", laser_hum),
+    ("interior/lock_activate", lock_activate),
+]
+
+
 SOUNDS = [
     # name below res/audio/sound/, synthesizer
     ("ui/button_hover", button_hover),
@@ -475,7 +501,7 @@ SOUNDS = [
     ("interior/tape_find", tape_find),
     ("tape/gem_find", gem_find),
     ("tape/gem_collect", gem_collect),
-] + DOOR_SOUNDS + VOICE_SOUNDS + DECK_SOUNDS + AMBIENT_SOUNDS
+] + DOOR_SOUNDS + VOICE_SOUNDS + DECK_SOUNDS + AMBIENT_SOUNDS + HOME_SOUNDS
 
 _MENU_CACHE = {}
 

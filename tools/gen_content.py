@@ -33,6 +33,7 @@ def main():
     import gen_camera_paths
     import gen_emitters
     import gen_factories
+    import gen_home
     import gen_manifest
     import gen_map
     import gen_models
@@ -51,6 +52,7 @@ def main():
     gen_audio.main()
     gen_worlds.main()
     gen_factories.main()
+    gen_home.main()
     gen_voiceover.main()
 
 

@@ -146,6 +146,33 @@ EMITTERS = {
         "billboard": True,
         "fog": False,
     },
+    # Sparks where a laser's beam ends; the laser tints them from white to
+    # its beam's colour and streams them while it shines.
+    "laserEnd": {
+        "lifetime": 0.6,
+        "lifetimeRange": 0.3,
+        "range": [0.3, 0.3, 0.3],
+        "startScale": [0.15, 0.15, 0.15],
+        "startScaleRange": [0.05, 0.05, 0.05],
+        "endScale": [0.0, 0.0, 0.0],
+        "scaleTween": "Sine",
+        "scaleEase": "easeIn",
+        "colorTween": "Sine",
+        "colorEase": "easeOut",
+        "startVelocity": [0.0, 0.5, 0.0],
+        "startVelocityRange": [2.0, 2.0, 2.0],
+        "drag": [0.9, 0.9, 0.9],
+        "startColor": [1.0, 1.0, 1.0, 1.0],
+        "endColor": [1.0, 0.3, 0.3, 0.0],
+        "chanceOfParticle": 1.0,
+        "frequency": 0.04,
+        "burstCount": 6,
+        "model": "centeredCube",
+        "unlit": True,
+        "blend": 1,
+        "billboard": True,
+        "fog": False,
+    },
 }
 
 PATHS = {

@@ -141,7 +141,7 @@ RESOURCES = [
     ("model", "factory_spiral", "res/models/factory_spiral.obj", ["SPIRALFACTORY"]),
     ("model", "rect_cloud", "res/models/rect_cloud.obj", ["SQUAREFACTORY"]),
     ("model", "polyCloud", "res/models/polyCloud.obj", ["TRIANGLEFACTORY"]),
-    ("model", "rockChunk0", "res/models/rockChunk0.obj", ["HEXFACTORY"]),
+    ("model", "rockChunk0", "res/models/rockChunk0.obj", ["HEXFACTORY", "BETWEEN"]),
     ("model", "spiral_debris", "res/models/spiral_debris.obj", ["SPIRALFACTORY"]),
     # Collision outlines of the first-person area; the spiral factory's
     # section carries all of it.
@@ -183,6 +183,22 @@ RESOURCES = [
     ("texture", "options_icon", "res/textures/options_icon.png", ["GLOBAL"]),
     ("texture", "resolution_frame", "res/textures/resolution_frame.png", ["GLOBAL"]),
     ("texture", "resolution_pick_frame", "res/textures/resolution_pick_frame.png", ["GLOBAL"]),
+]
+
+# The home room between factories; outlines share their model's file.
+RESOURCES += [
+    *[("model", name, f"res/models/{name}.obj", ["BETWEEN"])
+      for name in ("home_shell", "home_radio", "radio_lightA", "radio_lightB", "lens_holder", "laser", "laserbeam",
+                   "home_lightbulbholder", "home_lensslidebase", "home_lensslide", "home_lensslidebolt",
+                   "home_lightswitch", "home_lightswitch_switch", "home_lightcone")],
+    ("model", "home_radio_outline", "res/models/home_radio.obj", ["BETWEEN"]),
+    ("model", "lens_holder_outline", "res/models/lens_holder.obj", ["BETWEEN"]),
+    ("model", "laser_outline", "res/models/laser.obj", ["BETWEEN"]),
+    *[("texture", name, f"res/textures/{name}.png", ["BETWEEN"])
+      for name in ("home_shell_texture", "radio_texture", "lens_holder_texture", "laser_texture",
+                   "laser_gloss_texture")],
+    ("texture", "lock_closed_texture", "res/textures/lock_closed_texture.png", ["GLOBAL"]),
+    ("texture", "wallSwitch_texture", "res/textures/wallSwitch_texture.png", ["GLOBAL"]),
 ]
 
 # The world map and the revisit screen's and factory picker's icons.

@@ -614,6 +614,78 @@ def deck_tray():
     return m
 
 
+# The home room. Its floor lies at y 36; the code stands the radio at
+# y 38.125, so the radio's table reaches down to the floor.
+HOME_FLOOR = 36.0
+
+
+def home_shell(radius=40.0, sides=12, height=40.0):
+    """A hall of twelve walls around the origin, seen from inside: the floor
+    faces up and every wall faces the middle. No ceiling: the dark above is
+    the background."""
+    m = Mesh()
+    y0, y1 = HOME_FLOOR, HOME_FLOOR + height
+    corners = [(radius * math.cos(2 * math.pi * k / sides), radius * math.sin(2 * math.pi * k / sides))
+               for k in range(sides)]
+    for k in range(sides):
+        (x0, z0), (x1, z1) = corners[k], corners[(k + 1) % sides]
+        m.triangle((0, y0, 0), (x1, y0, z1), (x0, y0, z0), (0.5, 0.5),
+                   (0.5 + x1 / radius * 4, 0.5 + z1 / radius * 4), (0.5 + x0 / radius * 4, 0.5 + z0 / radius * 4))
+        m.quad((x0, y0, z0), (x1, y0, z1), (x1, y1, z1), (x0, y1, z0), ((0, 0), (2, 0), (2, 2), (0, 2)))
+    return m
+
+
+def home_radio():
+    """A cabinet on a small table, its front facing +x, with room for the
+    two lamps on its top (the code's lamp lights stand 4.15 above it)."""
+    return boxes(((-1.4, -2.125, -2.5), (0.2, -1.9, 0.1)),
+                 ((-1.3, -1.9, -2.4), (-1.1, 0.0, -2.2)), ((-1.3, -1.9, -0.2), (-1.1, 0.0, 0.0)),
+                 ((-1.3, 0.0, -2.4), (0.1, 3.9, 0.0)), ((0.1, 1.0, -2.1), (0.2, 3.0, -0.3)))
+
+
+def radio_lamp(z):
+    return boxes(((-0.95, 3.9, z - 0.3), (-0.31, 4.5, z + 0.3)))
+
+
+def lens_holder():
+    """A square frame around the seated lens (its centre 0.25 below the
+    holder and 0.15 behind), backed by a plate on its +z side so that the
+    middle of the socket picks it too, standing on a foot that reaches 2.1
+    down."""
+    cy, cz = -0.25, -0.15
+    o, i = 1.7, 1.4
+    return boxes(((-1.2, -2.1, -0.8), (1.2, -1.9, 0.5)), ((-i, cy - i, cz + 0.3), (i, cy + i, cz + 0.38)),
+                 ((-o, cy - o, cz - 0.2), (o, cy - i, cz + 0.2)), ((-o, cy + i, cz - 0.2), (o, cy + o, cz + 0.2)),
+                 ((-o, cy - i, cz - 0.2), (-i, cy + i, cz + 0.2)), ((i, cy - i, cz - 0.2), (o, cy + i, cz + 0.2)))
+
+
+def laser():
+    """A column standing on its origin with its emitter head at 4.95,
+    pointing along +z."""
+    return boxes(((-0.5, 0.0, -0.5), (0.5, 4.5, 0.5)), ((-0.4, 4.5, -0.45), (0.4, 5.4, 0.7)))
+
+
+MODELS_HOME = {
+    "home_shell": home_shell,
+    "home_radio": home_radio,
+    "radio_lightA": lambda: radio_lamp(-0.791),
+    "radio_lightB": lambda: radio_lamp(-1.6),
+    "lens_holder": lens_holder,
+    "laser": laser,
+    # A unit length along +z; the laser stretches it to its beam's length.
+    "laserbeam": lambda: boxes(((-0.4, -0.4, 0.0), (0.4, 0.4, 1.0))),
+    "home_lightbulbholder": lambda: lathe([(0, 1.2), (0.9, 1.2), (0.7, 0.4), (0.5, 0.0), (0, 0.0)], 12),
+    "home_lensslidebase": lambda: boxes(((-1.0, 0.0, -1.0), (6.0, 0.6, 15.0))),
+    "home_lensslide": lambda: boxes(((0.5, 0.6, -0.5), (4.8, 1.6, 3.5)), ((2.0, 1.6, 1.0), (3.3, 4.4, 2.0))),
+    "home_lensslidebolt": lambda: lathe([(0, 0.5), (0.35, 0.5), (0.35, -0.2), (0, -0.2)], 6),
+    "home_lightswitch": lambda: boxes(((-0.6, -0.9, 0.0), (0.6, 0.9, 0.2))),
+    "home_lightswitch_switch": lambda: boxes(((-0.12, -0.5, 0.0), (0.12, 0.1, 0.3))),
+    # The cone of light under the lamp: its tip at the origin, widening
+    # down over the squeeze distance.
+    "home_lightcone": lambda: lathe([(0, 0.0), (0.4, 0.0), (6.0, -15.477), (0, -15.477)], 24),
+}
+
+
 MODELS_DECK = {
     "cassette": cassette,
     "deck_base": deck_base,
@@ -685,6 +757,7 @@ MODELS = {
     "wrench": wrench,
     # Tapes and the deck.
     **MODELS_DECK,
+    **MODELS_HOME,
 }
 
 

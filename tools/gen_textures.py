@@ -731,6 +731,17 @@ TEXTURES.update({
 })
 
 TEXTURES.update({
+    # The home room and its fixtures.
+    "home_shell_texture": lambda: panel_texture(128, (70, 72, 80), (50, 52, 58), 32),
+    "radio_texture": lambda: panel_texture(64, (120, 86, 60), (90, 62, 44), 16, True),
+    "lens_holder_texture": lambda: flat(8, (170, 175, 185)),
+    "laser_texture": lambda: panel_texture(64, (60, 64, 72), (200, 60, 50), 32),
+    "laser_gloss_texture": lambda: flat(8, (200, 200, 200)),
+    "lock_closed_texture": lambda: panel_texture(64, (150, 140, 120), (110, 100, 85), 16),
+    "wallSwitch_texture": lambda: panel_texture(64, (180, 180, 170), (140, 140, 130), 32),
+})
+
+TEXTURES.update({
     # The in-world prompts: keyboard and mouse, then the controller ("_xbone").
     "exit_tape_icon": lambda: mark(64, 64, space_bar()),
     "exit_tape_icon_xbone": lambda: mark(64, 64, pad_button("B")),

@@ -89,7 +89,7 @@ State* BuildFirstState(const std::string& s) {
     if (s == "FirstPersonState") return new FirstPersonState();
     if (s == "EndingState" || s == "FinalState") return new LoadingState("spiralFactory", StartCallback);
     if (s == "CreditsState") return new CreditsState();
-    if (s == "BetweenState") return new BetweenState(1, "spiralFactory", 0);
+    if (s == "BetweenState") return new BetweenState(1, "spiralFactory", false);
     if (s == "RevisitState") return new RevisitState();
     if (s == "NotifyRevisitState") return new NotifyRevisitState();
     return new SplashState();

@@ -190,7 +190,7 @@ const std::vector<ShaderLibrary::TableRow>& ShaderLibrary::Table() {
          "FadeRadius_DiffVal_SpecVal_EnvMap",
          {VERTEX_FROM_DISK, FRAGMENT_FROM_DISK, DIFFUSE_VALUE, SPECULAR_VALUE, AMBIENT_VALUE, LIT, FOG,
           ENVIRONMENT_MAP}},
-        {Squeeze, "Squeeze", {VERTEX_FROM_DISK, ALPHA_DISCARD_LIMIT}},
+        {Squeeze, "Squeeze", {VERTEX_FROM_DISK, DIFFUSE_VALUE, ALPHA_DISCARD_LIMIT}},
         {Displace2D, "Displace2D", {VERTEX_FROM_DISK, FRAGMENT_FROM_DISK, DIFFUSE_SAMPLER, DIFFUSE_VALUE}},
         {BlitBuffer, "BlitBuffer", {VERTEX_FROM_DISK, FRAGMENT_FROM_DISK, DIFFUSE_SAMPLER}},
     };

@@ -184,7 +184,7 @@ std::string RoomNavigationState::GetFactoryLabel() const { return factory ? fact
 
 void RoomNavigationState::OpenHub(unsigned hubIndex) {
     StateManager& manager = owner ? *owner : AppStateManager;
-    manager.PushState(new BetweenState(hubIndex, "", 1));
+    manager.PushState(new BetweenState(hubIndex, "", true));
 }
 
 void RoomNavigationState::OnReturnFromTapeWorld(Pickup* gem) {

@@ -19,6 +19,7 @@
 #include "world/DecorativeRecords.h"
 #include "world/EngineRecords.h"
 #include "world/EntityProperties.h"
+#include "world/HomeRecords.h"
 #include "world/ItemRecords.h"
 #include "world/NatureRecords.h"
 
@@ -193,6 +194,7 @@ void EnsureEngineRecords() {
     RegisterDecorativeRecords();
     RegisterItemRecords();
     RegisterNatureRecords();
+    RegisterHomeRecords();
 }
 
 }  // namespace

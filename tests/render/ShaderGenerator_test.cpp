@@ -253,9 +253,23 @@ TEST(ShaderGeneratorTest, FlagsThatChangeNoTextAndFlagOrder) {
     }
 }
 
-// Squeeze's generated half: nothing selects a colour, so main stays empty.
+// Nothing selects a colour, so main stays empty.
 TEST(ShaderGeneratorTest, NoColourFlagsGiveAnEmptyFragmentMain) {
     EXPECT_EQ(ShaderLibrary::GenerateFragmentMain({VERTEX_FROM_DISK, ALPHA_DISCARD_LIMIT}), "void main() {\n}\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A program that writes no colour draws whatever the driver leaves there:
+// the home room's light cone showed random blocks of colour.
+TEST(ShaderGeneratorTest, EveryGeneratedFragmentStageWritesAColour) {
+    for (const ShaderLibrary::TableRow& row : ShaderLibrary::Table()) {
+        if (HasFlag(row.flags, EnumDefinitions::FRAGMENT_FROM_DISK)) continue;
+        EXPECT_NE(ShaderLibrary::GenerateFragmentMain(row.flags).find("gl_FragColor ="), std::string::npos)
+            << row.name;
+    }
 }
 
 }  // namespace

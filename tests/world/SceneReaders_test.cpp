@@ -155,6 +155,12 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
                    type == EnumDefinitions::LENS || type == EnumDefinitions::LIGHTBULBPICKUP ||
                    type == EnumDefinitions::WRENCHPICKUP) {
             EXPECT_NE(dynamic_cast<Pickup*>(entity), nullptr) << tag;
+        } else if (type == EnumDefinitions::HOMERADIO || type == EnumDefinitions::HOMELIGHTSWITCH ||
+                   type == EnumDefinitions::HOMELIGHTBULBHOLDER || type == EnumDefinitions::HOMELENSSLIDE ||
+                   type == EnumDefinitions::HOMELIGHTCONE || type == EnumDefinitions::LASER ||
+                   type == EnumDefinitions::LENSHOLDER || type == EnumDefinitions::PROTOGEM) {
+            // The home room's kinds, whose records are tested with them.
+            EXPECT_NE(typeid(*entity), typeid(Entity3D)) << tag;
         } else if (type != EnumDefinitions::ENTITY3D) {
             EXPECT_EQ(typeid(*entity), typeid(Entity3D));
             EXPECT_TRUE(log.Contains("No builder for type \"" + tag + "\" yet; built as a plain entity."));

@@ -1,0 +1,169 @@
+// The home hub in the real binary, driven through xdotool as a player
+// would: started on the second visit with the third laser lit before, the
+// dark room shows that laser's beam and the radio's red lamp; the radio
+// clicked lights the room, the lens dragged onto this visit's holder lights
+// its laser and is saved, and once the radio has talked the way on leads
+// to the next factory.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "render/Camera3D.h"
+#include "states/HubStaging.h"
+#include "support/GamePicture.h"
+#include "support/GameProcess.h"
+#include "support/GameScreenshot.h"
+#include "support/PrivateDisplay.h"
+#include "support/TempDir.h"
+#include "support/Xdotool.h"
+
+namespace {
+
+const double kStartTimeout = 120.0;
+const double kExitTimeout = 60.0;
+const int kWidth = 640;
+const int kHeight = 360;
+
+// Where a point of the home room lands in the window, seen by the camera
+// of that visit at rest.
+glm::ivec2 OnScreen(unsigned hub, const glm::vec3& point) {
+    const HubStaging staging = HubStaging::Of(hub);
+    Camera3D camera;
+    camera.Set(staging.zoom, staging.cameraPosition, staging.cameraTarget);
+    camera.UpdateProjection(kWidth, kHeight);
+    camera.UpdateView();
+    const glm::vec4 clip = camera.GetProjectionMatrix() * camera.GetViewMatrix() * glm::vec4(point, 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return glm::ivec2(static_cast<int>((ndc.x + 1.0f) * 0.5f * kWidth), static_cast<int>((1.0f - ndc.y) * 0.5f * kHeight));
+}
+
+Box Around(const glm::ivec2& a, const glm::ivec2& b, int margin) {
+    return Box{std::max(0, std::min(a.x, b.x) - margin), std::max(0, std::min(a.y, b.y) - margin),
+               std::min(kWidth, std::max(a.x, b.x) + margin), std::min(kHeight, std::max(a.y, b.y) + margin)};
+}
+
+bool Red(const Rgb& p) { return p.r > 150 && p.g < 80 && p.b < 80; }
+bool Blue(const Rgb& p) { return p.b > 150 && p.b > p.r + 60; }
+bool Green(const Rgb& p) { return p.g > 150 && p.g > p.r + 60 && p.g > p.b + 40; }
+bool Any(const Rgb&) { return true; }
+
+// The home file's places (tools/gen_home.py): the gem, the beams' height,
+// lasers B and C, the radio of hub 1 and holder B's seated lens.
+const glm::vec3 kGem(0.0f, 40.95f, 0.0f);
+const glm::vec3 kLaserB(7.8f, 40.95f, 0.0f);
+const glm::vec3 kLaserC(5.5154f, 40.95f, 5.5154f);
+// A point of the radio's model (the cabinet's middle, the red lamp) where
+// the hub stands and turns it for the visit.
+glm::vec3 OnRadio(unsigned hub, const glm::vec3& local) {
+    const HubStaging staging = HubStaging::Of(hub);
+    const float c = std::cos(staging.radioYaw), s = std::sin(staging.radioYaw);
+    return staging.radioPosition + glm::vec3(local.x * c + local.z * s, local.y, -local.x * s + local.z * c);
+}
+const glm::vec3 kRadioBody(-0.6f, 1.95f, -1.2f);
+const glm::vec3 kRadioLamp(-0.63f, 4.2f, -0.791f);
+const glm::vec3 kHolderB(12.0f, 38.1f - 0.25f, 3.0f - 0.15f);
+
+TEST(HubEndToEnd, TheSecondVisitLightsItsLaserAndLeadsToTheNextFactory) {
+    ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok());
+    TempDir dir;
+    GameProcess::LinkContent(dir.Path());
+    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
+    WriteWholeFile(dir.File("user/settings"), "START_STATE BetweenState\rRES_W 640\rRES_H 360");
+    WriteWholeFile(dir.File("user/save"), "INVENTORY_LENSES 1\rBETWEEN_LASER_C_SOLVED true");
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: BetweenState", kStartTimeout))
+        << game.ReadLog();
+    const std::string window = WindowOf(game);
+    ASSERT_FALSE(window.empty());
+    PointInWindow(window, 5, 5);
+
+    // The dark room: laser C's blue beam from its head to the gem, the
+    // radio's red lamp, and little else lit.
+    const Box beamC = Around(OnScreen(1, kLaserC), OnScreen(1, kGem), 12);
+    const Box lamp = Around(OnScreen(1, OnRadio(1, kRadioLamp)), OnScreen(1, OnRadio(1, kRadioLamp)), 20);
+    const Box floor{0, kHeight * 3 / 4, kWidth, kHeight};
+    int blue = 0, red = 0;
+    long darkFloor = 0;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            Picture picture(game, dir.Path());
+            blue = picture.Count(beamC, Blue);
+            red = picture.Count(lamp, Red);
+            picture.Count(floor, Any, &darkFloor);
+            return blue > 150 && red > 40;
+        },
+        60.0))
+        << blue << " " << red;
+
+    // The radio clicked: the room comes up over two seconds.
+    const glm::ivec2 radio = OnScreen(1, OnRadio(1, kRadioBody));
+    long litFloor = 0;
+    bool lit = false;
+    for (int attempt = 0; attempt < 3 && !lit; ++attempt) {
+        ClickInWindow(window, radio.x, radio.y);
+        PointInWindow(window, 5, 5);
+        lit = PollUntil(
+            [&] {
+                Picture(game, dir.Path()).Count(floor, Any, &litFloor);
+                return litFloor > darkFloor * 2 + 20000;
+            },
+            20.0);
+    }
+    EXPECT_TRUE(lit) << darkFloor << " " << litFloor;
+
+    // The lens rests in the row 7 ahead of the eye and 2 below; dragged onto
+    // holder B it is seated and laser B shines green toward the gem.
+    const HubStaging staging = HubStaging::Of(1);
+    const glm::vec3 forward = glm::normalize(staging.cameraTarget - staging.cameraPosition);
+    const glm::vec3 right = glm::normalize(glm::cross(forward, glm::vec3(0.0f, 1.0f, 0.0f)));
+    const glm::vec3 up = glm::cross(right, forward);
+    const glm::ivec2 lens = OnScreen(1, staging.cameraPosition + 7.0f * forward - 2.0f * up);
+    const glm::ivec2 holder = OnScreen(1, kHolderB);
+    const Box beamB = Around(OnScreen(1, kLaserB), OnScreen(1, kGem), 10);
+    int green = 0;
+    bool placed = false;
+    for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
+        PointInWindow(window, lens.x, lens.y);
+        usleep(1000000);
+        Shell("xdotool mousedown --window " + window + " 1");
+        for (int step = 1; step <= 10; ++step) {
+            Shell("xdotool mousemove --window " + window + " " + std::to_string(lens.x + (holder.x - lens.x) * step / 10) +
+                  " " + std::to_string(lens.y + (holder.y - lens.y) * step / 10));
+            usleep(150000);
+        }
+        placed = PollUntil([&] { return (green = Picture(game, dir.Path()).Count(beamB, Green)) > 150; }, 20.0);
+        Shell("xdotool mouseup --window " + window + " 1");
+        PointInWindow(window, 5, 5);
+    }
+    EXPECT_TRUE(placed) << green;
+    EXPECT_TRUE(PollUntil(
+        [&] { return ReadWholeFile(dir.File("user/save")).find("BETWEEN_LASER_B_SOLVED true") != std::string::npos; },
+        10.0));
+
+    // Space skips the radio's lines until the prompt opens; a click then
+    // goes on, through the loading screen, to the next factory.
+    bool gone = false;
+    for (int press = 0; press < 60 && !gone; ++press) {
+        if (press < 24) HoldKey(window, "space", 300000);
+        else ClickInWindow(window, kWidth / 2, kHeight / 2);
+        gone = game.WaitForLog("FactoryState created.", press < 24 ? 0.2 : 1.5);
+    }
+    EXPECT_TRUE(gone) << game.ReadLog();
+    game.Signal(SIGTERM);
+    GameRun run = game.Wait(kExitTimeout);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.log.find("BetweenState created."), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
+}
+
+}  // namespace
