@@ -287,7 +287,9 @@ TEST_F(FactoryStateTest, DecorationCountsByLabel) {
         const glm::vec3 before = r.rotating ? state->GetRotating()[1]->rotation : glm::vec3(0.0f);
         Run(stack, 0.5f);
         for (Entity3D* ring : state->GetBobbing()) EXPECT_EQ(ring->position.y, std::trunc(ring->position.y));
-        if (r.rotating) EXPECT_NE(state->GetRotating()[1]->rotation, before);
+        if (r.rotating) {
+            EXPECT_NE(state->GetRotating()[1]->rotation, before);
+        }
     }
 }
 
