@@ -85,7 +85,8 @@ TEST_F(GemJourneyTest, AGemsLightAndSparklesAreInOneSceneFromTapeWorldToRowToLoc
     EXPECT_EQ(CountIn(tapeScene.pointLights, gem->light), 1u);
     EXPECT_EQ(CountIn(tapeScene.particleEmitters, gem->emitter), 1u);
 
-    world.state->OnReturnFromTapeWorld(gem);
+    world.state->pendingGem = gem;
+    world.state->OnReturnFromTapeWorld();
     EXPECT_EQ(CountIn(tapeScene.pointLights, gem->light), 0u);
     EXPECT_EQ(CountIn(tapeScene.particleEmitters, gem->emitter), 0u);
     EXPECT_EQ(CountIn(roomScene->pointLights, gem->light), 1u);

@@ -116,7 +116,9 @@ TEST_F(StateManagerTest, ChangeStateDropsLowerStatesAtOnceAndEntersAfterTheTopSt
 
     FakeState* d = Make("D");
     manager.ChangeState(d);
-    EXPECT_EQ(Take(), (Journal{"A.OnExitDone(false)", "~A", "B.OnExitDone(false)", "~B", "C.Exit(false)"}));
+    // Highest first: a state may use what one below it owns (a room view
+    // the factory of the exterior under it).
+    EXPECT_EQ(Take(), (Journal{"B.OnExitDone(false)", "~B", "A.OnExitDone(false)", "~A", "C.Exit(false)"}));
     EXPECT_EQ(StackNames(), (std::vector<std::string>{"C"}));
     EXPECT_EQ(manager.GetPending(), d);
     EXPECT_EQ(c->GetStatus(), State::EXITING);
