@@ -276,7 +276,7 @@ void RoomNavigationState::Update(float dt) {
     // The pause menu may have been pushed: this state still finishes its
     // frame, inactive from the next one on.
     if (overlayPicture) overlayPicture->scale = glm::vec2(WindowWidth / 1280.0f, WindowHeight / 720.0f);
-    if (currentRoom && !busy) AudioManager::PlayMusic(currentRoom->music, false, 0.0f, 1.0f, 0.0f);
+    if (currentRoom && !busy) Audio().SetMusicState(currentRoom->music, false, 0.0f, 1.0f, 0.0f);
     if (currentRoom) {
         const float spread = std::isfinite(currentRoom->dofSpread) ? currentRoom->dofSpread : 20.0f;
         scene->dofFocusEnd = spread + scene->dofFocusStart + extraFocusSpread;
