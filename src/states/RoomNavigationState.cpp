@@ -348,7 +348,9 @@ RoomNavigationState::CameraGoal RoomNavigationState::BehindFocus(const glm::vec3
 
 glm::vec2 RoomNavigationState::RoomCameraPoint(const Room* room) {
     if (!room) return glm::vec2(0.0f);
-    const glm::vec2 point(-room->viewOffset.x, -room->viewOffset.y);
+    // The outline is stored as drawn negated: its middle, which the view
+    // offset holds, is where the room stands in the world.
+    const glm::vec2 point(room->viewOffset.x, room->viewOffset.y);
     return std::isfinite(point.x) && std::isfinite(point.y) ? point : glm::vec2(0.0f);
 }
 

@@ -121,8 +121,8 @@ public:
     static CameraGoal DoorFocus(const glm::vec3& doorPosition, EnumDefinitions::HingeType hinge);
     // From 7.5 behind an entity turned by zRotation.
     static CameraGoal BehindFocus(const glm::vec3& position, float zRotation);
-    // Where the camera of a room looks: the middle of its outline unless its
-    // load hook moved it.
+    // Where the camera of a room looks, in the world: the middle of its
+    // outline unless its load hook moved it.
     static glm::vec2 RoomCameraPoint(const Room* room);
 
     // The factory's rooms point here while the state shows them.
