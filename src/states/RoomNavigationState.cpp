@@ -277,10 +277,7 @@ void RoomNavigationState::Update(float dt) {
     // frame, inactive from the next one on.
     if (overlayPicture) overlayPicture->scale = glm::vec2(WindowWidth / 1280.0f, WindowHeight / 720.0f);
     if (currentRoom && !busy) Audio().SetMusicState(currentRoom->music, false, 0.0f, 1.0f, 0.0f);
-    if (currentRoom) {
-        const float spread = std::isfinite(currentRoom->dofSpread) ? currentRoom->dofSpread : 20.0f;
-        scene->dofFocusEnd = spread + scene->dofFocusStart + extraFocusSpread;
-    }
+    if (currentRoom) scene->dofFocusEnd = focusSpread + scene->dofFocusStart + extraFocusSpread;
     HandleInput();
     UpdateCamera();
     if (evolveTexture) {

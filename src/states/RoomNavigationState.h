@@ -166,6 +166,7 @@ public:
     bool revisit = false;     // the factory was entered from the revisit screen
     float doorMoveDuration = 1.0f;
     float extraFocusSpread = 0.0f;  // a dragged item widens the focus band
+    float focusSpread = 20.0f;      // the current room's "DOF_spread", checked
 
     glm::vec3 deckOffset{5.0f, -35.0f, 0.0f};  // from the camera's eye
     glm::vec3 deckShownOffset{5.0f, -2.0f, 15.0f};

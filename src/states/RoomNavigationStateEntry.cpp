@@ -194,6 +194,13 @@ void RoomNavigationState::EnterRoom(Room* room, Door* arrivalDoor) {
     scene->colorBalanceContrast = BalanceValue(room->csbContrast, 1.25f, room->GetName(), "CSB_contrast");
     scene->colorBalanceSaturation = BalanceValue(room->csbSaturation, 1.25f, room->GetName(), "CSB_saturation");
     scene->colorBalanceBrightness = BalanceValue(room->csbBrightness, 1.0f, room->GetName(), "CSB_brightness");
+    // The depth of field's band behind the focus start, read every update.
+    focusSpread = room->dofSpread;
+    if (!std::isfinite(focusSpread) || focusSpread < 0.0f || focusSpread > 2000.0f) {
+        Log::Write("Room \"" + LogValue(room->GetName()) +
+                   "\" has a \"DOF_spread\" that is no usable distance; 20 is used.");
+        focusSpread = 20.0f;
+    }
 
     // 18-19.
     GivePrompts();

@@ -728,3 +728,96 @@ TEST_F(RoomViewTest, DeletedMidPassageTheFactoryKeepsNoWayBack) {
 }
 
 }  // namespace
+
+// Bad data from the settings, the save or the files: logged, defaults used,
+// the game goes on, and nothing of the save is lost.
+#include "world/FactoryTestSupport.h"
+
+namespace {
+
+class RoomViewBadInputTest : public FactoryWorldTest {
+protected:
+    void SetUp() override {
+        FactoryWorldTest::SetUp();
+        SettingsIO::GetInstance()->Erase();
+        RoomNavigationState::audio = &audio;
+        Room::SetDirectory(files.dir.File("rooms/"));
+        std::filesystem::create_directories(files.dir.File("rooms"));
+    }
+    void TearDown() override {
+        RoomNavigationState::audio = nullptr;
+        audio.Shutdown();
+        Room::SetDirectory("res/json/rooms/");
+        SettingsIO::GetInstance()->Erase();
+        FactoryWorldTest::TearDown();
+    }
+    void WriteRoom(const std::string& name, const std::string& extra) {
+        WriteWholeFile(files.dir.File("rooms/" + name + ".json"),
+                       "{\"nodes\": [{\"x\": 0, \"y\": 0}, {\"x\": 20, \"y\": 0}, {\"x\": 20, \"y\": 10}, "
+                       "{\"x\": 0, \"y\": 10}], \"doors\": [{\"type\": \"SWING_LEFT_IN\", \"id\": 0, \"x\": -5, "
+                       "\"y\": -10}]" + extra + "}");
+    }
+    FakeMixer mixer;
+    AudioManager audio{mixer, *Tweener::GetInstance()};
+};
+
+TEST_F(RoomViewBadInputTest, BadSettingsSavesAndFilesAreLoggedAndTheDefaultsUsed) {
+    files.Write("roomless.json", "{\"label\": \"FACTORY0\", \"section\": \"roomless\", \"rooms\": []}");
+    files.Write("plain.json", "{\"label\": \"FACTORY0\", \"section\": \"plain\", \"rooms\": [\"room_p1\", \"room_p2\"]}");
+    files.Write("bad.json", "{\"label\": \"FACTORY0\", \"section\": \"bad\", \"rooms\": [\"room_bad\"]}");
+    files.Write("silent.json", "{\"label\": \"FACTORY0\", \"section\": \"silent\", \"rooms\": [\"room_silent\"]}");
+    WriteRoom("room_p1", "");
+    WriteRoom("room_p2", "");
+    WriteRoom("room_bad", ", \"ambient\": 5, \"postprocess\": {\"CSB_contrast\": 1e39, \"CSB_saturation\": 1e6, "
+                          "\"CSB_brightness\": -3, \"DOF_spread\": 1e30}");
+    WriteRoom("room_silent", ", \"ambient\": \"nosuchsound\"");
+    mixer.missing.insert("res/audio/sound/ambient/nosuchsound.ogg");
+
+    struct Case {
+        const char* what;
+        std::string startFactory, startRoom, file, savedRoom;
+        std::string room;  // entered; empty: none
+        const char* logged;
+    } cases[] = {
+        {"missing factory", "nothere", "", "", "", "", "has no rooms; no room is shown."},
+        {"refused factory", "../x", "", "", "", "", "has no rooms; no room is shown."},
+        {"roomless factory", "roomless", "", "", "", "", "has no rooms; no room is shown."},
+        {"start room of no such name", "plain", "room_gone", "", "", "room_p1", "is no room of the factory"},
+        {"saved room of no such name", "", "", "res/json/factories/plain.json", "room_gone", "room_p1",
+         "is no room of the factory"},
+        {"ambient no string, colour and focus out of range", "bad", "", "", "", "room_bad", "no usable number"},
+        {"ambient of no sound", "silent", "", "", "", "room_silent", "the room is silent."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameIO::GetInstance()->Erase();
+        GameIO::GetInstance()->SetBool("KEEP_ME", true, true);
+        SettingsIO::GetInstance()->SetString("START_FACTORY", c.startFactory, false);
+        SettingsIO::GetInstance()->SetString("START_ROOM", c.startRoom, false);
+        const size_t before = log.Text().size();
+        {
+            RoomNavigationState state(nullptr, c.file, nullptr, c.savedRoom);
+            EXPECT_EQ(state.GetRoomName(), c.room);
+            for (int i = 0; i < 3; ++i) state.Update(0.01f);
+            SceneManager* scene = state.GetScene();
+            EXPECT_TRUE(std::isfinite(scene->dofFocusEnd));
+            EXPECT_LT(scene->dofFocusEnd, 2100.0f);
+            if (c.room == "room_bad") {
+                EXPECT_FLOAT_EQ(scene->colorBalanceContrast, 1.25f);
+                EXPECT_FLOAT_EQ(scene->colorBalanceSaturation, 1.25f);
+                EXPECT_FLOAT_EQ(scene->colorBalanceBrightness, 1.0f);
+                EXPECT_FLOAT_EQ(scene->dofFocusEnd, 20.0f + scene->dofFocusStart);
+            }
+            if (!c.room.empty()) EXPECT_EQ(state.GetRoomLoop(), nullptr);
+        }
+        const std::string logged = log.Text().substr(before);
+        EXPECT_NE(logged.find(c.logged), std::string::npos) << logged.substr(0, 2000);
+        // The save keeps what it had and, with a room, where the player is.
+        GameIO reread("user/", "save");
+        reread.Load();
+        EXPECT_TRUE(reread.GetBool("KEEP_ME"));
+        EXPECT_EQ(reread.GetString("lastStateID"), c.room);
+    }
+}
+
+}  // namespace
