@@ -47,7 +47,7 @@ struct Game {
 
 const char* const kGearRoom = "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_a3";
 
-const Box kGearBox{250, 220, 370, 300};   // the gear beside door 0, the whole room in view
+const Box kGearBox{380, 60, 560, 240};    // the gear beside door 0
 const Box kRowBox{260, 300, 380, 360};    // the row at the bottom middle
 const Box kLeftGem{260, 300, 318, 360};   // the first of two gems in the row
 const Box kRightGem{322, 300, 380, 360};  // the second
@@ -88,15 +88,14 @@ TEST(ItemsEndToEnd, AGearCollectedGlidesIntoTheRowAndStaysThereAfterARestart) {
         ASSERT_FALSE(window.empty());
         Pointer(window, 20, 20);
         EXPECT_TRUE(SettleOnTheDoor(game, dir, resting, rowBefore)) << resting;
-        // Where the gear lies with the view leaning toward the pointer on it.
-        Pointer(window, 286, 274);
+        Pointer(window, 465, 150);
         EXPECT_TRUE(PollUntil([&] { return (grown = Picture(game, dir).Count(kGearBox, Bright)) > resting + resting / 4; },
                               30.0));
         // The 2 s glide into the row; a click a slow frame missed is made
         // again.
         bool collected = false;
         for (int attempt = 0; attempt < 3 && !collected; ++attempt) {
-            ClickInWindow(window, 286, 274);
+            ClickInWindow(window, 465, 150);
             collected = PollUntil(
                 [&] { return (rowAfter = Picture(game, dir).Count(kRowBox, Lit)) > rowBefore + 100; }, 30.0);
         }

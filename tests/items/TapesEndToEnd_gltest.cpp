@@ -140,7 +140,7 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
         ASSERT_TRUE(SettleOnTheRoom(game, dir, tapeInRoom));
         SDL_Point tape{-1, -1};
         ASSERT_TRUE(PollUntil(
-            [&] { return (tapeInRoom = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &tape)) >= 25; }, 20.0))
+            [&] { return (tapeInRoom = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &tape)) >= 50; }, 20.0))
             << tapeInRoom;
         Clock::time_point clicked;
         ASSERT_TRUE(ClickUntilSaved(game, dir, tape, tapeInRoom, run,
