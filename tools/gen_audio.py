@@ -332,6 +332,8 @@ def warped(samples, pitch, levels, hold):
 
 MENU_BARS = [(0, True), (-4, False), (-9, True), (-2, False), (0, True), (-7, False), (-4, False), (-2, False)]
 EXTERIOR_BARS = [(-2, True), (1, False), (-4, True), (3, False), (-2, True), (-7, False), (1, False), (-4, True)]
+SQUARE_INTERIOR_BARS = [(-5, True), (-5, True), (-9, False), (-7, False),
+                        (-5, True), (-2, False), (-9, False), (-7, True)]
 CREDITS_BARS = [(3, False), (-2, False), (0, True), (-4, False), (3, False), (-5, True), (-2, False), (-2, False)]
 
 def tape_find():
@@ -408,6 +410,65 @@ def tape_intro():
     mix_into(buf, 0, [h * min(1.0, i / (0.8 * RATE)) for i, h in enumerate(hiss)], 0.25)
     mix_into(buf, 0, sweep(60.0, 220.0, 2.5, 0.6))
     return normalized(buf, 0.6)
+
+
+# ---- room ambiences (loops) ------------------------------------------------
+
+def looped_noise(seconds, seed, lowpass):
+    """Seeded noise through a one-pole lowpass whose last half second is
+    crossfaded into its first, so the loop has no seam."""
+    fade = int(0.5 * RATE)
+    count = int(seconds * RATE)
+    rng = random.Random(seed)
+    raw, last = [], 0.0
+    for _ in range(count + fade):
+        last += (rng.uniform(-1.0, 1.0) - last) * lowpass
+        raw.append(last)
+    out = raw[:count]
+    for i in range(fade):
+        w = i / fade
+        out[i] = raw[count + i] * (1.0 - w) + raw[i] * w
+    return out
+
+
+def hum():
+    """A machine-room drone: 50 Hz mains and its harmonics, slowly beating,
+    4 s (whole cycles of every partial, so the loop is seamless)."""
+    seconds = 4.0
+    out = []
+    for i in range(int(seconds * RATE)):
+        t = i / RATE
+        v = (math.sin(2 * math.pi * 50 * t) + 0.5 * math.sin(2 * math.pi * 100 * t)
+             + 0.25 * math.sin(2 * math.pi * 150.25 * t) + 0.12 * math.sin(2 * math.pi * 200 * t))
+        out.append(v * (0.85 + 0.15 * math.sin(2 * math.pi * 0.5 * t)))
+    mix_into(out, 0, looped_noise(seconds, 611, 0.05), 0.15)
+    return normalized(out, 0.35)
+
+
+def drip():
+    """Water dripping in a damp room: a low noise bed and a few plucked
+    drops at uneven times, 6 s."""
+    seconds = 6.0
+    buf = [v * 0.2 for v in looped_noise(seconds, 612, 0.02)]
+    rng = random.Random(613)
+    for at in (0.4, 1.9, 2.6, 4.1, 5.3):
+        mix_into(buf, int(at * RATE), pluck(note(rng.choice((19, 22, 24, 26))), 0.35, rng.randrange(1 << 30), 0.8), 0.6)
+    return normalized(buf, 0.35)
+
+
+def draft():
+    """Air moving through the building: noise swelling and falling twice, 8 s."""
+    seconds = 8.0
+    base = looped_noise(seconds, 614, 0.08)
+    out = [v * (0.55 + 0.45 * math.sin(2 * math.pi * i / (seconds * RATE) * 2) ** 2) for i, v in enumerate(base)]
+    return normalized(out, 0.3)
+
+
+ROOM_AMBIENT_SOUNDS = [
+    ("ambient/hum", hum),
+    ("ambient/drip", drip),
+    ("ambient/draft", draft),
+]
 
 
 DECK_SOUNDS = [
@@ -501,7 +562,7 @@ SOUNDS = [
     ("interior/tape_find", tape_find),
     ("tape/gem_find", gem_find),
     ("tape/gem_collect", gem_collect),
-] + DOOR_SOUNDS + VOICE_SOUNDS + DECK_SOUNDS + AMBIENT_SOUNDS + HOME_SOUNDS
+] + DOOR_SOUNDS + VOICE_SOUNDS + DECK_SOUNDS + ROOM_AMBIENT_SOUNDS + AMBIENT_SOUNDS + HOME_SOUNDS
 
 _MENU_CACHE = {}
 
@@ -526,6 +587,7 @@ TRACKS = [
     ("HexExterior", lambda: track(16.0, [(r - 3, m) for r, m in EXTERIOR_BARS], seed=453)),
     ("CylinderExterior", lambda: track(16.0, [(r + 5, m) for r, m in EXTERIOR_BARS], seed=454, bass_gain=0.6)),
     ("SpiralExterior", lambda: track(16.0, [(r - 5, not m) for r, m in EXTERIOR_BARS], seed=455, bass_gain=0.6)),
+    ("SquareInterior", lambda: track(24.0, SQUARE_INTERIOR_BARS, seed=452, bass_gain=0.35)),
 ]
 
 

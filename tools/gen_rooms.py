@@ -324,6 +324,29 @@ def grown_room(width, y_range, doors):
 ROOMS.update({name: grown_room(width, y_range, doors) for name, width, y_range, doors in GROWN_ROOMS})
 
 
+# The loop each room plays (res/audio/sound/ambient/): the first two rooms
+# share one, so walking between them keeps it playing; c0_b is silent.
+AMBIENTS = {
+    "room_factory0_a3": "hum",
+    "room_factory0_b0": "hum",
+    "room_factory0_c1": "drip",
+    "room_factory0_c2": "draft",
+    "room_factory0_c3": "drip",
+    "room_factory0_c4": "draft",
+}
+
+
+def with_ambient(name, data):
+    if name not in AMBIENTS:
+        return data
+    out = {}
+    for key, value in data.items():
+        out[key] = value
+        if key == "music":
+            out["ambient"] = AMBIENTS[name]
+    return out
+
+
 def main():
     TEXTURE_DIR.mkdir(parents=True, exist_ok=True)
     for name, make in TEXTURES.items():
@@ -333,7 +356,7 @@ def main():
     ROOM_DIR.mkdir(parents=True, exist_ok=True)
     for name, data in ROOMS.items():
         path = ROOM_DIR / (name + ".json")
-        path.write_text(json.dumps(data, indent=2) + "\n")
+        path.write_text(json.dumps(with_ambient(name, data), indent=2) + "\n")
         print(f"wrote {path}")
 
 

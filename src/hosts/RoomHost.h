@@ -5,6 +5,7 @@
 
 class Deck;
 class Door;
+class Entity3D;
 class FirstPersonHost;
 class Inventory;
 class Room;
@@ -48,7 +49,12 @@ public:
     virtual FirstPersonHost* GetFirstPerson() const = 0;
 
     virtual void FocusCameraOn(Door* door) = 0;
+    // The view moves behind the entity, looking past it (busy from then on).
+    virtual void FocusCameraBehind(Entity3D* entity) = 0;
     virtual void OnDoorOpened(Door* door) = 0;
+    // A door's passage ended without leaving the room (the door was shut
+    // meanwhile, or it leads nowhere): the view is the player's again.
+    virtual void ReleasePassage(Door* door) = 0;
     virtual void EnterRoom(Room* room, Door* arrival) = 0;
     virtual void EnterFirstPerson() = 0;
     virtual void ReturnToFirstPerson() = 0;

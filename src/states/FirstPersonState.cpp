@@ -8,7 +8,6 @@
 #include "scene/Entity3D.h"
 #include "scene/SceneManager.h"
 #include "scene/InteractionOwner.h"
-#include "states/RoomNavigationState.h"
 #include "states/SceneContent.h"
 #include "world/Door.h"
 
@@ -48,6 +47,13 @@ FirstPersonState::FirstPersonState() : scene(std::make_unique<SceneManager>()) {
 }
 
 FirstPersonState::~FirstPersonState() = default;
+
+void FirstPersonState::PlacePlayer() {
+    // Walking comes with the area's own state; until then the player stands
+    // where the area starts and looks where the doorway last turned them.
+    ++placements;
+    InteractionOwner::Clear();
+}
 
 void FirstPersonState::LoadLevel(const std::string& path) {
     rapidjson::Document document;

@@ -29,6 +29,9 @@ public:
     // "interactionZones" and the scene arrays; a missing or damaged key is
     // logged and its default kept.
     void LoadLevel(const std::string& path);
+    // The player steps out of a room's doorway: the view is the player's
+    // again, from where they stood.
+    void PlacePlayer();
     // The player's eye height over the ground at (x, z).
     float GetGroundHeight(float x, float z) const;
     SceneManager* GetScene() const { return scene.get(); }
@@ -42,6 +45,7 @@ public:
     std::vector<HeightArea> heightAreas;
     std::vector<InteractionZone> zones;
     bool endingTriggered = false;
+    int placements = 0;  // times a room handed the player back
     float eyeHeight = 6.0f;
 
 private:

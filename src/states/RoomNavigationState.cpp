@@ -5,84 +5,140 @@
 
 #include "app/AppGlobals.h"
 #include "app/Callback.h"
+#include "app/DataFile.h"
 #include "app/GameIO.h"
 #include "app/InputBindings.h"
+#include "app/InputState.h"
 #include "app/Log.h"
+#include "app/Random.h"
 #include "app/SettingValue.h"
 #include "app/SettingsIO.h"
-#include "ui/StateManager.h"
 #include "app/Tween.h"
-#include "scene/InteractionOwner.h"
-#include "scene/SceneManager.h"
-#include "states/FactoryState.h"
-#include "states/FirstPersonState.h"
-#include "items/GearPickup.h"
-#include "app/Random.h"
+#include "audio/AudioLooper.h"
+#include "audio/AudioManager.h"
 #include "items/Deck.h"
-#include "items/GemPickup.h"
+#include "items/GearPickup.h"
 #include "items/Inventory.h"
 #include "items/LensPickup.h"
-#include "states/MapState.h"
+#include "items/Pickup.h"
 #include "items/Tape.h"
 #include "items/TapeCollection.h"
 #include "items/UsableEntity.h"
+#include "render/ResourceManager.h"
+#include "scene/Entity2D.h"
+#include "scene/EvolveTexture.h"
+#include "scene/InteractionOwner.h"
+#include "scene/ParticleEmitter.h"
+#include "scene/SceneManager.h"
 #include "scene/SpotLight.h"
 #include "states/BetweenState.h"
-#include "ui/GamepadCursor.h"
-#include "world/InWorldInstruction.h"
+#include "states/FactoryState.h"
+#include "states/FirstPersonState.h"
+#include "states/MapState.h"
 #include "states/TapeWorldState.h"
+#include "ui/GamepadCursor.h"
+#include "ui/StateManager.h"
 #include "world/Door.h"
 #include "world/Factory.h"
+#include "world/InWorldInstruction.h"
 #include "world/Port.h"
 #include "world/Room.h"
 
-RoomNavigationState::RoomNavigationState(Factory* factory, const std::string& factoryFile, Port* port,
-                                         const std::string& startRoom)
-    : PlaceholderState("RoomNavigationState", 0.14f, 0.10f, 0.10f),
-      factory(factory), factoryFile(factoryFile), port(port), startRoom(startRoom),
-      scene(std::make_unique<SceneManager>()) {
-    pausable = true;
+namespace ED = EnumDefinitions;
+
+namespace {
+
+// Tween curves and modes by number.
+const int kSine = 1, kExpo = 5, kBack = 10;
+const int kIn = 0, kOut = 1;
+
+const char* const kDefaultFactory = "squareFactory";
+
+}  // namespace
+
+AudioManager* RoomNavigationState::audio = nullptr;
+
+AudioManager& RoomNavigationState::Audio() { return audio ? *audio : *AudioManager::GetInstance(); }
+
+StateManager& RoomNavigationState::Manager() const { return owner ? *owner : AppStateManager; }
+
+RoomNavigationState::RoomNavigationState(Factory* factory, const std::string& factoryFile, Port* arrivalPort,
+                                         const std::string& startRoomName)
+    : startRoomName(startRoomName), factoryFile(factoryFile), factory(factory), arrivalPort(arrivalPort) {
+    Log::Write("RoomNavigationState created.");
+    name = "RoomNavigationState";
+    scene = new SceneManager();
     scene->Init();
+    scene->camera3D.position = glm::vec3(0.0f);
+    scene->camera3D.lookTarget = glm::vec3(0.0f, 0.0f, 20.0f);
+    ApplyPostProcessing();
+    deckShownOffset = glm::vec3(5.0f, -2.0f, 15.0f);
+    deckHiddenOffset = glm::vec3(5.0f, -35.0f, 0.0f);
+    deckOffset = deckHiddenOffset;
     LoadFactory();
+
+    overlayPicture = new Entity2D();
+    overlayPicture->material.diffuseTexture = ResourceManager::GetInstance()->GetTexture("overlay", true);
+    overlayPicture->material.blendMode = 2;
+    overlayPicture->SetPosition(0.0f, 0.0f);
+    overlayPicture->SetOrigin(640.0f, 360.0f);
+    overlayPicture->scale = glm::vec2(WindowWidth / 1280.0f, WindowHeight / 720.0f);
+    scene->AddEntity2D(overlayPicture);
+
+    pausable = true;
     cursor = new GamepadCursor();
     cursor->Hide(0.0f, 0.0f);
     cursor->Show(0.0f, 0.5f);
     scene->AddEntity2D(cursor);
-    BuildTapeMachines();
-}
-
-void RoomNavigationState::BuildTapeMachines() {
-    if (!tapeShelf) {
-        tapeShelf = new TapeCollection();
-        tapeShelf->Setup(this, GetFactoryLabel());
-        scene->AddEntity3D(tapeShelf);
-    }
-    if (!deck) {
-        deck = new Deck();
-        deck->BuildModel(this);
-        deckOffset = deckHiddenOffset;
-        deck->position = scene->camera3D.position + deckOffset;
-        deck->SetVisible(false);
-        scene->AddEntity3D(deck);
-    }
-    if (!deckLight) {
-        deckLight = new SpotLight(-1);
-        deckLight->Set(0.0f, 32.0f, Color(1.0f, 1.0f, 1.0f, 1.0f), glm::vec3(0.0f, 10.0f, 0.0f),
-                       glm::vec3(0.0f, -1.0f, 0.5f), 0.75f, 0.76f);
-        scene->AddSpotLight(deckLight);
-    }
+    Audio().FilterFadeOut(1.0f, 0.0f);
 }
 
 RoomNavigationState::~RoomNavigationState() {
-    // The factory and its rooms may outlive this state: nothing of them may
-    // point back here once it is gone.
-    std::vector<Room*> rooms = factory ? factory->GetRooms() : std::vector<Room*>();
-    for (Room* known : rooms) {
-        if (!known) continue;
-        if (known->navigationState == this) known->navigationState = nullptr;
-        for (Door* door : known->GetDoors())
+    InteractionOwner::Clear();
+    // Nothing scheduled may run into what goes below.
+    tweenOwner.CancelAll();
+    for (float* value : {&deckOffset.x, &deckOffset.y, &deckOffset.z}) Tween::RemoveTweensOf(value);
+    DetachFactory();
+    // The room and its doors are the factory's, not the scene's, to delete.
+    if (currentRoom) {
+        scene->RemoveEntity3D(currentRoom);
+        for (Door* door : currentRoom->GetDoors())
+            if (door) scene->RemoveEntity3D(door);
+    }
+    // A prompt still in the scene goes with it; one out of it is this
+    // state's.
+    for (InWorldInstruction** hint : {&collectionHint, &inventoryHint, &mapHint}) {
+        if (*hint && std::find(scene->entities3D.begin(), scene->entities3D.end(), *hint) == scene->entities3D.end())
+            delete *hint;
+        *hint = nullptr;
+    }
+    // The deck light may be out of the scene's lists (no room was entered).
+    if (deckLight && std::find(scene->spotLights.begin(), scene->spotLights.end(), deckLight) == scene->spotLights.end())
+        delete deckLight;
+    deckLight = nullptr;
+    Tween::RemoveTweensOf(scene->camera3D.GetZoomPtr());
+    delete scene;
+    scene = nullptr;
+    DestroyRoomLoop();
+    for (Callback** slot : {&arrivalRelease, &doorPassing, &rollupClose, &inventoryHintOpen, &inventoryHintClose,
+                            &collectionHintOpen, &collectionHintClose, &mapHintOpen, &mapHintClose})
+        Cancel(*slot);
+    delete evolveTexture;
+    evolveTexture = nullptr;
+    if (ownsFactory) delete factory;
+    factory = nullptr;
+}
+
+void RoomNavigationState::DetachFactory() {
+    if (!factory) return;
+    for (Room* room : factory->GetRooms()) {
+        if (!room) continue;
+        if (room->navigationState == this) room->navigationState = nullptr;
+        for (Door* door : room->GetDoors())
             if (door && door->ownerState == this) door->ownerState = nullptr;
-        for (Entity* child : known->children) {
+        for (UsableEntity* usable : room->GetLocks())
+            if (usable && usable->navigationState == this) usable->navigationState = nullptr;
+        for (Entity* child : room->children) {
             if (auto* gear = dynamic_cast<GearPickup*>(child))
                 if (gear->owner == this) gear->owner = nullptr;
             if (auto* lens = dynamic_cast<LensPickup*>(child))
@@ -90,61 +146,35 @@ RoomNavigationState::~RoomNavigationState() {
             if (auto* tape = dynamic_cast<Tape*>(child))
                 if (tape->owner == this) tape->owner = nullptr;
         }
-        for (UsableEntity* usable : known->GetLocks())
-            if (usable && usable->navigationState == this) usable->navigationState = nullptr;
     }
-    // The room is the factory's, not the scene's, to delete.
-    if (room) scene->RemoveEntity3D(room);
-    tweenOwner.CancelAll();
-    // A prompt still in the scene goes with it.
-    if (mapHint && std::find(scene->entities3D.begin(), scene->entities3D.end(), mapHint) == scene->entities3D.end())
-        delete mapHint;
-    mapHint = nullptr;
-    if (ownsFactory) delete factory;
-    if (InteractionOwner::holder) InteractionOwner::Clear();
 }
 
-void RoomNavigationState::LoadFactory() {
-    if (!factory) {
-        if (factoryFile.empty()) {
-            const std::string setting = GetSettingString("START_FACTORY");
-            factoryFile = "res/json/factories/" + (setting.empty() ? std::string("squareFactory") : setting) + ".json";
-        }
-        // The loader takes only plain names of the factories' folder.
-        factory = Factory::Load(factoryFile, false);
-        ownsFactory = true;
-    }
-    factory->SetNavigationState(this);
-    inventory = new Inventory(this, false);
-    scene->AddEntity3D(inventory);
-    const std::vector<Room*> rooms = factory->GetRooms();
+void RoomNavigationState::Cancel(Callback*& slot) {
+    tweenOwner.DeleteCallback(slot);
+    slot = nullptr;
+}
 
-    if (port) {
-        busy = true;
-        const int index = port->destinationRoom;
-        if (index < 0 || index >= static_cast<int>(rooms.size()) || !rooms[index]) {
-            Log::Write("The arrival port leads to no room of the factory; no room is shown.");
-            return;
-        }
-        for (Door* door : rooms[index]->GetDoors())
-            if (door && door->id == port->destinationDoor) {
-                EnterRoom(rooms[index], door);
-                door->MarkVisited();
-                return;
-            }
-        Log::Write("The arrival port's room has no door " + std::to_string(port->destinationDoor) +
-                   "; no room is shown.");
-        return;
+void RoomNavigationState::ApplyPostProcessing() {
+    scene->dofOn = true;
+    scene->SetDofFocusStart(20.0f);
+    scene->dofFocusEnd = 40.0f;
+    scene->SetDofFocusFalloff(5.0f);
+    scene->SetDofBlurAmount(2.0f);
+    scene->SetDofThreshold(0.85f);
+    scene->SetDofGain(10.0f);
+    scene->SetDofBias(0.75f);
+    scene->chromaOn = true;
+    scene->chromaMagnitude = 2.0f;
+    scene->colorBalanceOn = true;
+    scene->noiseOn = true;
+    scene->SetNoiseAlpha(0.01f);
+    scene->scanlinesOn = false;
+    scene->displaceOn = false;
+    scene->SetFogDensity(0.0f);
+    if (!evolveTexture) {
+        evolveTexture = new EvolveTexture(scene);
+        evolveTexture->Create(std::max(WindowWidth, 1), std::max(WindowHeight, 1), true, false);
     }
-
-    if (startRoom.empty()) startRoom = GetSettingString("START_ROOM");
-    Room* start = FindStartRoom(rooms, startRoom);
-    if (!start) {
-        Log::Write("The factory has no rooms; no room is shown.");
-        return;
-    }
-    const std::vector<Door*> doors = start->GetDoors();
-    EnterRoom(start, doors.empty() ? nullptr : doors.front());
 }
 
 Room* RoomNavigationState::FindStartRoom(const std::vector<Room*>& rooms, const std::string& wanted) {
@@ -153,237 +183,217 @@ Room* RoomNavigationState::FindStartRoom(const std::vector<Room*>& rooms, const 
         if (candidate && candidate->GetName() == wanted) return candidate;
     if (!wanted.empty())
         Log::Write("The room \"" + LogValue(wanted) + "\" is no room of the factory; its first room is shown.");
-    return rooms.front();
+    for (Room* candidate : rooms)
+        if (candidate) return candidate;
+    return nullptr;
+}
+
+void RoomNavigationState::LoadFactory() {
+    if (!factory) {
+        if (factoryFile.empty()) {
+            const std::string setting = GetSettingString("START_FACTORY");
+            factoryFile = "res/json/factories/" + (setting.empty() ? std::string(kDefaultFactory) : setting) + ".json";
+        }
+        // The loader refuses what is not a plain file of the factories'
+        // folder and logs it; the view then shows no room.
+        factory = Factory::Load(factoryFile, false);
+        ownsFactory = true;
+        if (!factory) {
+            factory = new Factory();
+            Log::Write("The factory \"" + LogValue(factoryFile) + "\" could not be loaded; no room is shown.");
+        }
+    }
+    factory->SetNavigationState(this);
+    if (!inventory) inventory = new Inventory(this, false);
+    if (!inventory->scene) scene->AddEntity3D(inventory);
+    const std::vector<Room*> rooms = factory->GetRooms();
+
+    if (arrivalPort) {
+        busy = true;
+        const int index = arrivalPort->destinationRoom;
+        Room* room = index >= 0 && index < static_cast<int>(rooms.size()) ? rooms[index] : nullptr;
+        if (!room) {
+            Log::Write("The arrival port leads to no room of the factory; no room is shown.");
+            busy = false;
+        } else {
+            Door* arrival = nullptr;
+            for (Door* door : room->GetDoors())
+                if (door && door->id == arrivalPort->destinationDoor) {
+                    arrival = door;
+                    break;
+                }
+            if (!arrival) {
+                const std::vector<Door*> doors = room->GetDoors();
+                arrival = doors.empty() ? nullptr : doors.front();
+                Log::Write("The arrival port's room \"" + LogValue(room->GetName()) + "\" has no door " +
+                           std::to_string(arrivalPort->destinationDoor) +
+                           (arrival ? "; it is entered by its first door." : "; it is entered without a door."));
+            }
+            EnterRoom(room, arrival);
+            if (arrival) arrival->MarkVisited();
+            else busy = false;
+        }
+    } else {
+        if (startRoomName.empty()) startRoomName = GetSettingString("START_ROOM");
+        Room* start = FindStartRoom(rooms, startRoomName);
+        if (!start) {
+            Log::Write("The factory \"" + LogValue(factory->file) + "\" has no rooms; no room is shown.");
+        } else {
+            const std::vector<Door*> doors = start->GetDoors();
+            if (doors.empty() || !doors.front())
+                Log::Write("The room \"" + LogValue(start->GetName()) + "\" has no doors; it is entered without one.");
+            EnterRoom(start, doors.empty() ? nullptr : doors.front());
+        }
+    }
+
+    if (!tapeShelf) {
+        tapeShelf = new TapeCollection();
+        tapeShelf->Setup(this, factory->GetLabel());
+    }
+    if (!tapeShelf->scene) scene->AddEntity3D(tapeShelf);
+    if (!deck) {
+        deck = new Deck();
+        deck->BuildModel(this);
+        deck->position = scene->camera3D.position + deckHiddenOffset;
+        deckOffset = deckHiddenOffset;
+        deck->SetVisible(false);
+    }
+    if (!deck->scene) scene->AddEntity3D(deck);
 }
 
 void RoomNavigationState::Update(float dt) {
-    PlaceholderState::Update(dt);
+    if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+    if (!active) {
+        StopRoomLoop();
+        return;
+    }
+    if (roomLoop && !roomLoop->playing) roomLoop->Play();
+    if (cursor) cursor->anchored = false;
     InteractionOwner::Clear();
     CursorHint = 0;
-    HandleTapeInput();
-    UpdateDeckView(dt);
-    scene->Update(dt);
-    if (room) scene->dofFocusEnd = scene->dofFocusStart + room->dofSpread + extraFocusSpread;
-    // Not while a tape is being played or the shelf is open: their timelines own the view.
-    if (!busy && !deckShown && !shelfOpen && room && factory && owner && IsInteractionActive(Interaction::MAP_OPEN))
-        owner->PushState(new MapState(factory->GetLabel(), room->GetName()));
-    UpdateMapPrompt();
-}
-
-bool RoomNavigationState::IsInventoryItemUnderCursor() const {
-    return inventoryItemUnderCursor || (inventory && inventory->hovering);
-}
-
-std::string RoomNavigationState::GetRoomName() const { return room ? room->GetName() : std::string(); }
-
-std::vector<UsableEntity*> RoomNavigationState::GetUsables() const {
-    return room ? room->GetLocks() : std::vector<UsableEntity*>();
-}
-
-std::string RoomNavigationState::GetFactoryLabel() const { return factory ? factory->GetLabel() : std::string(); }
-
-void RoomNavigationState::OpenHub(unsigned hubIndex) {
-    StateManager& manager = owner ? *owner : AppStateManager;
-    manager.PushState(new BetweenState(hubIndex, "", true));
-}
-
-void RoomNavigationState::OnReturnFromTapeWorld(Pickup* gem) {
-    warpActive = false;
-    warpElapsed = 0.0f;
-    scene->displaceOn = false;
-    scene->chromaMagnitude = 1.0f;
-    if (deck) deck->Eject();
-    if (!gem) return;
-    if (gem->scene) gem->scene->RemoveEntity3D(gem);
-    gem->invertColor = false;
-    gem->scene = nullptr;
-    gem->collected = false;
-    // The tape world is closing: nothing of it may be reached through the gem.
-    gem->ownerState = nullptr;
-    if (!inventory) {
-        Log::Write("A gem came back from a tape world to a room state without an inventory; it is let go.");
-        delete gem;
-        return;
+    if (deckShown && cursor) cursor->Hide(0.0f, 0.5f);
+    State::Update(dt);
+    // The pause menu may have been pushed: this state still finishes its
+    // frame, inactive from the next one on.
+    if (overlayPicture) overlayPicture->scale = glm::vec2(WindowWidth / 1280.0f, WindowHeight / 720.0f);
+    if (currentRoom && !busy) Audio().SetMusicState(currentRoom->music, false, 0.0f, 1.0f, 0.0f);
+    if (currentRoom) scene->dofFocusEnd = focusSpread + scene->dofFocusStart + extraFocusSpread;
+    HandleInput();
+    UpdateCamera();
+    if (evolveTexture) {
+        if (scene->displacementTexture == &evolveTexture->colorTexture)
+            evolveTexture->Evolve(dt);
+        else
+            evolveTexture->Clear();
     }
-    inventory->AddItem(0.5f, gem);
-}
-
-void RoomNavigationState::Draw() {
-    scene->clearColor = Color(0.0627451f, 0.0627451f, 0.0627451f, 1.0f);
-    scene->Render(false, true);
-}
-
-void RoomNavigationState::FocusCameraOn(Door* door) {
-    busy = true;
-    if (!door) return;
-    // The door stands in its room, which stands in the scene: the camera
-    // aims at where it is drawn, from the open side of the room.
-    if (door->parent) door->parent->UpdateMatrix();
-    door->UpdateMatrix();
-    glm::vec3 target(door->modelMatrix[3]);
-    if (door->hingeType != EnumDefinitions::SEWER) target.y += 4.655f;
-    scene->camera3D.targetLookTarget = target;
-    scene->camera3D.targetPosition = target - glm::vec3(0.0f, 0.0f, 20.0f);
-}
-
-void RoomNavigationState::OnDoorOpened(Door* door) {
-    if (!door) return;
-    // The holder lives with the door, so the zoom's end cannot reach a door
-    // that is gone.
-    Callback* done = door->tweenOwner.MakeCallback([door] { door->ClearPassing(); });
-    Tween::DelayedCall(Tweener::GetInstance(), 1.0f, done, &door->tweenOwner);
-}
-
-void RoomNavigationState::EnterRoom(Room* next, Door* arrival) {
-    if (!next) return;
-    InteractionOwner::Clear();
-    if (room) {
-        room->SaveState();
-        scene->RemoveEntity3D(room);
-    }
-    room = next;
-    room->navigationState = this;
-    if (!inventory) {
-        inventory = new Inventory(this, false);
-        scene->AddEntity3D(inventory);
-    }
-    // First: the row of items is drawn over the room.
-    scene->AddEntity3D(room, 0);
-    if (!room->geometry) room->BuildGeometry();
-    room->LoadState();
-    for (Door* door : room->GetDoors()) {
-        if (!door) continue;
-        door->ownerState = this;
-        door->ClearHighlight();
-    }
-    for (UsableEntity* usable : room->GetLocks())
-        if (usable) usable->navigationState = this;
-    for (Entity* child : room->children) {
-        if (auto* gear = dynamic_cast<GearPickup*>(child)) gear->owner = this;
-        if (auto* lens = dynamic_cast<LensPickup*>(child)) lens->owner = this;
-    }
-    room->OnLoad();
-    GiveMapPrompt();
-    SaveLocation();
-    busy = false;
-    if (!arrival) return;
-    if (arrival->state != EnumDefinitions::DOOR_OPEN) {
-        arrival->state = EnumDefinitions::DOOR_OPEN;
-        arrival->openness = 0.0f;
-        if (!arrival->enterScriptName.empty()) arrival->RunEnterEvent();
-    }
-    arrival->MarkVisited();
-    FocusCameraOn(arrival);
-    busy = false;
-}
-
-void RoomNavigationState::EnterFirstPerson() {
-    if (!firstPerson) firstPerson = std::make_unique<FirstPersonState>();
-    overlay = true;
-}
-
-void RoomNavigationState::ReturnToFirstPerson() {
-    InteractionOwner::Clear();
-    if (!firstPerson || !owner) return;
-    // The change deletes this state; nothing of it is touched afterwards.
-    owner->ChangeState(firstPerson.release());
-}
-
-FirstPersonHost* RoomNavigationState::GetFirstPerson() const { return firstPerson.get(); }
-
-void RoomNavigationState::LeaveForExterior(int arrivalPort, const std::string& section) {
-    StateManager& manager = owner ? *owner : AppStateManager;
-    const std::vector<State*>& states = manager.GetStates();
-    if (states.size() > 1 && states[states.size() - 2]->GetName() == "FACTORY_STATE") {
-        auto* exterior = static_cast<FactoryState*>(states[states.size() - 2]);
-        exterior->arrivalIndex = arrivalPort;
-        exterior->StartOutro(0);
-        manager.PopState();
-        return;
-    }
-    manager.ChangeState(new FactoryState(arrivalPort, section, 0));
-}
-
-void RoomNavigationState::SaveLocation() {
-    std::vector<SettingValue> values;
-    values.emplace_back(room->GetName() + "_VISITED", "bool");
-    values.back().boolValue = true;
-    for (const auto& [key, text] : {std::make_pair("lastState", std::string("RoomNavigationState")),
-                                    std::make_pair("lastStateID", room->GetName()),
-                                    std::make_pair("lastStateSection", factory ? factory->GetSection() : std::string())}) {
-        values.emplace_back(key, "string");
-        values.back().stringValue = text;
-    }
-    GameIO::GetInstance()->ApplyValues(values);
-}
-
-void RoomNavigationState::GiveMapPrompt() {
-    if (room->GetName() != "room_factory0_b0" || mapHint || GameIO::GetInstance()->GetBool("INSTRUCTIONGIVEN_MAP"))
-        return;
-    mapHint = new InWorldInstruction(7);
-    scene->AddEntity3D(mapHint);
-    // Opens a second after the arrival and closes for good 11 seconds later.
-    tweenOwner.DeleteCallback(mapHintOpen);
-    mapHintOpen = tweenOwner.MakeCallback([this] {
-        if (mapHint) mapHint->Toggle(false, false);
-    });
-    Tween::DelayedCall(Tweener::GetInstance(), 1.0f, mapHintOpen, &tweenOwner);
-    tweenOwner.DeleteCallback(mapHintClose);
-    mapHintClose = tweenOwner.MakeCallback([this] {
-        if (mapHint) mapHint->Toggle(true, false);
-    });
-    Tween::DelayedCall(Tweener::GetInstance(), 12.0f, mapHintClose, &tweenOwner);
-    GameIO::GetInstance()->SetBool("INSTRUCTIONGIVEN_MAP", true, true);
-}
-
-void RoomNavigationState::UpdateMapPrompt() {
-    if (!mapHint) return;
-    if (mapHint->GetState() != EnumDefinitions::INSTRUCTION_CLOSED) {
-        const glm::vec3& look = scene->camera3D.lookTarget;
-        mapHint->SetPosition(look.x, look.y - 9.0f, look.z);
-        return;
-    }
-    if (std::find(scene->entities3D.begin(), scene->entities3D.end(), mapHint) != scene->entities3D.end()) return;
-    delete mapHint;
-    mapHint = nullptr;
-}
-
-void RoomNavigationState::HandleTapeInput() {
-    if (busy || deckShown) return;
-    if (IsInteractionActive(Interaction::TAPECOLLECTION_TOGGLE))
-        ToggleInventory();
-    else if (shelfOpen && IsInteractionActive(Interaction::TAPECOLLECTION_CLOSE))
-        ToggleInventory();
-}
-
-void RoomNavigationState::UpdateDeckView(float dt) {
+    scene->scanlineOffset += 3.0f * dt;
     const glm::vec3 eye = scene->camera3D.position;
-    if (deck) {
-        deck->position = eye + deckOffset;
-        deck->SetVisible(deckShown);
-    }
+    if (deck) deck->position = eye + deckOffset;
     if (deckLight) {
         deckLight->intensity = deckLightIntensity;
         deckLight->position = eye + glm::vec3(0.0f, 10.0f, 0.0f);
     }
-    if (!warpActive) return;
-    if (std::isfinite(dt) && dt > 0.0f) warpElapsed += dt;
-    const float t = warpDuration > 0.0f ? warpElapsed / warpDuration : 1.0f;
-    const float r1 = static_cast<float>(RandomUInt32() * (2.0 / 4294967296.0));
-    const float r2 = static_cast<float>(RandomUInt32() * (2.0 / 4294967296.0));
-    const float r3 = static_cast<float>(RandomUInt32() * (2.0 / 4294967296.0));
-    scene->displaceOn = true;
-    scene->displacementMagnitude = glm::vec2((r2 - 1.0f) * 64.0f * t, (r1 - 1.0f) * 64.0f * t);
-    scene->displacementOffset = glm::vec2((r3 - 1.0f) * t, 0.0f);
-    scene->displacementScale = glm::vec2(10.0f * t, 1.0f);
-    scene->chromaMagnitude = 15.0f * t * t + 1.0f;
+    PlacePrompts();
+    if (warpActive) UpdateWarp(dt);
+    if (deck) deck->SetVisible(deckShown);
+    scene->Update(dt);
+    if (!busy && cursor) {
+        bool doorHovered = false;
+        if (currentRoom)
+            for (Door* door : currentRoom->GetDoors()) doorHovered = doorHovered || (door && door->hovered);
+        const glm::vec2 stick = InputState::GetInstance()->GetLeftStick();
+        if (!doorHovered || (stick.x == 0.0f && stick.y == 0.0f)) cursor->Show(0.0f, 0.0f);
+    }
+    if (inventory) {
+        const float drop = deckShown || shelfOpen ? -15.0f : -7.0f;
+        inventory->rowDrop += 0.1f * (drop - inventory->rowDrop);
+        inventory->rowDistance = 15.0f;
+    }
+    if (cursor && currentRoom) {
+        cursor->forcedHidden = shelfOpen;
+        const float width = (currentRoom->maxX - currentRoom->minX) / 100.0f;
+        cursor->range = glm::vec2(std::isfinite(width) && width > 0.0f ? width : 0.85f, 0.85f);
+    }
+}
+
+glm::vec2 RoomNavigationState::LeanOffset(int inputMode, const glm::vec2& mouse, int windowWidth, int windowHeight,
+                                          const glm::vec2& stickOffset, bool deckOrShelf) {
+    const float k = deckOrShelf ? 0.05f : 1.0f;
+    if (inputMode != 0) return stickOffset * k;
+    if (windowWidth <= 0 || windowHeight <= 0) return glm::vec2(0.0f);
+    return glm::vec2((mouse.x - windowWidth / 2.0f) * k * 1280.0f / windowWidth,
+                     (mouse.y - windowHeight / 2.0f) * k * 720.0f / windowHeight);
+}
+
+RoomNavigationState::CameraGoal RoomNavigationState::LeanGoal(const glm::vec2& cameraPoint, const glm::vec2& offset) {
+    CameraGoal goal;
+    goal.look = glm::vec3(cameraPoint, 20.0f);
+    goal.eye = glm::vec3(goal.look.x + offset.x * 0.025f, goal.look.y + offset.y * 0.025f, -5.0f);
+    return goal;
+}
+
+RoomNavigationState::CameraGoal RoomNavigationState::DoorFocus(const glm::vec3& doorPosition, ED::HingeType hinge) {
+    const float y = doorPosition.y + (hinge == ED::SEWER ? 0.0f : 4.655f);
+    return {glm::vec3(doorPosition.x, y, 0.0f), glm::vec3(doorPosition.x, y, 20.0f)};
+}
+
+RoomNavigationState::CameraGoal RoomNavigationState::BehindFocus(const glm::vec3& position, float zRotation) {
+    const float a = -zRotation - 1.5707964f;
+    const glm::vec2 p(position.x - 7.5f * std::cos(a), position.y - 7.5f * std::sin(a));
+    return {glm::vec3(p, 0.0f), glm::vec3(p, 20.0f)};
+}
+
+glm::vec2 RoomNavigationState::RoomCameraPoint(const Room* room) {
+    if (!room) return glm::vec2(0.0f);
+    // The outline is stored as drawn negated: its middle, which the view
+    // offset holds, is where the room stands in the world.
+    const glm::vec2 point(room->viewOffset.x, room->viewOffset.y);
+    return std::isfinite(point.x) && std::isfinite(point.y) ? point : glm::vec2(0.0f);
+}
+
+void RoomNavigationState::UpdateCamera() {
+    InputState* input = InputState::GetInstance();
+    const glm::vec2 offset = LeanOffset(input->inputMode, input->mousePosition, WindowWidth, WindowHeight,
+                                        cursor ? cursor->aimOffset : glm::vec2(0.0f), deckShown || shelfOpen);
+    if (!busy) {
+        const CameraGoal goal = LeanGoal(RoomCameraPoint(currentRoom), offset);
+        lookTarget = goal.look;
+        eyeGoal = goal.eye;
+    }
+    eyeGoal.z = -5.0f;
+    scene->camera3D.targetPosition = eyeGoal;
+    scene->camera3D.targetLookTarget = lookTarget;
+}
+
+void RoomNavigationState::FocusCameraOn(Door* door) {
+    if (inventoryHint) {
+        Cancel(inventoryHintClose);
+        inventoryHint->Toggle(true, false);
+    }
+    busy = true;
+    if (!door) return;
+    glm::vec3 at = door->position;
+    if (auto* parent = dynamic_cast<Entity3D*>(door->parent)) at += parent->position;
+    if (!Finite3(at)) at = glm::vec3(0.0f);
+    const CameraGoal goal = DoorFocus(at, door->hingeType);
+    eyeGoal = goal.eye;
+    lookTarget = goal.look;
+}
+
+void RoomNavigationState::FocusCameraBehind(Entity3D* entity) {
+    busy = true;
+    if (!entity) return;
+    const CameraGoal goal = BehindFocus(entity->position, entity->rotation.z);
+    if (!Finite3(goal.eye)) return;
+    eyeGoal = goal.eye;
+    lookTarget = goal.look;
 }
 
 void RoomNavigationState::TweenCamera() {
     deckShown = true;
     deckLightIntensity = 2.0f;
     Tween::To({{&deckOffset.x, deckShownOffset.x}, {&deckOffset.y, deckShownOffset.y}, {&deckOffset.z, deckShownOffset.z}},
-              1, 1, 0.0f, nullptr, Tweener::GetInstance(), 1.5f, &tweenOwner);
+              kSine, kOut, 0.0f, nullptr, Tweener::GetInstance(), 1.5f, &tweenOwner);
 }
 
 void RoomNavigationState::RestoreCamera(bool instant) {
@@ -395,12 +405,23 @@ void RoomNavigationState::RestoreCamera(bool instant) {
         return;
     }
     Tween::To({{&deckOffset.x, deckHiddenOffset.x}, {&deckOffset.y, deckHiddenOffset.y}, {&deckOffset.z, deckHiddenOffset.z}},
-              10, 0, 0.0f, nullptr, Tweener::GetInstance(), 1.0f, &tweenOwner);
+              kBack, kIn, 0.0f, nullptr, Tweener::GetInstance(), 1.0f, &tweenOwner);
 }
 
-void RoomNavigationState::OpenShelfForEject() {
-    shelfOpen = true;
-    deckLightIntensity = 2.0f;
+void RoomNavigationState::HandleInput() {
+    if (busy || deckShown) return;
+    if (IsInteractionActive(Interaction::MAP_OPEN) && currentRoom) {
+        if (mapHint && (mapHint->GetState() == ED::INSTRUCTION_OPENING || mapHint->GetState() == ED::INSTRUCTION_OPENED)) {
+            Cancel(mapHintClose);
+            mapHint->Toggle(true, true);
+            mapHint->Update(0.0f);
+        }
+        Manager().PushState(new MapState(factory->GetLabel(), currentRoom->GetName()));
+    }
+    if (IsInteractionActive(Interaction::TAPECOLLECTION_TOGGLE))
+        ToggleInventory();
+    else if (shelfOpen && IsInteractionActive(Interaction::TAPECOLLECTION_CLOSE))
+        ToggleInventory();
 }
 
 bool RoomNavigationState::AnyTapeOwned() {
@@ -416,10 +437,9 @@ void RoomNavigationState::CloseTapeShelf() {
     shelfOpen = false;
     deckLightIntensity = 0.0f;
     const auto state = tapeShelf->state;
-    if (tapeShelf->locked || state == EnumDefinitions::COLLECTION_CLOSING || state == EnumDefinitions::COLLECTION_CLOSED)
-        return;
+    if (tapeShelf->locked || state == ED::COLLECTION_CLOSING || state == ED::COLLECTION_CLOSED) return;
     tapeShelf->busy = false;
-    tapeShelf->SetState(EnumDefinitions::COLLECTION_CLOSING);
+    tapeShelf->SetState(ED::COLLECTION_CLOSING);
 }
 
 void RoomNavigationState::ToggleInventory() {
@@ -432,10 +452,43 @@ void RoomNavigationState::ToggleInventory() {
     shelfOpen = true;
     deckLightIntensity = 2.0f;
     const auto state = tapeShelf->state;
-    if (tapeShelf->locked || state == EnumDefinitions::COLLECTION_OPENING || state == EnumDefinitions::COLLECTION_OPEN)
-        return;
+    if (tapeShelf->locked || state == ED::COLLECTION_OPENING || state == ED::COLLECTION_OPEN) return;
     tapeShelf->busy = false;
-    tapeShelf->SetState(EnumDefinitions::COLLECTION_OPENING);
+    tapeShelf->SetState(ED::COLLECTION_OPENING);
+}
+
+void RoomNavigationState::OpenShelfForEject() {
+    shelfOpen = true;
+    deckLightIntensity = 2.0f;
+}
+
+void RoomNavigationState::PlacePrompts() {
+    const float x = scene->camera3D.lookTarget.x;
+    const float y = RoomCameraPoint(currentRoom).y;
+    auto open = [](InWorldInstruction* hint) { return hint && hint->GetState() != ED::INSTRUCTION_CLOSED; };
+    if (open(collectionHint)) collectionHint->SetPosition(open(inventoryHint) ? x - 4.0f : x, y - 7.0f, 20.0f);
+    if (open(inventoryHint)) inventoryHint->SetPosition(open(collectionHint) ? x + 4.0f : x, y - 9.0f, 20.0f);
+    if (open(mapHint)) mapHint->SetPosition(x, y - 9.0f, 20.0f);
+    for (InWorldInstruction** hint : {&collectionHint, &inventoryHint, &mapHint}) {
+        if (!*hint || open(*hint) || (*hint)->scene) continue;
+        auto it = std::find(scene->entities3D.begin(), scene->entities3D.end(), *hint);
+        if (it != scene->entities3D.end()) scene->RemoveEntity3D(*hint);
+        delete *hint;
+        *hint = nullptr;
+    }
+}
+
+void RoomNavigationState::UpdateWarp(float dt) {
+    warpElapsed += dt;
+    const float t = warpDuration > 0.0f ? warpElapsed / warpDuration : 1.0f;
+    scene->displaceOn = true;
+    const float r1 = static_cast<float>(RandomUInt32() * (2.0 / 4294967296.0));
+    const float r2 = static_cast<float>(RandomUInt32() * (2.0 / 4294967296.0));
+    const float r3 = static_cast<float>(RandomUInt32() * (2.0 / 4294967296.0));
+    scene->displacementMagnitude = glm::vec2((r2 - 1.0f) * 64.0f * t, (r1 - 1.0f) * 64.0f * t);
+    scene->displacementOffset = glm::vec2((r3 - 1.0f) * t, 0.0f);
+    scene->displacementScale = glm::vec2(10.0f * t, 1.0f);
+    scene->chromaMagnitude = 15.0f * t * t + 1.0f;
 }
 
 void RoomNavigationState::StartTapeWarp(float duration) {
@@ -444,7 +497,41 @@ void RoomNavigationState::StartTapeWarp(float duration) {
     warpDuration = duration;
 }
 
-void RoomNavigationState::EnterTapeWorld(const std::string& world) {
-    StateManager& manager = owner ? *owner : AppStateManager;
-    manager.PushState(new TapeWorldState(world));
+void RoomNavigationState::Draw() {
+    scene->clearColor = Color(16.0f / 255.0f, 16.0f / 255.0f, 16.0f / 255.0f, 1.0f);
+    scene->Render(false, !overlay);
 }
+
+void RoomNavigationState::Exit(bool keep) {
+    State::Exit(keep);
+    DestroyRoomLoop();
+}
+
+void RoomNavigationState::OnExitDone(bool keep) {
+    State::OnExitDone(keep);
+    DestroyRoomLoop();
+}
+
+void RoomNavigationState::StopRoomLoop() {
+    if (roomLoop && roomLoop->playing) roomLoop->Stop();
+}
+
+void RoomNavigationState::DestroyRoomLoop() {
+    if (!roomLoop) return;
+    Audio().ReleaseLooper(roomLoop);
+    roomLoop = nullptr;
+}
+
+bool RoomNavigationState::IsInventoryItemUnderCursor() const { return inventory && inventory->hovering; }
+
+std::string RoomNavigationState::GetRoomName() const { return currentRoom ? currentRoom->GetName() : std::string(); }
+
+std::vector<UsableEntity*> RoomNavigationState::GetUsables() const {
+    return currentRoom ? currentRoom->GetLocks() : std::vector<UsableEntity*>();
+}
+
+std::string RoomNavigationState::GetFactoryLabel() const { return factory ? factory->GetLabel() : std::string(); }
+
+FirstPersonHost* RoomNavigationState::GetFirstPerson() const { return firstPerson; }
+
+void RoomNavigationState::OpenHub(unsigned hubIndex) { Manager().PushState(new BetweenState(hubIndex, "", true)); }

@@ -103,7 +103,8 @@ void TapeWorldState::ExitToRoom() {
     }
     leaving = true;
     Log::Write("The tape world \"" + LogValue(tapeName) + "\" is left for the room below.");
-    below->OnReturnFromTapeWorld(nullptr);
+    below->pendingGem = nullptr;
+    below->OnReturnFromTapeWorld();
     // This state is deleted here: nothing of it is touched afterwards.
     owner->PopState();
 }
@@ -123,7 +124,8 @@ void TapeWorldState::OnGemCollected(Pickup* gem) {
         }
         return;
     }
-    below->OnReturnFromTapeWorld(gem);
+    below->pendingGem = gem;
+    below->OnReturnFromTapeWorld();
     // This state is deleted here: nothing of it is touched afterwards.
     owner->PopState();
 }

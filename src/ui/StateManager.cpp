@@ -70,14 +70,16 @@ void StateManager::ChangeState(State* state) {
         state->Enter();
         return;
     }
+    // The states under the top go from the highest down: one may hold what
+    // a lower one owns (a room view the factory of the exterior below it).
     while (states.size() > 1) {
-        State* bottom = states.front();
+        State* lower = states[states.size() - 2];
         {
-            CallScope scope(*this, bottom);
-            bottom->OnExitDone(false);
+            CallScope scope(*this, lower);
+            lower->OnExitDone(false);
         }
-        Remove(bottom);
-        Dispose(bottom);
+        Remove(lower);
+        Dispose(lower);
     }
     // A state made pending earlier is never entered now; nothing else holds it.
     State* replaced = pending;
@@ -119,6 +121,22 @@ void StateManager::PopState() {
         CallScope scope(*this, newTop);
         newTop->SetActive(true);
     }
+}
+
+void StateManager::InsertBelowTop(State* state) {
+    if (!state) return;
+    state->owner = this;
+    const std::ptrdiff_t at = states.empty() ? 0 : static_cast<std::ptrdiff_t>(states.size()) - 1;
+    states.insert(states.begin() + at, state);
+}
+
+bool StateManager::RemoveBelowTop(State* state) {
+    if (!state || states.empty() || states.back() == state) return false;
+    auto it = std::find(states.begin(), states.end(), state);
+    if (it == states.end()) return false;
+    states.erase(it);
+    Dispose(state);
+    return true;
 }
 
 void StateManager::Clear() {

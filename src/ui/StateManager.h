@@ -25,6 +25,13 @@ public:
     // Takes ownership.
     void PushState(State* state);
     void PopState();
+    // Puts the state directly below the top, without entering it or
+    // touching the others; on an empty stack it becomes the only one. Takes
+    // ownership.
+    void InsertBelowTop(State* state);
+    // Takes a state that is not the top out of the stack and deletes it; any
+    // other state is left alone. False when it was not removed.
+    bool RemoveBelowTop(State* state);
     // Deletes every state, top first, and a state still waiting to be
     // entered; no exit calls.
     void Clear();

@@ -531,6 +531,9 @@ void Door::OnMotionTimer() {
     case ED::DOOR_CLOSING:
     case ED::DOOR_CLOSED:
         state = ED::DOOR_CLOSED;
+        // Shut in between: the passage ends here, and the view that turned
+        // to the door is given back.
+        if (RoomHost* rs = RoomStateOf(room ? room : parentRoom)) rs->ReleasePassage(this);
         break;
     default:
         break;
@@ -547,16 +550,19 @@ void Door::FinishPassing() {
             return;
         }
         Factory* factory = room ? room->GetFactory() : nullptr;
-        if (!factory || !rs) return;
-        for (Room* candidate : factory->GetRooms()) {
+        if (!rs) return;
+        for (Room* candidate : factory ? factory->GetRooms() : std::vector<Room*>()) {
             if (!candidate || candidate->GetName() != destinationRoom) continue;
             for (Door* arrival : candidate->GetDoors())
                 if (arrival && arrival->id == destinationDoorID) {
                     rs->EnterRoom(candidate, arrival);
                     return;
                 }
-            return;
+            break;
         }
+        Log::Write("Door " + std::to_string(id) + " leads to door " + std::to_string(destinationDoorID) + " of \"" +
+                   LogValue(destinationRoom) + "\", which the factory does not have; the player stays.");
+        rs->ReleasePassage(this);
         return;
     }
     if (!rs) return;

@@ -23,7 +23,9 @@ public:
     void SetExtraFocusSpread(float value) override { spread = value; }
     FirstPersonHost* GetFirstPerson() const override { return nullptr; }
     void FocusCameraOn(Door*) override {}
+    void FocusCameraBehind(Entity3D*) override {}
     void OnDoorOpened(Door*) override {}
+    void ReleasePassage(Door*) override {}
     void EnterRoom(Room*, Door*) override {}
     void EnterFirstPerson() override {}
     void ReturnToFirstPerson() override {}

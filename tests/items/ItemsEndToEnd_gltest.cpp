@@ -32,6 +32,9 @@ void Pointer(const std::string& window, int x, int y) {
 
 bool Bright(const Rgb& p) { return p.r + p.g + p.b > 240; }
 bool Lit(const Rgb& p) { return p.r + p.g + p.b > 90; }
+// The gear's grey, lighter than the back plate behind it and not the pink of
+// the tape beside it.
+bool BrightGrey(const Rgb& p) { return p.r + p.g + p.b > 200 && std::abs(p.r - p.b) < 40 && std::abs(p.r - p.g) < 40; }
 // The gems' own green, far from the rooms' grey-greens.
 bool Green(const Rgb& p) { return p.g > 90 && p.g > 2 * p.r && p.g * 2 > 3 * p.b; }
 
@@ -47,7 +50,7 @@ struct Game {
 
 const char* const kGearRoom = "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_a3";
 
-const Box kGearBox{380, 60, 560, 240};    // the gear beside door 0
+const Box kGearBox{262, 243, 312, 293};   // the gear right of door 0, the whole room in view
 const Box kRowBox{260, 300, 380, 360};    // the row at the bottom middle
 const Box kLeftGem{260, 300, 318, 360};   // the first of two gems in the row
 const Box kRightGem{322, 300, 380, 360};  // the second
@@ -60,7 +63,7 @@ bool SettleOnTheDoor(const GameProcess& game, const std::string& dir, int& gear,
     return PollUntil(
         [&] {
             Picture picture(game, dir);
-            const int now = picture.Count(kGearBox, Bright);
+            const int now = picture.Count(kGearBox, BrightGrey);
             row = picture.Count(kRowBox, Lit);
             const bool settled = Settled(previous, now);
             previous = gear = now;
@@ -86,27 +89,37 @@ TEST(ItemsEndToEnd, AGearCollectedGlidesIntoTheRowAndStaysThereAfterARestart) {
             << game.ReadLog();
         const std::string window = WindowOf(game);
         ASSERT_FALSE(window.empty());
-        Pointer(window, 20, 20);
+        Pointer(window, 320, 180);
         EXPECT_TRUE(SettleOnTheDoor(game, dir, resting, rowBefore)) << resting;
-        Pointer(window, 465, 150);
-        EXPECT_TRUE(PollUntil([&] { return (grown = Picture(game, dir).Count(kGearBox, Bright)) > resting + resting / 4; },
-                              30.0));
+        // The view leans toward the pointer and the gear moves with it: the
+        // pointer follows the gear until both rest.
+        SDL_Point aim{287, 268};
+        for (int step = 0; step < 4; ++step) {
+            Pointer(window, aim.x, aim.y);
+            usleep(1000000);
+            SDL_Point seen{-1, -1};
+            const Box near{aim.x - 25, aim.y - 25, aim.x + 25, aim.y + 25};
+            if (Picture(game, dir).Count(near, BrightGrey, nullptr, &seen) > 20) aim = seen;
+        }
+        const Box under{aim.x - 25, aim.y - 25, aim.x + 25, aim.y + 25};
+        EXPECT_TRUE(PollUntil(
+            [&] { return (grown = Picture(game, dir).Count(under, BrightGrey)) > resting + resting / 4; }, 30.0));
         // The 2 s glide into the row; a click a slow frame missed is made
         // again.
         bool collected = false;
         for (int attempt = 0; attempt < 3 && !collected; ++attempt) {
-            ClickInWindow(window, 465, 150);
+            ClickInWindow(window, aim.x, aim.y);
             collected = PollUntil(
                 [&] { return (rowAfter = Picture(game, dir).Count(kRowBox, Lit)) > rowBefore + 100; }, 30.0);
         }
-        Pointer(window, 20, 20);
+        Pointer(window, 320, 180);
         game.Signal(SIGTERM);
         GameRun run = game.Wait(kExitTimeout);
         ASSERT_FALSE(run.timedOut);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
     }
-    EXPECT_GT(resting, 200);
+    EXPECT_GT(resting, 100);
     EXPECT_GT(grown, resting + resting / 4) << resting << " " << grown;
     EXPECT_GT(rowAfter, rowBefore + 100) << rowBefore << " " << rowAfter;
     const std::string save = ReadWholeFile(setup.dir.File("user/save"));
@@ -118,7 +131,7 @@ TEST(ItemsEndToEnd, AGearCollectedGlidesIntoTheRowAndStaysThereAfterARestart) {
                                  kStartTimeout));
     const std::string window = WindowOf(again);
     ASSERT_FALSE(window.empty());
-    Pointer(window, 20, 20);
+    Pointer(window, 320, 180);
     int gone = 0, row = 0;
     EXPECT_TRUE(SettleOnTheDoor(again, dir, gone, row));
     again.Signal(SIGTERM);

@@ -114,12 +114,20 @@ bool OpenShelf(const GameProcess& game, const std::string& dir, SDL_Point& at) {
 // slow frame missed is made again. The time of the click that took.
 bool ClickUntilSaved(const GameProcess& game, const std::string& dir, const SDL_Point& at, int resting,
                      const Player& run, const std::string& key, Clock::time_point& clicked) {
+    SDL_Point aim = at;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const std::string window = WindowOf(game);
-        Pointer(window, at.x, at.y);
+        // The view leans toward the pointer and the tape moves with it: the
+        // pointer follows the tape until both rest.
+        for (int step = 0; step < 4; ++step) {
+            Pointer(window, aim.x, aim.y);
+            usleep(1000000);
+            SDL_Point seen{-1, -1};
+            if (Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &seen) > 0) aim = seen;
+        }
         PollUntil([&] { return Picture(game, dir).Count(kWhole, ForestSkin) > resting * 2; }, 10.0);
         clicked = Clock::now();
-        ClickInWindow(window, at.x, at.y);
+        ClickInWindow(window, aim.x, aim.y);
         if (PollUntil([&] { return run.Save().find(key) != std::string::npos; }, 3.0)) return true;
     }
     return false;
@@ -137,14 +145,15 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
         ASSERT_TRUE(game.WaitForLog(kRoomShown, kStartTimeout)) << game.ReadLog();
         const std::string window = WindowOf(game);
         ASSERT_FALSE(window.empty());
-        Pointer(window, 20, 20);
+        // The pointer in the middle: the view shows the whole room square on.
+        Pointer(window, 320, 180);
 
         // The room at rest first (the tape itself never is: it spins in
-        // place), then the tape's centre.
+        // place), then the tape's centre; small, the whole room in view.
         ASSERT_TRUE(SettleOnTheRoom(game, dir, tapeInRoom));
         SDL_Point tape{-1, -1};
         ASSERT_TRUE(PollUntil(
-            [&] { return (tapeInRoom = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &tape)) >= 50; }, 20.0))
+            [&] { return (tapeInRoom = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &tape)) >= 10; }, 20.0))
             << tapeInRoom;
         Clock::time_point clicked;
         ASSERT_TRUE(ClickUntilSaved(game, dir, tape, tapeInRoom, run,

@@ -133,10 +133,12 @@ TEST(FactoryStateGlTest, OutThroughTheDoorAPortLedToThePlayerCanTakeAPortAgain) 
     PrivateDisplay display;
     ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     // At 640 x 360 the free view shows the first side with port 0 (a hatch
-    // 30 pixels below the centre); inside, the view rests on the door it
-    // leads to, open, its leaf swung back left of the doorway.
+    // 30 pixels below the centre); inside, the whole room is in view and the
+    // door it leads to stands open low on the left, its leaf swung back left
+    // of the doorway. The points are where leaf and shut door lie with the
+    // view leaning toward a pointer resting on them.
     const int kWidth = 640, kHeight = 360;
-    const int portX = 320, portY = 210, leafX = 271, doorwayX = 320, doorY = 170;
+    const int portX = 320, portY = 210, leafX = 220, leafY = 267, doorwayX = 242, doorY = 257;
     TempDir dir;
     GameProcess::LinkContent(dir.Path());
     ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
@@ -183,8 +185,12 @@ TEST(FactoryStateGlTest, OutThroughTheDoorAPortLedToThePlayerCanTakeAPortAgain) 
     // so the pair is simply tried again.
     bool out = false;
     for (int attempt = 0; attempt < 5 && !out; ++attempt) {
-        ClickInWindow(window, leafX, doorY);
+        PointInWindow(window, leafX, leafY);
+        usleep(1500000);
+        ClickInWindow(window, leafX, leafY);
         usleep(2000000);
+        PointInWindow(window, doorwayX, doorY);
+        usleep(1500000);
         ClickInWindow(window, doorwayX, doorY);
         out = WaitForPicture(game, kWidth, 10.0, [&room](const WindowImage& im) { return !room(im); });
     }

@@ -155,9 +155,12 @@ TEST_F(MapEndToEnd, MInARoomOpensTheMapOnTheRoomThenTheWholeFactory) {
     usleep(1000000);
     SDL_Surface* room = Shot(game, dir.Path());
     ASSERT_NE(room, nullptr);
-    const Rgb middle = PixelAt(room, kWidth / 2, kHeight / 2);
+    // The whole room is in view: its blue-grey back plate fills the middle.
+    const int plate = Count(
+        room, [](const Rgb& p) { return p.b > p.r + 4 && p.b > 25; }, kWidth / 4, kHeight / 4, kWidth * 3 / 4,
+        kHeight * 3 / 4);
     SDL_FreeSurface(room);
-    EXPECT_GT(middle.r + middle.g + middle.b, 60) << "the room again, not the black map";
+    EXPECT_GT(plate, 2000) << "the room again, not the black map";
 
     ASSERT_TRUE(RepeatUntilLogged(game, "MapState created.", [&] { Key(window, "m"); }, 2)) << game.ReadLog();
     usleep(500000);

@@ -156,10 +156,11 @@ TEST(RoomNavigationStateGlTest, AFreshSaveIsShownTheMapPromptInTheMapRoomOnce) {
     const Ink shown = PromptInk(withPrompt), left = PromptInk(withoutPrompt);
     SDL_FreeSurface(withPrompt);
     SDL_FreeSurface(withoutPrompt);
-    // The icon over the word: white over some 40 rows of the black below
-    // the floor; afterwards nothing white there.
-    EXPECT_GT(shown.pixels, 100) << shown.pixels;
-    EXPECT_GT(shown.rows, 25) << shown.rows;
+    // The icon over the word: white over a dozen rows and more of the
+    // black below the floor (the whole room is in view, the prompt small at
+    // its foot); afterwards nothing white there.
+    EXPECT_GT(shown.pixels, 50) << shown.pixels;
+    EXPECT_GT(shown.rows, 10) << shown.rows;
     EXPECT_LT(left.pixels, 10) << left.pixels;
 }
 
@@ -288,12 +289,13 @@ TEST_F(RoomCursorGlTest, APadShowsTheRingAtTheCentreTheStickMovesItAndTheMouseHi
     EXPECT_EQ(room->GetMapHint()->GetIconChild()->material.diffuseTexture,
               ResourceManager::GetInstance()->GetTexture("map_open_icon_xbone", false));
 
-    // The stick held right: toward 0.85 of the half window, right of the
-    // centre.
+    // The stick held right: toward the room's reach, its width of 40 over
+    // 100 of the half window, right of the centre.
     SDL_JoystickSetVirtualAxis(pad.Pad(), SDL_CONTROLLER_AXIS_LEFTX, 32767);
-    for (int i = 0; i < 400 && cursor->position.x < 0.8f * kWidth / 2.0f; ++i) Frame();
-    EXPECT_GT(cursor->position.x, 0.8f * kWidth / 2.0f);
-    EXPECT_LE(cursor->position.x, 0.85f * kWidth / 2.0f + 0.5f);
+    EXPECT_FLOAT_EQ(cursor->range.x, 0.4f);
+    for (int i = 0; i < 400 && cursor->position.x < 0.38f * kWidth / 2.0f; ++i) Frame();
+    EXPECT_GT(cursor->position.x, 0.38f * kWidth / 2.0f);
+    EXPECT_LE(cursor->position.x, 0.4f * kWidth / 2.0f + 0.5f);
     EXPECT_EQ(input->gamepadCursorPosition, cursor->position);
     const glm::vec2 right = centre + cursor->position;
     // Over something usable the ring widens from 24 to 28.

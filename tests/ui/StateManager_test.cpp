@@ -116,7 +116,9 @@ TEST_F(StateManagerTest, ChangeStateDropsLowerStatesAtOnceAndEntersAfterTheTopSt
 
     FakeState* d = Make("D");
     manager.ChangeState(d);
-    EXPECT_EQ(Take(), (Journal{"A.OnExitDone(false)", "~A", "B.OnExitDone(false)", "~B", "C.Exit(false)"}));
+    // Highest first: a state may use what one below it owns (a room view
+    // the factory of the exterior under it).
+    EXPECT_EQ(Take(), (Journal{"B.OnExitDone(false)", "~B", "A.OnExitDone(false)", "~A", "C.Exit(false)"}));
     EXPECT_EQ(StackNames(), (std::vector<std::string>{"C"}));
     EXPECT_EQ(manager.GetPending(), d);
     EXPECT_EQ(c->GetStatus(), State::EXITING);
@@ -132,6 +134,31 @@ TEST_F(StateManagerTest, ChangeStateDropsLowerStatesAtOnceAndEntersAfterTheTopSt
     EXPECT_EQ(StackNames(), (std::vector<std::string>{"D"}));
     EXPECT_EQ(d->GetOwner(), &manager);
     EXPECT_EQ(manager.GetPending(), nullptr);
+}
+
+// A state slipped in under the top (the room view's first-person area)
+// is neither entered nor does it wake anyone; only a state below the top
+// can be taken out that way.
+TEST_F(StateManagerTest, AStateInsertedBelowTheTopAndTakenOutAgain) {
+    Push("A");
+    FakeState* b = Push("B");
+    Take();
+    FakeState* under = Make("U");
+    manager.InsertBelowTop(under);
+    EXPECT_EQ(Take(), Journal{});
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"A", "U", "B"}));
+    EXPECT_EQ(under->GetOwner(), &manager);
+    EXPECT_FALSE(manager.RemoveBelowTop(b));
+    FakeState* stranger = Make("Stranger");
+    EXPECT_FALSE(manager.RemoveBelowTop(stranger));
+    delete stranger;
+    EXPECT_TRUE(manager.RemoveBelowTop(under));
+    EXPECT_EQ(Take(), (Journal{"~Stranger", "~U"}));
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"A", "B"}));
+    StateManager empty;
+    FakeState* alone = Make("Alone");
+    empty.InsertBelowTop(alone);
+    EXPECT_EQ(empty.GetTop(), alone);
 }
 
 TEST_F(StateManagerTest, ChangeStateOnAnEmptyStackEntersAtOnce) {

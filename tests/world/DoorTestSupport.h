@@ -107,6 +107,9 @@ struct TwoRooms {
         // built when the test enters.
         state = std::make_unique<RoomNavigationState>(&factory, "", nullptr, "room_b");
         state->EnterRoom(first.get(), nullptr);
+        // The start walked in through room_b's door, which holds the view for
+        // half a second; the tests begin after that.
+        state->busy = false;
     }
     ~TwoRooms() {
         state.reset();

@@ -20,6 +20,7 @@
 #include "scene/PointLight.h"
 #include "states/FactoryState.h"
 #include "states/FirstPersonState.h"
+#include "items/Inventory.h"
 #include "world/DoorTestSupport.h"
 
 namespace {
@@ -525,6 +526,9 @@ TEST_F(DoorTest, ClickToFinishPassing) {
         EXPECT_EQ(world.state->GetRoom(), world.second.get());
         EXPECT_EQ(world.arrival->state, ED::DOOR_OPEN);
         EXPECT_EQ(world.arrival->ownerState, world.state.get());
+        // The arrival holds the view for half a second.
+        EXPECT_TRUE(world.state->busy);
+        Advance(0.55f);
         EXPECT_FALSE(world.state->busy);
     }
 }
@@ -553,7 +557,7 @@ TEST_F(DoorTest, HoverNeedsAFreeRoomState) {
         {"busy", [](TwoRooms& w) { w.state->busy = true; }, false},
         {"deck shown", [](TwoRooms& w) { w.state->deckShown = true; }, false},
         {"shelf open", [](TwoRooms& w) { w.state->shelfOpen = true; }, false},
-        {"item under cursor", [](TwoRooms& w) { w.state->inventoryItemUnderCursor = true; }, false},
+        {"item under cursor", [](TwoRooms& w) { w.state->GetInventory()->hovering = true; }, false},
         {"disabled", [](TwoRooms& w) { w.door->enabled = false; }, false},
         {"passing", [](TwoRooms& w) { w.door->passing = true; }, false},
         {"focus taken", [](TwoRooms& w) { InteractionOwner::Claim(w.arrival); }, false},

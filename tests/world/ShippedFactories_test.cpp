@@ -169,7 +169,7 @@ TEST_F(ShippedFactoriesTest, AClickedPortLeadsIntoItsRoomAndBackOutThroughItsHat
     ASSERT_NE(interior, nullptr);
     ASSERT_NE(interior->GetRoom(), nullptr);
     EXPECT_EQ(interior->GetRoom()->GetName(), "room_factory0_a3");
-    EXPECT_EQ(interior->factory, factory);
+    EXPECT_EQ(interior->GetFactory(), factory);
     EXPECT_FALSE(interior->ownsFactory);
     EXPECT_TRUE(GameIO::GetInstance()->GetBool("DOOR_room_factory0_a3_0_VISITED"));
 

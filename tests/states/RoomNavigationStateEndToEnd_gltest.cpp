@@ -1,0 +1,181 @@
+// The room view in the real binary, driven with xdotool as a player would:
+// started on the square factory's map room with the forest tape owned, it
+// saves where the player is, leans toward the pointer, walks through the
+// first door into the next room, opens the tape shelf on Space and the map
+// on M.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "support/GameProcess.h"
+#include "support/GameScreenshot.h"
+#include "support/PrivateDisplay.h"
+#include "support/TempDir.h"
+#include "support/Xdotool.h"
+
+namespace {
+
+const double kStartTimeout = 120.0;
+const double kExitTimeout = 60.0;
+const int kWidth = 640;
+const int kHeight = 360;
+
+// A fresh screenshot, or null.
+SDL_Surface* Shot(const GameProcess& game, const std::string& dir) {
+    for (std::string old = FindScreenshot(dir); !old.empty(); old = FindScreenshot(dir)) std::filesystem::remove(old);
+    if (!TakeScreenshot(game, dir)) return nullptr;
+    usleep(300000);
+    return LoadScreenshot(FindScreenshot(dir));
+}
+
+// Mean difference of the three channels over the picture.
+double Difference(SDL_Surface* a, SDL_Surface* b) {
+    long sum = 0;
+    for (int y = 0; y < a->h; y += 2)
+        for (int x = 0; x < a->w; x += 2) {
+            const Rgb p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        }
+    return static_cast<double>(sum) / (3.0 * (a->w / 2) * (a->h / 2));
+}
+
+bool SaveHas(const std::string& dir, const std::string& entry) {
+    return ReadWholeFile(dir + "/user/save").find(entry) != std::string::npos;
+}
+
+// Waits (bounded) until the save holds the entry.
+bool WaitForSave(const std::string& dir, const std::string& entry, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 10); ++i) {
+        if (SaveHas(dir, entry)) return true;
+        usleep(100000);
+    }
+    return SaveHas(dir, entry);
+}
+
+// Where a world point appears in the window (pixels from the top left) once
+// the view leans toward a pointer resting on it: the pointer's offset from
+// the middle moves the eye, which keeps looking at the room's middle
+// (cx, cy, 20) from z -5 with a field of view of 45 degrees; the point and
+// the pointer are solved together.
+void WhereSeen(float cx, float cy, const glm::vec3& point, int& px, int& py) {
+    const glm::mat4 projection =
+        glm::perspective(glm::radians(45.0f), static_cast<float>(kWidth) / kHeight, 1.0f, 2000.0f);
+    float sx = kWidth / 2.0f, sy = kHeight / 2.0f;
+    for (int i = 0; i < 100; ++i) {
+        const glm::vec3 eye(cx + (sx - kWidth / 2.0f) * 1280.0f / kWidth * 0.025f,
+                            cy + (sy - kHeight / 2.0f) * 720.0f / kHeight * 0.025f, -5.0f);
+        const glm::vec4 clip =
+            projection * glm::lookAt(eye, glm::vec3(cx, cy, 20.0f), glm::vec3(0.0f, 1.0f, 0.0f)) * glm::vec4(point, 1.0f);
+        // Halfway each step: the lean and the picture pull the same way.
+        sx += 0.5f * ((clip.x / clip.w + 1.0f) * 0.5f * kWidth - sx);
+        sy += 0.5f * ((1.0f - clip.y / clip.w) * 0.5f * kHeight - sy);
+    }
+    px = static_cast<int>(sx);
+    py = static_cast<int>(sy);
+}
+
+class RoomViewEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+        ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
+        GameProcess::LinkContent(dir.Path());
+        ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
+        WriteWholeFile(dir.File("user/settings"),
+                       "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_b0"
+                       "\rRES_W " + std::to_string(kWidth) + "\rRES_H " + std::to_string(kHeight));
+        WriteWholeFile(dir.File("user/save"), "TAPE_FOREST_STATE 0");
+    }
+    PrivateDisplay display;
+    TempDir dir;
+};
+
+TEST_F(RoomViewEndToEnd, TheMapRoomSavesLeansWalksOnOpensTheShelfAndTheMap) {
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
+                                kStartTimeout)) << game.ReadLog();
+    EXPECT_NE(game.ReadLog().find("RoomNavigationState created."), std::string::npos);
+    const std::string window = WindowOf(game);
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory0_b0", 10.0));
+    EXPECT_TRUE(SaveHas(dir.Path(), "room_factory0_b0_VISITED true"));
+    EXPECT_TRUE(SaveHas(dir.Path(), "INSTRUCTIONGIVEN_MAP true"));
+    EXPECT_TRUE(SaveHas(dir.Path(), "TAPE_FOREST_STATE 0"));  // nothing of the old save lost
+
+    // The pointer to the left and then to the right: the view leans after it.
+    PointInWindow(window, kWidth / 8, kHeight / 2);
+    usleep(2500000);
+    SDL_Surface* left = Shot(game, dir.Path());
+    PointInWindow(window, kWidth * 7 / 8, kHeight / 2);
+    usleep(2500000);
+    SDL_Surface* right = Shot(game, dir.Path());
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_GT(Difference(left, right), 4.0) << "the picture follows the pointer";
+    SDL_FreeSurface(left);
+
+    // Space: the shelf comes down and the deck light comes on.
+    HoldKey(window, "space", 500000);
+    usleep(2500000);
+    SDL_Surface* shelf = Shot(game, dir.Path());
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_GT(Difference(right, shelf), 2.0) << "the shelf and its light";
+    SDL_FreeSurface(right);
+    SDL_FreeSurface(shelf);
+    HoldKey(window, "space", 500000);
+    usleep(2000000);
+
+    // M opens the map; M again closes it.
+    for (int i = 0; i < 5 && game.ReadLog().find("MapState created.") == std::string::npos; ++i) {
+        HoldKey(window, "m", 400000);
+        usleep(1500000);
+    }
+    ASSERT_NE(game.ReadLog().find("MapState created."), std::string::npos) << game.ReadLog();
+    usleep(1500000);
+    HoldKey(window, "m", 400000);
+    usleep(2000000);
+
+    // Door 0 of the map room stands at (-16, -30) on the floor of a room
+    // whose middle is (-20, -15), 30 in front of the eye's plane; the player
+    // came in by it, so it stands open, its panel swung to the left of the
+    // doorway. Only the panel answers the pointer (the open doorway is not
+    // picked): a click on the panel shuts the door, the next, on the shut
+    // panel, opens it and walks through.
+    int px = 0, py = 0, dx = 0, dy = 0;
+    WhereSeen(-20.0f, -15.0f, glm::vec3(-14.8f, -25.0f, 30.0f), px, py);   // the open panel
+    WhereSeen(-20.0f, -15.0f, glm::vec3(-17.5f, -23.5f, 30.0f), dx, dy);  // the shut one
+    PointInWindow(window, px, py);
+    usleep(1500000);
+    ClickInWindow(window, px, py);
+    usleep(2500000);
+    ASSERT_FALSE(SaveHas(dir.Path(), "lastStateID room_factory0_a3")) << "shut, not passed";
+    PointInWindow(window, dx, dy);
+    usleep(1500000);
+    bool walked = false;
+    for (int attempt = 0; attempt < 3 && !walked; ++attempt) {
+        ClickInWindow(window, dx, dy);
+        walked = WaitForSave(dir.Path(), "lastStateID room_factory0_a3", 4.0);
+    }
+    EXPECT_TRUE(walked) << "door 0 at " << px << ", " << py << " then " << dx << ", " << dy << "\n" << game.ReadLog();
+    EXPECT_TRUE(SaveHas(dir.Path(), "room_factory0_a3_VISITED true"));
+
+    game.Signal(SIGTERM);
+    GameRun run = game.Wait(kExitTimeout);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("could not be loaded"), std::string::npos) << run.log;
+}
+
+}  // namespace
