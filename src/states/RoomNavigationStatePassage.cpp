@@ -117,7 +117,7 @@ void RoomNavigationState::LeaveForExterior(int port, const std::string& section)
     if (states.size() > 1 && states.back() == this && states[states.size() - 2]->GetName() == "FACTORY_STATE") {
         auto* exterior = static_cast<FactoryState*>(states[states.size() - 2]);
         exterior->arrivalIndex = port;
-        exterior->StartOutro(0);
+        exterior->StartOutro(false);
         manager.PopState();
         return;
     }

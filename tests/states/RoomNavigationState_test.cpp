@@ -808,7 +808,9 @@ TEST_F(RoomViewBadInputTest, BadSettingsSavesAndFilesAreLoggedAndTheDefaultsUsed
                 EXPECT_FLOAT_EQ(scene->colorBalanceBrightness, 1.0f);
                 EXPECT_FLOAT_EQ(scene->dofFocusEnd, 20.0f + scene->dofFocusStart);
             }
-            if (!c.room.empty()) EXPECT_EQ(state.GetRoomLoop(), nullptr);
+            if (!c.room.empty()) {
+                EXPECT_EQ(state.GetRoomLoop(), nullptr);
+            }
         }
         const std::string logged = log.Text().substr(before);
         EXPECT_NE(logged.find(c.logged), std::string::npos) << logged.substr(0, 2000);
