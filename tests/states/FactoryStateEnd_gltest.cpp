@@ -91,15 +91,22 @@ TEST(FactoryStateEndToEnd, TheLastPortsExitPlaysTheOutroAndLeadsToTheHub) {
         game.WaitForLog(entered, 8.0);
     }
     ASSERT_NE(game.ReadLog().find(entered), std::string::npos) << game.ReadLog();
-    usleep(5000000);  // into room_factory0_c3, the view resting on its exit door
+    usleep(5000000);  // into room_factory0_c3, the whole room in view
 
-    // The exit door faces the camera, open, its heavy leaf swung back right
-    // of the doorway: a click on the leaf shuts it, a click on the shut door
-    // opens it and passes (again, should a slow frame miss one).
+    // The door the port led to stands open low on the right, its heavy leaf
+    // swung back right of the doorway: a click on the leaf shuts it, a click
+    // on the shut door opens it and passes (again, should a slow frame miss
+    // one). The points are where leaf and shut door lie with the view
+    // leaning toward a pointer resting on them.
+    const int leafX = 452, leafY = 252, doorX = 415, doorY = 250;
     for (int attempt = 0; attempt < 5 && game.ReadLog().find("Starting outro...") == std::string::npos; ++attempt) {
-        ClickInWindow(window, 372, 170);
+        PointInWindow(window, leafX, leafY);
+        usleep(1500000);
+        ClickInWindow(window, leafX, leafY);
         usleep(2000000);
-        ClickInWindow(window, kWidth / 2, 170);
+        PointInWindow(window, doorX, doorY);
+        usleep(1500000);
+        ClickInWindow(window, doorX, doorY);
         game.WaitForLog("Starting outro...", 8.0);
     }
     ASSERT_TRUE(game.WaitForLog("Starting outro...", 1.0)) << game.ReadLog();
