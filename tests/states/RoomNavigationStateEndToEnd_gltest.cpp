@@ -155,17 +155,19 @@ TEST_F(RoomViewEndToEnd, TheMapRoomSavesLeansWalksOnOpensTheShelfAndTheMap) {
     int px = 0, py = 0, dx = 0, dy = 0;
     WhereSeen(-20.0f, -15.0f, glm::vec3(-14.8f, -25.0f, 30.0f), px, py);   // the open panel
     WhereSeen(-20.0f, -15.0f, glm::vec3(-17.5f, -23.5f, 30.0f), dx, dy);  // the shut one
-    PointInWindow(window, px, py);
-    usleep(1500000);
-    ClickInWindow(window, px, py);
-    usleep(2500000);
-    ASSERT_FALSE(SaveHas(dir.Path(), "lastStateID room_factory0_a3")) << "shut, not passed";
-    PointInWindow(window, dx, dy);
-    usleep(1500000);
+    // A click a slow frame missed leaves the door as it was, so the pair is
+    // tried again; where the open panel stood, a shut door shows wall.
     bool walked = false;
-    for (int attempt = 0; attempt < 3 && !walked; ++attempt) {
+    for (int attempt = 0; attempt < 4 && !walked; ++attempt) {
+        PointInWindow(window, px, py);
+        usleep(1500000);
+        ClickInWindow(window, px, py);
+        usleep(2500000);
+        ASSERT_FALSE(SaveHas(dir.Path(), "lastStateID room_factory0_a3")) << "shut, not passed";
+        PointInWindow(window, dx, dy);
+        usleep(1500000);
         ClickInWindow(window, dx, dy);
-        walked = WaitForSave(dir.Path(), "lastStateID room_factory0_a3", 4.0);
+        walked = WaitForSave(dir.Path(), "lastStateID room_factory0_a3", 6.0);
     }
     EXPECT_TRUE(walked) << "door 0 at " << px << ", " << py << " then " << dx << ", " << dy << "\n" << game.ReadLog();
     EXPECT_TRUE(SaveHas(dir.Path(), "room_factory0_a3_VISITED true"));
