@@ -90,12 +90,11 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
         ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
-        GameProcess::LinkContent(dir.Path());
-        ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-        WriteWholeFile(dir.File("user/settings"),
-                       "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_b0"
-                       "\rRES_W " + std::to_string(kWidth) + "\rRES_H " + std::to_string(kHeight));
-        WriteWholeFile(dir.File("user/save"), "TAPE_FOREST_STATE 0");
+        ASSERT_TRUE(GameProcess::PrepareUser(
+            dir.Path(),
+            "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_b0"
+            "\rRES_W " + std::to_string(kWidth) + "\rRES_H " + std::to_string(kHeight),
+            "TAPE_FOREST_STATE 0"));
     }
     PrivateDisplay display;
     TempDir dir;
