@@ -115,17 +115,19 @@ bool OpenShelf(const GameProcess& game, const std::string& dir, SDL_Point& at) {
 bool ClickUntilSaved(const GameProcess& game, const std::string& dir, const SDL_Point& at, int resting,
                      const Player& run, const std::string& key, Clock::time_point& clicked) {
     SDL_Point aim = at;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
         const std::string window = WindowOf(game);
         // The view leans toward the pointer and the tape moves with it: the
-        // pointer follows the tape until both rest.
-        for (int step = 0; step < 4; ++step) {
+        // pointer follows the tape until the tape answers it (bounded).
+        const Clock::time_point until = Clock::now() + std::chrono::seconds(12);
+        while (Clock::now() < until) {
             Pointer(window, aim.x, aim.y);
-            usleep(1000000);
+            usleep(500000);
             SDL_Point seen{-1, -1};
-            if (Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &seen) > 0) aim = seen;
+            const int count = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &seen);
+            if (count > 0) aim = seen;
+            if (count > resting * 2) break;
         }
-        PollUntil([&] { return Picture(game, dir).Count(kWhole, ForestSkin) > resting * 2; }, 10.0);
         clicked = Clock::now();
         ClickInWindow(window, aim.x, aim.y);
         if (PollUntil([&] { return run.Save().find(key) != std::string::npos; }, 3.0)) return true;
