@@ -84,9 +84,7 @@ TEST(EndToEnd, WithoutLogArgumentNoLogFileIsMade) {
 
 TEST(EndToEnd, UnknownStartStateStartsTheSplashAndKeepsTheSetting) {
     TempDir dir;
-    GameProcess::LinkContent(dir.Path());
-    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-    WriteWholeFile(dir.File("user/settings"), "START_STATE NoSuchState\rRES_W 640\rRES_H 360");
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE NoSuchState\rRES_W 640\rRES_H 360"));
     GameProcess game(dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("SplashState created.", kStartTimeout)) << game.ReadLog();
     game.Signal(SIGTERM);
@@ -123,9 +121,7 @@ TEST(EndToEnd, AWindowSizeThatCannotBeShownStartsTheGameAtTheDefaults) {
         SCOPED_TRACE(width);
         const std::string settings = std::string("RES_H 360\rRES_W ") + width;
         TempDir dir;
-        GameProcess::LinkContent(dir.Path());
-        std::filesystem::create_directory(dir.File("user"));
-        WriteWholeFile(dir.File("user/settings"), settings);
+        ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), settings));
         GameProcess game(dir.Path(), {"-log"});
         ASSERT_TRUE(game.WaitForLog("SplashState created.", kStartTimeout)) << game.ReadLog();
         EXPECT_TRUE(std::regex_search(game.ReadLog(), std::regex(std::string(line) + R"(.*; the window opens at 1280 x 720\.)")))
@@ -161,9 +157,7 @@ TEST(EndToEnd, ALostDisplayEndsTheGameAtOnceAndCleanly) {
         PrivateDisplay display;
         ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
         TempDir dir;
-        GameProcess::LinkContent(dir.Path());
-        std::filesystem::create_directory(dir.File("user"));
-        WriteWholeFile(dir.File("user/settings"), std::string(start.settings) + "\rRES_W 320\rRES_H 180");
+        ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), std::string(start.settings) + "\rRES_W 320\rRES_H 180"));
         const std::string reports = dir.File("sanitizer");
         GameProcess game(dir.Path(), {"-log"},
                          {{"ASAN_OPTIONS", "detect_leaks=0:log_path=" + reports},

@@ -53,9 +53,7 @@ TEST(FrameTimeEndToEnd, TheTitleTheTestStateARoomAndTheCreditsReportTheirMedianF
     };
     for (const Place& place : places) {
         TempDir dir;
-        GameProcess::LinkContent(dir.Path());
-        ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-        WriteWholeFile(dir.File("user/settings"), std::string(place.settings) + "\rRES_W 1280\rRES_H 720");
+        ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), std::string(place.settings) + "\rRES_W 1280\rRES_H 720"));
         const std::string swaps = dir.File("swaps");
         GameProcess game(dir.Path(), {"-log"},
                          {{"LD_PRELOAD", HARROWTONE_SWAP_RECORDER},

@@ -40,10 +40,7 @@ bool Green(const Rgb& p) { return p.g > 90 && p.g > 2 * p.r && p.g * 2 > 3 * p.b
 
 struct Game {
     explicit Game(const std::string& settings, const std::string& save = "") {
-        GameProcess::LinkContent(dir.Path());
-        EXPECT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-        WriteWholeFile(dir.File("user/settings"), settings + "\rRES_W 640\rRES_H 360");
-        if (!save.empty()) WriteWholeFile(dir.File("user/save"), save);
+        EXPECT_TRUE(GameProcess::PrepareUser(dir.Path(), settings + "\rRES_W 640\rRES_H 360", save));
     }
     TempDir dir;
 };

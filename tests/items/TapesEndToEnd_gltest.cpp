@@ -54,9 +54,7 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 
 struct Player {
     Player() {
-        GameProcess::LinkContent(dir.Path());
-        EXPECT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-        WriteWholeFile(dir.File("user/settings"), kSettings);
+        EXPECT_TRUE(GameProcess::PrepareUser(dir.Path(), kSettings));
     }
     std::string Save() const { return ReadWholeFile(dir.File("user/save")); }
     TempDir dir;

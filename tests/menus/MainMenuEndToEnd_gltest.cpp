@@ -104,10 +104,9 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
         ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
-        GameProcess::LinkContent(dir.Path());
-        ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-        WriteWholeFile(dir.File("user/settings"), "START_STATE MainMenuState\rRES_W " + std::to_string(kWidth) +
-                                                      "\rRES_H " + std::to_string(kHeight));
+        ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
+                "START_STATE MainMenuState\rRES_W " + std::to_string(kWidth) + "\r"
+                "RES_H " + std::to_string(kHeight)));
     }
     void SaveRoom() {
         WriteWholeFile(dir.File("user/save"),

@@ -25,9 +25,7 @@ const double kStartTimeout = 60.0;
 const double kExitTimeout = 60.0;
 
 void StartIn(TempDir& dir, const std::string& settings) {
-    GameProcess::LinkContent(dir.Path());
-    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-    WriteWholeFile(dir.File("user/settings"), settings + "RES_W 320\rRES_H 180");
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), settings + "RES_W 320\rRES_H 180"));
 }
 
 // Held long enough for a slow frame to see it.

@@ -33,9 +33,7 @@ TEST(TestStateEndToEnd, ShowsTheLitYardThroughThePostProcessingChain) {
     PrivateDisplay display;
     ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     TempDir dir;
-    GameProcess::LinkContent(dir.Path());
-    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-    WriteWholeFile(dir.File("user/settings"), "START_STATE TestState\rRES_W 320\rRES_H 180");
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE TestState\rRES_W 320\rRES_H 180"));
     GameProcess game(dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("TestState created.", kStartTimeout)) << game.ReadLog();
 
@@ -69,9 +67,7 @@ TEST(TestStateEndToEnd, DraggingContrastInItsBarChangesThePicture) {
     ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
     TempDir dir;
-    GameProcess::LinkContent(dir.Path());
-    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-    WriteWholeFile(dir.File("user/settings"), "START_STATE TestState\rRES_W 640\rRES_H 360");
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE TestState\rRES_W 640\rRES_H 360"));
     GameProcess game(dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("TestState created.", kStartTimeout)) << game.ReadLog();
 

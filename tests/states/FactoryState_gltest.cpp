@@ -38,11 +38,9 @@ struct Shot {
 Shot RunAndShoot(const std::string& startState, const std::string& readyLine, useconds_t settle = 2500000) {
     Shot shot;
     TempDir dir;
-    GameProcess::LinkContent(dir.Path());
-    EXPECT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-    WriteWholeFile(dir.File("user/settings"), "START_STATE " + startState +
-                                                  "\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_b0"
-                                                  "\rRES_W 320\rRES_H 180");
+    EXPECT_TRUE(GameProcess::PrepareUser(dir.Path(),
+            "START_STATE " + startState + "\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_b0\r"
+            "RES_W 320\rRES_H 180"));
     GameProcess game(dir.Path(), {"-log"});
     const bool ready = game.WaitForLog(readyLine, kStartTimeout);
     if (ready) usleep(settle);
@@ -140,10 +138,9 @@ TEST(FactoryStateGlTest, OutThroughTheDoorAPortLedToThePlayerCanTakeAPortAgain) 
     const int kWidth = 640, kHeight = 360;
     const int portX = 320, portY = 210, leafX = 220, leafY = 267, doorwayX = 242, doorY = 257;
     TempDir dir;
-    GameProcess::LinkContent(dir.Path());
-    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-    WriteWholeFile(dir.File("user/settings"), "START_STATE FactoryState\rSTART_FACTORY squareFactory\rRES_W " +
-                                                  std::to_string(kWidth) + "\rRES_H " + std::to_string(kHeight));
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
+            "START_STATE FactoryState\rSTART_FACTORY squareFactory\rRES_W " + std::to_string(kWidth) + "\r"
+            "RES_H " + std::to_string(kHeight)));
     GameProcess game(dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: FACTORY_STATE", kStartTimeout))
         << game.ReadLog();

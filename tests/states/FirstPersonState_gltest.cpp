@@ -22,9 +22,7 @@ int Distance(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) + std::abs
 TEST(FirstPersonStateGlTest, ThePlateauShowsItsBigDoor) {
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
     TempDir dir;
-    GameProcess::LinkContent(dir.Path());
-    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-    WriteWholeFile(dir.File("user/settings"), "START_STATE FirstPersonState\rRES_W 320\rRES_H 180");
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE FirstPersonState\rRES_W 320\rRES_H 180"));
     GameProcess game(dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: FirstPersonState", 120.0))
         << game.ReadLog();

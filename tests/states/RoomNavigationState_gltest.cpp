@@ -86,15 +86,13 @@ bool IsClearGrey(const Rgb& p) {
 TEST(RoomNavigationStateGlTest, TheStartRoomShowsItsShellAroundTheFirstDoor) {
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
     TempDir dir;
-    GameProcess::LinkContent(dir.Path());
-    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-    WriteWholeFile(dir.File("user/settings"), "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\r"
-                                              "START_ROOM room_factory0_b0\rRES_W 320\rRES_H 180");
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\r"
+                                                     "START_ROOM room_factory0_b0\rRES_W 320\rRES_H 180"));
     GameProcess game(dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
                                 kStartTimeout))
         << game.ReadLog();
-    // The camera springs towards the door; let it settle (a busy machine
+    // The camera eases into the room's view; let it settle (a busy machine
     // draws the first frames of a state slowly, so the picture is watched
     // until it holds still, bounded).
     usleep(2500000);
@@ -125,8 +123,8 @@ TEST(RoomNavigationStateGlTest, TheStartRoomShowsItsShellAroundTheFirstDoor) {
             blue += p.b;
             red += p.r;
         }
-    // The camera aims into the first door: its doorway fills the middle and
-    // looks unlike the back piece above it.
+    // The whole room is in view: the middle of the picture (the room's far
+    // side) looks unlike the back piece above it, not one flat plate.
     const Rgb doorway = PixelAt(rgba, rgba->w / 2, rgba->h / 2);
     const Rgb back = PixelAt(rgba, rgba->w / 2, 12);
     SDL_FreeSurface(rgba);
@@ -161,10 +159,9 @@ Ink PromptInk(SDL_Surface* p) {
 TEST(RoomNavigationStateGlTest, AFreshSaveIsShownTheMapPromptInTheMapRoomOnce) {
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
     TempDir dir;
-    GameProcess::LinkContent(dir.Path());
-    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-    WriteWholeFile(dir.File("user/settings"), "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\r"
-                                              "START_ROOM room_factory0_b0\rRES_W 640\rRES_H 360");
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
+            "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_b0\r"
+            "RES_W 640\rRES_H 360"));
     GameProcess game(dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
                                 kStartTimeout))

@@ -23,10 +23,9 @@ const double kExitTimeout = 60.0;
 TEST(TapeWorldStateGlTest, TheForestLoadsAndShowsItsLitGround) {
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
     TempDir dir;
-    GameProcess::LinkContent(dir.Path());
-    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-    WriteWholeFile(dir.File("user/settings"),
-                   "START_STATE TapeWorldState\rSTART_FACTORY squareFactory\rSTART_TAPE forest\rRES_W 320\rRES_H 180");
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
+            "START_STATE TapeWorldState\rSTART_FACTORY squareFactory\rSTART_TAPE forest\rRES_W 320\r"
+            "RES_H 180"));
     GameProcess game(dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: TapeWorldState", kStartTimeout))
         << game.ReadLog();

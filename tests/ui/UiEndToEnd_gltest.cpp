@@ -85,9 +85,7 @@ double Loudness(const std::string& raw, size_t from) {
 }
 
 void PrepareGame(const TempDir& dir, const std::string& settings) {
-    GameProcess::LinkContent(dir.Path());
-    std::filesystem::create_directories(dir.File("user"));
-    WriteWholeFile(dir.File("user/settings"), settings);
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), settings));
 }
 
 TEST(UiEndToEnd, TheRevisitNoticeShowsItselfAndEnterConfirmsItWithASoundAndAFade) {
