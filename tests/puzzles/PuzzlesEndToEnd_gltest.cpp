@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -16,7 +17,6 @@
 
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
-#include "support/GameScreenshot.h"
 #include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 #include "support/Xdotool.h"
@@ -67,8 +67,25 @@ bool WaitForSave(const std::string& dir, const std::string& entry, double second
     return SaveHas(dir, entry);
 }
 
-void Keep(const GameProcess& game, const std::string& dir, const std::string& name) {
-    if (TakeScreenshot(game, dir)) Shell("cp '" + FindScreenshot(dir) + "' /tmp/i35-" + name + ".png; rm -f '" + FindScreenshot(dir) + "'");
+// The switch plate's light grey against the dark wall.
+bool PlateGrey(const Rgb& p) {
+    return p.r > 100 && p.g > 100 && p.b > 90 && std::abs(p.r - p.g) < 40 && std::abs(p.g - p.b) < 50;
+}
+
+// The view leans toward the pointer, so the plate moves as the pointer
+// nears it: point, look where the plate is, point there, a few times.
+void FollowPlate(const GameProcess& game, const std::string& dir, const std::string& window, SDL_Point& at,
+                 const std::function<bool(const Rgb&)>& test = PlateGrey) {
+    for (int i = 0; i < 4; ++i) {
+        Pointer(window, at.x, at.y);
+        usleep(1500000);
+        Picture picture(game, dir);
+        SDL_Point centre{at.x, at.y};
+        if (picture.Count(Box{at.x - 12, at.y - 16, at.x + 12, at.y + 16}, test, nullptr, &centre) > 20)
+            at = centre;
+    }
+    Pointer(window, at.x, at.y);
+    usleep(1500000);
 }
 
 class PuzzlesEndToEnd : public ::testing::Test {
@@ -97,15 +114,15 @@ protected:
     TempDir dir;
 };
 
+// The lock's closed face, lit red: warm against the grey wall.
+bool Warm(const Rgb& p) { return p.r > 110 && p.r * 10 > p.g * 13 && p.r * 2 > p.b * 3; }
+
+// c2 in a 640 x 360 window: the lock right of door 1 about (403, 238), the
+// door's panel about (367, 238), the gem alone in the row at (318, 328).
 TEST_F(PuzzlesEndToEnd, AGemDraggedOntoTheLockOpensTheDoorAndStaysSeated) {
     Start("squareFactory", "room_factory0_c2", "INVENTORY_GEMS 1");
-    // c2's view centres on (-12.5, -37.5); the lock stands at (-23.5, -48)
-    // beside door 1, 27 in front of the eye's plane; the door's panel at
-    // (-19, -49).
-    int lx = 0, ly = 0, doorX = 0, doorY = 0;
-    WhereSeen(-12.5f, -37.5f, glm::vec3(-23.5f, -48.0f, 27.2f), lx, ly);
-    WhereSeen(-12.5f, -37.5f, glm::vec3(-19.0f, -49.0f, 30.0f), doorX, doorY);
-    const Box doorway{doorX - 20, doorY - 30, doorX + 20, doorY + 30};
+    SDL_Point lock{403, 238};
+    const Box doorway{347, 208, 387, 268};
     long shutBrightness = 0;
     {
         GameProcess game(dir.Path(), {"-log"});
@@ -113,37 +130,33 @@ TEST_F(PuzzlesEndToEnd, AGemDraggedOntoTheLockOpensTheDoorAndStaysSeated) {
                                     kStartTimeout)) << game.ReadLog();
         const std::string window = WindowOf(game);
         ASSERT_FALSE(window.empty());
-        // The lock burns red while locked.
-        Pointer(window, lx, ly);
-        usleep(1500000);
-        ASSERT_TRUE(PollUntil([&] { return Picture(game, dir.Path()).Count(Box{lx - 40, ly - 60, lx + 40, ly + 20}, Red) > 20; },
-                              30.0));
+        FollowPlate(game, dir.Path(), window, lock, Warm);
         {
             Picture shut(game, dir.Path());
+            EXPECT_GT(shut.Count(Box{lock.x - 12, lock.y - 16, lock.x + 12, lock.y + 16}, Warm), 20) << "red while locked";
             shut.Count(doorway, Any, &shutBrightness);
         }
         // Tried, the shut door only flashes the lock.
-        ClickInWindow(window, doorX, doorY);
+        ClickInWindow(window, 367, 238);
         usleep(1500000);
         EXPECT_FALSE(SaveHas(dir.Path(), "LOCK_room_factory0_c2_1_UNLOCKED"));
 
-        // The gem lies alone in the row's middle; pressed there, it follows
-        // the pointer onto the lock and is let go over it.
+        // Pressed in the row, the gem follows the pointer onto the lock and
+        // is let go over it.
         bool unlocked = false;
         for (int attempt = 0; attempt < 3 && !unlocked; ++attempt) {
-            Pointer(window, 320, 335);
+            Pointer(window, 318, 328);
             usleep(1500000);
             Shell("xdotool mousedown --window " + window + " 1");
             for (int step = 1; step <= 10; ++step) {
-                Pointer(window, 320 + (lx - 320) * step / 10, 335 + (ly - 335) * step / 10);
+                Pointer(window, 318 + (lock.x - 318) * step / 10, 328 + (lock.y - 328) * step / 10);
                 usleep(150000);
             }
             usleep(1500000);
             Shell("xdotool mouseup --window " + window + " 1");
             unlocked = WaitForSave(dir.Path(), "LOCK_room_factory0_c2_1_UNLOCKED true", 1.0);
         }
-        EXPECT_TRUE(unlocked) << "lock at " << lx << ", " << ly << "\n" << game.ReadLog();
-        Pointer(window, 20, 20);
+        EXPECT_TRUE(unlocked) << "lock at " << lock.x << ", " << lock.y << "\n" << game.ReadLog();
         usleep(3000000);
         long openBrightness = 0;
         {
@@ -151,7 +164,7 @@ TEST_F(PuzzlesEndToEnd, AGemDraggedOntoTheLockOpensTheDoorAndStaysSeated) {
             open.Count(doorway, Any, &openBrightness);
         }
         EXPECT_GT(std::labs(openBrightness - shutBrightness), shutBrightness / 10)
-            << "the doorway at " << doorX << ", " << doorY << " " << shutBrightness << " " << openBrightness;
+            << "the doorway " << shutBrightness << " " << openBrightness;
         Stop(game);
     }
     // Again: the gem sits in the lock, green, and the door is shut but free.
@@ -159,33 +172,32 @@ TEST_F(PuzzlesEndToEnd, AGemDraggedOntoTheLockOpensTheDoorAndStaysSeated) {
     ASSERT_TRUE(again.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
                                  kStartTimeout)) << again.ReadLog();
     const std::string window = WindowOf(again);
-    Pointer(window, lx, ly);
-    EXPECT_TRUE(PollUntil([&] { return Picture(again, dir.Path()).Count(Box{lx - 40, ly - 60, lx + 40, ly + 20}, Green) > 20; },
+    Pointer(window, lock.x, lock.y);
+    EXPECT_TRUE(PollUntil([&] { return Picture(again, dir.Path()).Count(Box{lock.x - 20, lock.y - 24, lock.x + 20, lock.y + 24}, Green) > 10; },
                           30.0));
     EXPECT_TRUE(SaveHas(dir.Path(), "INVENTORY_GEMS 0"));
     Stop(again);
 }
 
+// Switch id 3, the only one usable at first, is the plan's "right" one; the
+// view shows the room from the back wall's front, so it stands left of the
+// other two, about (300, 222) in a 640 x 360 window.
 TEST_F(PuzzlesEndToEnd, TheRightSwitchOfC1TurnsOnAndStaysOn) {
     Start("squareFactory", "room_factory0_c1", "");
-    // c1's view centres on (-22.5, -22.5); the right switch is at (-18, -30).
-    int sx = 0, sy = 0;
-    WhereSeen(-22.5f, -22.5f, glm::vec3(-18.0f, -30.0f, 25.5f), sx, sy);
     {
         GameProcess game(dir.Path(), {"-log"});
         ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
                                     kStartTimeout)) << game.ReadLog();
         const std::string window = WindowOf(game);
         ASSERT_FALSE(window.empty());
-        Pointer(window, sx, sy);
-        usleep(1500000);
-        Keep(game, dir.Path(), "c1");
+        SDL_Point at{300, 222};
+        FollowPlate(game, dir.Path(), window, at);
         bool on = false;
         for (int attempt = 0; attempt < 3 && !on; ++attempt) {
-            ClickInWindow(window, sx, sy);
+            ClickInWindow(window, at.x, at.y);
             on = WaitForSave(dir.Path(), "room_factory0_c1_WALLSWITCH3_STATE true", 3.0);
         }
-        EXPECT_TRUE(on) << "switch at " << sx << ", " << sy << "\n" << game.ReadLog();
+        EXPECT_TRUE(on) << "switch at " << at.x << ", " << at.y << "\n" << game.ReadLog();
         Stop(game);
     }
     GameProcess again(dir.Path(), {"-log"});
@@ -209,8 +221,6 @@ TEST_F(PuzzlesEndToEnd, TheSplittersUpperMeterShowsGreenYellowAndRed) {
     int mx = 0, my = 0;
     WhereSeen(-20.0f, -15.0f, glm::vec3(-20.0f, -15.2f, 28.8f), mx, my);
     const Box meter{mx - 60, my - 25, mx + 60, my + 25};
-    usleep(4000000);
-    Keep(game, dir.Path(), "b2");
     int green = 0, yellow = 0, red = 0;
     EXPECT_TRUE(PollUntil(
         [&] {
