@@ -7,6 +7,7 @@
 
 #include "items/GemPickup.h"
 #include "items/ItemsTestSupport.h"
+#include "hosts/FirstPersonHost.h"
 #include "puzzles/AngleWrap.h"
 #include "puzzles/DoorLock.h"
 #include "puzzles/GuardedDoor.h"
@@ -243,6 +244,32 @@ TEST_F(DoorLockTest, ItHighlightsOnlyWhenTheViewIsFree) {
     }
     room.busy = room.deckShown = room.shelfOpen = false;
     InteractionOwner::Clear();
+}
+
+// In the first-person area the lock shows its outline under the cursor only
+// while the camera stands in an interaction zone, and claims no focus.
+struct ZoneHost : FirstPersonHost {
+    bool IsEndingTriggered() const override { return false; }
+    bool IsInInteractionZone(const glm::vec3&) const override { return inside; }
+    void LookAlong(const glm::vec3&) override {}
+    bool inside = false;
+};
+
+TEST_F(DoorLockTest, AFirstPersonLockHighlightsOnlyInsideAZone) {
+    for (bool inside : {false, true}) {
+        InteractionOwner::Clear();
+        ZoneHost zones;
+        zones.inside = inside;
+        auto* lock = new DoorLock(10);
+        scene.AddEntity3D(lock);
+        lock->firstPersonState = &zones;
+        scene.pickedColors = {lock->pickingColor};
+        lock->Update(0.01f);
+        EXPECT_EQ(lock->lockModel->outlineOn, inside);
+        EXPECT_EQ(InteractionOwner::holder, nullptr);
+        scene.RemoveEntity3D(lock);
+        delete lock;
+    }
 }
 
 // Deleted mid-seating or mid-flash, nothing of the lock is reached later.

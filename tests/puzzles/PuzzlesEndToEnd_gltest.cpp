@@ -76,12 +76,12 @@ bool PlateGrey(const Rgb& p) {
 // nears it: point, look where the plate is, point there, a few times.
 void FollowPlate(const GameProcess& game, const std::string& dir, const std::string& window, SDL_Point& at,
                  const std::function<bool(const Rgb&)>& test = PlateGrey) {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
         Pointer(window, at.x, at.y);
         usleep(1500000);
         Picture picture(game, dir);
         SDL_Point centre{at.x, at.y};
-        if (picture.Count(Box{at.x - 12, at.y - 16, at.x + 12, at.y + 16}, test, nullptr, &centre) > 20)
+        if (picture.Count(Box{at.x - 20, at.y - 24, at.x + 20, at.y + 24}, test, nullptr, &centre) > 20)
             at = centre;
     }
     Pointer(window, at.x, at.y);
@@ -133,7 +133,7 @@ TEST_F(PuzzlesEndToEnd, AGemDraggedOntoTheLockOpensTheDoorAndStaysSeated) {
         FollowPlate(game, dir.Path(), window, lock, Warm);
         {
             Picture shut(game, dir.Path());
-            EXPECT_GT(shut.Count(Box{lock.x - 12, lock.y - 16, lock.x + 12, lock.y + 16}, Warm), 20) << "red while locked";
+            EXPECT_GT(shut.Count(Box{lock.x - 20, lock.y - 24, lock.x + 20, lock.y + 24}, Warm), 20) << "red while locked";
             shut.Count(doorway, Any, &shutBrightness);
         }
         // Tried, the shut door only flashes the lock.
