@@ -79,6 +79,16 @@ void WallSwitch::DropSparkLight() {
     sparkLight = nullptr;
 }
 
+void WallSwitch::OnRemovedFromScene(SceneManager* oldScene) {
+    if (sparkLight) {
+        SceneManager* held = oldScene ? oldScene : SceneOf(this);
+        if (held) held->RemovePointLight(sparkLight);
+        delete sparkLight;
+        sparkLight = nullptr;
+    }
+    UsableEntity::OnRemovedFromScene(oldScene);
+}
+
 std::string WallSwitch::StateKey() const {
     if (roomName.empty()) return "";
     return roomName + "_WALLSWITCH" + std::to_string(id) + "_STATE";

@@ -17,6 +17,8 @@ public:
     ~WallSwitch() override;
 
     void Update(float dt) override;
+    // The spark light lives in the scene's list: it goes with the scene.
+    void OnRemovedFromScene(SceneManager* oldScene) override;
     void WriteJSON(JsonWriter& writer) override;
 
     // Flips the switch. instant sets the knob at once, silently; save writes

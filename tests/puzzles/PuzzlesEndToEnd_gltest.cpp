@@ -75,13 +75,14 @@ bool PlateGrey(const Rgb& p) {
 // The view leans toward the pointer, so the plate moves as the pointer
 // nears it: point, look where the plate is, point there, a few times.
 void FollowPlate(const GameProcess& game, const std::string& dir, const std::string& window, SDL_Point& at,
-                 const std::function<bool(const Rgb&)>& test = PlateGrey) {
+                 const std::function<bool(const Rgb&)>& test = PlateGrey, int halfWidth = 12, int halfHeight = 16) {
     for (int i = 0; i < 6; ++i) {
         Pointer(window, at.x, at.y);
         usleep(1500000);
         Picture picture(game, dir);
         SDL_Point centre{at.x, at.y};
-        if (picture.Count(Box{at.x - 20, at.y - 24, at.x + 20, at.y + 24}, test, nullptr, &centre) > 20)
+        if (picture.Count(Box{at.x - halfWidth, at.y - halfHeight, at.x + halfWidth, at.y + halfHeight}, test, nullptr,
+                          &centre) > 20)
             at = centre;
     }
     Pointer(window, at.x, at.y);
@@ -130,7 +131,7 @@ TEST_F(PuzzlesEndToEnd, AGemDraggedOntoTheLockOpensTheDoorAndStaysSeated) {
                                     kStartTimeout)) << game.ReadLog();
         const std::string window = WindowOf(game);
         ASSERT_FALSE(window.empty());
-        FollowPlate(game, dir.Path(), window, lock, Warm);
+        FollowPlate(game, dir.Path(), window, lock, Warm, 20, 24);
         {
             Picture shut(game, dir.Path());
             EXPECT_GT(shut.Count(Box{lock.x - 20, lock.y - 24, lock.x + 20, lock.y + 24}, Warm), 20) << "red while locked";

@@ -138,6 +138,22 @@ TEST_F(WallSwitchTest, AClickTogglesOnlyWhenTheViewIsFree) {
     InteractionOwner::Clear();
 }
 
+// Taken out of its scene while its spark light burns (the room view ends),
+// the light leaves the scene's list with it: the scene cannot free it
+// under the switch.
+TEST_F(WallSwitchTest, ASwitchLeavingItsSceneTakesItsSparkLightAlong) {
+    auto* s = new WallSwitch(8, true);
+    scene.AddEntity3D(s);
+    s->Toggle(false, false);
+    Advance(0.45f);
+    ASSERT_NE(s->sparkLight, nullptr);
+    scene.RemoveEntity3D(s);
+    s->OnRemovedFromScene(&scene);
+    EXPECT_EQ(s->sparkLight, nullptr);
+    EXPECT_TRUE(scene.pointLights.empty());
+    delete s;
+}
+
 // Deleted 0.2 s after turning on, its delayed effects never run.
 TEST_F(WallSwitchTest, ASwitchDeletedWhileTurningOnLeavesNothingBehind) {
     auto* s = new WallSwitch(7, true);
