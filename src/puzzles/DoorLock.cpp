@@ -180,7 +180,7 @@ void DoorLock::InsertGem(Entity3D* newGem, bool instant, bool openDoor) {
 
     gem->position = glm::vec3(0.0f, -0.5f, 2.0f);
     gem->scale = glm::vec3(0.35f);
-    for (int i = 0; i < 3; ++i) gem->rotation[i] = WrapTurns(gem->rotation[i], "A gem's rotation");
+    for (int i = 0; i < 3; ++i) gem->rotation[i] = WrapTurnsUpToOne(gem->rotation[i], "A gem's rotation");
 
     if (instant) {
         gem->rotation = glm::vec3(0.0f, 0.0f, 0.3f);

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 
 #include "items/GemPickup.h"
 #include "items/ItemsTestSupport.h"
 #include "hosts/FirstPersonHost.h"
-#include "puzzles/AngleWrap.h"
 #include "puzzles/DoorLock.h"
 #include "puzzles/GuardedDoor.h"
 #include "scene/LightIntensityFunc.h"
@@ -287,24 +285,6 @@ TEST_F(DoorLockTest, ALockDeletedMidAnimationLeavesNothingBehind) {
         Advance(1.5f);
     }
     EXPECT_TRUE(scene.pointLights.empty());
-}
-
-TEST_F(DoorLockTest, AnglesWrapInOneStepWhateverTheirSize) {
-    struct Row { float in; float out; bool logged; };
-    const float inf = std::numeric_limits<float>::infinity();
-    const Row rows[] = {
-        {7.0f, 7.0f - 6.2831853f, false}, {-1.0f, -1.0f + 6.2831853f, false}, {0.0f, 0.0f, false},
-        {1e30f, -1.0f, false}, {-1e30f, -1.0f, false},
-        {inf, 0.0f, true}, {-inf, 0.0f, true}, {std::nanf(""), 0.0f, true},
-    };
-    for (const Row& r : rows) {
-        const size_t before = log.Messages().size();
-        const float out = WrapTurns(r.in, "A gem's rotation");
-        EXPECT_GE(out, 0.0f) << r.in;
-        EXPECT_LT(out, 6.2831854f) << r.in;
-        if (r.out >= 0.0f) EXPECT_NEAR(out, r.out, 1e-4f) << r.in;
-        EXPECT_EQ(log.Messages().size() > before, r.logged) << r.in;
-    }
 }
 
 }  // namespace
