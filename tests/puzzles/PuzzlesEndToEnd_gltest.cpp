@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -72,10 +73,12 @@ bool PlateGrey(const Rgb& p) {
     return p.r > 100 && p.g > 100 && p.b > 90 && std::abs(p.r - p.g) < 40 && std::abs(p.g - p.b) < 50;
 }
 
-// The view leans toward the pointer, so the plate moves as the pointer
-// nears it: point, look where the plate is, point there, a few times.
-void FollowPlate(const GameProcess& game, const std::string& dir, const std::string& window, SDL_Point& at,
-                 const std::function<bool(const Rgb&)>& test = PlateGrey, int halfWidth = 12, int halfHeight = 16, int looks = 4) {
+// The near white of a knob (and of the hover outline) on the grey plate.
+bool KnobWhite(const Rgb& p) { return p.r > 185 && p.g > 185 && p.b > 185; }
+
+// Follows what passes the test as the view leans toward the pointer nearing it.
+void FollowColour(const GameProcess& game, const std::string& dir, const std::string& window, SDL_Point& at,
+                  const std::function<bool(const Rgb&)>& test, int halfWidth, int halfHeight, int looks) {
     for (int i = 0; i < looks; ++i) {
         Pointer(window, at.x, at.y);
         usleep(1500000);
@@ -89,19 +92,52 @@ void FollowPlate(const GameProcess& game, const std::string& dir, const std::str
     usleep(1500000);
 }
 
+// c1's three switch plates as one picture shows them, left to right: the
+// band of wall between the two doors, searched column by column for a
+// plate's grey (a plate is about 20 pixels wide, the next 28 on).
+struct Plates {
+    int found = 0;
+    SDL_Point centre[3] = {};
+    int knob[3] = {};  // the near-white pixels of each plate: its knob, and its outline while hovered
+};
+
+Plates FindPlates(const Picture& picture) {
+    const int top = 195, bottom = 280;
+    Plates plates;
+    int x = 250;
+    while (plates.found < 3 && x < 400) {
+        if (picture.Count(Box{x, top, x + 1, bottom}, PlateGrey) < 5) {
+            ++x;
+            continue;
+        }
+        const int k = plates.found++;
+        picture.Count(Box{x, top, x + 22, bottom}, PlateGrey, nullptr, &plates.centre[k]);
+        plates.knob[k] = picture.Count(Box{x - 4, top, x + 22, bottom}, KnobWhite);
+        x += 22;
+    }
+    return plates;
+}
+
+// All three plates, fully lit: the two switches that stay off show their
+// knobs' white (a room still fading in shows it dimmer, or not at all).
+bool PlatesLit(const Plates& plates) { return plates.found == 3 && plates.knob[1] >= 20 && plates.knob[2] >= 20; }
+
+// Switch 3 turned on shows its knob from behind: far less of its white than
+// switch 2's, still off, beside it.
+bool ThirdSwitchLooksOn(const Plates& plates) { return PlatesLit(plates) && plates.knob[0] * 10 < plates.knob[1] * 7; }
+
 class PuzzlesEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
         ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
-        GameProcess::LinkContent(dir.Path());
-        ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
     }
     void Start(const std::string& factory, const std::string& room, const std::string& save) {
-        WriteWholeFile(dir.File("user/settings"), "START_STATE RoomNavigationState\rSTART_FACTORY " + factory +
-                                                      "\rSTART_ROOM " + room + "\rRES_W " + std::to_string(kWidth) +
-                                                      "\rRES_H " + std::to_string(kHeight));
-        if (!save.empty()) WriteWholeFile(dir.File("user/save"), save);
+        ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
+                                             "START_STATE RoomNavigationState\rSTART_FACTORY " + factory +
+                                                 "\rSTART_ROOM " + room + "\rRES_W " + std::to_string(kWidth) +
+                                                 "\rRES_H " + std::to_string(kHeight),
+                                             save));
     }
     static void Stop(GameProcess& game) {
         game.Signal(SIGTERM);
@@ -131,7 +167,7 @@ TEST_F(PuzzlesEndToEnd, AGemDraggedOntoTheLockOpensTheDoorAndStaysSeated) {
                                     kStartTimeout)) << game.ReadLog();
         const std::string window = WindowOf(game);
         ASSERT_FALSE(window.empty());
-        FollowPlate(game, dir.Path(), window, lock, Warm, 20, 24, 6);
+        FollowColour(game, dir.Path(), window, lock, Warm, 20, 24, 6);
         {
             Picture shut(game, dir.Path());
             EXPECT_GT(shut.Count(Box{lock.x - 20, lock.y - 24, lock.x + 20, lock.y + 24}, Warm), 20) << "red while locked";
@@ -181,31 +217,57 @@ TEST_F(PuzzlesEndToEnd, AGemDraggedOntoTheLockOpensTheDoorAndStaysSeated) {
 }
 
 // Switch id 3, the only one usable at first, is the plan's "right" one; the
-// view shows the room from the back wall's front, so it stands left of the
-// other two, about (300, 222) in a 640 x 360 window.
-TEST_F(PuzzlesEndToEnd, DISABLED_TheRightSwitchOfC1TurnsOnAndStaysOn) {
+// view shows the room from the back wall's front, so its plate is the left
+// of the three between the doors. The view leans toward the pointer and the
+// plates move with it, so the pointer follows the plate, looked for anew in
+// each picture, until it rests on it and the plate answers with its outline.
+TEST_F(PuzzlesEndToEnd, TheRightSwitchOfC1TurnsOnAndStaysOn) {
     Start("squareFactory", "room_factory0_c1", "");
+    const std::string key = "room_factory0_c1_WALLSWITCH3_STATE true";
     {
         GameProcess game(dir.Path(), {"-log"});
         ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
                                     kStartTimeout)) << game.ReadLog();
         const std::string window = WindowOf(game);
         ASSERT_FALSE(window.empty());
-        SDL_Point at{300, 222};
-        FollowPlate(game, dir.Path(), window, at);
+        Pointer(window, kWidth / 2, kHeight / 2);
+        Plates plates;
+        ASSERT_TRUE(PollUntil([&] { return PlatesLit(plates = FindPlates(Picture(game, dir.Path()))); }, 40.0))
+            << plates.found << " plates, knobs " << plates.knob[1] << " " << plates.knob[2];
+        EXPECT_FALSE(ThirdSwitchLooksOn(plates)) << plates.knob[0] << " " << plates.knob[1];
+
         bool on = false;
-        for (int attempt = 0; attempt < 3 && !on; ++attempt) {
-            ClickInWindow(window, at.x, at.y);
-            on = WaitForSave(dir.Path(), "room_factory0_c1_WALLSWITCH3_STATE true", 3.0);
+        SDL_Point aim = plates.centre[0];
+        for (int attempt = 0; attempt < 5 && !on; ++attempt) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+            while (std::chrono::steady_clock::now() < until) {
+                Pointer(window, aim.x, aim.y);
+                usleep(500000);
+                const Plates seen = FindPlates(Picture(game, dir.Path()));
+                if (!PlatesLit(seen)) continue;
+                const SDL_Point next = seen.centre[0];
+                const bool resting = std::abs(next.x - aim.x) <= 3 && std::abs(next.y - aim.y) <= 3;
+                const bool answers = seen.knob[0] * 4 > seen.knob[1] * 5;
+                aim = next;
+                if (resting && answers) break;
+            }
+            ClickInWindow(window, aim.x, aim.y);
+            on = WaitForSave(dir.Path(), key, 3.0);
         }
-        EXPECT_TRUE(on) << "switch at " << at.x << ", " << at.y << "\n" << game.ReadLog();
+        EXPECT_TRUE(on) << "switch at " << aim.x << ", " << aim.y << "\n" << game.ReadLog();
         Stop(game);
     }
+    // Again: the switch is restored on, its knob turned over.
     GameProcess again(dir.Path(), {"-log"});
     ASSERT_TRUE(again.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
                                  kStartTimeout)) << again.ReadLog();
-    usleep(3000000);
-    EXPECT_TRUE(SaveHas(dir.Path(), "room_factory0_c1_WALLSWITCH3_STATE true"));
+    const std::string window = WindowOf(again);
+    ASSERT_FALSE(window.empty());
+    Pointer(window, kWidth / 2, kHeight / 2);
+    Plates plates;
+    EXPECT_TRUE(PollUntil([&] { return ThirdSwitchLooksOn(plates = FindPlates(Picture(again, dir.Path()))); }, 40.0))
+        << plates.found << " plates, knobs " << plates.knob[0] << " " << plates.knob[1];
+    EXPECT_TRUE(SaveHas(dir.Path(), key));
     Stop(again);
 }
 
