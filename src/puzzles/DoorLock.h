@@ -34,6 +34,9 @@ public:
     virtual void InsertGem(Entity3D* gem, bool instant, bool openDoor);
     int GetDoorIndex() const { return doorIndex; }
     void SetDoorIndex(int index) { doorIndex = index; }
+    // The same index by the name the room loading code knows it by.
+    int GetDoorNumber() const { return doorIndex; }
+    void SetDoorNumber(int number) { doorIndex = number; }
     GuardedDoor* GetDoor() const { return door; }
     void SetDoor(GuardedDoor* guarded) { door = guarded; }
     void SetRoomName(const std::string& name) { roomName = name; }
