@@ -131,6 +131,63 @@ TEST_F(CogTest, ConnectingAndDisconnectingSwitchTheWires) {
     }
 }
 
+// With a constant signal the wires follow the turning direction every frame
+// and hear nothing of connecting or disconnecting.
+TEST_F(CogTest, AConstantSignalFollowsTheDirectionOfTurning) {
+    Train train;
+    InteractiveCog* motor = train.Add("gearLarge", 0.0f, true);
+    InteractiveCog* driven = train.Add("gearLarge", 1.6f);
+    driven->constantSignal = true;
+    PowerLink wire;
+    wire.animated = false;
+    wire.flowing = true;
+    driven->outgoingWires.push_back(&wire);
+    train.Frame();
+    ASSERT_EQ(driven->driver, motor);
+    EXPECT_FALSE(wire.flowing) << "turning backward at -2";
+    motor->speed = -2.0f;
+    train.Frame();
+    EXPECT_TRUE(wire.flowing) << "turning forward at 2";
+    motor->selfPowered = false;
+    train.Frame();
+    train.Frame();
+    EXPECT_EQ(driven->driver, nullptr);
+    EXPECT_TRUE(wire.flowing) << "standing, it sends nothing";
+    driven->outgoingWires.clear();
+}
+
+// Teeth in phase: once aligned, gear + ratio x driver stays where the two
+// centres' angle puts it, frame after frame; moved round its driver, the
+// gear aligns again on the frame after it noticed the move.
+TEST_F(CogTest, ADrivenGearKeepsItsTeethInPhaseAndRealignsWhenMoved) {
+    const float turn = 6.2831853f;
+    auto phase = [turn](InteractiveCog* gear, InteractiveCog* driver) {
+        return std::fmod(gear->rotation.z + 1.8f * driver->rotation.z + 10.0f * turn, turn);
+    };
+    auto same = [turn](float a, float b) {
+        const float d = std::fmod(std::fabs(a - b), turn);
+        return d < 1e-3f || turn - d < 1e-3f;
+    };
+    Train train;
+    InteractiveCog* motor = train.Add("gearLarge", 0.0f, true);
+    motor->rotation.z = 0.5f;
+    InteractiveCog* small = train.Add("gearSmall", 1.27f);
+    train.Frame();
+    // Aligned to (1 + r) theta - r Z + 4 pi / teeth, then turned by its own step.
+    const float ownStep = 3.6f * 0.01f;
+    const float atRight = std::fmod(2.0f * turn / 10.0f - ownStep + turn, turn);
+    EXPECT_TRUE(same(phase(small, motor), atRight)) << phase(small, motor) << " " << atRight;
+    for (int i = 0; i < 20; ++i) train.Frame();
+    EXPECT_TRUE(same(phase(small, motor), atRight)) << phase(small, motor);
+
+    small->position = glm::vec3(0.0f, 1.27f, 0.0f);
+    train.Frame();
+    train.Frame();
+    ASSERT_EQ(small->driver, motor);
+    const float above = std::fmod(2.8f * turn / 4.0f + 2.0f * turn / 10.0f - ownStep + turn, turn);
+    EXPECT_TRUE(same(phase(small, motor), above)) << phase(small, motor) << " " << above;
+}
+
 // Power over a wire turns a lone gear at 1.0; a driver it kept while
 // powered is dropped once it leaves the holder, and never read after.
 TEST_F(CogTest, AnExternallyPoweredCogRunsAloneAndForgetsAGoneDriver) {
