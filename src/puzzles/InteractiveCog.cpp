@@ -1,6 +1,9 @@
 #include "puzzles/InteractiveCog.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <typeinfo>
 
 #include "items/GearPickup.h"
 #include "items/Pickup.h"
@@ -11,6 +14,31 @@
 #include "scene/SceneManager.h"
 
 namespace {
+
+const std::string kTag = "INTERACTIVE_COG";
+
+// The tag test of a frame's thousands of neighbour looks, as two loads and
+// two compares instead of a call (the tag is 15 characters: the two eight
+// character windows overlap by one).
+struct TagWindows {
+    TagWindows() {
+        std::memcpy(&head, kTag.data(), 8);
+        std::memcpy(&tail, kTag.data() + kTag.size() - 8, 8);
+    }
+    bool Match(const std::string& tag) const {
+        if (tag.size() != kTag.size()) return false;
+        std::uint64_t a, b;
+        std::memcpy(&a, tag.data(), 8);
+        std::memcpy(&b, tag.data() + tag.size() - 8, 8);
+        return a == head && b == tail;
+    }
+    std::uint64_t head = 0, tail = 0;
+};
+
+const TagWindows kTagWindows;
+
+inline bool IsCogTag(const std::string& tag) { return kTagWindows.Match(tag); }
+const float kTurn = 6.2831853f;
 
 SceneManager* SceneOf(const Entity* entity) {
     for (const Entity* e = entity; e; e = e->parent)
@@ -45,17 +73,15 @@ float InteractiveCog::RadiusFactorOf(const std::string& model) {
 
 InteractiveCog::InteractiveCog(int cogId, bool notched, float notchSize, std::string model, float speed)
     : Cog(notched, model, speed, notchSize), id(cogId) {
-    typeName = "INTERACTIVE_COG";
+    typeName = kTag;
     pickable = true;
     toothCount = ToothCountOf(wantedModelName);
+    radiusModel = wantedModelName;
+    radiusFactor = RadiusFactorOf(radiusModel);
     outlineModel = ResourceManager::GetInstance()->GetModel(wantedModelName + "_outline");
 }
 
 InteractiveCog::~InteractiveCog() = default;
-
-glm::vec3 InteractiveCog::WorldPosition() const { return glm::vec3(modelMatrix[3]); }
-
-float InteractiveCog::GetRadius() const { return scale.x * RadiusFactorOf(wantedModelName); }
 
 void InteractiveCog::SetRoom(Entity* newRoom, const std::string& name, RoomHost* const* host) {
     room = newRoom;
@@ -67,17 +93,6 @@ void InteractiveCog::OnPowered(bool on) { externallyPowered = on; }
 
 void InteractiveCog::SetPowered(bool on) { Entity::SetPowered(invertSignal ? !on : on); }
 
-bool InteractiveCog::IsMeshing(InteractiveCog* other) {
-    if (!other) return false;
-    UpdateMatrix();
-    other->UpdateMatrix();
-    const glm::vec3 a = WorldPosition(), b = other->WorldPosition();
-    const float dx = a.x - b.x;
-    const float dy = horizontal ? a.z - b.z : a.y - b.y;
-    const float reach = GetRadius() + other->GetRadius();
-    return dx * dx + dy * dy <= reach * reach;
-}
-
 void InteractiveCog::SetDriver(InteractiveCog* candidate) {
     if (candidate != driver) {
         Pickup::playSound(candidate ? "interior/GearConnect" : "interior/GearDisconnect", 0, 1.0f, 0.0f);
@@ -88,20 +103,28 @@ void InteractiveCog::SetDriver(InteractiveCog* candidate) {
 
 // A candidate is a gear among the children, or among a child's children.
 InteractiveCog* InteractiveCog::FindDriver(Entity* container) {
+    // Each gear is measured where it stood when it last turned (or was
+    // drawn), or where it was put when it has not turned yet: a gear moved
+    // since is found at its new place on the next frame.
+    if (!placed) UpdateMatrix();
+    // e is not this gear and carries the tag.
     auto consider = [this](Entity* e) -> InteractiveCog* {
-        if (e == this || e->GetTypeName() != "INTERACTIVE_COG") return nullptr;
-        auto* candidate = dynamic_cast<InteractiveCog*>(e);
+        // The exact class is told apart at once; only a kind derived from it
+        // needs the slower cast.
+        auto* candidate = typeid(*e) == typeid(InteractiveCog) ? static_cast<InteractiveCog*>(e)
+                                                               : dynamic_cast<InteractiveCog*>(e);
         if (!candidate || candidate->driver == this || !candidate->IsTurning()) return nullptr;
+        if (!candidate->placed) candidate->UpdateMatrix();
         return candidate->IsMeshing(this) ? candidate : nullptr;
     };
     for (Entity* child : container->children) {
         if (!child || child == this) continue;
-        if (child->GetTypeName() == "INTERACTIVE_COG") {
+        if (IsCogTag(child->typeName)) {
             if (InteractiveCog* found = consider(child)) return found;
             continue;
         }
         for (Entity* grandchild : child->children)
-            if (grandchild)
+            if (grandchild && grandchild != this && IsCogTag(grandchild->typeName))
                 if (InteractiveCog* found = consider(grandchild)) return found;
     }
     return nullptr;
@@ -117,6 +140,12 @@ bool InteractiveCog::Contains(Entity* container, InteractiveCog* cog) const {
 }
 
 void InteractiveCog::Update(float dt) {
+    // Taken again only when the model changes, not for each neighbour that
+    // measures against this gear.
+    if (wantedModelName != radiusModel) {
+        radiusModel = wantedModelName;
+        radiusFactor = RadiusFactorOf(radiusModel);
+    }
     RunRoomHooks();
     Entity* container = holder ? holder : room;
     if (selfPowered || !container) {
@@ -168,12 +197,13 @@ void InteractiveCog::Update(float dt) {
     if (constantSignal && speed != 0.0f) SetPowered(speed > 0.0f);
     Cog::Update(dt);
     UpdateMatrix();
+    placed = true;
     const glm::vec3 p = WorldPosition();
     if (p != lastPosition) {
         realign = true;
         lastPosition = p;
     }
-    rotation.z = WrapTurns(rotation.z, "An interactive cog's angle");
+    if (!(rotation.z >= 0.0f && rotation.z < kTurn)) rotation.z = WrapTurns(rotation.z, "An interactive cog's angle");
 }
 
 void InteractiveCog::SparkBurst() {

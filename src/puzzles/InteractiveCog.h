@@ -27,10 +27,20 @@ public:
     void OnPowered(bool on) override;
     void SetPowered(bool on) override;
 
-    // Called on the candidate driver, other being the searching gear.
-    bool IsMeshing(InteractiveCog* other);
+    // Called on the candidate driver, other being the searching gear. Both
+    // matrices are read as they stand, worked out when each gear last
+    // turned (or was drawn): recomputing them for each of a frame's
+    // thousands of pair tests would only repeat that work.
+    bool IsMeshing(const InteractiveCog* other) const {
+        if (!other) return false;
+        const glm::vec3 a = WorldPosition(), b = other->WorldPosition();
+        const float dx = a.x - b.x;
+        const float dy = horizontal ? a.z - b.z : a.y - b.y;
+        const float reach = GetRadius() + other->GetRadius();
+        return dx * dx + dy * dy <= reach * reach;
+    }
     void SetDriver(InteractiveCog* candidate);
-    float GetRadius() const;
+    float GetRadius() const { return scale.x * radiusFactor; }
     bool IsTurning() const { return selfPowered || driver || running; }
     void SparkBurst();
     // The gear as an item to pick up, once; null afterwards.
@@ -51,17 +61,20 @@ public:
     bool selfPowered = false;
     bool running = false;
     int toothCount;
+    float radiusFactor;        // from the model name
+    std::string radiusModel;   // the model name it came from
     Entity* room = nullptr;          // not owned
     std::string roomName;
     RoomHost* const* roomHost = nullptr;  // the room's; given to a released pickup
     Entity* holder = nullptr;        // not owned; neighbours before the room's
     InteractiveCog* driver = nullptr;  // not owned; checked every frame
     glm::vec3 lastPosition{0.0f};
+    bool placed = false;  // its matrix has been worked out by its own update
     bool released = false;
     int id;
 
 private:
-    glm::vec3 WorldPosition() const;
+    glm::vec3 WorldPosition() const { return glm::vec3(modelMatrix[3]); }
     InteractiveCog* FindDriver(Entity* container);
     bool Contains(Entity* container, InteractiveCog* cog) const;
 };

@@ -105,6 +105,18 @@ TEST_F(CogTest, AGearTrainTurnsAtTheRatioAgainstEachDriver) {
     }
 }
 
+// On the first frame a driver later in the list has not turned yet: it is
+// measured where it was put, not at the origin.
+TEST_F(CogTest, AGearFindsADriverThatHasNotTurnedYet) {
+    Train train;
+    InteractiveCog* driven = train.Add("gearLarge", 100.0f);
+    InteractiveCog* motor = train.Add("gearLarge", 101.6f, true);
+    InteractiveCog* atOrigin = train.Add("gearLarge", 0.8f);
+    train.Frame();
+    EXPECT_EQ(driven->driver, motor);
+    EXPECT_EQ(atOrigin->driver, nullptr);
+}
+
 // Connecting sounds, sparks and powers the wires; losing the driver sounds
 // and cuts them. Inverted, the wires get the opposite.
 TEST_F(CogTest, ConnectingAndDisconnectingSwitchTheWires) {
