@@ -122,6 +122,24 @@ Plates FindPlates(const Picture& picture) {
 // knobs' white (a room still fading in shows it dimmer, or not at all).
 bool PlatesLit(const Plates& plates) { return plates.found == 3 && plates.knob[1] >= 20 && plates.knob[2] >= 20; }
 
+// The plates once the view has come to rest where the pointer leaves it:
+// two looks in a row, lit, in the same places (bounded; the last look when
+// the time is up).
+Plates RestingPlates(const GameProcess& game, const std::string& dir, double seconds) {
+    Plates last;
+    PollUntil(
+        [&] {
+            const Plates now = FindPlates(Picture(game, dir));
+            bool still = PlatesLit(now) && PlatesLit(last);
+            for (int k = 0; still && k < 3; ++k)
+                still = std::abs(now.centre[k].x - last.centre[k].x) <= 1 && std::abs(now.centre[k].y - last.centre[k].y) <= 1;
+            last = now;
+            return still;
+        },
+        seconds);
+    return last;
+}
+
 // Switch 3 turned on shows its knob from behind: far less of its white than
 // switch 2's, still off, beside it.
 bool ThirdSwitchLooksOn(const Plates& plates) { return PlatesLit(plates) && plates.knob[0] * 10 < plates.knob[1] * 7; }
@@ -167,12 +185,25 @@ TEST_F(PuzzlesEndToEnd, AGemDraggedOntoTheLockOpensTheDoorAndStaysSeated) {
                                     kStartTimeout)) << game.ReadLog();
         const std::string window = WindowOf(game);
         ASSERT_FALSE(window.empty());
+        // On a busy machine the room fades in for a long while: its red
+        // glow is waited for before the pointer follows it.
+        ASSERT_TRUE(PollUntil(
+            [&] {
+                Pointer(window, lock.x, lock.y);
+                return Picture(game, dir.Path()).Count(Box{lock.x - 40, lock.y - 40, lock.x + 40, lock.y + 40}, Warm) > 20;
+            },
+            60.0));
         FollowColour(game, dir.Path(), window, lock, Warm, 20, 24, 6);
-        {
-            Picture shut(game, dir.Path());
-            EXPECT_GT(shut.Count(Box{lock.x - 20, lock.y - 24, lock.x + 20, lock.y + 24}, Warm), 20) << "red while locked";
-            shut.Count(doorway, Any, &shutBrightness);
-        }
+        int warm = 0;
+        EXPECT_TRUE(PollUntil(
+            [&] {
+                Picture shut(game, dir.Path());
+                warm = shut.Count(Box{lock.x - 20, lock.y - 24, lock.x + 20, lock.y + 24}, Warm);
+                shut.Count(doorway, Any, &shutBrightness);
+                return warm > 20;
+            },
+            30.0))
+            << "red while locked: " << warm << " at " << lock.x << ", " << lock.y;
         // Tried, the shut door only flashes the lock.
         ClickInWindow(window, 367, 238);
         usleep(1500000);
@@ -209,9 +240,21 @@ TEST_F(PuzzlesEndToEnd, AGemDraggedOntoTheLockOpensTheDoorAndStaysSeated) {
     ASSERT_TRUE(again.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
                                  kStartTimeout)) << again.ReadLog();
     const std::string window = WindowOf(again);
-    Pointer(window, lock.x, lock.y);
-    EXPECT_TRUE(PollUntil([&] { return Picture(again, dir.Path()).Count(Box{lock.x - 20, lock.y - 24, lock.x + 20, lock.y + 24}, Green) > 10; },
-                          30.0));
+    ASSERT_FALSE(window.empty());
+    // The pointer is put back on the lock at each look: a move sent while
+    // a slow start was still making its window is lost, and the view would
+    // not lean the lock to where the first run saw it.
+    int green = 0;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            Pointer(window, lock.x, lock.y);
+            // The green light stands on the other side of the lock from the
+            // red one that the first run followed.
+            green = Picture(again, dir.Path()).Count(Box{lock.x - 40, lock.y - 40, lock.x + 40, lock.y + 40}, Green);
+            return green > 10;
+        },
+        60.0))
+        << "lock at " << lock.x << ", " << lock.y << ": " << green;
     EXPECT_TRUE(SaveHas(dir.Path(), "INVENTORY_GEMS 0"));
     Stop(again);
 }
@@ -231,9 +274,8 @@ TEST_F(PuzzlesEndToEnd, TheRightSwitchOfC1TurnsOnAndStaysOn) {
         const std::string window = WindowOf(game);
         ASSERT_FALSE(window.empty());
         Pointer(window, kWidth / 2, kHeight / 2);
-        Plates plates;
-        ASSERT_TRUE(PollUntil([&] { return PlatesLit(plates = FindPlates(Picture(game, dir.Path()))); }, 40.0))
-            << plates.found << " plates, knobs " << plates.knob[1] << " " << plates.knob[2];
+        const Plates plates = RestingPlates(game, dir.Path(), 60.0);
+        ASSERT_TRUE(PlatesLit(plates)) << plates.found << " plates, knobs " << plates.knob[1] << " " << plates.knob[2];
         EXPECT_FALSE(ThirdSwitchLooksOn(plates)) << plates.knob[0] << " " << plates.knob[1];
 
         bool on = false;
@@ -263,9 +305,13 @@ TEST_F(PuzzlesEndToEnd, TheRightSwitchOfC1TurnsOnAndStaysOn) {
                                  kStartTimeout)) << again.ReadLog();
     const std::string window = WindowOf(again);
     ASSERT_FALSE(window.empty());
-    Pointer(window, kWidth / 2, kHeight / 2);
     Plates plates;
-    EXPECT_TRUE(PollUntil([&] { return ThirdSwitchLooksOn(plates = FindPlates(Picture(again, dir.Path()))); }, 40.0))
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            Pointer(window, kWidth / 2, kHeight / 2);
+            return ThirdSwitchLooksOn(plates = RestingPlates(again, dir.Path(), 20.0));
+        },
+        60.0))
         << plates.found << " plates, knobs " << plates.knob[0] << " " << plates.knob[1];
     EXPECT_TRUE(SaveHas(dir.Path(), key));
     Stop(again);
