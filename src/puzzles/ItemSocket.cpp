@@ -1,15 +1,14 @@
 #include "puzzles/ItemSocket.h"
 
-#include <cmath>
 
 #include "app/Callback.h"
 #include "app/Tween.h"
 #include "items/Pickup.h"
+#include "puzzles/AngleWrap.h"
 #include "scene/SceneManager.h"
 
 namespace {
 
-const float kTwoPi = 6.2831853f;
 const float kSeatSeconds = 0.5f;
 
 }  // namespace
@@ -29,12 +28,7 @@ bool ItemSocket::CanUse(Entity3D* candidate) {
 
 void ItemSocket::Use(Entity3D* candidate) { Insert(candidate, false, true); }
 
-float ItemSocket::WrapAngle(float angle) {
-    if (!std::isfinite(angle)) return 0.0f;
-    while (angle > kTwoPi) angle -= kTwoPi;
-    while (angle < 0.0f) angle += kTwoPi;
-    return angle;
-}
+float ItemSocket::WrapAngle(float angle) { return WrapTurnsUpToOne(angle, "An item's rotation"); }
 
 void ItemSocket::Insert(Entity3D* newItem, bool instant, bool flag) {
     if (!newItem) return;

@@ -1,0 +1,347 @@
+// The puzzle mechanisms in the real binary, driven with xdotool as a player
+// would: a gem dragged from the row onto the lock of the square factory's
+// c2 opens its door and stays seated after a restart; the right switch of
+// c1 turns on and is on again after a restart; the triangle factory's
+// splitter shows its upper meter green, yellow and red.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "support/GamePicture.h"
+#include "support/GameProcess.h"
+#include "support/PrivateDisplay.h"
+#include "support/TempDir.h"
+#include "support/Xdotool.h"
+
+namespace {
+
+const double kStartTimeout = 120.0;
+const double kExitTimeout = 60.0;
+const int kWidth = 640;
+const int kHeight = 360;
+
+void Pointer(const std::string& window, int x, int y) {
+    Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+}
+
+bool Green(const Rgb& p) { return p.g > 90 && p.g > 2 * p.r && p.g * 2 > 3 * p.b; }
+bool Yellow(const Rgb& p) { return p.r > 90 && p.g > 90 && p.b * 2 < p.r; }
+bool Red(const Rgb& p) { return p.r > 90 && p.r > 2 * p.g && p.r > 2 * p.b; }
+bool Any(const Rgb&) { return true; }
+
+// Where a world point appears once the view leans toward a pointer resting
+// on it (the room view's eye at z -5 looking at (cx, cy, 20), 45 degrees).
+void WhereSeen(float cx, float cy, const glm::vec3& point, int& px, int& py) {
+    const glm::mat4 projection =
+        glm::perspective(glm::radians(45.0f), static_cast<float>(kWidth) / kHeight, 1.0f, 2000.0f);
+    float sx = kWidth / 2.0f, sy = kHeight / 2.0f;
+    for (int i = 0; i < 100; ++i) {
+        const glm::vec3 eye(cx + (sx - kWidth / 2.0f) * 1280.0f / kWidth * 0.025f,
+                            cy + (sy - kHeight / 2.0f) * 720.0f / kHeight * 0.025f, -5.0f);
+        const glm::vec4 clip =
+            projection * glm::lookAt(eye, glm::vec3(cx, cy, 20.0f), glm::vec3(0.0f, 1.0f, 0.0f)) * glm::vec4(point, 1.0f);
+        sx += 0.5f * ((clip.x / clip.w + 1.0f) * 0.5f * kWidth - sx);
+        sy += 0.5f * ((1.0f - clip.y / clip.w) * 0.5f * kHeight - sy);
+    }
+    px = static_cast<int>(sx);
+    py = static_cast<int>(sy);
+}
+
+bool SaveHas(const std::string& dir, const std::string& entry) {
+    return ReadWholeFile(dir + "/user/save").find(entry) != std::string::npos;
+}
+
+bool WaitForSave(const std::string& dir, const std::string& entry, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 10); ++i) {
+        if (SaveHas(dir, entry)) return true;
+        usleep(100000);
+    }
+    return SaveHas(dir, entry);
+}
+
+// The switch plate's light grey against the dark wall.
+bool PlateGrey(const Rgb& p) {
+    return p.r > 100 && p.g > 100 && p.b > 90 && std::abs(p.r - p.g) < 40 && std::abs(p.g - p.b) < 50;
+}
+
+// The near white of a knob (and of the hover outline) on the grey plate.
+bool KnobWhite(const Rgb& p) { return p.r > 185 && p.g > 185 && p.b > 185; }
+
+// Follows what passes the test as the view leans toward the pointer nearing it.
+void FollowColour(const GameProcess& game, const std::string& dir, const std::string& window, SDL_Point& at,
+                  const std::function<bool(const Rgb&)>& test, int halfWidth, int halfHeight, int looks) {
+    for (int i = 0; i < looks; ++i) {
+        Pointer(window, at.x, at.y);
+        usleep(1500000);
+        Picture picture(game, dir);
+        SDL_Point centre{at.x, at.y};
+        if (picture.Count(Box{at.x - halfWidth, at.y - halfHeight, at.x + halfWidth, at.y + halfHeight}, test, nullptr,
+                          &centre) > 20)
+            at = centre;
+    }
+    Pointer(window, at.x, at.y);
+    usleep(1500000);
+}
+
+// c1's three switch plates as one picture shows them, left to right: the
+// band of wall between the two doors, searched column by column for a
+// plate's grey (a plate is about 20 pixels wide, the next 28 on).
+struct Plates {
+    int found = 0;
+    SDL_Point centre[3] = {};
+    int knob[3] = {};  // the near-white pixels of each plate: its knob, and its outline while hovered
+};
+
+Plates FindPlates(const Picture& picture) {
+    const int top = 195, bottom = 280;
+    Plates plates;
+    int x = 250;
+    while (plates.found < 3 && x < 400) {
+        if (picture.Count(Box{x, top, x + 1, bottom}, PlateGrey) < 5) {
+            ++x;
+            continue;
+        }
+        const int k = plates.found++;
+        picture.Count(Box{x, top, x + 22, bottom}, PlateGrey, nullptr, &plates.centre[k]);
+        plates.knob[k] = picture.Count(Box{x - 4, top, x + 22, bottom}, KnobWhite);
+        x += 22;
+    }
+    return plates;
+}
+
+// All three plates, fully lit: the two switches that stay off show their
+// knobs' white (a room still fading in shows it dimmer, or not at all).
+bool PlatesLit(const Plates& plates) { return plates.found == 3 && plates.knob[1] >= 20 && plates.knob[2] >= 20; }
+
+// The plates once the view has come to rest where the pointer leaves it:
+// two looks in a row, lit, in the same places (bounded; the last look when
+// the time is up).
+Plates RestingPlates(const GameProcess& game, const std::string& dir, double seconds) {
+    Plates last;
+    PollUntil(
+        [&] {
+            const Plates now = FindPlates(Picture(game, dir));
+            bool still = PlatesLit(now) && PlatesLit(last);
+            for (int k = 0; still && k < 3; ++k)
+                still = std::abs(now.centre[k].x - last.centre[k].x) <= 1 && std::abs(now.centre[k].y - last.centre[k].y) <= 1;
+            last = now;
+            return still;
+        },
+        seconds);
+    return last;
+}
+
+// Switch 3 turned on shows its knob from behind: far less of its white than
+// switch 2's, still off, beside it.
+bool ThirdSwitchLooksOn(const Plates& plates) { return PlatesLit(plates) && plates.knob[0] * 10 < plates.knob[1] * 7; }
+
+class PuzzlesEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+        ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
+    }
+    void Start(const std::string& factory, const std::string& room, const std::string& save) {
+        ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
+                                             "START_STATE RoomNavigationState\rSTART_FACTORY " + factory +
+                                                 "\rSTART_ROOM " + room + "\rRES_W " + std::to_string(kWidth) +
+                                                 "\rRES_H " + std::to_string(kHeight),
+                                             save));
+    }
+    static void Stop(GameProcess& game) {
+        game.Signal(SIGTERM);
+        GameRun run = game.Wait(kExitTimeout);
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 0) << run.log;
+        EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
+        EXPECT_EQ(run.log.find("could not be loaded"), std::string::npos) << run.log;
+    }
+    PrivateDisplay display;
+    TempDir dir;
+};
+
+// The lock's closed face, lit red: warm against the grey wall.
+bool Warm(const Rgb& p) { return p.r > 110 && p.r * 10 > p.g * 13 && p.r * 2 > p.b * 3; }
+
+// c2 in a 640 x 360 window: the lock right of door 1 about (403, 238), the
+// door's panel about (367, 238), the gem alone in the row at (318, 328).
+TEST_F(PuzzlesEndToEnd, AGemDraggedOntoTheLockOpensTheDoorAndStaysSeated) {
+    Start("squareFactory", "room_factory0_c2", "INVENTORY_GEMS 1");
+    SDL_Point lock{403, 238};
+    const Box doorway{347, 208, 387, 268};
+    long shutBrightness = 0;
+    {
+        GameProcess game(dir.Path(), {"-log"});
+        ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
+                                    kStartTimeout)) << game.ReadLog();
+        const std::string window = WindowOf(game);
+        ASSERT_FALSE(window.empty());
+        // On a busy machine the room fades in for a long while: its red
+        // glow is waited for before the pointer follows it.
+        ASSERT_TRUE(PollUntil(
+            [&] {
+                Pointer(window, lock.x, lock.y);
+                return Picture(game, dir.Path()).Count(Box{lock.x - 40, lock.y - 40, lock.x + 40, lock.y + 40}, Warm) > 20;
+            },
+            60.0));
+        FollowColour(game, dir.Path(), window, lock, Warm, 20, 24, 6);
+        int warm = 0;
+        EXPECT_TRUE(PollUntil(
+            [&] {
+                Picture shut(game, dir.Path());
+                warm = shut.Count(Box{lock.x - 20, lock.y - 24, lock.x + 20, lock.y + 24}, Warm);
+                shut.Count(doorway, Any, &shutBrightness);
+                return warm > 20;
+            },
+            30.0))
+            << "red while locked: " << warm << " at " << lock.x << ", " << lock.y;
+        // Tried, the shut door only flashes the lock.
+        ClickInWindow(window, 367, 238);
+        usleep(1500000);
+        EXPECT_FALSE(SaveHas(dir.Path(), "LOCK_room_factory0_c2_1_UNLOCKED"));
+
+        // Pressed in the row, the gem follows the pointer onto the lock and
+        // is let go over it.
+        bool unlocked = false;
+        for (int attempt = 0; attempt < 3 && !unlocked; ++attempt) {
+            Pointer(window, 318, 328);
+            usleep(1500000);
+            Shell("xdotool mousedown --window " + window + " 1");
+            for (int step = 1; step <= 10; ++step) {
+                Pointer(window, 318 + (lock.x - 318) * step / 10, 328 + (lock.y - 328) * step / 10);
+                usleep(150000);
+            }
+            usleep(1500000);
+            Shell("xdotool mouseup --window " + window + " 1");
+            unlocked = WaitForSave(dir.Path(), "LOCK_room_factory0_c2_1_UNLOCKED true", 1.0);
+        }
+        EXPECT_TRUE(unlocked) << "lock at " << lock.x << ", " << lock.y << "\n" << game.ReadLog();
+        usleep(3000000);
+        long openBrightness = 0;
+        {
+            Picture open(game, dir.Path());
+            open.Count(doorway, Any, &openBrightness);
+        }
+        EXPECT_GT(std::labs(openBrightness - shutBrightness), shutBrightness / 10)
+            << "the doorway " << shutBrightness << " " << openBrightness;
+        Stop(game);
+    }
+    // Again: the gem sits in the lock, green, and the door is shut but free.
+    GameProcess again(dir.Path(), {"-log"});
+    ASSERT_TRUE(again.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
+                                 kStartTimeout)) << again.ReadLog();
+    const std::string window = WindowOf(again);
+    ASSERT_FALSE(window.empty());
+    // The pointer is put back on the lock at each look: a move sent while
+    // a slow start was still making its window is lost, and the view would
+    // not lean the lock to where the first run saw it.
+    int green = 0;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            Pointer(window, lock.x, lock.y);
+            // The green light stands on the other side of the lock from the
+            // red one that the first run followed.
+            green = Picture(again, dir.Path()).Count(Box{lock.x - 40, lock.y - 40, lock.x + 40, lock.y + 40}, Green);
+            return green > 10;
+        },
+        60.0))
+        << "lock at " << lock.x << ", " << lock.y << ": " << green;
+    EXPECT_TRUE(SaveHas(dir.Path(), "INVENTORY_GEMS 0"));
+    Stop(again);
+}
+
+// Switch id 3, the only one usable at first, is the plan's "right" one; the
+// view shows the room from the back wall's front, so its plate is the left
+// of the three between the doors. The view leans toward the pointer and the
+// plates move with it, so the pointer follows the plate, looked for anew in
+// each picture, until it rests on it and the plate answers with its outline.
+TEST_F(PuzzlesEndToEnd, TheRightSwitchOfC1TurnsOnAndStaysOn) {
+    Start("squareFactory", "room_factory0_c1", "");
+    const std::string key = "room_factory0_c1_WALLSWITCH3_STATE true";
+    {
+        GameProcess game(dir.Path(), {"-log"});
+        ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
+                                    kStartTimeout)) << game.ReadLog();
+        const std::string window = WindowOf(game);
+        ASSERT_FALSE(window.empty());
+        Pointer(window, kWidth / 2, kHeight / 2);
+        const Plates plates = RestingPlates(game, dir.Path(), 60.0);
+        ASSERT_TRUE(PlatesLit(plates)) << plates.found << " plates, knobs " << plates.knob[1] << " " << plates.knob[2];
+        EXPECT_FALSE(ThirdSwitchLooksOn(plates)) << plates.knob[0] << " " << plates.knob[1];
+
+        bool on = false;
+        SDL_Point aim = plates.centre[0];
+        for (int attempt = 0; attempt < 5 && !on; ++attempt) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+            while (std::chrono::steady_clock::now() < until) {
+                Pointer(window, aim.x, aim.y);
+                usleep(500000);
+                const Plates seen = FindPlates(Picture(game, dir.Path()));
+                if (!PlatesLit(seen)) continue;
+                const SDL_Point next = seen.centre[0];
+                const bool resting = std::abs(next.x - aim.x) <= 3 && std::abs(next.y - aim.y) <= 3;
+                const bool answers = seen.knob[0] * 4 > seen.knob[1] * 5;
+                aim = next;
+                if (resting && answers) break;
+            }
+            ClickInWindow(window, aim.x, aim.y);
+            on = WaitForSave(dir.Path(), key, 3.0);
+        }
+        EXPECT_TRUE(on) << "switch at " << aim.x << ", " << aim.y << "\n" << game.ReadLog();
+        Stop(game);
+    }
+    // Again: the switch is restored on, its knob turned over.
+    GameProcess again(dir.Path(), {"-log"});
+    ASSERT_TRUE(again.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
+                                 kStartTimeout)) << again.ReadLog();
+    const std::string window = WindowOf(again);
+    ASSERT_FALSE(window.empty());
+    Plates plates;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            Pointer(window, kWidth / 2, kHeight / 2);
+            return ThirdSwitchLooksOn(plates = RestingPlates(again, dir.Path(), 20.0));
+        },
+        60.0))
+        << plates.found << " plates, knobs " << plates.knob[0] << " " << plates.knob[1];
+    EXPECT_TRUE(SaveHas(dir.Path(), key));
+    Stop(again);
+}
+
+TEST_F(PuzzlesEndToEnd, TheSplittersUpperMeterShowsGreenYellowAndRed) {
+    Start("triangleFactory", "room_factory1_b2", "");
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
+                                kStartTimeout)) << game.ReadLog();
+    const std::string window = WindowOf(game);
+    ASSERT_FALSE(window.empty());
+    Pointer(window, kWidth / 2, kHeight / 2);
+    // The grown room's view centres on (-20, -15); the splitter stands at
+    // (-20, -16, 27) at scale 0.6, its upper meter 0.8 above its middle.
+    int mx = 0, my = 0;
+    WhereSeen(-20.0f, -15.0f, glm::vec3(-20.0f, -15.2f, 28.8f), mx, my);
+    const Box meter{mx - 60, my - 25, mx + 60, my + 25};
+    int green = 0, yellow = 0, red = 0;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            Picture picture(game, dir.Path());
+            green = picture.Count(meter, Green);
+            yellow = picture.Count(meter, Yellow);
+            red = picture.Count(meter, Red);
+            return green > 10 && yellow > 5 && red > 3;
+        },
+        40.0))
+        << "meter at " << mx << ", " << my << ": " << green << " " << yellow << " " << red;
+    Stop(game);
+}
+
+}  // namespace
