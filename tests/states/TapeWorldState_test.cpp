@@ -1,0 +1,138 @@
+// The tape world state without a window, on the shipped worlds: what a visit
+// saves, when the exit prompt shows, how the world ends and what it hands
+// back to the room below.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_scancode.h>
+
+#include <string>
+
+#include "app/GameIO.h"
+#include "app/InputState.h"
+#include "items/GemPickup.h"
+#include "items/Inventory.h"
+#include "items/TapesTestSupport.h"
+#include "states/TapeWorldState.h"
+#include "world/InWorldInstruction.h"
+
+namespace {
+
+using TapeWorldStateTest = TapesTest;
+
+void RunWorld(StateManager& stack, float seconds) {
+    for (int frames = static_cast<int>(seconds / 0.01f + 0.5f); frames > 0; --frames) {
+        AdvanceTweenClock(0.01);
+        stack.Update(0.01f);
+    }
+}
+
+GemPickup* GemOf(const TapeWorldState& world) {
+    for (Entity3D* object : world.GetFileObjects())
+        if (auto* gem = dynamic_cast<GemPickup*>(object)) return gem;
+    return nullptr;
+}
+
+TEST_F(TapeWorldStateTest, AVisitIsSavedAndThePromptShowsWhereTheWorldCanBeLeftWithoutItsGem) {
+    struct Case {
+        std::string world;
+        bool gemTaken, promptGiven;
+        bool prompt;
+        glm::vec3 at;
+    } cases[] = {
+        {"forest", false, false, false, {}},
+        {"forest", true, false, true, {0, -3.5f, 14}},
+        {"forest", true, true, false, {}},
+        {"coast", false, false, true, {0, -2, 18}},
+        {"road", true, false, true, {0, -1.5f, 18}},
+        {"arboretum", true, false, true, {0, 0, 18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world + (c.gemTaken ? " gem taken" : "") + (c.promptGiven ? " prompt given" : ""));
+        GameIO* io = GameIO::GetInstance();
+        io->SetBool(GemPickup::GemKeyOf(c.world), c.gemTaken, false);
+        io->SetBool("INSTRUCTIONGIVEN_TAPE", c.promptGiven, false);
+        io->SetBool(c.world + "_VISITED", false, false);
+        StateManager stack;
+        auto* world = new TapeWorldState(c.world);
+        stack.ChangeState(world);
+        EXPECT_TRUE(io->GetBool(c.world + "_VISITED"));
+        EXPECT_EQ(world->IsGemTaken(), c.gemTaken);
+        GemPickup* gem = GemOf(*world);
+        if (gem) {
+            EXPECT_EQ(gem->ownerState, c.gemTaken ? nullptr : world);
+        }
+        ASSERT_EQ(world->GetExitHint() != nullptr, c.prompt);
+        if (c.prompt) {
+            EXPECT_EQ(world->GetExitHint()->position, c.at);
+            RunWorld(stack, 9.9f);
+            EXPECT_EQ(world->GetExitHint()->GetState(), EnumDefinitions::INSTRUCTION_CLOSED);
+            RunWorld(stack, 3.0f);
+            EXPECT_EQ(world->GetExitHint()->GetState(), EnumDefinitions::INSTRUCTION_OPENED);
+            EXPECT_TRUE(io->GetBool("INSTRUCTIONGIVEN_TAPE"));
+        }
+        stack.Clear();
+        io->SetBool(GemPickup::GemKeyOf(c.world), false, false);
+        io->SetBool("INSTRUCTIONGIVEN_TAPE", false, false);
+    }
+}
+
+TEST_F(TapeWorldStateTest, TheFilesKeysReachTheWorld) {
+    StateManager stack;
+    auto* world = new TapeWorldState("forest_warp_0");
+    stack.ChangeState(world);
+    EXPECT_EQ(world->GetMusicState(), EnumDefinitions::MUSIC_FOREST_WARP);
+    EXPECT_FALSE(world->GetSkinName().empty());
+    auto* train = new TapeWorldState("train");
+    stack.ChangeState(train);
+    RunWorld(stack, 0.02f);
+    EXPECT_EQ(train->GetCamera().mode, TapeCameraMode::TRAIN);
+    EXPECT_EQ(train->GetCamera().trainRadius, 40.0f);
+    stack.Clear();
+}
+
+// Leaving: the world ends 0.5 s after the exit, handing nothing; a second
+// press in between does nothing more.
+TEST_F(TapeWorldStateTest, TheExitEndsTheWorldHalfASecondLaterWithoutAGem) {
+    TapeRoom room;
+    RunWorld(room.stack, 0.1f);
+    auto* world = new TapeWorldState("forest");
+    room.stack.PushState(world);
+    RunWorld(room.stack, 0.1f);
+    InputState* input = InputState::GetInstance();
+    for (int press = 0; press < 2; ++press) {
+        input->keysNow[SDL_SCANCODE_SPACE] = 1;
+        input->keysBefore[SDL_SCANCODE_SPACE] = 0;
+        room.stack.Update(0.01f);
+        input->keysNow[SDL_SCANCODE_SPACE] = 0;
+        RunWorld(room.stack, 0.2f);
+        EXPECT_EQ(room.stack.GetTop(), world);
+        EXPECT_TRUE(world->IsLeaving());
+    }
+    RunWorld(room.stack, 0.2f);
+    EXPECT_EQ(room.stack.GetTop(), room.state);
+    EXPECT_EQ(room.state->pendingGem, nullptr);
+    EXPECT_EQ(room.state->GetInventory()->items.size(), 0u);
+}
+
+// The gem, collected in the world, ends it 5 s later and sits in the row.
+TEST_F(TapeWorldStateTest, ACollectedGemReachesTheRoomsInventory) {
+    GameIO::GetInstance()->SetBool("FOREST_GEMS", false, false);
+    TapeRoom room;
+    RunWorld(room.stack, 0.1f);
+    auto* world = new TapeWorldState("forest");
+    room.stack.PushState(world);
+    RunWorld(room.stack, 0.1f);
+    GemPickup* gem = GemOf(*world);
+    ASSERT_NE(gem, nullptr);
+    gem->OnPickedUp();
+    EXPECT_TRUE(world->IsLeaving());
+    RunWorld(room.stack, 4.9f);
+    EXPECT_EQ(room.stack.GetTop(), world);
+    RunWorld(room.stack, 0.3f);
+    ASSERT_EQ(room.stack.GetTop(), room.state);
+    EXPECT_EQ(gem->parent, room.state->GetInventory());
+    EXPECT_TRUE(GameIO::GetInstance()->GetBool("FOREST_GEMS"));
+    RunWorld(room.stack, 1.0f);
+}
+
+}  // namespace
