@@ -402,6 +402,7 @@ void TapeWorldState::OnGemCollected(Pickup* gem) {
         gem->extraSpin = 0.0f;
         below->pendingGem = gem;
     }
+    Log::Write("The tape world \"" + LogValue(tapeName) + "\" is left for the room below.");
     below->OnReturnFromTapeWorld();
     // This state is deleted here: nothing of it is touched afterwards.
     owner->PopState();

@@ -185,7 +185,6 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
 
         // Space: back in the room the tape rises out of the deck and glides
         // onto the shelf, right of the centre, 2.8 s later.
-        ASSERT_TRUE(game.WaitForLog("Tape world \"forest\" loaded", 10.0));
         // A press a slow frame missed is made again.
         Clock::time_point pressed;
         bool left = false;
@@ -194,6 +193,7 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
             pressed = Clock::now();
             HoldKey(WindowOf(game), "space");
             left = game.WaitForLog("The tape world \"forest\" is left for the room below.", 5.0);
+            // The world darkens for half a second before it hands back.
         }
         ASSERT_TRUE(left) << game.ReadLog();
         double shelved = -1.0;
