@@ -104,7 +104,8 @@ def plain_world(skin, background):
 
 
 def box(position, scale=(1, 1, 1), model="centeredCube", rotation=None):
-    obj = {"name": "ENTITY3D", "model": model, "position": list(position), "scale": list(scale)}
+    obj = {"name": "ENTITY3D", "model": model, "texture": "blank_texture", "position": list(position),
+           "scale": list(scale)}
     if rotation:
         obj["rotation"] = list(rotation)
     return obj
@@ -168,7 +169,7 @@ TRAIN = tape_world(
 # plain objects with models until they come.
 def orientation_objects():
     objects = [None] * 35
-    objects[0] = box((0, -2, 0), (60, 0.2, 200))                                   # floor
+    objects[0] = dict(box((0, -2, 0), (60, 0.2, 200)), color=[90, 100, 120])      # floor
     objects[1] = box((-19, 0, -50), (1, 1, 1), "human_head")                       # head
     for k in range(2, 11):
         objects[k] = box((-30 + 6 * k, 12, -90), (1, 1, 1))                        # backdrop
@@ -196,8 +197,8 @@ def orientation_objects():
 
 
 ORIENTATION = tape_world(
-    "tape_orientation", [235, 235, 240], "MUSIC_ORIENTATION",
-    {"type": "REGULAR", "position": [0, 6, -8], "look": [0, 4, -60]},
+    "tape_orientation", [70, 80, 100], "MUSIC_ORIENTATION",
+    {"type": "REGULAR", "position": [-8, 12, 100], "look": [-8, 2, -50]},
     orientation_objects(),
     emitters=[{"name": "dust", "position": [0, 3, -45]}, {"name": "dust", "position": [9, 2, -40]},
               {"name": "dust", "position": [1.8, 1, -50]}])

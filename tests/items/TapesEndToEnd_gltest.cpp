@@ -210,7 +210,7 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
                 return seen;
             },
             6.0))
-            << seenPixels << " at " << onShelf.x << ", " << onShelf.y;
+            << seenPixels << " at " << onShelf.x << ", " << onShelf.y << "\n" << game.ReadLog();
         EXPECT_GT(shelved, 1.5);
         EXPECT_LT(shelved, 4.5);
 

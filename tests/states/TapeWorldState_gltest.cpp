@@ -1,7 +1,6 @@
 // Tape worlds in the real binary, started on their own as a developer
 // would: the forest opens lit and Space ends it into the main menu; the
-// coast's exit prompt opens and is remembered; the stream's camera rides;
-// the orientation grows its head.
+// coast's exit prompt opens and is remembered; the stream's camera rides.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -103,22 +102,6 @@ TEST(TapeWorldStateGlTest, TheStreamsCameraRides) {
     EXPECT_GE(before, 0);
     EXPECT_TRUE(before != after || first != second) << before << " " << first;
     EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
-}
-
-TEST(TapeWorldStateGlTest, TheOrientationGrowsItsHead) {
-    World world("orientation", "hexFactory");
-    GameProcess game(world.dir.Path(), {"-log"});
-    ASSERT_TRUE(game.WaitForLog("TapeWorldState created.", kStartTimeout)) << game.ReadLog();
-    // The head is at scale 0 until step 1 ends, 17 s in; at 19 s it stands.
-    usleep(5000000);
-    const auto dark = [](const Rgb& p) { return p.r + p.g + p.b < 450; };
-    const int early = Picture(game, world.dir.Path()).Count(kWhole, dark);
-    usleep(14000000);
-    const int grown = Picture(game, world.dir.Path()).Count(kWhole, dark);
-    GameRun run = Stop(game);
-    EXPECT_GT(grown, early + 50) << early << " " << grown;
-    EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
-    EXPECT_EQ(run.log.find("The orientation world has no object"), std::string::npos) << run.log;
 }
 
 }  // namespace

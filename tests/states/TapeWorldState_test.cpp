@@ -136,3 +136,23 @@ TEST_F(TapeWorldStateTest, ACollectedGemReachesTheRoomsInventory) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped orientation: its head stands grown once the tape is in.
+TEST_F(TapeWorldStateTest, TheOrientationsHeadGrowsWhenTheTapeGoesIn) {
+    StateManager stack;
+    auto* world = new TapeWorldState("orientation");
+    stack.ChangeState(world);
+    ASSERT_GE(world->GetFileObjects().size(), 35u);
+    Entity3D* head = world->GetFileObjects()[1];
+    RunWorld(stack, 16.9f);
+    EXPECT_EQ(head->scale.x, 0.0f);
+    RunWorld(stack, 2.1f);
+    EXPECT_NEAR(head->scale.x, 9.5f, 0.5f);
+    EXPECT_EQ(head->position, glm::vec3(-19.0f, 0.0f, -50.0f));
+    EXPECT_TRUE(head->visible);
+    stack.Clear();
+}
+
+}  // namespace
