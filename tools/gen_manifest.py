@@ -135,7 +135,7 @@ RESOURCES = [
     ("model", "human_head", "res/models/centeredCube.obj", ["GLOBAL"]),
     ("model", "human_head_smile", "res/models/centeredCube.obj", ["GLOBAL"]),
     ("model", "head", "res/models/centeredCube.obj", ["GLOBAL"]),
-    ("model", "plane", "res/models/cube.obj", ["GLOBAL"]),
+    ("model", "plane", "res/models/plane.obj", ["GLOBAL"]),
     ("texture", "orientation_countdown1", "res/textures/blank_texture.png", ["HEXFACTORY"]),
     ("texture", "orientation_countdown2", "res/textures/blank_texture.png", ["HEXFACTORY"]),
     ("texture", "orientation_countdown3", "res/textures/blank_texture.png", ["HEXFACTORY"]),

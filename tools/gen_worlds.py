@@ -183,7 +183,7 @@ def orientation_objects():
         objects[k] = box((-20 + 40 * (k - 17), 0, -70), (2, 2, 2))
     objects[19] = box((0, 4, -45), (1, 1, 1))                                      # grey to white
     objects[20] = box((0, -1, -30), (4, 0.2, 4))
-    objects[21] = box((10, 4, -45), (2, 2, 0.2), "plane")                          # spinner
+    objects[21] = box((10, 4, -45), (2, 2, 0.2), "plane", (0, 3.1415, 0))          # spinner
     objects[22] = box((0, 0, -45), (1, 1, 1))                                      # noise screen
     objects[23] = box((1.8, 0, -27.5), (1, 1, 1))                                  # marker
     objects[24] = box((1.8, 0, -50), (1, 1, 1))                                    # hop target
