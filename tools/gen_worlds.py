@@ -177,7 +177,7 @@ def orientation_objects():
     objects[12] = box((0, 0, -50), (1, 1, 1), "head")                              # headset
     objects[13] = box((0, 0, -83), (12, 7, 0.2), "plane")                          # opening panel
     objects[14] = box((0, 8, -60), (3, 3, 0.2), "plane")                           # flipper
-    objects[15] = box((0, 2, -38), (1, 1, 1), "cassette")                          # tape
+    objects[15] = box((0, 2, -38), (0.05, 0.05, 0.05), "cassette")                 # tape
     objects[16] = box((0, 0, -45), (1, 1, 1))                                      # stretching group
     for k in range(17, 19):
         objects[k] = box((-20 + 40 * (k - 17), 0, -70), (2, 2, 2))

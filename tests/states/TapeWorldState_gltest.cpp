@@ -1,6 +1,7 @@
 // Tape worlds in the real binary, started on their own as a developer
 // would: the forest opens lit and Space ends it into the main menu; the
-// coast's exit prompt opens and is remembered; the stream's camera rides.
+// coast's exit prompt opens and is remembered; the stream's camera rides;
+// the orientation grows its head.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -102,6 +103,29 @@ TEST(TapeWorldStateGlTest, TheStreamsCameraRides) {
     EXPECT_GE(before, 0);
     EXPECT_TRUE(before != after || first != second) << before << " " << first;
     EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
+}
+
+TEST(TapeWorldStateGlTest, TheOrientationShowsItsGrownHead) {
+    World world("orientation", "hexFactory");
+    GameProcess game(world.dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("TapeWorldState created.", kStartTimeout)) << game.ReadLog();
+    // The head stands left of the stage's middle, grey-white against the
+    // blue-grey sky and floor. It has no size until the tape goes in, 17 s
+    // in; from 18 s it stands full grown (a busy machine draws it later).
+    const Box head{125, 65, 152, 100};
+    const auto grey = [](const Rgb& p) {
+        return p.r > 80 && std::abs(p.r - p.b) < 20 && std::abs(p.r - p.g) < 20;
+    };
+    const int early = Picture(game, world.dir.Path()).Count(head, grey);
+    int grown = 0;
+    const auto shown = [&] { return (grown = Picture(game, world.dir.Path()).Count(head, grey)) > 150; };
+    const bool seen = PollUntil(shown, 60.0);
+    GameRun run = Stop(game);
+    EXPECT_GE(early, 0);
+    EXPECT_LT(early, 50);
+    EXPECT_TRUE(seen) << grown;
+    EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("does not exist"), std::string::npos) << run.log;
 }
 
 }  // namespace

@@ -6,12 +6,16 @@
 #include <SDL2/SDL_scancode.h>
 
 #include <string>
+#include <vector>
 
+#include "app/AppGlobals.h"
+#include "app/CStatsAndAchievements.h"
 #include "app/GameIO.h"
 #include "app/InputState.h"
 #include "items/GemPickup.h"
 #include "items/Inventory.h"
 #include "items/TapesTestSupport.h"
+#include "platform/steam_api.h"
 #include "states/TapeWorldState.h"
 #include "world/InWorldInstruction.h"
 
@@ -88,6 +92,40 @@ TEST_F(TapeWorldStateTest, TheFilesKeysReachTheWorld) {
     EXPECT_EQ(train->GetCamera().mode, TapeCameraMode::TRAIN);
     EXPECT_EQ(train->GetCamera().trainRadius, 40.0f);
     stack.Clear();
+}
+
+// The achievement for every world waits for the last of its 39 names, and
+// is only looked for when the stats client exists.
+TEST_F(TapeWorldStateTest, TheLastWorldVisitedRaisesSeenItAllOnlyWithTheStatsClient) {
+    struct SteamThatStarts : SteamBackend {
+        bool Init() override { return true; }
+    } steam;
+    const std::vector<std::string> all = {
+        "forest", "forest_warp_0", "road", "road_warp_0", "coast", "coast_warp_0", "arboretum",
+        "arboretum_warp_0", "arboretum_warp_1", "field", "field_warp_0", "field_warp_1", "stream",
+        "stream_warp_0", "stream_warp_1", "orientation", "orientation_warp_0", "orientation_warp_1", "train",
+        "train_warp_0", "train_warp_1", "cave", "cave_warp_0", "cave_warp_1", "mountain", "mountain_warp_0",
+        "mountain_warp_1", "ice", "ice_warp_0", "ice_warp_1", "tundra", "tundra_warp_0", "tundra_warp_1",
+        "alpha", "alpha_warp_0", "beta", "beta_warp_0", "gamma", "gamma_warp_0"};
+    GameIO* io = GameIO::GetInstance();
+    for (const bool withClient : {false, true}) {
+        SCOPED_TRACE(withClient ? "with the stats client" : "without it");
+        for (const std::string& world : all) io->SetBool(world + "_VISITED", false, false);
+        if (withClient) {
+            SteamAPI_SetBackend(&steam);
+            ASSERT_TRUE(CStatsAndAchievements::Initialize());
+        }
+        // Every name but one, the missing one in the middle of the list.
+        for (const std::string& world : all)
+            if (world != "train") TapeWorldState::MarkVisited(world);
+        if (withClient) EXPECT_FALSE(StatsClient->IsFlagRaised(ACH_SEENITALL));
+        TapeWorldState::MarkVisited("train");
+        if (withClient) EXPECT_TRUE(StatsClient->IsFlagRaised(ACH_SEENITALL));
+        EXPECT_TRUE(io->GetBool("gamma_warp_0_VISITED"));
+        SteamAPI_Shutdown();
+        CStatsAndAchievements::Shutdown();
+        SteamAPI_SetBackend(nullptr);
+    }
 }
 
 // Leaving: the world ends 0.5 s after the exit, handing nothing; a second
