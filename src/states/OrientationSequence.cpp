@@ -117,8 +117,8 @@ void OrientationSequence::Delay(Callback*& slot, float delay, std::function<void
 void OrientationSequence::SetUp() {
     step = 0;
     stepTimer = previousStepTimer = 0.0f;
-    // The headset's cable and the tape's stillness belong to kinds not in
-    // the game yet: their steps wait for them.
+    // The headset's cable belongs to a kind not in the game yet: its steps
+    // wait for it.
     if (ParticleEmitter* burst = Emitter(2)) burst->drawFirst = false;
     headArrived = false;
     headHopTime = 0.0f;
@@ -137,6 +137,7 @@ void OrientationSequence::SetUp() {
     }
     Scale(Object(HEAD), 0.0f);
     Scale(Object(HEADSET), 0.0f);
+    if (auto* tape = dynamic_cast<Tape*>(Object(TAPE))) tape->holdStill = true;
     if (Entity3D* glow = Object(GLOW)) {
         Scale(glow, 0.0f);
         glow->material.SetColor(Color(0.5f, 0.5f, 0.5f, 1.0f));
@@ -247,6 +248,7 @@ void OrientationSequence::EndStep(int ending) {
         }
         auto* realDeck = dynamic_cast<Deck*>(deck);
         auto* tape = dynamic_cast<Tape*>(Object(TAPE));
+        if (tape) tape->holdStill = true;
         if (realDeck && tape)
             realDeck->InsertTape(tape, false, true);
         else if (deck && Object(TAPE))

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/Tweener.h"
+#include "items/Tape.h"
+#include "items/TapesTestSupport.h"
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
 #include "states/OrientationSequence.h"
@@ -25,9 +27,11 @@ void AdvanceEngine(float seconds) {
 }
 
 struct Fixture {
-    explicit Fixture(int objectCount = 35) {
+    // tape: object 15 when given.
+    explicit Fixture(int objectCount = 35, Entity3D* tape = nullptr) {
         AdvanceEngine(0.0f);
-        for (int i = 0; i < objectCount; ++i) owned.push_back(std::make_unique<Entity3D>());
+        for (int i = 0; i < objectCount; ++i)
+            owned.push_back(i == 15 && tape ? std::unique_ptr<Entity3D>(tape) : std::make_unique<Entity3D>());
         for (auto& object : owned) objects.push_back(object.get());
         objects[1]->SetPosition(-19.0f, 0.0f, -50.0f);
         OrientationSequence::Services services;
@@ -167,6 +171,16 @@ TEST(OrientationSequenceTest, AWorldWithTooFewObjectsSkipsTheirStepsLoggedOnce) 
     EXPECT_TRUE(log.Contains("The orientation world has no object 13; the steps that need it are skipped."))
         << log.Text();
     EXPECT_EQ(world.sounds.size(), 14u);  // the voice goes on
+}
+
+// The tape that goes into the deck is only shown: it stops answering the
+// pointer from the start.
+using OrientationTapeTest = TapesTest;
+
+TEST_F(OrientationTapeTest, TheTapeThatGoesIntoTheDeckIsHeldStill) {
+    auto* tape = new Tape(nullptr, "forest");
+    Fixture world(35, tape);
+    EXPECT_TRUE(tape->holdStill);
 }
 
 }  // namespace
