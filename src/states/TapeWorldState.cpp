@@ -73,6 +73,7 @@ TapeWorldState::TapeWorldState(const std::string& tapeName) : tapeName(tapeName)
     Init();
     PlayEntryEffect(2.0f);
     leaving = false;
+    if (broken) Leave();
     gamepadCursor = new GamepadCursor();
     gamepadCursor->Hide(0.0f, 0.0f);
     gamepadCursor->Show(0.0f, 0.5f);
@@ -136,8 +137,9 @@ void TapeWorldState::LoadTapeWorld() {
         readable = false;
     }
     if (!readable) {
-        // A broken installation: the world ends as if the tape were ejected.
-        Leave();
+        // A broken installation: the world ends as if the tape were ejected,
+        // once it is built.
+        broken = true;
         return;
     }
 

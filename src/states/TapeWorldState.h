@@ -94,6 +94,7 @@ private:
     int musicState = 0;
     bool gemTaken = false;
     bool leaving = false;
+    bool broken = false;  // the file could not be read: the world ends at once
     Callback* leaveCallback = nullptr;  // owned by tweenOwner
     InWorldInstruction* exitHint = nullptr;  // owned by the scene
     Callback* exitHintCallback = nullptr;    // owned by tweenOwner

@@ -16,6 +16,7 @@
 #include "items/Inventory.h"
 #include "items/TapesTestSupport.h"
 #include "platform/steam_api.h"
+#include "support/LogCapture.h"
 #include "states/TapeWorldState.h"
 #include "world/InWorldInstruction.h"
 
@@ -150,6 +151,27 @@ TEST_F(TapeWorldStateTest, TheExitEndsTheWorldHalfASecondLaterWithoutAGem) {
     EXPECT_EQ(room.stack.GetTop(), room.state);
     EXPECT_EQ(room.state->pendingGem, nullptr);
     EXPECT_EQ(room.state->GetInventory()->items.size(), 0u);
+}
+
+// A world whose file cannot be read closes as an ejected tape does, and
+// its exit cannot start the ending again.
+TEST_F(TapeWorldStateTest, AnUnreadableWorldClosesAsTheExitDoes) {
+    for (const std::string name : {"no_such_world", "../tapes/forest", ""}) {
+        SCOPED_TRACE(name);
+        LogCapture log(false);
+        TapeRoom room;
+        RunWorld(room.stack, 0.1f);
+        auto* world = new TapeWorldState(name);
+        room.stack.PushState(world);
+        EXPECT_TRUE(world->IsLeaving());
+        EXPECT_TRUE(log.Contains("JSON file res/json/tapes/no_such_world.json is missing or empty.") ||
+                    log.Contains("is not a plain name; the world closes."))
+            << log.Text();
+        RunWorld(room.stack, 0.4f);
+        EXPECT_EQ(room.stack.GetTop(), world);
+        RunWorld(room.stack, 0.2f);
+        EXPECT_EQ(room.stack.GetTop(), room.state);
+    }
 }
 
 // The gem, collected in the world, ends it 5 s later and sits in the row.
