@@ -276,6 +276,39 @@ VOICE_SOUNDS = [("vo/radio_static", radio_static)] + [
     ("vo/radio_line_" + letter, (lambda v=v: radio_line(v))) for v, letter in enumerate("abcde")]
 
 
+def presenter_line(variant, seconds):
+    """The orientation's presenter, without words: warm voiced syllables in
+    phrases, clearer than the radio's voice (no band, no static)."""
+    rng = random.Random(800 + variant)
+    count = int(seconds * RATE)
+    buf = silence(seconds)
+    base = 170.0 + 6.0 * (variant % 3)
+    t = 0.08
+    while t < seconds - 0.3:
+        length = rng.uniform(0.1, 0.26)
+        start = int(t * RATE)
+        pitch = base * (1.05 - 0.1 * t / seconds) * rng.uniform(0.94, 1.1)
+        vowel = rng.uniform(0.0, 1.0)
+        phase = 0.0
+        for i in range(int(length * RATE)):
+            u = i / (length * RATE)
+            env = math.sin(math.pi * u) ** 1.5
+            phase += 2 * math.pi * pitch / RATE
+            v = 0.0
+            for h in range(1, 7):
+                v += (math.exp(-((h - (1.5 + 3.5 * vowel)) ** 2) / 2.5) + 0.4 / h) * math.sin(h * phase)
+            if start + i < count:
+                buf[start + i] += env * v
+        t += length + (rng.uniform(0.15, 0.3) if rng.random() < 0.25 else rng.uniform(0.02, 0.05))
+    return normalized(buf, 0.7)
+
+
+# The orientation's seven lines, each about as long as the gap to the next.
+ORIENTATION_CUES = ["Learning", "ProperUse", "Emotions", "Extended", "Movement", "Magnetic", "Restart"]
+ORIENTATION_SOUNDS = [("vo/OrientationCue%d_%s" % (k, name), (lambda k=k: presenter_line(k, 3.0 if k == 6 else 5.0)))
+                      for k, name in enumerate(ORIENTATION_CUES)]
+
+
 DOOR_SOUNDS = [("interior/door0%d" % v, (lambda v=v: door_creak(v))) for v in range(10)] + [
     ("interior/rolldoor_open", lambda: rattle(1.0, 331, True)),
     ("interior/rolldoor_close", lambda: rattle(1.0, 332, False)),
@@ -613,9 +646,28 @@ SOUNDS = [
     ("interior/tape_find", tape_find),
     ("tape/gem_find", gem_find),
     ("tape/gem_collect", gem_collect),
-] + DOOR_SOUNDS + VOICE_SOUNDS + DECK_SOUNDS + ROOM_AMBIENT_SOUNDS + AMBIENT_SOUNDS + HOME_SOUNDS + PUZZLE_SOUNDS
+] + (DOOR_SOUNDS + VOICE_SOUNDS + DECK_SOUNDS + ROOM_AMBIENT_SOUNDS + AMBIENT_SOUNDS + HOME_SOUNDS + PUZZLE_SOUNDS
+       + ORIENTATION_SOUNDS)
 
 _MENU_CACHE = {}
+
+TAPE_WORLD_TRACKS = [
+    ("Forest", [(r + 3, m) for r, m in MENU_BARS], 461),
+    ("Road", [(r - 2, m) for r, m in EXTERIOR_BARS], 462),
+    ("Coast", [(r + 5, m) for r, m in CREDITS_BARS], 463),
+    ("Arboretum", [(r + 1, not m) for r, m in MENU_BARS], 464),
+    ("Field", [(r + 7, m) for r, m in CREDITS_BARS], 465),
+    ("Stream", [(r - 4, m) for r, m in SQUARE_INTERIOR_BARS], 466),
+    ("Train", [(r + 2, m) for r, m in EXTERIOR_BARS], 467),
+    ("Orientation", [(r, m) for r, m in CREDITS_BARS], 468),
+]
+
+
+def tape_track(bars, seed):
+    key = ("tape", seed)
+    if key not in _MENU_CACHE:
+        _MENU_CACHE[key] = track(16.0, bars, seed=seed, bass_gain=0.4)
+    return _MENU_CACHE[key]
 
 
 def menu():
@@ -639,6 +691,14 @@ TRACKS = [
     ("CylinderExterior", lambda: track(16.0, [(r + 5, m) for r, m in EXTERIOR_BARS], seed=454, bass_gain=0.6)),
     ("SpiralExterior", lambda: track(16.0, [(r - 5, not m) for r, m in EXTERIOR_BARS], seed=455, bass_gain=0.6)),
     ("SquareInterior", lambda: track(24.0, SQUARE_INTERIOR_BARS, seed=452, bass_gain=0.35)),
+] + [
+    # The tape worlds: one progression each, a warp variant crushed as the
+    # menu's are.
+    (name, (lambda bars=bars, seed=seed: tape_track(bars, seed)))
+    for name, bars, seed in TAPE_WORLD_TRACKS
+] + [
+    (name + "_warp", (lambda bars=bars, seed=seed: warped(tape_track(bars, seed), 0.9, 16, 3)))
+    for name, bars, seed in TAPE_WORLD_TRACKS if name in ("Forest", "Road", "Coast", "Orientation")
 ]
 
 

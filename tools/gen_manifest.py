@@ -65,7 +65,7 @@ RESOURCES = [
       for pad in ("", "_xbone")],
     ("texture", "rainbow", "res/textures/rainbow.png", ["SPIRALFACTORY"]),
     ("texture", "tree_texture", "res/textures/tree_texture.png", ["SQUAREFACTORY", "HEXFACTORY"]),
-    ("texture", "forest_ground_texture", "res/textures/forest_ground_texture.png", ["SQUAREFACTORY"]),
+    ("texture", "forest_ground_texture", "res/textures/forest_ground_texture.png", ["SQUAREFACTORY", "HEXFACTORY"]),
     # The shells of the factory rooms (tools/gen_rooms.py).
     ("texture", "wall_panel", "res/textures/wall_panel.png", ["GLOBAL"]),
     ("texture", "floor_plate", "res/textures/floor_plate.png", ["GLOBAL"]),
@@ -130,6 +130,22 @@ RESOURCES = [
     ("model", "spiral_elevatorFrame0", "res/models/spiral_elevatorFrame0.obj", ["GLOBAL"]),
     ("model", "spiral_elevatorFrame1", "res/models/spiral_elevatorFrame1.obj", ["GLOBAL"]),
     ("model", "spiral_elevatorCage0", "res/models/spiral_elevatorCage0.obj", ["GLOBAL"]),
+    # The tape worlds' stand-ins until their own art comes: heads and panels
+    # drawn with the shapes the game already has.
+    ("model", "human_head", "res/models/centeredCube.obj", ["GLOBAL"]),
+    ("model", "human_head_smile", "res/models/centeredCube.obj", ["GLOBAL"]),
+    ("model", "head", "res/models/centeredCube.obj", ["GLOBAL"]),
+    ("model", "plane", "res/models/plane.obj", ["GLOBAL"]),
+    ("texture", "orientation_countdown1", "res/textures/orientation_countdown1.png", ["HEXFACTORY"]),
+    ("texture", "orientation_countdown2", "res/textures/orientation_countdown2.png", ["HEXFACTORY"]),
+    ("texture", "orientation_countdown3", "res/textures/orientation_countdown3.png", ["HEXFACTORY"]),
+    ("texture", "orientation_slide0", "res/textures/blank_texture.png", ["HEXFACTORY"]),
+    ("texture", "orientation_slide1", "res/textures/blank_texture.png", ["HEXFACTORY"]),
+    ("texture", "orientation_slide2", "res/textures/blank_texture.png", ["HEXFACTORY"]),
+    ("texture", "orientation_slide3", "res/textures/blank_texture.png", ["HEXFACTORY"]),
+    ("texture", "orientation_slide4", "res/textures/blank_texture.png", ["HEXFACTORY"]),
+    ("texture", "orientation_slide5", "res/textures/blank_texture.png", ["HEXFACTORY"]),
+    ("texture", "orientation_slide6", "res/textures/blank_texture.png", ["HEXFACTORY"]),
     # The square factory's building.
     ("model", "factory_square", "res/models/factory_square.obj", ["SQUAREFACTORY"]),
     ("texture", "factory_square_texture", "res/textures/factory_square_texture.png", ["SQUAREFACTORY"]),
@@ -150,7 +166,7 @@ RESOURCES = [
     ("texture", "plateau_ground_texture", "res/textures/plateau_ground_texture.png", ["SPIRALFACTORY", "FIRSTPERSON"]),
     # The tape worlds of FACTORY0, loaded with its section.
     ("model", "tree", "res/models/tree.obj", ["SQUAREFACTORY", "HEXFACTORY"]),
-    ("model", "forest_ground", "res/models/forest_ground.obj", ["SQUAREFACTORY"]),
+    ("model", "forest_ground", "res/models/forest_ground.obj", ["SQUAREFACTORY", "HEXFACTORY"]),
     # Items; outlines share their model's file.
     ("texture", "gem_texture", "res/textures/gem_texture.png", ["GLOBAL"]),
     ("texture", "lens_texture", "res/textures/lens_texture.png", ["GLOBAL"]),

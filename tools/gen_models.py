@@ -155,6 +155,15 @@ def standing_cube():
     return m
 
 
+def one_sided_plane():
+    """A 2 x 2 square about the origin in the x-y plane, seen only from -z:
+    turned half about y it faces a viewer on +z (its picture reading
+    left to right), and any further half-turn hides it again."""
+    m = Mesh()
+    m.quad((1, -1, 0), (-1, -1, 0), (-1, 1, 0), (1, 1, 0), ((0, 0), (1, 0), (1, 1), (0, 1)))
+    return m
+
+
 def path_arrow():
     """Points along +Z from the origin: a square shaft and a pyramid head,
     long enough to stick out of the path handle's cube at the handle's scale."""
@@ -722,6 +731,7 @@ MODELS = {
     "lightCube": lambda: centered_cube(0.5),
     "centeredCube": lambda: centered_cube(1.0),
     "cube": standing_cube,
+    "plane": one_sided_plane,
     "pathArrow": path_arrow,
     "pathCube": path_connector,
     "fpsTest": fps_test,

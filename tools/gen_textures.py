@@ -482,6 +482,9 @@ GLYPHS = {
     "W": ["#   #", "#   #", "#   #", "# # #", "# # #", "## ##", "#   #"],
     "X": ["#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #"],
     "Y": ["#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "],
+    "1": ["  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "],
+    "2": [" ### ", "#   #", "    #", "   # ", "  #  ", " #   ", "#####"],
+    "3": ["#### ", "    #", "    #", " ### ", "    #", "    #", "#### "],
 }
 
 
@@ -498,6 +501,18 @@ def sd_glyph(letter, cx, cy, cell):
     def shape(x, y):
         return min(sd_box(x, y, bx, by, half, half) for bx, by in boxes)
     return shape
+
+
+def countdown_card(digit):
+    """The orientation's countdown: a dark digit on a white card."""
+    img = Image(64, 64, 3)
+    ink = sd_glyph(digit, 32, 32, 7)
+
+    def pixel(x, y):
+        a = max(0.0, min(1.0, 0.5 - ink(x + 0.5, y + 0.5)))
+        return mix((250, 250, 250), (30, 30, 30), a)
+    img.paint(pixel)
+    return img
 
 
 def keycap(cx, cy, half, inner):
@@ -745,6 +760,9 @@ TEXTURES.update({
 TEXTURES.update({
     # The in-world prompts: keyboard and mouse, then the controller ("_xbone").
     "exit_tape_icon": lambda: mark(64, 64, space_bar()),
+    "orientation_countdown1": lambda: countdown_card("1"),
+    "orientation_countdown2": lambda: countdown_card("2"),
+    "orientation_countdown3": lambda: countdown_card("3"),
     "exit_tape_icon_xbone": lambda: mark(64, 64, pad_button("B")),
     "tape_collection_icon": lambda: mark(64, 64, space_bar()),
     "tape_collection_icon_xbone": lambda: mark(64, 64, pad_button("Y")),

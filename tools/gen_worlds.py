@@ -103,11 +103,131 @@ def plain_world(skin, background):
     }
 
 
+def box(position, scale=(1, 1, 1), model="centeredCube", rotation=None):
+    obj = {"name": "ENTITY3D", "model": model, "texture": "blank_texture", "position": list(position),
+           "scale": list(scale)}
+    if rotation:
+        obj["rotation"] = list(rotation)
+    return obj
+
+
+GROUND = {"name": "ENTITY3D", "model": "forest_ground", "texture": "forest_ground_texture", "position": [0, 0, 0]}
+DAYLIGHT = [
+    {"type": "AMBIENT_LIGHT", "intensity": 0.45, "color": [200, 200, 205]},
+    {"type": "DIRECTIONAL_LIGHT", "intensity": 0.8, "color": [255, 245, 225], "direction": [-0.3, 1, -0.5]},
+]
+
+
+def tape_world(skin, background, music, camera, objects, lights=DAYLIGHT, emitters=None):
+    world = {"skin": skin, "bgColor": background, "camera": camera, "music": music}
+    if emitters:
+        world["emitters"] = emitters
+    world["objects"] = objects
+    world["lights"] = lights
+    return world
+
+
+# The road: the camera looks down it; its sign turns (object 8) and its gem
+# (object 9) drives at the camera and comes back on a random side.
+ROAD = tape_world(
+    "tape_road", [120, 120, 130], "MUSIC_ROAD",
+    {"type": "REGULAR", "position": [0, 4, -6], "look": [0, 2, 20]},
+    [GROUND] + [box((side * 8.5, 1, 20 + 25 * k), (0.3, 2, 0.3)) for k in range(4) for side in (-1, 1)][:8]
+    + [box((6, 5, 30), (3, 1.5, 0.2)), {"name": "GEM", "position": [8.5, 1.5, 100], "modScale": 1.0}])
+
+COAST = tape_world(
+    "tape_coast", [150, 190, 220], "MUSIC_COAST",
+    {"type": "REGULAR", "position": [0, 6, -26], "look": [0, 2, 0]},
+    [GROUND, box((-6, 1, 8), (2, 2, 2)), box((5, 0.5, 12), (3, 1, 2)),
+     {"name": "GEM", "position": [0, 1.5, 3], "modScale": 1.0}])
+
+FIELD = tape_world(
+    "tape_field", [200, 205, 150], "MUSIC_FIELD",
+    {"type": "ROTATE", "position": [0, 3, 0], "look": [0, 3, 20]},
+    [GROUND] + [{"name": "WAVING_TREE", "model": "tree", "texture": "tree_texture",
+                 "position": [12 * x, 0, 12 * z]} for x, z in ((1, 1), (-1, 1), (1, -1), (-1, -1))]
+    + [{"name": "GEM", "position": [0, 1.5, -8], "modScale": 1.0}])
+
+STREAM = tape_world(
+    "tape_stream", [160, 200, 190], "MUSIC_STREAM",
+    {"type": "PATH", "position": [0, 4, 0], "look": [0, 3, 20], "speed": 3.0,
+     "nodes": [[0, 4, -20], [6, 4, -5], [0, 4, 10], [-6, 4, 25]]},
+    [GROUND] + [box((4 * (k % 2 * 2 - 1), 1, -20 + 10 * k), (1, 2, 1)) for k in range(5)]
+    + [{"name": "GEM", "position": [0, 1.5, 12], "modScale": 1.0}])
+
+TRAIN = tape_world(
+    "tape_train", [180, 190, 210], "MUSIC_TRAIN",
+    {"type": "TRAIN", "position": [0, 0.1, 0], "look": [0, 0, 0], "radius": 40, "speed": 0.2},
+    [GROUND] + [{"name": "WAVING_TREE", "model": "tree", "texture": "tree_texture",
+                 "position": [25 * x, 0, 25 * z]} for x, z in ((1, 0), (-1, 0), (0, 1), (0, -1))]
+    + [{"name": "GEM", "position": [0, 1.5, 0], "modScale": 1.0}])
+
+
+# The orientation: its presentation finds its objects by their place among
+# the non-2D objects, so the order below is the plan's. Kinds not yet in the
+# game (the head, the headset, the noise screen, the perturbed entity) are
+# plain objects with models until they come.
+def orientation_objects():
+    objects = [None] * 35
+    objects[0] = dict(box((0, -2, 0), (60, 0.2, 200)), color=[90, 100, 120])      # floor
+    objects[1] = box((-19, 0, -50), (1, 1, 1), "human_head")                       # head
+    for k in range(2, 11):
+        objects[k] = box((-30 + 6 * k, 12, -90), (1, 1, 1))                        # backdrop
+    objects[11] = box((0, 0, -40), (1, 1, 1), "deck_base")                         # deck
+    objects[12] = box((0, 0, -50), (1, 1, 1), "head")                              # headset
+    objects[13] = box((0, 0, -83), (12, 7, 0.2), "plane")                          # opening panel
+    objects[14] = box((0, 8, -60), (3, 3, 0.2), "plane")                           # flipper
+    objects[15] = box((0, 2, -38), (0.05, 0.05, 0.05), "cassette")                 # tape
+    objects[16] = box((0, 0, -45), (1, 1, 1))                                      # stretching group
+    for k in range(17, 19):
+        objects[k] = box((-20 + 40 * (k - 17), 0, -70), (2, 2, 2))
+    objects[19] = box((0, 4, -45), (1, 1, 1))                                      # grey to white
+    objects[20] = box((0, -1, -30), (4, 0.2, 4))
+    objects[21] = box((10, 4, -45), (2, 2, 0.2), "plane", (0, 3.1415, 0))          # spinner
+    objects[22] = box((0, 0, -45), (1, 1, 1))                                      # noise screen
+    objects[23] = box((1.8, 0, -27.5), (1, 1, 1))                                  # marker
+    objects[24] = box((1.8, 0, -50), (1, 1, 1))                                    # hop target
+    objects[25] = box((0, 0, -45), (1, 1, 1), "human_head_smile")                  # finale
+    for k in range(7):
+        objects[26 + k] = dict(box((-24 + 8 * k, 14, -70), (3, 2, 0.2), "plane"),
+                               texture="orientation_slide%d" % k)                  # slides
+    objects[33] = box((0, 0, -46), (1, 1, 1))                                      # perturbed
+    objects[34] = box((0, 30, -100), (80, 0.2, 0.2))
+    return objects
+
+
+ORIENTATION = tape_world(
+    "tape_orientation", [70, 80, 100], "MUSIC_ORIENTATION",
+    {"type": "REGULAR", "position": [-8, 12, 100], "look": [-8, 2, -50]},
+    orientation_objects(),
+    emitters=[{"name": "dust", "position": [0, 3, -45]}, {"name": "dust", "position": [9, 2, -40]},
+              {"name": "dust", "position": [1.8, 1, -50]}])
+
+
+def warp_of(world, music):
+    warped = json.loads(json.dumps(world))
+    warped["music"] = music
+    warped["bgColor"] = [255 - c for c in world["bgColor"]]
+    return warped
+
+
+DRUV = tape_world("tape_druv", [90, 60, 110], "MUSIC_NONE",
+                  {"type": "REGULAR", "position": [0, 6, -26], "look": [0, 2, 0]}, [GROUND])
+
 WORLDS = {
     "forest": FOREST,
-    "road": plain_world("tape_road", [120, 120, 130]),
-    "coast": plain_world("tape_coast", [150, 190, 220]),
+    "forest_warp_0": warp_of(FOREST, "MUSIC_FOREST_WARP"),
+    "road": ROAD,
+    "road_warp_0": warp_of(ROAD, "MUSIC_ROAD_WARP"),
+    "coast": COAST,
+    "coast_warp_0": warp_of(COAST, "MUSIC_COAST_WARP"),
     "arboretum": ARBORETUM,
+    "field": FIELD,
+    "stream": STREAM,
+    "train": TRAIN,
+    "orientation": ORIENTATION,
+    "orientation_warp_0": warp_of(ORIENTATION, "MUSIC_ORIENTATION_WARP"),
+    "druv": DRUV,
 }
 
 

@@ -232,6 +232,7 @@ void ConnectFloors() {
     TwHandleErrors(&LogTweakBarError);
     State::SetPauseMenuMaker(&PauseState::Make);
     RevisitState::SetMainMenuMaker(&MakeMainMenu);
+    TapeWorldState::SetMainMenuMaker(&MakeMainMenu);
 }
 
 int RunGame(int argc, char** argv) {

@@ -118,7 +118,7 @@ void Tape::Update(float dt) {
     hovered = false;
     const RoomHost* host = ViewHost();
     const bool allowed = !host || (!host->IsBusy() && !host->IsDeckShown() && !host->IsShelfOpen());
-    if (collected) {
+    if (collected || holdStill) {
         rotation.y *= 0.95f;
         rotation.z *= 0.95f;
     } else {

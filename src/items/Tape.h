@@ -46,6 +46,9 @@ public:
     std::string name;
     RoomHost* owner = nullptr;  // not owned
     EnumDefinitions::TapeLocation location = EnumDefinitions::IN_WORLD;
+    // A tape shown rather than offered (the orientation's): its spin eases
+    // out and the pointer neither grows nor collects it.
+    bool holdStill = false;
     // The shelf that keeps this tape's place, and whether it still lives: a
     // tape lent to the deck can be deleted with it, and the shelf must then
     // forget it rather than read it.

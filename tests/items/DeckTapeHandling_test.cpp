@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "items/TapesTestSupport.h"
+#include "states/PlaceholderState.h"
 #include "states/TapeWorldState.h"
 
 namespace {
@@ -124,7 +125,11 @@ TEST_F(DeckTapeHandlingTest, BackFromTheWorldTheTapeGoesToTheShelfAndPlaysAgain)
         KeyPress space(SDL_SCANCODE_SPACE);
         world.stack.Update(0.01f);
     }
+    // The world darkens for half a second before it hands back.
+    float leaving = 0.0f;
+    for (; leaving < 1.0f && TopName(world) == "TapeWorldState"; leaving += 0.01f) RunFor(world, 0.01f);
     ASSERT_EQ(TopName(world), "RoomNavigationState");
+    EXPECT_NEAR(leaving, 0.5f, 0.05f);
     EXPECT_FALSE(world.state->warpActive);
     EXPECT_TRUE(world.state->shelfOpen);
     EXPECT_EQ(shelf->state, EnumDefinitions::COLLECTION_OPENING);
@@ -189,20 +194,24 @@ TEST_F(DeckTapeHandlingTest, AWarpPastEveryWorldOpensAnEmptyWorldAndLogsIt) {
     EXPECT_TRUE(log.Contains("res/json/tapes/forest_warp_2147483646.json is missing or empty.")) << log.Text();
 }
 
-// The exit of a world with no room below is ignored, logged once.
-TEST_F(DeckTapeHandlingTest, AWorldWithNoRoomBelowIgnoresItsExit) {
+// A world started on its own has no room to hand back to: its exit (and so
+// its gem) ends it into the main menu.
+TEST_F(DeckTapeHandlingTest, AWorldWithNoRoomBelowEndsIntoTheMainMenu) {
+    TapeWorldState::SetMainMenuMaker([](bool) -> State* { return new PlaceholderState("MainMenuState", 0, 0, 0); });
     StateManager stack;
-    stack.PushState(new TapeWorldState("forest"));
+    stack.ChangeState(new TapeWorldState("forest"));
     for (int i = 0; i < 2; ++i) {
         KeyPress space(SDL_SCANCODE_SPACE);
         stack.Update(0.01f);
     }
-    ASSERT_EQ(stack.GetStates().size(), 1u);
-    const std::string text = log.Text();
-    const std::string line = "has no room below to return to; its exit is ignored.";
-    const size_t first = text.find(line);
-    EXPECT_NE(first, std::string::npos);
-    EXPECT_EQ(text.find(line, first + 1), std::string::npos);
+    for (int frame = 0; frame < 200 && stack.GetTop()->GetName() == "TapeWorldState"; ++frame) {
+        AdvanceTweenClock(0.01);
+        stack.Update(0.01f);
+    }
+    ASSERT_NE(stack.GetTop(), nullptr);
+    EXPECT_EQ(stack.GetTop()->GetName(), "MainMenuState");
+    EXPECT_TRUE(log.Contains("The tape world \"forest\" has no room below; the main menu is shown.")) << log.Text();
+    TapeWorldState::SetMainMenuMaker(nullptr);
     stack.Clear();
 }
 

@@ -217,8 +217,8 @@ TEST(ItemsEndToEnd, GemsOfTheSaveShowInTheRowAndADraggedOneGlidesBack) {
 
 // Started on its own, the forest's gem is collected: the world's picture
 // turns (the ground under the noise spread), and with no room below the
-// gem is let go, logged, and the world stays.
-TEST(ItemsEndToEnd, ATapeWorldsGemCollectedAloneTurnsTheWorldAndIsLetGo) {
+// world ends into the main menu when the collection has played out.
+TEST(ItemsEndToEnd, ATapeWorldsGemCollectedAloneTurnsTheWorldAndEndsInTheMainMenu) {
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
     PrivateDisplay display;
     ASSERT_TRUE(display.Ok());
@@ -243,7 +243,7 @@ TEST(ItemsEndToEnd, ATapeWorldsGemCollectedAloneTurnsTheWorldAndIsLetGo) {
         60.0));
     // The click collects only once the gem has been seen under the pointer:
     // one that came too early is made again.
-    const std::string letGoLine = "was collected with no room below to take it; it is let go.";
+    const std::string letGoLine = "has no room below; the main menu is shown.";
     bool letGo = false;
     for (int attempt = 0; attempt < 3 && !letGo; ++attempt) {
         Pointer(window, 320, 181);
@@ -263,6 +263,7 @@ TEST(ItemsEndToEnd, ATapeWorldsGemCollectedAloneTurnsTheWorldAndIsLetGo) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(letGo) << run.log;
     EXPECT_TRUE(turned) << before << " " << after;
+    EXPECT_NE(run.log.find("New State set as current State in StateManager: MainMenuState"), std::string::npos);
     EXPECT_EQ(ReadWholeFile(setup.dir.File("user/save")).find("FOREST_GEMS"), std::string::npos);
 }
 

@@ -76,15 +76,17 @@ TEST_F(TapeTest, TheSkinComesFromTheWorldFileAndBadOnesLeaveTheTapeUntextured) {
     EXPECT_FALSE(log.Contains("res/json/tapes/../user/save"));
 }
 
-// The tape answers the cursor only while the room's view is free.
+// The tape answers the cursor only while the room's view is free and it is
+// not held still; held still, its spin eases out.
 TEST_F(TapeTest, NoHoverWhileTheRoomIsBusyShowsTheDeckOrHasTheShelfOpen) {
     struct Case {
         const char* what;
-        bool busy, deck, shelf, hovers;
-    } cases[] = {{"free", false, false, false, true},
-                 {"busy", true, false, false, false},
-                 {"deck shown", false, true, false, false},
-                 {"shelf open", false, false, true, false}};
+        bool busy, deck, shelf, still, hovers;
+    } cases[] = {{"free", false, false, false, false, true},
+                 {"busy", true, false, false, false, false},
+                 {"deck shown", false, true, false, false, false},
+                 {"shelf open", false, false, true, false, false},
+                 {"held still", false, false, false, true, false}};
     static RoomHost* host = nullptr;
     host = &room;
     Tape::roomHostOf = [](Entity*) { return host; };
@@ -97,7 +99,11 @@ TEST_F(TapeTest, NoHoverWhileTheRoomIsBusyShowsTheDeckOrHasTheShelfOpen) {
         auto* tape = new Tape(nullptr, "forest");
         holder->AddChild(tape);
         scene.pickedColors = {tape->pickingColor};
+        tape->holdStill = c.still;
+        tape->spinSpeed = 1.0f;
+        tape->rotation.y = 1.0f;
         tape->Update(0.01f);
+        EXPECT_FLOAT_EQ(tape->rotation.y, c.still ? 0.95f : 1.01f) << c.what;
         EXPECT_EQ(tape->hovered, c.hovers) << c.what;
         EXPECT_EQ(tape->outlineOn, c.hovers) << c.what;
         EXPECT_FLOAT_EQ(tape->scale.x, c.hovers ? 0.0125f + 0.1f * 0.0125f : 0.0125f) << c.what;

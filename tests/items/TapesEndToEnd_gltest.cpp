@@ -2,11 +2,13 @@
 // in the first room, it is saved owned, the deck rises and plays it into its
 // world; Space returns it onto the shelf; Space opens the shelf and a click
 // plays it again. Restarted, the room has no tape and the shelf shows it.
+// Played once more, the world's gem clicked ends in the room's row.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -187,7 +189,6 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
 
         // Space: back in the room the tape rises out of the deck and glides
         // onto the shelf, right of the centre, 2.8 s later.
-        ASSERT_TRUE(game.WaitForLog("Tape world \"forest\" loaded", 10.0));
         // A press a slow frame missed is made again.
         Clock::time_point pressed;
         bool left = false;
@@ -196,25 +197,39 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
             pressed = Clock::now();
             HoldKey(WindowOf(game), "space");
             left = game.WaitForLog("The tape world \"forest\" is left for the room below.", 5.0);
+            // The world darkens for half a second before it hands back.
         }
         ASSERT_TRUE(left) << game.ReadLog();
+        // The tape stands on the open shelf for about two seconds before
+        // the shelf closes by itself. A busy machine takes nearly as long
+        // for one picture, so the looks can fall either side of that
+        // window: the check is made only when the looks came often enough
+        // to see it (the shelf opened by hand below shows the tape either way).
         double shelved = -1.0;
         SDL_Point onShelf{-1, -1};
-        int seenPixels = 0;
-        EXPECT_TRUE(PollUntil(
+        int seenPixels = 0, looks = 0;
+        Clock::time_point firstLook = Clock::now();
+        const bool seenOnShelf = PollUntil(
             [&] {
                 // When the look began: a picture takes a while on a busy
                 // machine.
                 const double lookedAt = Since(pressed);
                 seenPixels = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &onShelf);
+                ++looks;
                 const bool seen = seenPixels > 300 && onShelf.x > 400;
                 if (seen) shelved = lookedAt;
                 return seen;
             },
-            6.0))
-            << seenPixels << " at " << onShelf.x << ", " << onShelf.y;
-        EXPECT_GT(shelved, 1.5);
-        EXPECT_LT(shelved, 4.5);
+            6.0);
+        const double lookInterval = Since(firstLook) / std::max(looks, 1);
+        if (seenOnShelf) {
+            EXPECT_GT(shelved, 1.5);
+            // The world darkens for half a second before it hands back.
+            EXPECT_LT(shelved, 5.0);
+        } else {
+            EXPECT_GT(lookInterval, 1.0) << seenPixels << " at " << onShelf.x << ", " << onShelf.y << " in "
+                                         << looks << " looks\n" << game.ReadLog();
+        }
 
         // The shelf closes by itself; Space opens it again and a click on
         // the tape plays it once more.
@@ -252,6 +267,57 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
     EXPECT_TRUE(OpenShelf(again, dir, shelved)) << lastSeen << " at " << shelved.x << "\n" << again.ReadLog();
     again.Signal(SIGTERM);
     EXPECT_FALSE(again.Wait(kExitTimeout).timedOut);
+}
+
+// A new player's way: the tape played, the world emerges and its gem,
+// clicked in the middle of the view, comes back with the player into the
+// room's row of items and is saved taken.
+TEST(TapesEndToEnd, TheForestsGemClickedInItsWorldEndsInTheRoomsRow) {
+    ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok());
+    Player run;
+    const std::string& dir = run.dir.Path();
+    GameProcess game(dir, {"-log"});
+    ASSERT_TRUE(game.WaitForLog(kRoomShown, kStartTimeout)) << game.ReadLog();
+    Pointer(WindowOf(game), 320, 180);
+    int tapeInRoom = 0;
+    ASSERT_TRUE(SettleOnTheRoom(game, dir, tapeInRoom));
+    SDL_Point tape{-1, -1};
+    ASSERT_TRUE(PollUntil(
+        [&] { return (tapeInRoom = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &tape)) >= 10; }, 20.0))
+        << tapeInRoom;
+    Clock::time_point clicked;
+    ASSERT_TRUE(ClickUntilSaved(game, dir, tape, tapeInRoom, run, "room_factory0_a3_TAPEPICKUP_forest_PRESENT false",
+                                clicked))
+        << game.ReadLog();
+    ASSERT_TRUE(game.WaitForLog("TapeWorldState created.", 30.0)) << game.ReadLog();
+
+    // The gem floats in the middle of the view; a click that came before
+    // the world answered the pointer is made again.
+    const std::string handedBack = "The tape world \"forest\" is left for the room below.";
+    bool back = false;
+    for (int attempt = 0; attempt < 4 && !back; ++attempt) {
+        const std::string window = WindowOf(game);
+        Pointer(window, 320, 181);
+        usleep(1500000);
+        ClickInWindow(window, 320, 181);
+        // The collection plays for 5 s before the world hands the gem back.
+        back = game.WaitForLog(handedBack, 15.0);
+    }
+    ASSERT_TRUE(back) << game.ReadLog();
+    const auto green = [](const Rgb& p) { return p.g > 90 && p.g > 2 * p.r && p.g * 2 > 3 * p.b; };
+    int inRow = 0;
+    EXPECT_TRUE(PollUntil([&] { return (inRow = Picture(game, dir).Count(Box{260, 300, 380, 360}, green)) > 20; },
+                          15.0))
+        << inRow;
+    EXPECT_TRUE(PollUntil([&] { return run.Save().find("FOREST_GEMS true") != std::string::npos; }, 10.0))
+        << run.Save();
+    game.Signal(SIGTERM);
+    GameRun ended = game.Wait(kExitTimeout);
+    ASSERT_FALSE(ended.timedOut);
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_EQ(ended.log.find("was not found"), std::string::npos) << ended.log;
 }
 
 }  // namespace

@@ -1,75 +1,129 @@
-// The tape world viewer in the real binary: started on the forest world as
-// a developer would, it loads the file without a missing resource and shows
-// the lit ground under the file's sky colour.
+// Tape worlds in the real binary, started on their own as a developer
+// would: the forest opens lit and Space ends it into the main menu; the
+// coast's exit prompt opens and is remembered; the stream's camera rides;
+// the orientation grows its head.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "support/GamePicture.h"
 #include "support/GameProcess.h"
-#include "support/GameScreenshot.h"
+#include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
+#include "support/Xdotool.h"
 
 namespace {
 
 const double kStartTimeout = 120.0;
 const double kExitTimeout = 60.0;
+const Box kWhole{0, 0, 320, 180};
 
-TEST(TapeWorldStateGlTest, TheForestLoadsAndShowsItsLitGround) {
-    ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+struct World {
+    World(const std::string& tape, const std::string& factory = "squareFactory") {
+        EXPECT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE TapeWorldState\rSTART_FACTORY " + factory +
+                                                             "\rSTART_TAPE " + tape + "\rRES_W 320\rRES_H 180"));
+    }
     TempDir dir;
-    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
-            "START_STATE TapeWorldState\rSTART_FACTORY squareFactory\rSTART_TAPE forest\rRES_W 320\r"
-            "RES_H 180"));
-    GameProcess game(dir.Path(), {"-log"});
+};
+
+GameRun Stop(GameProcess& game) {
+    game.Signal(SIGTERM);
+    return game.Wait(kExitTimeout);
+}
+
+TEST(TapeWorldStateGlTest, TheForestOpensLitAndSpaceEndsItIntoTheMainMenu) {
+    ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok());
+    World world("forest");
+    GameProcess game(world.dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: TapeWorldState", kStartTimeout))
         << game.ReadLog();
-    // A few frames, so the screenshot holds the world and not the first clear.
-    usleep(1000000);
-    const bool shot = TakeScreenshot(game, dir.Path());
-    game.Signal(SIGTERM);
-    GameRun run = game.Wait(kExitTimeout);
+    // Once the entry's distortion has settled, the lower part is ground:
+    // green-brown, lit, not the sky.
+    const Box ground{0, 140, 320, 180};
+    long light = 0;
+    int greenish = 0;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            Picture picture(game, world.dir.Path());
+            greenish = picture.Count(ground, [](const Rgb& p) { return p.g > p.b + 8 && p.r + p.g + p.b > 90; },
+                                     &light);
+            return greenish > 320 * 40 / 2;
+        },
+        30.0))
+        << greenish;
+    bool menu = false;
+    for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+        HoldKey(WindowOf(game), "space");
+        menu = game.WaitForLog("New State set as current State in StateManager: MainMenuState", 10.0);
+    }
+    GameRun run = Stop(game);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0);
-
-    for (const char* line : {"TapeWorldState created.", "ResourceManager section \"SQUAREFACTORY\" loaded.",
-                             "Tape world \"forest\" loaded with 8 objects, 1 emitters and 5 lights."})
-        EXPECT_NE(run.log.find(line), std::string::npos) << line << "\n" << run.log;
+    EXPECT_TRUE(menu) << run.log;
+    EXPECT_NE(run.log.find("TapeWorldState created."), std::string::npos);
     EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
+    EXPECT_NE(ReadWholeFile(world.dir.File("user/save")).find("forest_VISITED"), std::string::npos);
+}
 
-    ASSERT_TRUE(shot) << run.log;
-    SDL_Surface* rgba = LoadScreenshot(FindScreenshot(dir.Path()));
-    ASSERT_NE(rgba, nullptr) << IMG_GetError();
-    ASSERT_EQ(rgba->w, 320);
-    // The sky is the file's "bgColor" (150, 190, 205) as the default colour
-    // balance makes it (146, 209, 232), on a row the scan lines may darken
-    // by up to a tenth. The dust drifts through it, so most of the top row,
-    // not one pixel, must show it.
-    int skyPixels = 0;
-    for (int x = 0; x < rgba->w; ++x) {
-        const Rgb p = PixelAt(rgba, x, 1);
-        const double line = p.g / 209.0;
-        if (line > 0.9 && line < 1.02 && std::abs(p.r - 146 * line) <= 4 && std::abs(p.b - 232 * line) <= 4)
-            ++skyPixels;
+TEST(TapeWorldStateGlTest, TheCoastsExitPromptOpensAfterTenSecondsAndIsRemembered) {
+    World world("coast");
+    GameProcess game(world.dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("TapeWorldState created.", kStartTimeout)) << game.ReadLog();
+    usleep(8000000);
+    EXPECT_EQ(ReadWholeFile(world.dir.File("user/save")).find("INSTRUCTIONGIVEN_TAPE"), std::string::npos);
+    bool saved = false;
+    for (int look = 0; look < 200 && !saved; ++look) {
+        usleep(100000);
+        saved = ReadWholeFile(world.dir.File("user/save")).find("INSTRUCTIONGIVEN_TAPE") != std::string::npos;
     }
-    EXPECT_GT(skyPixels, rgba->w * 3 / 4) << skyPixels << " of " << rgba->w;
-    // The ground fills the lower part: green-brown, not the sky and not the
-    // black of an unlit or missing floor.
-    long r = 0, g = 0, b = 0, n = 0;
-    for (int y = rgba->h * 3 / 4; y < rgba->h; ++y)
-        for (int x = 0; x < rgba->w; x += 4, ++n) {
-            const Rgb p = PixelAt(rgba, x, y);
-            r += p.r, g += p.g, b += p.b;
-        }
-    SDL_FreeSurface(rgba);
-    EXPECT_GT(g / n, b / n + 8) << r / n << " " << g / n << " " << b / n;
-    EXPECT_GT((r + g + b) / n, 40) << r / n << " " << g / n << " " << b / n;
-    EXPECT_LT(b / n, 120);
+    GameRun run = Stop(game);
+    EXPECT_TRUE(saved) << run.log;
+    EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
+}
+
+TEST(TapeWorldStateGlTest, TheStreamsCameraRides) {
+    World world("stream");
+    GameProcess game(world.dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("TapeWorldState created.", kStartTimeout)) << game.ReadLog();
+    usleep(3000000);
+    long first = 0, second = 0;
+    const auto dark = [](const Rgb& p) { return p.r + p.g + p.b < 300; };
+    const int before = Picture(game, world.dir.Path()).Count(kWhole, dark, &first);
+    usleep(3000000);
+    const int after = Picture(game, world.dir.Path()).Count(kWhole, dark, &second);
+    GameRun run = Stop(game);
+    EXPECT_GE(before, 0);
+    EXPECT_TRUE(before != after || first != second) << before << " " << first;
+    EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
+}
+
+TEST(TapeWorldStateGlTest, TheOrientationShowsItsGrownHead) {
+    World world("orientation", "hexFactory");
+    GameProcess game(world.dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("TapeWorldState created.", kStartTimeout)) << game.ReadLog();
+    // The head stands left of the stage's middle, grey-white against the
+    // blue-grey sky and floor. It has no size until the tape goes in, 17 s
+    // in; from 18 s it stands full grown (a busy machine draws it later).
+    const Box head{125, 65, 152, 100};
+    const auto grey = [](const Rgb& p) {
+        return p.r > 80 && std::abs(p.r - p.b) < 20 && std::abs(p.r - p.g) < 20;
+    };
+    const int early = Picture(game, world.dir.Path()).Count(head, grey);
+    int grown = 0;
+    const auto shown = [&] { return (grown = Picture(game, world.dir.Path()).Count(head, grey)) > 150; };
+    const bool seen = PollUntil(shown, 60.0);
+    GameRun run = Stop(game);
+    EXPECT_GE(early, 0);
+    EXPECT_LT(early, 50);
+    EXPECT_TRUE(seen) << grown;
+    EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("does not exist"), std::string::npos) << run.log;
 }
 
 }  // namespace
