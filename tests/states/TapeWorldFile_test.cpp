@@ -94,8 +94,8 @@ TEST(TapeWorldFileTest, DamagedKeysAreNamedAndTheirDefaultsKept) {
         EXPECT_EQ(file.zoom, 1.0f);
         EXPECT_EQ(file.nearPlane, 0.0f);
         EXPECT_EQ(file.farPlane, 0.0f);
-        if (c.key == "bgColor") EXPECT_EQ(file.background.r, 1.0f);
-        if (c.key == "music") EXPECT_TRUE(file.musicName.empty());
+        if (c.key == "bgColor") { EXPECT_EQ(file.background.r, 1.0f); }
+        if (c.key == "music") { EXPECT_TRUE(file.musicName.empty()); }
     }
 }
 

@@ -119,9 +119,9 @@ TEST_F(TapeWorldStateTest, TheLastWorldVisitedRaisesSeenItAllOnlyWithTheStatsCli
         // Every name but one, the missing one in the middle of the list.
         for (const std::string& world : all)
             if (world != "train") TapeWorldState::MarkVisited(world);
-        if (withClient) EXPECT_FALSE(StatsClient->IsFlagRaised(ACH_SEENITALL));
+        if (withClient) { EXPECT_FALSE(StatsClient->IsFlagRaised(ACH_SEENITALL)); }
         TapeWorldState::MarkVisited("train");
-        if (withClient) EXPECT_TRUE(StatsClient->IsFlagRaised(ACH_SEENITALL));
+        if (withClient) { EXPECT_TRUE(StatsClient->IsFlagRaised(ACH_SEENITALL)); }
         EXPECT_TRUE(io->GetBool("gamma_warp_0_VISITED"));
         SteamAPI_Shutdown();
         CStatsAndAchievements::Shutdown();
