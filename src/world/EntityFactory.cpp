@@ -22,6 +22,7 @@
 #include "world/HomeRecords.h"
 #include "world/ItemRecords.h"
 #include "world/NatureRecords.h"
+#include "world/PowerRecords.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ void EnsureEngineRecords() {
     RegisterItemRecords();
     RegisterNatureRecords();
     RegisterHomeRecords();
+    RegisterPowerRecords();
 }
 
 }  // namespace
