@@ -6,7 +6,11 @@
 #include "app/EnumDefinitions.h"
 #include "app/GameIO.h"
 #include "app/Log.h"
+#include "puzzles/BigButton.h"
 #include "puzzles/BlastDoor.h"
+#include "puzzles/CylinderIndicator.h"
+#include "puzzles/DoorIndicator.h"
+#include "puzzles/HexIndicator.h"
 #include "world/EntityFactory.h"
 #include "world/EntityProperties.h"
 #include "world/Room.h"
@@ -24,12 +28,13 @@ float ReadFinite(const EntityProperties& bag, const char* tag, const char* key, 
     return value;
 }
 
-// An "id" must be whole; any other keeps the random one.
+// An "id" must be whole; any other reads -1 (a random one where the kind
+// takes one), logged.
 int ReadId(const EntityProperties& bag, const char* tag) {
     if (!bag.Has("id")) return -1;
     const int id = bag.GetInt("id");
     if (id == -1 && bag.GetFloat("id") != -1.0f)
-        Log::Write(std::string("A ") + tag + "'s \"id\" is not a whole number; it gets a random one.");
+        Log::Write(std::string("A ") + tag + "'s \"id\" is not a whole number; it is taken as -1.");
     return id;
 }
 
@@ -42,6 +47,50 @@ Entity* BuildBlastDoor(EntityProperties& bag) {
     door->lockOpen = bag.Has("lockOpen") && bag.GetBool("lockOpen");
     door->impededLimit = ReadFinite(bag, tag, "impededLimit", 1.0f);
     return door;
+}
+
+Entity* BuildCylinderIndicator(EntityProperties& bag) { return new CylinderIndicator(ReadId(bag, "CYLINDER_INDICATOR")); }
+Entity* BuildHexIndicator(EntityProperties& bag) { return new HexIndicator(ReadId(bag, "HEX_INDICATOR")); }
+
+std::string ReadText(const EntityProperties& bag, const char* key) { return bag.Has(key) ? bag.GetString(key) : ""; }
+
+Entity* BuildBigButton(EntityProperties& bag) {
+    auto* button = new BigButton(ReadId(bag, "BIGBUTTON"), !bag.Has("startUsable") || bag.GetBool("startUsable"));
+    button->startState = bag.Has("state") && bag.GetBool("state");
+    button->saveState = !bag.Has("saveState") || bag.GetBool("saveState");
+    button->onScript = ReadText(bag, "onScript");
+    button->offScript = ReadText(bag, "offScript");
+    return button;
+}
+
+std::string ScriptText(const Room& room, const std::string& name) {
+    if (name.empty()) return "";
+    auto found = room.scripts.find(name);
+    return found == room.scripts.end() ? "" : found->second;
+}
+
+// Never restored from its key: a button's state after a load is its file's.
+void WireBigButton(Room& room, Entity* entity, const std::vector<Entity*>&) {
+    auto* button = dynamic_cast<BigButton*>(entity);
+    if (!button) return;
+    room.usables.push_back(button);
+    button->roomName = room.name;
+    button->onScriptSource = ScriptText(room, button->onScript);
+    button->offScriptSource = ScriptText(room, button->offScript);
+    if (button->startState && !button->isOn) button->Toggle(true, false);
+}
+
+// "door" names the room's door it guards; the room row checks the number.
+Entity* BuildDoorIndicator(EntityProperties& bag) {
+    auto* indicator = new DoorIndicator();
+    if (bag.Has("door")) {
+        const int door = bag.GetInt("door");
+        if (door == -1 && bag.GetFloat("door") != -1.0f)
+            Log::Write("A DOOR_INDICATOR's \"door\" is not a whole number; it guards door 0.");
+        else
+            indicator->SetDoorNumber(door);
+    }
+    return indicator;
 }
 
 void WireBlastDoor(Room& room, Entity* entity, const std::vector<Entity*>&) {
@@ -66,4 +115,9 @@ void RegisterPowerRecords() {
     RegisterEntityBuilder(EnumDefinitions::BLAST_DOOR, BuildBlastDoor);
     RegisterRoomWiringRow(EnumDefinitions::BLAST_DOOR, WireBlastDoor);
     RegisterRoomRestoreRow(EnumDefinitions::BLAST_DOOR, RestoreBlastDoor);
+    RegisterEntityBuilder(EnumDefinitions::BIGBUTTON, BuildBigButton);
+    RegisterRoomWiringRow(EnumDefinitions::BIGBUTTON, WireBigButton);
+    RegisterEntityBuilder(EnumDefinitions::DOOR_INDICATOR, BuildDoorIndicator);
+    RegisterEntityBuilder(EnumDefinitions::CYLINDER_INDICATOR, BuildCylinderIndicator);
+    RegisterEntityBuilder(EnumDefinitions::HEX_INDICATOR, BuildHexIndicator);
 }

@@ -56,7 +56,7 @@ TEST_F(PowerRecordsTest, DamagedBlastDoorKeysKeepDefaultsAndAreLogged) {
         {R"({"name": "BLAST_DOOR", "dimensionY": 1e30})", "would stack too many panels"},
         {R"({"name": "BLAST_DOOR", "speed": "fast"})", "\"speed\" is no usable number"},
         {R"({"name": "BLAST_DOOR", "impededLimit": "low"})", "\"impededLimit\" is no usable number"},
-        {R"({"name": "BLAST_DOOR", "id": 3.0})", "\"id\" is not a whole number"},
+        {R"({"name": "BLAST_DOOR", "id": 3.0})", "\"id\" is not a whole number; it is taken as -1."},
     };
     for (const auto& c : cases) {
         const size_t from = log.Text().size();
