@@ -547,6 +547,57 @@ def lock_activate():
     return normalized(buf, 0.6)
 
 
+def door_locked():
+    """A tried lock: a dull rattle and a low refusing buzz."""
+    buf = silence(0.5)
+    for k, at in enumerate((0.0, 0.07, 0.13)):
+        mix_into(buf, int(at * RATE), noise_burst(0.04, 701 + k, 0.01, 0.5), 0.6)
+    mix_into(buf, int(0.02 * RATE), tone(note(-29), 0.4, 0.005, 0.1, ((1, 1.0), (3, 0.4))), 0.5)
+    return normalized(buf, 0.6)
+
+
+def switch_on():
+    """A wall switch catches: a click, then a crackle of sparks."""
+    buf = silence(0.6)
+    mix_into(buf, 0, noise_burst(0.04, 721, 0.006, 0.7), 0.8)
+    mix_into(buf, int(0.03 * RATE), noise_burst(0.4, 722, 0.12, 0.9), 0.35)
+    mix_into(buf, int(0.01 * RATE), tone(note(-19), 0.3, 0.002, 0.06, ((1, 1.0), (2, 0.3))), 0.5)
+    return normalized(buf, 0.8)
+
+
+def gear_connect():
+    """Teeth bite: a metal clunk with a ring."""
+    buf = silence(0.6)
+    mix_into(buf, 0, noise_burst(0.05, 731, 0.01, 0.6), 0.8)
+    mix_into(buf, 0, tone(note(-5), 0.5, 0.002, 0.15, ((1, 1.0), (2.7, 0.4))), 0.5)
+    return normalized(buf, 0.7)
+
+
+def gear_disconnect():
+    """Teeth slip apart: a falling scrape."""
+    buf = silence(0.5)
+    mix_into(buf, 0, noise_burst(0.2, 741, 0.06, 0.4), 0.6)
+    mix_into(buf, 0, tone(note(-12), 0.4, 0.004, 0.1, ((1, 1.0), (1.5, 0.3))), 0.4)
+    return normalized(buf, 0.6)
+
+
+def notch_cog():
+    """A big notched gear settles: a heavy tick."""
+    buf = silence(0.3)
+    mix_into(buf, 0, noise_burst(0.03, 751, 0.005, 0.5), 0.8)
+    mix_into(buf, 0, tone(note(-26), 0.25, 0.002, 0.05, ((1, 1.0), (2, 0.2))), 0.6)
+    return normalized(buf, 0.7)
+
+
+PUZZLE_SOUNDS = [
+    ("interior/door_locked", door_locked),
+    ("interior/switch", switch_on),
+    ("interior/GearConnect", gear_connect),
+    ("interior/GearDisconnect", gear_disconnect),
+    ("exterior/ExteriorNotchCog", notch_cog),
+]
+
+
 HOME_SOUNDS = [
     ("interior/laser", laser_hum),
     ("interior/lock_activate", lock_activate),
@@ -562,7 +613,7 @@ SOUNDS = [
     ("interior/tape_find", tape_find),
     ("tape/gem_find", gem_find),
     ("tape/gem_collect", gem_collect),
-] + DOOR_SOUNDS + VOICE_SOUNDS + DECK_SOUNDS + ROOM_AMBIENT_SOUNDS + AMBIENT_SOUNDS + HOME_SOUNDS
+] + DOOR_SOUNDS + VOICE_SOUNDS + DECK_SOUNDS + ROOM_AMBIENT_SOUNDS + AMBIENT_SOUNDS + HOME_SOUNDS + PUZZLE_SOUNDS
 
 _MENU_CACHE = {}
 

@@ -93,6 +93,33 @@ EMITTERS = {
         "rotateOnVelocity": True,
         "fog": True,
     },
+    # A switch, a lock or a meshing gear: a small spray of the same sparks.
+    "smallSparkBurst": {
+        "lifetime": 0.9,
+        "lifetimeRange": 0.4,
+        "range": [0.5, 0.5, 0.5],
+        "startScale": [0.08, 0.08, 0.45],
+        "startScaleRange": [0.05, 0.05, 0.3],
+        "endScale": [0.04, 0.04, 0.2],
+        "scaleTween": "Quad",
+        "scaleEase": "easeOut",
+        "colorTween": "Sine",
+        "colorEase": "easeIn",
+        "startVelocity": [0.0, 3.0, 0.0],
+        "startVelocityRange": [5.0, 3.0, 5.0],
+        "gravity": [0.0, -20.0, 0.0],
+        "drag": [0.8, 0.8, 0.8],
+        "startColor": [1.0, 0.85, 0.4, 1.0],
+        "endColor": [1.0, 0.3, 0.05, 0.0],
+        "chanceOfParticle": 1.0,
+        "frequency": 1.0,
+        "burstCount": 12,
+        "model": "centeredCube",
+        "unlit": True,
+        "blend": 1,
+        "rotateOnVelocity": True,
+        "fog": True,
+    },
     # Chips thrown off a menu button when it is hovered. The menus draw it
     # through an orthographic camera, so its units are window pixels.
     "buttonDetritus": {

@@ -198,6 +198,12 @@ RESOURCES += [
       for name in ("home_shell_texture", "radio_texture", "lens_holder_texture", "laser_texture",
                    "laser_gloss_texture")],
     ("texture", "lock_closed_texture", "res/textures/lock_closed_texture.png", ["GLOBAL"]),
+    # The rooms' puzzle mechanisms; outlines share their model's file.
+    *[("model", name, f"res/models/{name}.obj", ["GLOBAL"])
+      for name in ("lock", "wallSwitch", "wallSwitchKnob", "domelight", "lightbulb", "powerBarHolder", "powerBar",
+                   "powerBox")],
+    ("model", "lock_outline", "res/models/lock.obj", ["GLOBAL"]),
+    ("texture", "lock_open_texture", "res/textures/lock_open_texture.png", ["GLOBAL"]),
     ("texture", "wallSwitch_texture", "res/textures/wallSwitch_texture.png", ["GLOBAL"]),
 ]
 

@@ -686,6 +686,24 @@ MODELS_HOME = {
 }
 
 
+# The puzzle mechanisms of the rooms: gem locks, wall switches, their lamps
+# and the power meters. Each faces +z from a wall.
+MODELS_PUZZLES = {
+    # A squat lock body with a hoop on top; the gem seats on its face.
+    "lock": lambda: boxes(((-0.8, -1.2, -0.2), (0.8, 0.6, 0.15)), ((-0.6, 0.6, -0.1), (-0.35, 1.3, 0.05)),
+                          ((0.35, 0.6, -0.1), (0.6, 1.3, 0.05)), ((-0.6, 1.1, -0.1), (0.6, 1.35, 0.05))),
+    "wallSwitch": lambda: boxes(((-0.8, -1.2, 0.0), (0.8, 1.2, 0.3))),
+    # A round boss with a pointer: up when off, turned down when on.
+    "wallSwitchKnob": lambda: boxes(((-0.3, -0.3, 0.0), (0.3, 0.3, 0.3)), ((-0.1, 0.3, 0.05), (0.1, 0.9, 0.25))),
+    "domelight": lambda: lathe([(0, 0.0), (1.2, 0.0), (1.0, -0.5), (0.6, -0.8), (0, -0.9)], 16),
+    "lightbulb": lambda: lathe([(0, 0.0), (0.3, 0.0), (0.3, -0.4), (0.7, -0.9), (0.8, -1.4), (0.5, -1.9),
+                                (0, -2.0)], 12),
+    "powerBarHolder": lambda: boxes(((-4.9, -0.8, -0.3), (4.9, 0.8, 0.0))),
+    "powerBar": lambda: boxes(((-0.4, -0.6, 0.0), (0.4, 0.6, 0.2))),
+    "powerBox": lambda: boxes(((-5.5, -3.0, -1.0), (6.5, 3.0, 2.8))),
+}
+
+
 MODELS_DECK = {
     "cassette": cassette,
     "deck_base": deck_base,
@@ -758,6 +776,7 @@ MODELS = {
     # Tapes and the deck.
     **MODELS_DECK,
     **MODELS_HOME,
+    **MODELS_PUZZLES,
 }
 
 

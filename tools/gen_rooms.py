@@ -137,6 +137,18 @@ def spot(light_id, position, direction, intensity, colour=(230, 235, 255)):
             "intensity": intensity, "color": list(colour), "innerCutoff": 0.5, "outerCutoff": 0.8}
 
 
+# The mechanisms face +z in their own space; turned half round they face the
+# view from the back wall.
+FACING_VIEW = [0, 3.1415927, 0]
+
+
+def wall_switch(switch_id, position, startUsable=True, **scripts):
+    record = {"name": "WALLSWITCH", "id": switch_id, "startUsable": startUsable, "position": position,
+              "rotation": FACING_VIEW}
+    record.update(scripts)
+    return record
+
+
 def room(nodes, doors, objects, lights, scripts=None, separate_floor=False):
     data = {
         "extrusionDepth": 5.0,
@@ -177,19 +189,28 @@ ROOMS = {
         [door(0, -16, -30, "SWING_LEFT_IN", **to_room("room_factory0_a3", 1)),
          door(1, -24, -30, "SWING_RIGHT_IN", **to_room("room_factory0_c1", 0)),
          door(2, -33, -30, "ROLLUP", destinationPort=1)],
-        [{"name": "TAPE", "id": "coast", "position": [-8, -23, -4]},
+        [wall_switch(1, [-12, -24, -0.4], onScript="lightsOn", offScript="lightsOff"),
+         {"name": "TAPE", "id": "coast", "position": [-8, -23, -4]},
          prop("cube", [-27, -30, -2], [2, 3, 2], [110, 100, 80]),
-         prop("centeredCube", [-14, -29, -3], [1, 1, 1], [140, 90, 80])],
+         prop("centeredCube", [-14, -29, -3], [1, 1, 1], [140, 90, 80]),
+         prop("domelight", [-8, -0.5, -2.5], [1, 1, 1], [20, 20, 20]),
+         prop("domelight", [-14, -0.5, -2.5], [1, 1, 1], [20, 20, 20]),
+         prop("domelight", [-32, -0.5, -2.5], [1, 1, 1], [20, 20, 20])],
         [ambient(0.45), point(0, [-20, -6, 20], 45, 1.1),
          point(1, [-8, -8, 24], 20, 0.0, parentID=0), point(2, [-32, -8, 24], 20, 0.0, parentID=0),
          spot(0, [-20, -2, 18], [0, -0.6, 0.8], 0.8)],
-        scripts=[("onLoad", "doors follow the switch"), ("lightsOn", "lamps up"), ("lightsOff", "lamps down")],
+        scripts=[("lightsOn", "lamps up"), ("lightsOff", "lamps down")],
         separate_floor=True),
     "room_factory0_c1": room(
         box(0, 45, 7.5, 37.5),
         [door(0, -10, -37.5, "SWING_LEFT_IN", **to_room("room_factory0_b0", 1)),
          door(1, -35, -37.5, "SWING_RIGHT_IN", **to_room("room_factory0_c2", 0))],
-        [prop("cube", [-22, -37.5, -2], [2, 1, 2], [100, 100, 110])],
+        [wall_switch(1, [-24, -30, -0.4], startUsable=False, onScript="switchOnC", offScript="switchOffC"),
+         wall_switch(2, [-21, -30, -0.4], startUsable=False, onScript="switchOnB", offScript="switchOffB"),
+         wall_switch(3, [-18, -30, -0.4], onScript="switchOnA", offScript="switchOffA"),
+         prop("lightbulb", [-22, -8, 2], [1, 1, 1], [200, 190, 150]),
+         prop("lightbulb", [-3.5, -8, 2], [1, 1, 1], [200, 190, 150]),
+         prop("cube", [-22, -37.5, -2], [2, 1, 2], [100, 100, 110])],
         [ambient(0.45), spot(788135, [-22, -10, 18], [0, -0.6, 0.8], 0.9),
          point(808791, [-22, -20, 22], 30, 0.8), point(272118, [-3.5, -20, 22], 20, 0.6, parentID=808791)],
         scripts=[("onLoad", "centre"), ("switchOnA", "a on"), ("switchOnB", "b on"), ("switchOnC", "c on"),
@@ -199,6 +220,7 @@ ROOMS = {
         [door(0, -6, -52.5, "SWING_LEFT_IN", **to_room("room_factory0_c1", 1)),
          door(1, -19, -52.5, "SWING_RIGHT_IN", **to_room("room_factory0_c4", 2))],
         [{"name": "TAPE", "id": "road", "position": [-13, -45, -4]},
+         {"name": "LOCK", "id": 1, "door": 1, "position": [-23.5, -48, -0.5], "rotation": FACING_VIEW},
          prop("cube", [-12.5, -52.5, -2], [2, 2, 2], [120, 90, 90])],
         [ambient(0.45), point(1, [-12.5, -35, 22], 30, 1.0)],
         scripts=[("onLoad", "centre")]),
@@ -322,6 +344,25 @@ def grown_room(width, y_range, doors):
 
 
 ROOMS.update({name: grown_room(width, y_range, doors) for name, width, y_range, doors in GROWN_ROOMS})
+
+# The mechanisms already built, after the grown rooms' props; the objects
+# the content plan puts before them come with their own issues.
+GROWN_OBJECTS = {
+    "room_factory1_b2": [
+        {"name": "POWER_SPLITTER", "position": [-20, -16, -1.5], "scale": [0.6, 0.6, 0.6], "rotation": FACING_VIEW},
+        {"name": "POWER_INDICATOR", "position": [-31, -8, -0.5], "scale": [0.4, 0.4, 0.4], "rotation": FACING_VIEW},
+    ],
+    "room_factory1_c0": [
+        {"name": "COG", "notched": True, "useNotchSound": True, "speed": 1.0, "position": [-15, -14, -4],
+         "scale": [0.03, 0.03, 0.03]},
+        {"name": "INTERACTIVE_COG", "id": 11, "model": "gearLarge", "selfPowered": True, "speed": 1.0,
+         "position": [-40, -15, -3], "scale": [0.03, 0.03, 0.03]},
+        {"name": "INTERACTIVE_COG", "id": 12, "model": "gearSmall", "position": [-36.2, -15, -3],
+         "scale": [0.03, 0.03, 0.03]},
+    ],
+}
+for _name, _objects in GROWN_OBJECTS.items():
+    ROOMS[_name]["objects"].extend(_objects)
 
 
 # The loop each room plays (res/audio/sound/ambient/): the first two rooms

@@ -738,6 +738,7 @@ TEXTURES.update({
     "laser_texture": lambda: panel_texture(64, (60, 64, 72), (200, 60, 50), 32),
     "laser_gloss_texture": lambda: flat(8, (200, 200, 200)),
     "lock_closed_texture": lambda: panel_texture(64, (150, 140, 120), (110, 100, 85), 16),
+    "lock_open_texture": lambda: panel_texture(64, (140, 160, 120), (95, 120, 85), 16),
     "wallSwitch_texture": lambda: panel_texture(64, (180, 180, 170), (140, 140, 130), 32),
 })
 

@@ -12,20 +12,19 @@ public:
     DoorIndicator();
     ~DoorIndicator() override;
 
-    // Not the lock's: no hover, no focus, no clicks.
+    // Not the lock's: no hover, no focus, no clicks; the lock's two lights
+    // sit either side of it.
     void Update(float dt) override;
     void WriteJSON(JsonWriter& writer) override;
-    // On: unlocks and frees its door; the key is saved and the sound played
+    // On: unlocks and opens its door; the key is saved and the sound played
     // when it turns unlocked, not on every powered frame. Off: relocks.
     void OnPowered(bool on) override;
     // Power opens it, never a gem.
     bool CanUse(Entity3D* item) override;
-    void InsertGem(Entity3D* item, bool instant, bool save) override;
-    // "LOCK_" + room + "_" + door number + "_UNLOCKED".
+    void InsertGem(Entity3D* item, bool instant, bool openDoor) override;
+    // "LOCK_" + room + "_" + door index + "_UNLOCKED".
     std::string DoorUnlockedKey() const;
 
     using SoundPlayer = SoundHandle (*)(const std::string& name, int loops, float volume, float pan);
     static SoundPlayer playSound;
-
-    Entity3D* body = nullptr;  // owned as a child
 };

@@ -8,4 +8,6 @@ public:
 
     // On false the door stays blocked while any of its locks is LOCKED.
     virtual void SetBlocked(bool value) = 0;
+    // pass walks the player through once it is open.
+    virtual void Open(bool pass) = 0;
 };

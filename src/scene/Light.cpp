@@ -1,5 +1,7 @@
 #include "scene/Light.h"
 
+#include "platform/TweakBar.h"
+
 #include "app/Tween.h"
 #include "scene/LightIntensityFunc.h"
 #include "render/ResourceManager.h"
@@ -45,4 +47,9 @@ float Light::GetCurrentIntensity() {
     else
         functionValue = intensityFunc ? intensityFunc->value : 1.0f;
     return intensity * functionValue * factor;
+}
+
+void Light::AddTweakBarVars(CTwBar* bar) {
+    Entity3D::AddTweakBarVars(bar);
+    if (intensityFunc) TwAddVarRW(bar, "FunctionSpeed", TW_TYPE_FLOAT, &intensityFunc->speed, "step=0.01");
 }

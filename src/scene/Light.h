@@ -18,6 +18,9 @@ public:
     ~Light() override;
 
     void Update(float dt) override;
+    // "FunctionSpeed" edits the intensity function's speed; a light without
+    // a function shows nothing of it.
+    void AddTweakBarVars(CTwBar* bar) override;
 
     // Refreshes the function value first (from the linked light's stored
     // value, else the function's factor, else 1).

@@ -493,7 +493,7 @@ void Door::SetBlocked(bool value) {
     }
     locked = false;
     for (DoorLock* lock : locks)
-        if (lock && lock->lockState == ED::LOCKED) locked = true;
+        if (lock && lock->state == ED::LOCKED) locked = true;
 }
 
 void Door::SetHoldAjar(bool value) {
@@ -741,7 +741,7 @@ void Door::Update(float dt) {
     if (!locks.empty()) {
         locked = false;
         for (DoorLock* lock : locks)
-            if (lock && lock->lockState == ED::LOCKED) locked = true;
+            if (lock && lock->state == ED::LOCKED) locked = true;
     }
 
     if (portalToFirstPerson && rs && rs->GetFirstPerson() && rs->GetScene()) {

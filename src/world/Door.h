@@ -37,7 +37,7 @@ public:
     void ClearHighlight();
     void ClearPassing() { passing = false; }
 
-    void Open(bool pass);
+    void Open(bool pass) override;
     void Close();
     void OpenAjar();
     void SetBlocked(bool value) override;

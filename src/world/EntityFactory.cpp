@@ -23,6 +23,7 @@
 #include "world/ItemRecords.h"
 #include "world/NatureRecords.h"
 #include "world/PowerRecords.h"
+#include "world/PuzzleRecords.h"
 
 namespace {
 
@@ -196,6 +197,7 @@ void EnsureEngineRecords() {
     RegisterItemRecords();
     RegisterNatureRecords();
     RegisterHomeRecords();
+    RegisterPuzzleRecords();
     RegisterPowerRecords();
 }
 

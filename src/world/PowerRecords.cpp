@@ -88,7 +88,7 @@ Entity* BuildDoorIndicator(EntityProperties& bag) {
         if (door == -1 && bag.GetFloat("door") != -1.0f)
             Log::Write("A DOOR_INDICATOR's \"door\" is not a whole number; it guards door 0.");
         else
-            indicator->SetDoorNumber(door);
+            indicator->SetDoorIndex(door);
     }
     return indicator;
 }

@@ -19,6 +19,7 @@
 #include "scene/SpotLight.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/SceneManager.h"
+#include "puzzles/WallSwitch.h"
 #include "world/Door.h"
 #include "world/RoomGeometry.h"
 #include "world/LevelFileReader.h"
@@ -489,9 +490,12 @@ Door* HookDoor(const Room& room, size_t index, const char* effect) {
 void Room::OnLoad() {
     if (!scripts.count("onLoad")) return;
     if (name == "room_factory0_b0") {
-        // The switch that gates the second door comes with the puzzles;
-        // until it is the room's first usable the door stays as loaded.
-        Log::Write("Room \"" + name + "\" has no wall switch as its first usable; its second door keeps its state.");
+        // Its wall switch gates the second door.
+        auto* gate = usables.empty() ? nullptr : dynamic_cast<WallSwitch*>(usables[0]);
+        if (!gate)
+            Log::Write("Room \"" + name + "\" has no wall switch as its first usable; its second door keeps its state.");
+        else if (!gate->on)
+            if (Door* door = HookDoor(*this, 1, "disabling its second door")) door->enabled = false;
     } else if (name == "room_factory0_c1") {
         viewOffset = glm::vec3(-22.5f, -22.5f, 0.0f);
     } else if (name == "room_factory0_c2") {

@@ -82,6 +82,7 @@ public:
     float maxY = 0.0f;
     float minY = 0.0f;
     bool locked = false;
+    bool IsSurrogate() const { return surrogate; }
 
 private:
     std::string FilePath() const;

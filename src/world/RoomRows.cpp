@@ -13,6 +13,8 @@
 #include "nature/Wire.h"
 #include "puzzles/DoorIndicator.h"
 #include "puzzles/DoorLock.h"
+#include "puzzles/InteractiveCog.h"
+#include "puzzles/WallSwitch.h"
 #include "world/Door.h"
 #include "world/ItemRecords.h"
 #include "world/Room.h"
@@ -37,7 +39,10 @@ std::string UnlockedKey(const Room& room, int number) {
 // the list is logged and leaves the lock without a door.
 Door* LinkLockToDoor(Room& room, DoorLock* lock, const char* tag) {
     lock->SetRoomName(room.name);
-    const int number = lock->GetDoorNumber();
+    // Nothing of a surrogate room opens: a lock restored unlocked there
+    // must not reach its door.
+    if (room.IsSurrogate()) return nullptr;
+    const int number = lock->GetDoorIndex();
     if (number < 0 || static_cast<size_t>(number) >= room.doors.size()) {
         Log::Write("Room \"" + room.name + "\": a " + tag + " names door " + std::to_string(number) + ", which the room lacks; it guards no door.");
         return nullptr;
@@ -70,7 +75,7 @@ void WireDoorIndicator(Room& room, Entity* entity, const std::vector<Entity*>&) 
     auto* indicator = dynamic_cast<DoorIndicator*>(entity);
     if (!indicator) return;
     Door* door = LinkLockToDoor(room, indicator, "door indicator");
-    if (door && !GetSavedBool(UnlockedKey(room, indicator->GetDoorNumber()))) door->SetBlocked(true);
+    if (door && !GetSavedBool(UnlockedKey(room, indicator->GetDoorIndex()))) door->SetBlocked(true);
 }
 
 // The index counts the room's children as the file's objects and doors
@@ -119,6 +124,41 @@ void RestoreTape(Room& room, Entity* child) {
     tape->MarkForRemoval();
 }
 
+// The room's script of that name, added empty when the file lacks it.
+std::string ScriptText(Room& room, const std::string& name) {
+    if (name.empty()) return "";
+    return room.scripts[name];
+}
+
+void WireWallSwitch(Room& room, Entity* entity, const std::vector<Entity*>&) {
+    auto* wallSwitch = dynamic_cast<WallSwitch*>(entity);
+    if (!wallSwitch) return;
+    room.usables.push_back(wallSwitch);
+    wallSwitch->SetRoomName(room.name);
+    wallSwitch->onScriptSource = ScriptText(room, wallSwitch->onScriptName);
+    wallSwitch->offScriptSource = ScriptText(room, wallSwitch->offScriptName);
+    if (wallSwitch->startState && !wallSwitch->on) wallSwitch->Toggle(true, false);
+}
+
+void WireInteractiveCog(Room& room, Entity* entity, const std::vector<Entity*>&) {
+    if (auto* cog = dynamic_cast<InteractiveCog*>(entity)) cog->SetRoom(&room, room.name, &room.navigationState);
+}
+
+// A key of another kind than a switch reads as absent.
+void RestoreWallSwitch(Room&, Entity* child) {
+    auto* wallSwitch = dynamic_cast<WallSwitch*>(child);
+    if (!wallSwitch) return;
+    const std::string key = wallSwitch->StateKey();
+    GameIO* io = GameIO::GetInstance();
+    if (key.empty() || !io->HasBool(key) || io->GetBool(key) == wallSwitch->on) return;
+    wallSwitch->Toggle(true, true);
+}
+
+void RestoreInteractiveCog(Room& room, Entity* child) {
+    if (auto* cog = dynamic_cast<InteractiveCog*>(child))
+        LeaveIfTaken(room, child, room.name + "_INTERACTIVECOG" + std::to_string(cog->GetID()) + "_PRESENT");
+}
+
 void EnsureRows() {
     static bool registered = false;
     if (registered) return;
@@ -130,6 +170,10 @@ void EnsureRows() {
     WiringRows()[EnumDefinitions::WIRE] = WireWire;
     RestoreRows()[EnumDefinitions::GEAR_PICKUP] = RestoreGear;
     RestoreRows()[EnumDefinitions::LENS] = RestoreLens;
+    WiringRows()[EnumDefinitions::WALLSWITCH] = WireWallSwitch;
+    WiringRows()[EnumDefinitions::INTERACTIVE_COG] = WireInteractiveCog;
+    RestoreRows()[EnumDefinitions::WALLSWITCH] = RestoreWallSwitch;
+    RestoreRows()[EnumDefinitions::INTERACTIVE_COG] = RestoreInteractiveCog;
 }
 
 }  // namespace

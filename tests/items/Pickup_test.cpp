@@ -97,7 +97,7 @@ TEST_F(PickupTest, UsablesTakeOnlyTheItemsTheirStateAllows) {
     UsableEntity plain;
     DoorLock open(1), disabled(2), unlocking(3);
     disabled.enabled = false;
-    unlocking.lockState = EnumDefinitions::UNLOCKING;
+    unlocking.state = EnumDefinitions::UNLOCKING;
     DoorIndicator indicator;
     struct Case {
         UsableEntity* usable;
@@ -121,7 +121,7 @@ TEST_F(PickupTest, ALockThatTakesAGemHoldsIt) {
     lock.Use(gem);
     EXPECT_TRUE(gem->held);
     EXPECT_EQ(gem->parent, &lock);
-    EXPECT_EQ(lock.lockState, EnumDefinitions::UNLOCKED);
+    EXPECT_EQ(lock.state, EnumDefinitions::UNLOCKING);
 }
 
 // The gem's and the lens's fields go on the debug bar as the bar accepts

@@ -16,6 +16,7 @@
 #include "app/GameIO.h"
 #include "app/InputBindings.h"
 #include "app/InputState.h"
+#include "items/Pickup.h"
 #include "render/ResourceManager.h"
 #include "scene/ParticleTestSupport.h"
 #include "scene/SceneManager.h"
@@ -72,11 +73,13 @@ protected:
         GameIO::GetInstance()->Erase();
         PlayedSounds().clear();
         Door::playSound = &RecordSound;
+        Pickup::playSound = &RecordSound;
         InteractionOwner::Clear();
         InputState::GetInstance()->inputMode = 0;
     }
     void TearDown() override {
         Door::playSound = &AudioManager::PlaySound;
+        Pickup::playSound = &AudioManager::PlaySound;
         InteractionOwner::Clear();
         SetClick(false);
         GameIO::GetInstance()->Erase();

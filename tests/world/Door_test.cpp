@@ -438,8 +438,8 @@ TEST_F(DoorTest, LocksHoldTheDoorWhileAnyIsLocked) {
         DoorLock a(1), b(2);
         door->locks = {&a, &b};
         door->SetBlocked(true);
-        a.lockState = r.first;
-        b.lockState = r.second;
+        a.state = r.first;
+        b.state = r.second;
         door->SetBlocked(false);
         EXPECT_EQ(door->locked, r.locked) << r.first;
         door->locks.clear();
@@ -459,12 +459,14 @@ TEST_F(DoorTest, LockedDoorRefusesTheClick) {
     world.door->Update(0.01f);  // the lock is read every frame
     EXPECT_TRUE(world.door->locked);
     world.ClickOn(world.door->panel);
-    EXPECT_EQ(lock.triedLockedCount, 1);
+    ASSERT_EQ(PlayedSounds().size(), 1u);  // the lock's, not the door's
+    EXPECT_EQ(PlayedSounds()[0].name, "interior/door_locked");
     EXPECT_EQ(world.door->state, ED::DOOR_CLOSED);
-    EXPECT_TRUE(PlayedSounds().empty());
     EXPECT_FALSE(world.door->passing);
 
-    lock.InsertGem(nullptr, true, true);
+    auto* gem = new Entity3D();
+    gem->typeName = "GEM";
+    lock.InsertGem(gem, true, true);
     EXPECT_TRUE(GameIO::GetInstance()->GetBool(lock.UnlockedKey()));
     world.door->Update(0.01f);
     EXPECT_FALSE(world.door->locked);

@@ -39,13 +39,13 @@ namespace {
 
 Entity* BuildTestLock(EntityProperties& bag) {
     auto* lock = new DoorLock(bag.GetInt("id"));
-    lock->SetDoorNumber(bag.GetInt("door"));
+    lock->SetDoorIndex(bag.GetInt("door"));
     return lock;
 }
 
 Entity* BuildTestIndicator(EntityProperties& bag) {
     auto* indicator = new DoorIndicator();
-    indicator->SetDoorNumber(bag.GetInt("door"));
+    indicator->SetDoorIndex(bag.GetInt("door"));
     return indicator;
 }
 
@@ -89,6 +89,7 @@ protected:
         inside = std::make_unique<ScopedWorkingDirectory>(work.Path());
         RecordedWorldTest::SetUp();
         Room::SetDirectory(dir.Path() + "/");
+        lockBuilder = FindEntityBuilder(EnumDefinitions::LOCK);
         RegisterEntityBuilder(EnumDefinitions::LOCK, BuildTestLock);
         RegisterEntityBuilder(EnumDefinitions::DOOR_INDICATOR, BuildTestIndicator);
         RegisterEntityBuilder(EnumDefinitions::WIRE, BuildTestWire);
@@ -98,7 +99,7 @@ protected:
     }
     void TearDown() override {
         room.reset();
-        RegisterEntityBuilder(EnumDefinitions::LOCK, nullptr);
+        RegisterEntityBuilder(EnumDefinitions::LOCK, lockBuilder);
         RegisterEntityBuilder(EnumDefinitions::DOOR_INDICATOR, nullptr);
         RegisterEntityBuilder(EnumDefinitions::WIRE, nullptr);
         RegisterRoomRestoreRow(EnumDefinitions::GEAR_PICKUP, gearRow);
@@ -122,6 +123,7 @@ protected:
     static void Save(const std::string& key, bool value) { GameIO::GetInstance()->SetBool(key, value, false); }
 
     RoomRestoreRow gearRow = nullptr;  // the game's, put back after a test's own
+    EntityBuilder lockBuilder = nullptr;  // the game's LOCK record
     TempDir work;
     std::unique_ptr<ScopedWorkingDirectory> inside;
     TempDir dir;
@@ -302,13 +304,13 @@ TEST_F(RoomTest, LocksAndIndicatorsReadTheirSavedKeys) {
     EXPECT_EQ(room->usables, (std::vector<UsableEntity*>{opened, shut}));
     EXPECT_EQ(opened->roomName, "room_test");
     EXPECT_EQ(opened->GetDoor(), room->doors[0]);
-    ASSERT_EQ(opened->children.size(), 1u);
-    auto* gem = dynamic_cast<GemPickup*>(opened->children[0]);
+    ASSERT_EQ(opened->children.size(), 2u);  // its lock model, then the gem
+    auto* gem = dynamic_cast<GemPickup*>(opened->children[1]);
     ASSERT_NE(gem, nullptr);
     EXPECT_FALSE(gem->collectable);
-    EXPECT_EQ(opened->lockState, EnumDefinitions::BROKEN);
-    EXPECT_EQ(shut->lockState, EnumDefinitions::LOCKED);
-    EXPECT_TRUE(shut->children.empty());
+    EXPECT_EQ(opened->state, EnumDefinitions::BROKEN);
+    EXPECT_EQ(shut->state, EnumDefinitions::LOCKED);
+    EXPECT_EQ(shut->children.size(), 1u);
 
     // Door 1 is blocked by lock 6; door 0's indicator reads door 0's key,
     // which nothing saved; door 1's indicator reads lock 1's key.
@@ -316,6 +318,18 @@ TEST_F(RoomTest, LocksAndIndicatorsReadTheirSavedKeys) {
     EXPECT_TRUE(room->doors[0]->locked);
     EXPECT_EQ(room->doors[0]->locks, (std::vector<DoorLock*>{opened, static_cast<DoorLock*>(room->children[3])}));
     EXPECT_EQ(room->doors[1]->locks.size(), 2u);
+}
+
+// A lock restored open in a surrogate room leaves its door shut, as every
+// door of such a room stays, also after the door's own update.
+TEST_F(RoomTest, ASurrogateRoomsOpenedLockLeavesItsDoorLocked) {
+    Save("LOCK_room_test_5_UNLOCKED", true);
+    Load(std::string(R"({"nodes": [], "objects": [{"name": "LOCK", "id": 5, "door": 0}],)") + kTwoDoors + "}", true);
+    auto* lock = dynamic_cast<DoorLock*>(room->children[0]);
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->state, EnumDefinitions::UNLOCKED);
+    room->doors[0]->Update(0.01f);
+    EXPECT_TRUE(room->doors[0]->locked);
 }
 
 TEST_F(RoomTest, AnIndicatorWhoseDoorIsUnlockedLeavesItOpen) {

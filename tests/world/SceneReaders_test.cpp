@@ -167,6 +167,11 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
                    type == EnumDefinitions::DOOR_INDICATOR) {
             // The ropes and the powered kinds, whose records are tested with them.
             EXPECT_NE(typeid(*entity), typeid(Entity3D)) << tag;
+        } else if (type == EnumDefinitions::LOCK || type == EnumDefinitions::WALLSWITCH ||
+                   type == EnumDefinitions::COG || type == EnumDefinitions::INTERACTIVE_COG ||
+                   type == EnumDefinitions::POWER_INDICATOR || type == EnumDefinitions::POWER_SPLITTER) {
+            // The puzzle kinds, whose records are tested with them.
+            EXPECT_NE(typeid(*entity), typeid(Entity3D)) << tag;
         } else if (type != EnumDefinitions::ENTITY3D) {
             EXPECT_EQ(typeid(*entity), typeid(Entity3D));
             EXPECT_TRUE(log.Contains("No builder for type \"" + tag + "\" yet; built as a plain entity."));

@@ -1,0 +1,58 @@
+#pragma once
+#include <string>
+
+#include "items/UsableEntity.h"
+
+class Callback;
+class PointLight;
+
+// The rotary switch on a room wall: a click turns it on or off. It powers
+// its outgoing wires while on and remembers its state in the save store
+// under its room's name. Owns its plate and knob (children) and the short
+// light of its last switching-on; the room is only known by name.
+class WallSwitch : public UsableEntity {
+public:
+    // A negative id becomes a random one.
+    WallSwitch(int id, bool startUsable);
+    ~WallSwitch() override;
+
+    void Update(float dt) override;
+    // The spark light lives in the scene's list: it goes with the scene.
+    void OnRemovedFromScene(SceneManager* oldScene) override;
+    void WriteJSON(JsonWriter& writer) override;
+
+    // Flips the switch. instant sets the knob at once, silently; save writes
+    // the state (unless the switch keeps none).
+    void Toggle(bool instant, bool save);
+    // The delayed part of an animated switching-on: sound, sparks, light.
+    void OnSwitchedOn();
+    void UpdateSparkLight(float dt);
+    // The hard-wired effects of the room; none are wired yet.
+    void RunOnWiring(bool instant);
+    void RunOffWiring(bool instant);
+    // Empty without a room: such a switch saves nothing.
+    std::string StateKey() const;
+    // The room's name; the room loader gives it.
+    void SetRoomName(const std::string& name) { roomName = name; }
+    const std::string& GetRoomName() const { return roomName; }
+
+    std::string roomName;
+    Entity3D* body = nullptr;  // a child
+    Entity3D* knob = nullptr;  // a child
+    PointLight* sparkLight = nullptr;  // the scene's list holds it; deleted here
+    int id;
+    bool startState = false;
+    bool saveState = true;
+    bool on = false;
+    bool startUsable;
+    bool usable;
+    std::string onScriptSource, offScriptSource;
+    std::string onScriptName, offScriptName;
+    Callback* pendingCallback = nullptr;  // the tween owner's
+    Callback* flashCallback = nullptr;    // the tween owner's
+
+private:
+    glm::vec3 WorldPosition() const;
+    float PanFrom(const glm::vec3& p) const;
+    void DropSparkLight();
+};

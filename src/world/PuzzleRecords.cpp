@@ -1,0 +1,113 @@
+#include "world/PuzzleRecords.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/EnumDefinitions.h"
+#include "app/Log.h"
+#include "app/Random.h"
+#include "app/DataFile.h"
+#include "puzzles/Cog.h"
+#include "puzzles/DoorLock.h"
+#include "puzzles/InteractiveCog.h"
+#include "puzzles/PowerIndicator.h"
+#include "puzzles/PowerSplitter.h"
+#include "puzzles/WallSwitch.h"
+#include "world/EntityFactory.h"
+#include "world/EntityProperties.h"
+
+namespace {
+
+// A whole number as the bag holds one; a decimal, a text or a switch reads
+// -1, as an absent key does.
+int ReadWholeId(const EntityProperties& bag, const char* tag, const char* loss) {
+    if (!bag.Has("id")) {
+        Log::Write(std::string("A ") + tag + " has no \"id\"; " + loss);
+        return -1;
+    }
+    const int id = bag.GetInt("id");
+    if (id < 0) Log::Write(std::string("A ") + tag + "'s \"id\" is not a whole number from 0; " + loss);
+    return id;
+}
+
+Entity* BuildLock(EntityProperties& bag) {
+    auto* lock = new DoorLock(
+        ReadWholeId(bag, "LOCK", "it takes a random one, so whether it was opened is forgotten at each load."));
+    if (bag.Has("door")) {
+        const int door = bag.GetInt("door");
+        if (door < 0)
+            Log::Write("A LOCK's \"door\" is not a whole number from 0; it guards the room's first door.");
+        else
+            lock->SetDoorIndex(door);
+    }
+    return lock;
+}
+
+// A turn a cog can make sense of: a finite number of sensible size.
+float ReadTurn(const EntityProperties& bag, const char* tag, const char* key, float fallback) {
+    if (!bag.Has(key)) return fallback;
+    const float value = bag.GetFloat(key);
+    if (bag.GetString(key).empty() && std::isfinite(value) && std::fabs(value) <= 1000.0f) return value;
+    Log::Write(std::string("A ") + tag + "'s \"" + key + "\" is not a number from -1000 to 1000; it keeps its default.");
+    return fallback;
+}
+
+bool ReadSwitch(const EntityProperties& bag, const char* key, bool fallback) {
+    return bag.Has(key) ? bag.GetBool(key) : fallback;
+}
+
+std::string ReadModel(const EntityProperties& bag, const char* tag) {
+    if (!bag.Has("model")) return "gearLarge";
+    const std::string model = bag.GetString("model");
+    if (IsPlainName(model)) return model;
+    Log::Write(std::string("A ") + tag + "'s \"model\" is not a plain model name; it is a large gear.");
+    return "gearLarge";
+}
+
+Entity* BuildWallSwitch(EntityProperties& bag) {
+    auto* wallSwitch = new WallSwitch(
+        ReadWholeId(bag, "WALLSWITCH", "it takes a random one, so its state is forgotten at each load."),
+        ReadSwitch(bag, "startUsable", true));
+    wallSwitch->startState = ReadSwitch(bag, "state", false);
+    wallSwitch->saveState = ReadSwitch(bag, "saveState", true);
+    wallSwitch->onScriptName = bag.GetString("onScript");
+    wallSwitch->offScriptName = bag.GetString("offScript");
+    return wallSwitch;
+}
+
+Entity* BuildCog(EntityProperties& bag) {
+    auto* cog = new Cog(ReadSwitch(bag, "notched", false), ReadModel(bag, "COG"), ReadTurn(bag, "COG", "speed", 2.0f),
+                        ReadTurn(bag, "COG", "notchSize", 0.6981317f));
+    cog->useNotchSound = ReadSwitch(bag, "useNotchSound", false);
+    return cog;
+}
+
+Entity* BuildInteractiveCog(EntityProperties& bag) {
+    int id = bag.Has("id") ? bag.GetInt("id") : -1;
+    if (id < 0) {
+        if (bag.Has("id")) Log::Write("An INTERACTIVE_COG's \"id\" is not a whole number from 0; it takes a random one.");
+        id = RandomInt(0, 16384);
+    }
+    const char* tag = "INTERACTIVE_COG";
+    auto* cog = new InteractiveCog(id, ReadSwitch(bag, "notched", false), ReadTurn(bag, tag, "notchSize", 0.6981317f),
+                                   ReadModel(bag, tag), ReadTurn(bag, tag, "speed", 2.0f));
+    cog->selfPowered = ReadSwitch(bag, "selfPowered", false);
+    cog->constantSignal = ReadSwitch(bag, "constantSignal", false);
+    cog->invertSignal = ReadSwitch(bag, "invertSignal", false);
+    cog->horizontal = ReadSwitch(bag, "horizontal", false);
+    return cog;
+}
+
+Entity* BuildPowerIndicator(EntityProperties&) { return new PowerIndicator(); }
+Entity* BuildPowerSplitter(EntityProperties&) { return new PowerSplitter(); }
+
+}  // namespace
+
+void RegisterPuzzleRecords() {
+    RegisterEntityBuilder(EnumDefinitions::LOCK, BuildLock);
+    RegisterEntityBuilder(EnumDefinitions::WALLSWITCH, BuildWallSwitch);
+    RegisterEntityBuilder(EnumDefinitions::COG, BuildCog);
+    RegisterEntityBuilder(EnumDefinitions::INTERACTIVE_COG, BuildInteractiveCog);
+    RegisterEntityBuilder(EnumDefinitions::POWER_INDICATOR, BuildPowerIndicator);
+    RegisterEntityBuilder(EnumDefinitions::POWER_SPLITTER, BuildPowerSplitter);
+}
