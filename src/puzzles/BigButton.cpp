@@ -6,6 +6,7 @@
 #include "app/GameIO.h"
 #include "app/InputBindings.h"
 #include "app/InputState.h"
+#include "app/Log.h"
 #include "app/Random.h"
 #include "app/Tween.h"
 #include "hosts/RoomHost.h"
@@ -60,7 +61,8 @@ BigButton::BigButton(int buttonId, bool usableAtStart) : id(buttonId), startUsab
 BigButton::~BigButton() { pressCallback = nullptr; }
 
 std::string BigButton::GetStateKey() const {
-    return (roomName.empty() ? std::string("NULL") : roomName) + "_WALLSWITCH" + std::to_string(id) + "_STATE";
+    if (roomName.empty()) return "NULL";
+    return roomName + "_WALLSWITCH" + std::to_string(id) + "_STATE";
 }
 
 std::string BigButton::CylinderFlagFor(const std::string& room) {
@@ -126,7 +128,10 @@ void BigButton::Toggle(bool immediate, bool save) {
     }
     if (isOn) SetCylinderLockFlags();
     else ClearCylinderLockFlags();
-    if (save && saveState) GameIO::GetInstance()->SetBool(GetStateKey(), isOn, true);
+    if (!save || !saveState) return;
+    // Every button without a room would share the one key.
+    if (roomName.empty()) Log::Write("A big button outside any room keeps its state unsaved.");
+    else GameIO::GetInstance()->SetBool(GetStateKey(), isOn, true);
 }
 
 void BigButton::Update(float dt) {

@@ -25,6 +25,8 @@ public:
     void OnPressed();
     void SetCylinderLockFlags();
     void ClearCylinderLockFlags();
+    // room + "_WALLSWITCH" + id + "_STATE", the wall switches' form; "NULL"
+    // without a room, under which nothing is saved.
     std::string GetStateKey() const;
     // The flag of the button's room; empty for any other room.
     static std::string CylinderFlagFor(const std::string& room);

@@ -6,22 +6,26 @@
 #include <string>
 #include <vector>
 
+#include "items/ItemsTestSupport.h"
 #include "puzzles/BigButton.h"
 #include "scene/EntityTestSupport.h"
 #include "scene/PointLight.h"
-#include "world/DoorTestSupport.h"
+#include "scene/PowerLink.h"
 
 namespace {
 
-class BigButtonTest : public DoorWorldTest {
+class BigButtonTest : public ItemsTest {
 protected:
     void SetUp() override {
-        DoorWorldTest::SetUp();
+        ItemsTest::SetUp();
+        InteractionOwner::Clear();
         BigButton::playSound = &RecordSound;
     }
     void TearDown() override {
         BigButton::playSound = &AudioManager::PlaySound;
-        DoorWorldTest::TearDown();
+        room.busy = room.deckShown = room.shelfOpen = false;
+        InteractionOwner::Clear();
+        ItemsTest::TearDown();
     }
     static std::vector<std::string> Sounds() {
         std::vector<std::string> names;
@@ -99,6 +103,74 @@ TEST_F(BigButtonTest, ItPowersItsStateEveryFrame) {
     button.Toggle(true, false);
     button.Update(0.016f);
     EXPECT_TRUE(button.IsPowered());
+}
+
+// Without a room every button would share the key "NULL": nothing is
+// saved, and the log says so.
+TEST_F(BigButtonTest, AButtonWithoutARoomSavesNothing) {
+    BigButton button(2, true);
+    EXPECT_EQ(button.GetStateKey(), "NULL");
+    button.Toggle(true, true);
+    EXPECT_FALSE(GameIO::GetInstance()->HasBool("NULL"));
+    EXPECT_FALSE(GameIO::GetInstance()->HasBool("NULL_WALLSWITCH2_STATE"));
+    EXPECT_TRUE(log.Contains("A big button outside any room keeps its state unsaved."));
+}
+
+// A click reaches it only when it is usable, under the cursor, the focus
+// slot free and neither the deck shown nor the shelf open; it powers its
+// wires whatever happens.
+TEST_F(BigButtonTest, AClickPressesItOnlyWhenTheViewIsFree) {
+    struct Row { bool usable, picked, taken, deck, shelf; bool presses; };
+    const Row rows[] = {
+        {true, true, false, false, false, true},   {false, true, false, false, false, false},
+        {true, false, false, false, false, false}, {true, true, true, false, false, false},
+        {true, true, false, true, false, false},   {true, true, false, false, true, false},
+    };
+    for (const Row& r : rows) {
+        auto* button = new BigButton(6, r.usable);
+        scene.AddEntity3D(button);
+        button->navigationState = &room;
+        room.deckShown = r.deck;
+        room.shelfOpen = r.shelf;
+        PowerLink wire;
+        wire.animated = false;
+        button->outgoingWires.push_back(&wire);
+        scene.pickedColors.clear();
+        if (r.picked) scene.pickedColors = {button->pickingColor};
+        InteractionOwner::Clear();
+        Entity3D other;
+        if (r.taken) InteractionOwner::Claim(&other);
+        SetClick(true);
+        button->Update(0.01f);
+        SetClick(false);
+        EXPECT_EQ(button->isOn, r.presses) << &r - rows;
+        EXPECT_EQ(button->basePart->outlineOn, r.presses) << &r - rows;
+        button->Update(0.01f);
+        EXPECT_EQ(wire.flowing, r.presses) << &r - rows;
+        button->outgoingWires.clear();
+        scene.RemoveEntity3D(button);
+        delete button;
+    }
+}
+
+// The press light enters the scene with the button and leaves with it, so
+// the next room is not lit by it and the scene never frees it.
+TEST_F(BigButtonTest, ThePressLightFollowsTheButtonInAndOutOfTheScene) {
+    auto* button = new BigButton(4, true);
+    scene.AddEntity3D(button);
+    button->Toggle(false, false);
+    ASSERT_NE(button->pressLight, nullptr);
+    EXPECT_EQ(scene.pointLights, (std::vector<PointLight*>{button->pressLight}));
+    Advance(0.6f);
+    EXPECT_EQ(scene.pointLights, (std::vector<PointLight*>{button->pressLight})) << "the pressed light replaced it";
+    scene.RemoveEntity3D(button);
+    button->OnRemovedFromScene(&scene);
+    EXPECT_TRUE(scene.pointLights.empty());
+    scene.AddEntity3D(button);
+    EXPECT_EQ(scene.pointLights, (std::vector<PointLight*>{button->pressLight}));
+    scene.RemoveEntity3D(button);
+    button->OnRemovedFromScene(&scene);
+    delete button;
 }
 
 // Deleted while the press moves in: neither the tween nor its callback
