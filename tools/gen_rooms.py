@@ -383,7 +383,8 @@ GROWN_FIRST = {
     # until the switch that shuts it is wired.
     "room_factory2_c3": ([big_button(1, [-5, -16, -0.6]),
                           {"name": "WIRE", "sourceIndex": 0, "destinationIndex": 2, "start": [-5, -16, -1.2],
-                           "end": [-20, -8, -1.0], "length": 20.0, "connectionLength": 1.0, "thickness": 0.6},
+                           "end": [-20, -8, -1.0], "length": 18.0, "connectionLength": 1.0, "thickness": 0.6,
+                           "gravity": 0.02},
                           {"name": "GROWSLIDE", "length": 20.0, "startProgress": 0.05, "position": [-20, -8, -1.0]},
                           {"name": "VINE", "id": 1, "position": [-35, -30, -1.0]},
                           prop("c3_debris", [-45, -30, -2], [1, 1, 1], [120, 110, 95]),
