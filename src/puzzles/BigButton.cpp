@@ -144,6 +144,7 @@ void BigButton::Update(float dt) {
     if (!FindScene() || !scene->IsPicked(pickingColor)) return;
     InteractionOwner::Claim(this);
     if (InputState::GetInstance()->inputMode == 0) CursorRequest = CURSOR_HAND;
+    else CursorHint = 1;
     basePart->outlineOn = true;
     if (IsInteractionActive(Interaction::SWITCH_INTERACT)) Toggle(false, true);
 }

@@ -173,6 +173,26 @@ TEST_F(BigButtonTest, ThePressLightFollowsTheButtonInAndOutOfTheScene) {
     delete button;
 }
 
+// Hovered, it asks for the hand with the mouse and the highlight with a
+// gamepad.
+TEST_F(BigButtonTest, HoveredItAsksForTheHandOrTheGamepadHighlight) {
+    for (int mode : {0, 1, 2}) {
+        InputState::GetInstance()->inputMode = mode;
+        CursorRequest = CURSOR_ARROW;
+        CursorHint = 0;
+        InteractionOwner::Clear();
+        BigButton button(5, true);
+        scene.AddEntity3D(&button);
+        scene.pickedColors = {button.pickingColor};
+        button.Update(0.01f);
+        EXPECT_EQ(CursorRequest, mode == 0 ? CURSOR_HAND : CURSOR_ARROW) << mode;
+        EXPECT_EQ(CursorHint, mode == 0 ? 0 : 1) << mode;
+        scene.RemoveEntity3D(&button);
+        button.OnRemovedFromScene(&scene);
+    }
+    InputState::GetInstance()->inputMode = 0;
+}
+
 // Deleted while the press moves in: neither the tween nor its callback
 // reaches it (the sanitizers watch).
 TEST_F(BigButtonTest, AButtonDeletedMidPressIsLeftAlone) {
