@@ -48,23 +48,31 @@ bool Lit(const Rgb& p) { return p.r > 170 && p.g > 90 && p.b < 110; }
 bool Any(const Rgb&) { return true; }
 
 // The view leans toward the pointer, so the button moves as the pointer
-// nears it: point, look where the yellow is, point there, a few times.
+// nears it: point, look where the yellow is, point there, until two looks
+// in a row find it in the same place (a busy machine draws the lean late),
+// a bounded number of times.
 void FollowButton(const GameProcess& game, const std::string& dir, const std::string& window, SDL_Point& at) {
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 10; ++i) {
         Pointer(window, at.x, at.y);
         usleep(1500000);
         Picture picture(game, dir);
         SDL_Point centre{at.x, at.y};
-        if (picture.Count(Box{at.x - 30, at.y - 30, at.x + 30, at.y + 30}, Yellow, nullptr, &centre) > 20) at = centre;
+        if (picture.Count(Box{at.x - 30, at.y - 30, at.x + 30, at.y + 30}, Yellow, nullptr, &centre) <= 20) continue;
+        const bool still = std::abs(centre.x - at.x) <= 2 && std::abs(centre.y - at.y) <= 2;
+        at = centre;
+        if (still && i >= 2) break;
     }
     Pointer(window, at.x, at.y);
     usleep(1500000);
 }
 
 // Clicks the button until its state is saved on; a click the game missed
-// is tried again, one it took is never repeated (that would switch it off).
-bool PressButton(const std::string& dir, const std::string& window, const SDL_Point& at, const std::string& key) {
+// is tried again where the button is found anew, one it took is never
+// repeated (that would switch it off).
+bool PressButton(const GameProcess& game, const std::string& dir, const std::string& window, SDL_Point& at,
+                 const std::string& key) {
     for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) FollowButton(game, dir, window, at);
         ClickInWindow(window, at.x, at.y);
         if (PollUntil([&] { return SaveHas(dir, key); }, 3.0)) return true;
     }
@@ -113,7 +121,7 @@ TEST_F(PowerEndToEnd, TheButtonOfC3SinksSavesAndLightsItsWire) {
         Picture before(game, dir.Path());
         dark = before.Count(wire, LightGrey);
     }
-    ASSERT_TRUE(PressButton(dir.Path(), window, at, "room_factory2_c3_WALLSWITCH1_STATE true"))
+    ASSERT_TRUE(PressButton(game, dir.Path(), window, at, "room_factory2_c3_WALLSWITCH1_STATE true"))
         << "button at " << at.x << ", " << at.y << "\n" << game.ReadLog();
     // The flow crosses in 2/3 s; the first picture after the save shows it.
     Picture after(game, dir.Path());
@@ -141,7 +149,7 @@ TEST_F(PowerEndToEnd, TheButtonOfC2LightsTheThirdIndicator) {
         two = before.Count(row, Lit);
     }
     EXPECT_GT(two, 40) << "two lit";
-    ASSERT_TRUE(PressButton(dir.Path(), window, at, "CYLINDER_LOCK_SWITCH_3 true")) << game.ReadLog();
+    ASSERT_TRUE(PressButton(game, dir.Path(), window, at, "CYLINDER_LOCK_SWITCH_3 true")) << game.ReadLog();
     int three = 0;
     EXPECT_TRUE(PollUntil([&] { return (three = Picture(game, dir.Path()).Count(row, Lit)) * 4 > two * 5; }, 10.0))
         << two << " lit pixels, then " << three;
@@ -195,13 +203,16 @@ TEST_F(PowerEndToEnd, ADoorIndicatorPoweredThroughAWireOpensItsDoor) {
         before.Count(doorway, Any, &shut);
     }
     EXPECT_FALSE(SaveHas(dir.Path(), "LOCK_room_factory2_c3_1_UNLOCKED"));
-    ClickInWindow(window, at.x, at.y);
-    const auto clicked = std::chrono::steady_clock::now();
+    // The button saves its state as it is pressed; the door's key follows
+    // once the power has crossed the wire.
+    ASSERT_TRUE(PressButton(game, dir.Path(), window, at, "room_factory2_c3_WALLSWITCH1_STATE true"))
+        << game.ReadLog();
+    const auto pressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(PollUntil([&] { return SaveHas(dir.Path(), "LOCK_room_factory2_c3_1_UNLOCKED true"); }, 10.0))
         << game.ReadLog();
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
     // 2/3 s of flow, a frame or two and the polling's step.
-    EXPECT_LT(took, 1.5) << "the key came " << took << " s after the click";
+    EXPECT_LT(took, 1.5) << "the key came " << took << " s after the press";
     long open = 0;
     EXPECT_TRUE(PollUntil(
         [&] {
