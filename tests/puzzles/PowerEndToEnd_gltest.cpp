@@ -47,20 +47,27 @@ bool LightGrey(const Rgb& p) {
 bool Lit(const Rgb& p) { return p.r > 170 && p.g > 90 && p.b < 110; }
 bool Any(const Rgb&) { return true; }
 
+bool Near(const SDL_Point& a, const SDL_Point& b, int by) { return std::abs(a.x - b.x) <= by && std::abs(a.y - b.y) <= by; }
+
 // The view leans toward the pointer, so the button moves as the pointer
-// nears it: point, look where the yellow is, point there, until two looks
-// in a row find it in the same place (a busy machine draws the lean late),
-// a bounded number of times.
+// nears it: point, look where the yellow is until two looks agree (a busy
+// machine draws the lean late), point there, and so on until the still
+// view shows it under the pointer, a bounded number of times.
 void FollowButton(const GameProcess& game, const std::string& dir, const std::string& window, SDL_Point& at) {
-    for (int i = 0; i < 10; ++i) {
+    const SDL_Point none{-1000, -1000};
+    SDL_Point last = none;
+    for (int i = 0; i < 12; ++i) {
         Pointer(window, at.x, at.y);
         usleep(1500000);
         Picture picture(game, dir);
         SDL_Point centre{at.x, at.y};
         if (picture.Count(Box{at.x - 30, at.y - 30, at.x + 30, at.y + 30}, Yellow, nullptr, &centre) <= 20) continue;
-        const bool still = std::abs(centre.x - at.x) <= 2 && std::abs(centre.y - at.y) <= 2;
+        const bool still = Near(centre, last, 2);
+        last = centre;
+        if (!still) continue;
+        if (Near(centre, at, 3)) break;
         at = centre;
-        if (still && i >= 2) break;
+        last = none;
     }
     Pointer(window, at.x, at.y);
     usleep(1500000);
@@ -71,9 +78,14 @@ void FollowButton(const GameProcess& game, const std::string& dir, const std::st
 // repeated (that would switch it off).
 bool PressButton(const GameProcess& game, const std::string& dir, const std::string& window, SDL_Point& at,
                  const std::string& key) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
         if (attempt > 0) FollowButton(game, dir, window, at);
-        ClickInWindow(window, at.x, at.y);
+        // Held for a second: a frame of a busy machine can outlast a short
+        // click and see the button neither go down nor come up.
+        Pointer(window, at.x, at.y);
+        Shell("xdotool mousedown --window " + window + " 1");
+        usleep(1000000);
+        Shell("xdotool mouseup --window " + window + " 1");
         if (PollUntil([&] { return SaveHas(dir, key); }, 3.0)) return true;
     }
     return false;
@@ -123,9 +135,11 @@ TEST_F(PowerEndToEnd, TheButtonOfC3SinksSavesAndLightsItsWire) {
     }
     ASSERT_TRUE(PressButton(game, dir.Path(), window, at, "room_factory2_c3_WALLSWITCH1_STATE true"))
         << "button at " << at.x << ", " << at.y << "\n" << game.ReadLog();
-    // The flow crosses in 2/3 s; the first picture after the save shows it.
-    Picture after(game, dir.Path());
-    EXPECT_GT(after.Count(wire, LightGrey), dark + 30) << "the wire " << dark;
+    // The flow crosses in 2/3 s of game time; a busy machine's frames may
+    // stretch that, so the wire is looked at until it shows the light.
+    int lit = 0;
+    EXPECT_TRUE(PollUntil([&] { return (lit = Picture(game, dir.Path()).Count(wire, LightGrey)) > dark + 30; }, 10.0))
+        << "the wire " << dark << ", then " << lit;
     Stop(game);
 }
 
@@ -149,7 +163,8 @@ TEST_F(PowerEndToEnd, TheButtonOfC2LightsTheThirdIndicator) {
         two = before.Count(row, Lit);
     }
     EXPECT_GT(two, 40) << "two lit";
-    ASSERT_TRUE(PressButton(game, dir.Path(), window, at, "CYLINDER_LOCK_SWITCH_3 true")) << game.ReadLog();
+    ASSERT_TRUE(PressButton(game, dir.Path(), window, at, "CYLINDER_LOCK_SWITCH_3 true"))
+        << "button at " << at.x << ", " << at.y << "\n" << game.ReadLog();
     int three = 0;
     EXPECT_TRUE(PollUntil([&] { return (three = Picture(game, dir.Path()).Count(row, Lit)) * 4 > two * 5; }, 10.0))
         << two << " lit pixels, then " << three;
@@ -206,7 +221,7 @@ TEST_F(PowerEndToEnd, ADoorIndicatorPoweredThroughAWireOpensItsDoor) {
     // The button saves its state as it is pressed; the door's key follows
     // once the power has crossed the wire.
     ASSERT_TRUE(PressButton(game, dir.Path(), window, at, "room_factory2_c3_WALLSWITCH1_STATE true"))
-        << game.ReadLog();
+        << "button at " << at.x << ", " << at.y << "\n" << game.ReadLog();
     const auto pressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(PollUntil([&] { return SaveHas(dir.Path(), "LOCK_room_factory2_c3_1_UNLOCKED true"); }, 10.0))
         << game.ReadLog();
