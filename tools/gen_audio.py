@@ -622,6 +622,58 @@ def notch_cog():
     return normalized(buf, 0.7)
 
 
+def bigbutton_on():
+    """A heavy button sinks home: a thump and a rising hum."""
+    buf = silence(0.7)
+    mix_into(buf, 0, noise_burst(0.06, 761, 0.015, 0.4), 0.8)
+    mix_into(buf, int(0.02 * RATE), sweep(110.0, 220.0, 0.6, 0.4), 0.5)
+    return normalized(buf, 0.8)
+
+
+def bigbutton_off():
+    """The button springs back out: a hollow clack."""
+    buf = silence(0.4)
+    mix_into(buf, 0, noise_burst(0.03, 771, 0.008, 0.6), 0.8)
+    mix_into(buf, 0, tone(note(-14), 0.3, 0.002, 0.06, ((1, 1.0), (2.4, 0.3))), 0.5)
+    return normalized(buf, 0.7)
+
+
+def door_indicator():
+    """Power reaches a door's lock: a relay clicks and a chime rises."""
+    buf = silence(0.8)
+    mix_into(buf, 0, noise_burst(0.02, 781, 0.004, 0.7), 0.7)
+    mix_into(buf, int(0.05 * RATE), tone(note(3), 0.3, 0.004, 0.12, ((1, 1.0), (2, 0.25))), 0.5)
+    mix_into(buf, int(0.2 * RATE), tone(note(10), 0.5, 0.004, 0.2, ((1, 1.0), (2, 0.25))), 0.5)
+    return normalized(buf, 0.7)
+
+
+def blast_door(closing):
+    """Slats grinding over each other, ending in a clang when they close."""
+    buf = silence(2.0)
+    mix_into(buf, 0, rattle(1.8, 791 + closing, not closing), 0.6)
+    if closing:
+        mix_into(buf, int(1.6 * RATE), noise_burst(0.3, 795, 0.08, 0.5), 0.8)
+    return normalized(buf, 0.8)
+
+
+def hexdoor_close():
+    """The hex factory's big door falls shut: a deep boom."""
+    buf = silence(1.5)
+    mix_into(buf, 0, noise_burst(0.4, 801, 0.15, 0.15), 0.8)
+    mix_into(buf, 0, tone(note(-36), 1.4, 0.005, 0.5, ((1, 1.0), (2, 0.5), (3, 0.2))), 0.7)
+    return normalized(buf, 0.85)
+
+
+POWER_SOUNDS = [
+    ("interior/bigbutton_on", bigbutton_on),
+    ("interior/bigbutton_off", bigbutton_off),
+    ("interior/door_indicator", door_indicator),
+    ("interior/blastDoor_open", lambda: blast_door(False)),
+    ("interior/blastDoor_close", lambda: blast_door(True)),
+    ("interior/hexdoor_close", hexdoor_close),
+]
+
+
 PUZZLE_SOUNDS = [
     ("interior/door_locked", door_locked),
     ("interior/switch", switch_on),
@@ -647,7 +699,7 @@ SOUNDS = [
     ("tape/gem_find", gem_find),
     ("tape/gem_collect", gem_collect),
 ] + (DOOR_SOUNDS + VOICE_SOUNDS + DECK_SOUNDS + ROOM_AMBIENT_SOUNDS + AMBIENT_SOUNDS + HOME_SOUNDS + PUZZLE_SOUNDS
-       + ORIENTATION_SOUNDS)
+       + ORIENTATION_SOUNDS + POWER_SOUNDS)
 
 _MENU_CACHE = {}
 

@@ -221,6 +221,14 @@ RESOURCES += [
     ("model", "lock_outline", "res/models/lock.obj", ["GLOBAL"]),
     ("texture", "lock_open_texture", "res/textures/lock_open_texture.png", ["GLOBAL"]),
     ("texture", "wallSwitch_texture", "res/textures/wallSwitch_texture.png", ["GLOBAL"]),
+    # Power: buttons, indicators and blast doors.
+    *[("model", name, f"res/models/{name}.obj", ["GLOBAL"])
+      for name in ("bigbutton_base", "bigbutton_button", "indicator", "doorIndicator", "blastDoorPanel",
+                   "c3_debris")],
+    ("model", "bigbutton_base_outline", "res/models/bigbutton_base.obj", ["GLOBAL"]),
+    *[("texture", name, f"res/textures/{name}.png", ["GLOBAL"])
+      for name in ("bigbutton_base_texture", "bigbutton_button_texture", "indicatorLight", "indicatorLight_on",
+                   "indicatorLight_on_hex")],
 ]
 
 # The world map and the revisit screen's and factory picker's icons.

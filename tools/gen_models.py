@@ -713,6 +713,26 @@ MODELS_PUZZLES = {
 }
 
 
+# Power: the big button, the indicators and the blast door's panel. Each
+# faces +z from a wall; the button sinks along its own z.
+MODELS_POWER = {
+    # A round collar round the hole the button sinks into.
+    "bigbutton_base": lambda: lathe([(0, 0.3), (1.6, 0.3), (1.8, 0.0), (1.8, -0.6), (0, -0.6)], 20, axis_z=True),
+    "bigbutton_button": lambda: lathe([(0, 0.8), (0.9, 0.75), (1.2, 0.55), (1.2, -0.8), (0, -0.8)], 20,
+                                      axis_z=True),
+    # A lamp in a square housing.
+    "indicator": lambda: boxes(((-0.8, -0.8, -0.2), (0.8, 0.8, 0.1)), ((-0.5, -0.5, 0.1), (0.5, 0.5, 0.5))),
+    # A flat plate with a lamp on top, where a gem lock would sit.
+    "doorIndicator": lambda: boxes(((-0.8, -1.2, -0.2), (0.8, 0.6, 0.15)), ((-0.3, 0.6, -0.1), (0.3, 1.1, 0.2))),
+    # One slat: a unit of width and height from its foot, the door's dimension
+    # and panel height scale it.
+    "blastDoorPanel": lambda: boxes(((-0.5, 0.0, -0.3), (0.5, 1.0, 0.3)), ((-0.45, 0.85, 0.3), (0.45, 0.95, 0.4))),
+    # The heap the vine's growth will bring down in the hex factory's c3.
+    "c3_debris": lambda: boxes(((-2.0, 0.0, -1.5), (1.5, 1.0, 1.5)), ((-1.2, 1.0, -1.0), (1.0, 1.8, 0.8)),
+                               ((-0.5, 1.8, -0.6), (0.6, 2.5, 0.5))),
+}
+
+
 MODELS_DECK = {
     "cassette": cassette,
     "deck_base": deck_base,
@@ -787,6 +807,7 @@ MODELS = {
     **MODELS_DECK,
     **MODELS_HOME,
     **MODELS_PUZZLES,
+    **MODELS_POWER,
 }
 
 

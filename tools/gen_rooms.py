@@ -365,6 +365,52 @@ for _name, _objects in GROWN_OBJECTS.items():
     ROOMS[_name]["objects"].extend(_objects)
 
 
+def big_button(button_id, position, **scripts):
+    record = {"name": "BIGBUTTON", "id": button_id, "position": position, "rotation": FACING_VIEW}
+    record.update(scripts)
+    return record
+
+
+# Objects that code finds by their index (a wire's ends), so they come
+# before the grown rooms' props, at the content plan's indices; with the
+# scripts their switches name.
+GROWN_FIRST = {
+    "room_factory2_b3": ([wall_switch(1, [-8, -18, -0.4], onScript="hexOn", offScript="hexOff"),
+                          {"name": "HEX_INDICATOR", "id": 99, "position": [-20, -8, -0.5], "rotation": FACING_VIEW}],
+                         [("hexOn", "hex lock on"), ("hexOff", "hex lock off")]),
+    # Button, wire, slide, vine, debris, switch and blast door: the press
+    # runs power to the slide; the blast door stands open in front of door 2
+    # until the switch that shuts it is wired.
+    "room_factory2_c3": ([big_button(1, [-5, -16, -0.6]),
+                          {"name": "WIRE", "sourceIndex": 0, "destinationIndex": 2, "start": [-5, -16, -1.2],
+                           "end": [-20, -8, -1.0], "length": 18.0, "connectionLength": 1.0, "thickness": 0.6,
+                           "gravity": 0.02},
+                          {"name": "GROWSLIDE", "length": 20.0, "startProgress": 0.05, "position": [-20, -8, -1.0]},
+                          {"name": "VINE", "id": 1, "position": [-35, -30, -1.0]},
+                          prop("c3_debris", [-45, -30, -2], [1, 1, 1], [120, 110, 95]),
+                          wall_switch(1, [-31, -18, -0.4], startUsable=False, onScript="c3On", offScript="c3Off"),
+                          {"name": "BLAST_DOOR", "id": 1, "state": True, "dimensionX": 8.0, "dimensionY": 12.0,
+                           "position": [-37.5, -30, -1.5], "color": [150, 150, 160]}],
+                         [("c3On", "the blast door opens"), ("c3Off", "the blast door shuts")]),
+    "room_factory3_a2": ([big_button(1, [-6, -16, -0.6], onScript="cyl")], [("cyl", "cylinder lock 1")]),
+    "room_factory3_c2": ([big_button(1, [-5, -14, -0.6], onScript="cyl"),
+                          *[{"name": "CYLINDER_INDICATOR", "id": k, "position": [-16 - 4 * k, -6, -0.5],
+                             "rotation": FACING_VIEW} for k in range(5)]],
+                         [("cyl", "cylinder lock 3")]),
+    "room_factory3_e4": ([big_button(1, [-6, -16, -0.6], onScript="cyl")], [("cyl", "cylinder lock 5")]),
+}
+for _name, (_objects, _scripts) in GROWN_FIRST.items():
+    ROOMS[_name]["objects"][:0] = _objects
+    ROOMS[_name]["scripts"] = [{"name": name, "src": src} for name, src in _scripts]
+
+# A rope hanging from the ceiling of the triangle factory's first room, free
+# at its foot so it sways.
+ROOMS["room_factory1_a0"]["objects"].append(
+    {"name": "ROPE", "start": [-30, 0, -3], "end": [-30, -12, -3], "length": 12.0, "connectionLength": 0.5,
+     "thickness": 0.3, "startAnchor": True, "endAnchor": False, "gravityMagnitude": 0.2, "swayMagnitude": 0.002,
+     "swayTurnSpeed": 1.0, "color": [90, 70, 50]})
+
+
 # The loop each room plays (res/audio/sound/ambient/): the first two rooms
 # share one, so walking between them keeps it playing; c0_b is silent.
 AMBIENTS = {

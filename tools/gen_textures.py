@@ -755,6 +755,11 @@ TEXTURES.update({
     "lock_closed_texture": lambda: panel_texture(64, (150, 140, 120), (110, 100, 85), 16),
     "lock_open_texture": lambda: panel_texture(64, (140, 160, 120), (95, 120, 85), 16),
     "wallSwitch_texture": lambda: panel_texture(64, (180, 180, 170), (140, 140, 130), 32),
+    "bigbutton_base_texture": lambda: panel_texture(64, (200, 200, 195), (150, 150, 145), 16),
+    "bigbutton_button_texture": lambda: flat(8, (250, 250, 240)),
+    "indicatorLight": lambda: flat(8, (90, 88, 80)),
+    "indicatorLight_on": lambda: flat(8, (255, 170, 40)),
+    "indicatorLight_on_hex": lambda: flat(8, (60, 255, 90)),
 })
 
 TEXTURES.update({

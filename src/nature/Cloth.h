@@ -28,6 +28,8 @@ public:
     // build gave them.
     void UpdateMesh(float dt) override;
     void BuildMesh() override;
+    // Not a rope's record: the cloth keeps the entity's own write-back.
+    void WriteJSON(JsonWriter& writer) override { Entity3D::WriteJSON(writer); }
 
     // Stores the values and builds a new grid and its mesh through the
     // virtual table, in place of any grid before. A side outside 2 .. 256

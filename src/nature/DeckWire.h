@@ -24,6 +24,9 @@ public:
     void Update(float dt) override;
     void CreateParticles() override;
     void BuildMesh() override;
+    // The ribbon is rebuilt by Update, not as a tube.
+    void UpdateMesh(float) override {}
+    void WriteJSON(JsonWriter& writer) override { Entity3D::WriteJSON(writer); }
 
     // One ring of the cross-section at every particle but the last, turned
     // across the segment to the next one; four sides per segment, six

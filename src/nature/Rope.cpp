@@ -2,7 +2,15 @@
 
 #include <cmath>
 
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat4x4.hpp>
+#include <rapidjson/prettywriter.h>
+
+#include "app/Log.h"
 #include "app/Random.h"
+#include "render/Shader.h"
 #include "nature/FastDistance.h"
 #include "render/GL.h"
 #include "render/MeshData.h"
@@ -14,6 +22,17 @@ namespace {
 // only fling the particles out of any float's reach.
 const float kLongestStep = 5.0f;
 const double kTwoPi = 6.283185307179586;
+
+std::string Number(float value) {
+    std::string text = std::to_string(value);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+double Finite(float value) { return std::isfinite(value) ? value : 0.0; }
 
 // Uniform in [0, 1).
 float Unit() { return static_cast<float>(RandomUInt32() * (1.0 / 4294967296.0)); }
@@ -49,9 +68,157 @@ float Rope::UsableStep(float dt) {
     return dt < kLongestStep ? dt : kLongestStep;
 }
 
-void Rope::CreateParticles() {}
-void Rope::UpdateMesh(float) {}
-void Rope::BuildMesh() {}
+int Rope::ParticleCount(float ropeLength, float pieceLength) {
+    if (!(ropeLength > 0.0f) || !(pieceLength > 0.0f)) return 0;
+    const float quotient = ropeLength / pieceLength;
+    if (!std::isfinite(quotient)) return 0;
+    const double count = std::ceil(static_cast<double>(quotient));
+    if (count < 2.0) return 0;
+    return count > kMostParticles ? kMostParticles : static_cast<int>(count);
+}
+
+void Rope::CreateParticles() {
+    const int count = ParticleCount(length, connectionLength);
+    if (count == 0) {
+        Log::Write("A rope of length " + Number(length) + " in pieces of " + Number(connectionLength) +
+                   " makes under two particles; it has none and draws nothing.");
+        return;
+    }
+    if (count == kMostParticles &&
+        std::ceil(static_cast<double>(length / connectionLength)) > static_cast<double>(kMostParticles))
+        Log::Write("A rope of length " + Number(length) + " in pieces of " + Number(connectionLength) +
+                   " is cut to " + std::to_string(kMostParticles) + " particles.");
+    const glm::vec3 d = end - start;
+    const size_t first = particles.size();
+    for (int i = 0; i < count; ++i) {
+        auto* p = new RopeParticle();
+        p->position = d * (static_cast<float>(i) / static_cast<float>(count));
+        p->previousPosition = p->position;
+        particles.push_back(p);
+    }
+    BuildMesh();
+    UpdateMesh(0.0f);
+    particles.back()->position = d;
+    if (startAnchor) particles[first]->PinAll();
+    if (endAnchor) particles.back()->PinAll();
+}
+
+std::vector<unsigned int> Rope::TubeIndices(size_t count, int sides) {
+    std::vector<unsigned int> indices;
+    if (count < 2 || sides < 1) return indices;
+    const auto s = static_cast<unsigned int>(sides);
+    indices.reserve((count - 1) * s * 6);
+    for (unsigned int i = 0; i + 1 < count; ++i) {
+        for (unsigned int f = 0; f < s; ++f) {
+            const unsigned int q0 = i * s + f;
+            const unsigned int q1 = q0 + s;
+            unsigned int q2 = q0 + 1;
+            unsigned int q3 = q0 + s + 1;
+            if (f == s - 1) {
+                q2 = i * s;
+                q3 = (i + 1) * s;
+            }
+            indices.insert(indices.end(), {q0, q1, q2, q2, q1, q3});
+        }
+    }
+    return indices;
+}
+
+std::vector<glm::vec4> Rope::RingProfile(float ropeThickness) {
+    std::vector<glm::vec4> ring;
+    for (int j = 0; j < 6; ++j) {
+        const float angle = static_cast<float>(j) * 1.0471976f;
+        ring.emplace_back(std::cos(angle) * 0.5f * ropeThickness, std::sin(angle) * 0.5f * ropeThickness, 0.0f, 0.0f);
+    }
+    return ring;
+}
+
+void Rope::TubeDirections(const std::vector<RopeParticle*>& chain, std::vector<glm::vec3>& out) {
+    out.clear();
+    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+        const glm::vec3 step = chain[i + 1]->position - chain[i]->position;
+        const float size = std::sqrt(step.x * step.x + step.y * step.y + step.z * step.z);
+        out.push_back(size > 0.0f ? step / size : glm::vec3(0.0f));
+    }
+    if (!out.empty()) out.push_back(out.back());
+}
+
+void Rope::TubePositions(const std::vector<RopeParticle*>& chain, const std::vector<glm::vec3>& directions,
+                         const std::vector<glm::vec4>& profile, std::vector<float>& out) {
+    out.resize(chain.size() * profile.size() * 3);
+    size_t v = 0;
+    for (size_t k = 0; k < chain.size(); ++k) {
+        const glm::vec3 direction = k < directions.size() ? directions[k] : glm::vec3(0.0f, 1.0f, 0.0f);
+        // Along z or of no length the look-at has no side; the ring stays
+        // as it is rather than turning into numbers that are none.
+        const bool unturned = direction == glm::vec3(0.0f, 1.0f, 0.0f) ||
+                              (direction.x == 0.0f && direction.y == 0.0f);
+        const glm::mat4 turn =
+            unturned ? glm::mat4(1.0f)
+                     : glm::inverse(glm::lookAt(glm::vec3(0.0f), direction, glm::vec3(0.0f, 0.0f, 1.0f)));
+        for (const glm::vec4& point : profile) {
+            const glm::vec3 placed = glm::vec3(turn * point) + chain[k]->position;
+            out[v++] = placed.x;
+            out[v++] = placed.y;
+            out[v++] = placed.z;
+        }
+    }
+}
+
+MeshData* Rope::GeneratedMesh() const { return model && ownsModelCopy ? model->mesh : nullptr; }
+
+void Rope::BuildMesh() {
+    MeshData* mesh = InstallGeneratedMesh();
+    mesh->indices = TubeIndices(particles.size(), sideCount);
+    UploadIndices(mesh, mesh->indices);
+    crossSection = RingProfile(thickness);
+}
+
+void Rope::UpdateMesh(float) {
+    MeshData* mesh = GeneratedMesh();
+    if (!mesh) return;
+    TubeDirections(particles, segmentDirections);
+    TubePositions(particles, segmentDirections, crossSection, mesh->positions);
+    UploadArray(mesh->positionBuffer, mesh->positions, GL_STATIC_DRAW);
+}
+
+void Rope::WriteOverrideShaderJSON(JsonWriter& writer) {
+    if (!overrideShader) return;
+    writer.Key("overrideShader");
+    writer.String(overrideShader->GetName().c_str());
+}
+
+void Rope::WriteJSON(JsonWriter& writer) {
+    writer.StartObject();
+    writer.Key("name");
+    writer.String("ROPE");
+    const std::pair<const char*, float> numbers[] = {{"swayMagnitude", swayMagnitude},
+                                                     {"swayTurnSpeed", swayTurnSpeed},
+                                                     {"gravityMagnitude", gravityMagnitude},
+                                                     {"connectionLength", connectionLength},
+                                                     {"length", length}};
+    for (const auto& entry : numbers) {
+        writer.Key(entry.first);
+        writer.Double(Finite(entry.second));
+    }
+    WriteVectorJSON(writer, "start", start);
+    WriteVectorJSON(writer, "end", end);
+    writer.Key("thickness");
+    writer.Double(Finite(thickness));
+    writer.Key("startAnchor");
+    writer.Bool(startAnchor);
+    writer.Key("endAnchor");
+    writer.Bool(endAnchor);
+    writer.Key("useZLimit");
+    writer.Bool(useZLimit);
+    writer.Key("zMax");
+    writer.Double(Finite(zMax));
+    writer.Key("zMin");
+    writer.Double(Finite(zMin));
+    WriteOverrideShaderJSON(writer);
+    WriteTransformJSON(writer);
+    writer.EndObject();
+}
 
 void Rope::Setup(float newLength, float newConnectionLength, const RopeParameters& params) {
     gravityMagnitude = params.gravityMagnitude;

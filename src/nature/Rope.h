@@ -17,10 +17,8 @@ class MeshData;
 // cloth and the deck's cable. Each frame runs exactly one step of each,
 // whatever the frame time (Update).
 //
-// Owns its particle records and its generated model. Its own layout, tube
-// mesh and scene record come with the ropes of the rooms; until then its
-// layout and mesh operations do nothing and the kinds built on it bring
-// their own.
+// Owns its particle records and its generated model, a six-sided tube
+// whose rings are rebuilt from the particles every frame.
 class Rope : public Entity3D {
 public:
     Rope();
@@ -32,6 +30,12 @@ public:
     // longest frame.
     void Update(float dt) override;
 
+    void WriteJSON(JsonWriter& writer) override;
+
+    // ceil(length / connectionLength) particles along start to end, the
+    // last at the end but a step short in its previous position (so a free
+    // end starts moving toward it); the mesh; the anchors. Lengths that give
+    // under two particles, or none that can be counted, give none, logged.
     virtual void CreateParticles();
     // One pass over consecutive pairs toward the connection length, split
     // by mass, per axis: a pinned particle leaves its share to the other,
@@ -51,6 +55,23 @@ public:
     // Turns the sway's phase on and pushes every particle that is free on
     // x (and, more weakly and at random, on z); draws random numbers.
     void ApplySway(float dt);
+
+    // Beyond this a rope is cut short, logged: the frame would not keep up.
+    static constexpr int kMostParticles = 10000;
+    // The particles a length in pieces makes: 0 when that is under two or no
+    // number, kMostParticles at most.
+    static int ParticleCount(float ropeLength, float pieceLength);
+    // Two triangles per side of each segment of a tube of count rings.
+    static std::vector<unsigned int> TubeIndices(size_t count, int sides);
+    // Six points round the z axis at radius thickness / 2, w 0.
+    static std::vector<glm::vec4> RingProfile(float ropeThickness);
+    // Unit segment directions (true square root), the last repeated, so one
+    // per particle; a segment of no length gives (0, 0, 0).
+    static void TubeDirections(const std::vector<RopeParticle*>& chain, std::vector<glm::vec3>& out);
+    // The ring of every particle turned across its direction (left as it is
+    // along exactly +y), moved to the particle: 3 floats per vertex.
+    static void TubePositions(const std::vector<RopeParticle*>& chain, const std::vector<glm::vec3>& directions,
+                              const std::vector<glm::vec4>& profile, std::vector<float>& out);
 
     // Owned records.
     std::vector<RopeParticle*> particles;
@@ -86,4 +107,8 @@ protected:
     static void UploadArray(GLuint buffer, const std::vector<float>& data, GLenum usage);
     // Into the vertex array's index buffer.
     static void UploadIndices(const MeshData* mesh, const std::vector<unsigned int>& indices);
+    // The mesh this rope generated, if any.
+    MeshData* GeneratedMesh() const;
+    // The rope's own keys after "name", shared by the wire.
+    void WriteOverrideShaderJSON(JsonWriter& writer);
 };

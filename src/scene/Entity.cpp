@@ -264,7 +264,7 @@ void Entity::SetPowered(bool on) {
     for (size_t i = 0; i < outgoingWires.size(); ++i) {
         PowerLink* wire = outgoingWires[i];
         if (!wire) continue;
-        wire->flowing = wire->alwaysOn ? true : on;
+        wire->flowing = wire->normalizeLights ? true : on;
         if (!wire->animated) {
             if (wire->target) wire->target->OnPowered(on);
         } else if (on) {

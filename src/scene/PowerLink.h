@@ -10,7 +10,8 @@ public:
     virtual ~PowerLink() = default;
 
     bool flowing = false;
-    bool alwaysOn = false;
+    // The wire counts as flowing whatever its source sends ("normalizeLights").
+    bool normalizeLights = false;
     bool animated = true;
     bool notified = true;
     Entity* source = nullptr;  // not owned

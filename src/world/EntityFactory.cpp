@@ -22,6 +22,7 @@
 #include "world/HomeRecords.h"
 #include "world/ItemRecords.h"
 #include "world/NatureRecords.h"
+#include "world/PowerRecords.h"
 #include "world/PuzzleRecords.h"
 
 namespace {
@@ -197,6 +198,7 @@ void EnsureEngineRecords() {
     RegisterNatureRecords();
     RegisterHomeRecords();
     RegisterPuzzleRecords();
+    RegisterPowerRecords();
 }
 
 }  // namespace

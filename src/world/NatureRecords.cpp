@@ -6,6 +6,8 @@
 #include "app/EnumDefinitions.h"
 #include "app/Log.h"
 #include "nature/Cloth.h"
+#include "nature/Rope.h"
+#include "nature/Wire.h"
 #include "world/EntityFactory.h"
 #include "world/EntityProperties.h"
 
@@ -67,6 +69,88 @@ Entity* BuildCloth(EntityProperties& bag) {
     return cloth;
 }
 
+glm::vec3 Vector(const EntityProperties& bag, const std::string& name) {
+    return glm::vec3(bag.GetFloat(name + "X"), bag.GetFloat(name + "Y"), bag.GetFloat(name + "Z"));
+}
+
+void ReadZLimit(const EntityProperties& bag, Rope& rope) {
+    if (!bag.Has("useZLimit")) return;
+    rope.useZLimit = bag.GetBool("useZLimit");
+    rope.zMin = bag.GetFloat("zMin");
+    rope.zMax = bag.GetFloat("zMax");
+}
+
+// Every key read as it stands: a missing number is 0 and a missing switch
+// false, so a rope without anchors hangs free at both ends.
+Entity* BuildRope(EntityProperties& bag) {
+    auto* rope = new Rope();
+    RopeParameters params;
+    params.end = Vector(bag, "end");
+    params.start = Vector(bag, "start");
+    params.gravityMagnitude = bag.GetFloat("gravityMagnitude");
+    params.swayTurnSpeed = bag.GetFloat("swayTurnSpeed");
+    params.swayMagnitude = bag.GetFloat("swayMagnitude");
+    params.endAnchor = bag.GetBool("endAnchor");
+    params.startAnchor = bag.GetBool("startAnchor");
+    params.thickness = bag.GetFloat("thickness");
+    params.color = Color(bag.GetFloat("colorR"), bag.GetFloat("colorG"), bag.GetFloat("colorB"), 1.0f);
+    rope->Setup(bag.GetFloat("length"), bag.GetFloat("connectionLength"), params);
+    ReadZLimit(bag, *rope);
+    return rope;
+}
+
+void ReadSwitch(const EntityProperties& bag, const char* key, bool& value) {
+    if (bag.Has(key)) value = bag.GetBool(key);
+}
+
+void ReadIndex(const EntityProperties& bag, const char* key, int& value) {
+    if (!bag.Has(key)) return;
+    if (bag.HasNumber(key) && bag.GetInt(key) == -1 && bag.GetFloat(key) != -1.0f) {
+        Log::Write(std::string("A WIRE's \"") + key + "\" is not a whole number; the end stays loose.");
+        return;
+    }
+    value = bag.GetInt(key);
+}
+
+Entity* BuildWire(EntityProperties& bag) {
+    float length = 30.0f, connectionLength = 1.0f;
+    RopeParameters params;
+    params.thickness = 0.5f;
+    params.swayMagnitude = 0.001f;
+    params.swayTurnSpeed = 2.0f;
+    params.gravityMagnitude = 1.0f;
+    params.color = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    ReadFloat(bag, "WIRE", "length", length);
+    ReadFloat(bag, "WIRE", "connectionLength", connectionLength);
+    if (bag.Has("startX")) params.start = Vector(bag, "start");
+    if (bag.Has("endX")) params.end = Vector(bag, "end");
+    ReadFloat(bag, "WIRE", "thickness", params.thickness);
+    ReadSwitch(bag, "startAnchor", params.startAnchor);
+    ReadSwitch(bag, "endAnchor", params.endAnchor);
+    ReadFloat(bag, "WIRE", "swayMag", params.swayMagnitude);
+    ReadFloat(bag, "WIRE", "swayTurn", params.swayTurnSpeed);
+    ReadFloat(bag, "WIRE", "gravity", params.gravityMagnitude);
+    auto* wire = new Wire();
+    wire->Setup(length, connectionLength, params);
+    if (bag.Has("middleAnchorPositionX")) wire->SetMiddleAnchor(Vector(bag, "middleAnchorPosition"));
+    ReadIndex(bag, "sourceIndex", wire->sourceIndex);
+    ReadIndex(bag, "destinationIndex", wire->destinationIndex);
+    ReadFloat(bag, "WIRE", "speed", wire->speed);
+    if (!std::isfinite(wire->speed)) {
+        Log::Write("A WIRE's \"speed\" is no number; it is made 1.");
+        wire->speed = 1.0f;
+    }
+    ReadSwitch(bag, "useLights", wire->useLights);
+    ReadSwitch(bag, "normalizeLights", wire->normalizeLights);
+    ReadZLimit(bag, *wire);
+    return wire;
+}
+
 }  // namespace
 
-void RegisterNatureRecords() { RegisterEntityBuilder(EnumDefinitions::CLOTH, BuildCloth); }
+// The records of the nature kinds.
+void RegisterNatureRecords() {
+    RegisterEntityBuilder(EnumDefinitions::CLOTH, BuildCloth);
+    RegisterEntityBuilder(EnumDefinitions::ROPE, BuildRope);
+    RegisterEntityBuilder(EnumDefinitions::WIRE, BuildWire);
+}

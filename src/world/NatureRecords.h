@@ -1,4 +1,4 @@
 #pragma once
 
-// The records of the nature kinds built so far: cloth.
+// The records of the nature kinds built so far: cloth, rope and wire.
 void RegisterNatureRecords();

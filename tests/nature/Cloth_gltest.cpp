@@ -10,6 +10,7 @@
 #include "app/EnumDefinitions.h"
 #include "nature/Cloth.h"
 #include "nature/DeckWire.h"
+#include "nature/Wire.h"
 #include "render/GL.h"
 #include "render/MeshData.h"
 #include "render/ModelData.h"
@@ -132,6 +133,35 @@ TEST_F(ClothGlTest, TheDeckWireShowsAndItsBobMovesIt) {
     wire->SetVisible(false);
     Frame(0.05f);
     EXPECT_TRUE(Pixels(yellow).empty());
+}
+
+// A power wire across the picture drawn with its own shader: dim grey
+// while no power runs, much brighter once the flow has crossed it; the GL
+// holds its tube and its colours.
+TEST_F(ClothGlTest, APowerWireBrightensWhenPowerHasCrossedIt) {
+    auto* wire = new Wire();
+    ASSERT_NE(wire->overrideShader, nullptr);
+    RopeParameters params;
+    params.start = glm::vec3(-3, 0, 0);
+    params.end = glm::vec3(3, 0, 0);
+    params.thickness = 0.5f;
+    params.gravityMagnitude = 0.0f;
+    wire->Setup(6.0f, 0.5f, params);
+    scene->AddEntity3D(wire);
+    Frame(1.0f / 60.0f);
+    const auto bright = [](const Texel& t) { return t[0] > 80 && t[0] == t[1] && t[1] == t[2]; };
+    const auto dim = [](const Texel& t) { return t[0] > 15 && t[0] < 50; };
+    const size_t dimBefore = Pixels(dim).size();
+    EXPECT_GT(dimBefore, size_t(200)) << "the wire shows dark";
+    EXPECT_LT(Pixels(bright).size(), size_t(20));
+
+    wire->flowing = true;
+    wire->progress = 1.0f;
+    Frame(1.0f / 60.0f);
+    EXPECT_GT(Pixels(bright).size(), dimBefore / 2) << "lit once the flow is across";
+    EXPECT_EQ(BufferContents(wire->colorBuffer, wire->colors.size()), wire->colors);
+    EXPECT_EQ(BufferContents(wire->model->mesh->positionBuffer, wire->model->mesh->positions.size()),
+              wire->model->mesh->positions);
 }
 
 }  // namespace

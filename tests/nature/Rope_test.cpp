@@ -7,9 +7,18 @@
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
 #include "app/Random.h"
 #include "nature/Rope.h"
+#include "nature/RopeTestSupport.h"
+#include "render/MeshData.h"
+#include "render/ModelData.h"
 #include "scene/EntityTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/RecordingGL.h"
 
 namespace {
 
@@ -73,6 +82,7 @@ TEST(RopeTest, ParticlesAndRopesStartWithTheirDefaults) {
 }
 
 TEST(RopeTest, SetupCopiesTheValuesAndPlacesTheRopeAtItsStart) {
+    RecordingGL gl;
     Rope rope;
     RopeParameters params;
     params.color = Color(0.5f, 0.25f, 1.0f, 1.0f);
@@ -255,6 +265,162 @@ TEST(RopeTest, UnusableFrameTimesLeaveTheParticlesNumbers) {
         for (int i = 0; i < 100; ++i) rope.Update(dt);
         for (RopeParticle* p : rope.particles)
             EXPECT_TRUE(std::isfinite(p->position.x) && std::isfinite(p->position.y)) << dt;
+    }
+}
+
+// The count is ceil(length / piece); anything that gives under two
+// particles or no number gives none, and a huge count is cut.
+TEST(RopeTest, TheParticleCountComesFromTheLengthsWithinBounds) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float length, piece;
+        int count;
+    } cases[] = {
+        {10.0f, 0.25f, 40}, {30.0f, 1.0f, 30}, {1.5f, 1.0f, 2}, {10.0f, 3.0f, 4},  {1.0f, 1.0f, 0},
+        {10.0f, 0.0f, 0},   {0.0f, 1.0f, 0},   {-5.0f, 1.0f, 0}, {5.0f, -1.0f, 0}, {nan, 1.0f, 0},
+        {5.0f, nan, 0},     {inf, 1.0f, 0},    {1e30f, 1.0f, Rope::kMostParticles},
+        {1e30f, 1e-30f, 0},  // the quotient is beyond any float
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rope::ParticleCount(c.length, c.piece), c.count) << c.length << " / " << c.piece;
+}
+
+// Two triangles per side and segment; the last side wraps to the ring's
+// first vertex.
+TEST(RopeTest, TheTubeIndicesWrapEachRing) {
+    const std::vector<unsigned int> indices = Rope::TubeIndices(40, 6);
+    ASSERT_EQ(indices.size(), 468u * 3u);
+    EXPECT_EQ(std::vector<unsigned int>(indices.begin(), indices.begin() + 6),
+              (std::vector<unsigned int>{0, 6, 1, 1, 6, 7}));
+    // Segment 0, side 5: q0 5, q1 11, wrapping to 0 and 6.
+    EXPECT_EQ(std::vector<unsigned int>(indices.begin() + 30, indices.begin() + 36),
+              (std::vector<unsigned int>{5, 11, 0, 0, 11, 6}));
+    for (unsigned int index : indices) EXPECT_LT(index, 240u);
+    EXPECT_TRUE(Rope::TubeIndices(1, 6).empty());
+    EXPECT_TRUE(Rope::TubeIndices(0, 6).empty());
+}
+
+// Rings of radius thickness / 2 across each direction: a segment along +y
+// keeps the ring as it is (in x-y, containing the axis); straight down or
+// along x the ring stands across the segment. Coincident particles stay
+// numbers.
+TEST(RopeTest, RingsStandAcrossTheirSegmentsButAlongPlusY) {
+    const std::vector<glm::vec4> ring = Rope::RingProfile(2.0f);
+    ASSERT_EQ(ring.size(), 6u);
+    EXPECT_NEAR(ring[0].x, 1.0f, 1e-6f);
+    EXPECT_NEAR(ring[1].y, std::sin(1.0471976f), 1e-6f);
+    const struct {
+        const char* what;
+        glm::vec3 direction;
+        bool unturned;
+    } cases[] = {
+        {"up", {0, 1, 0}, true}, {"down", {0, -1, 0}, false}, {"along x", {1, 0, 0}, false},
+        {"slanted", {0.6f, 0.8f, 0}, false},
+    };
+    for (const auto& c : cases) {
+        Rope rope;
+        Add(rope, glm::vec3(1, 2, 3));
+        Add(rope, glm::vec3(1, 2, 3) + c.direction);
+        std::vector<glm::vec3> directions;
+        Rope::TubeDirections(rope.particles, directions);
+        ASSERT_EQ(directions.size(), 2u) << c.what;
+        std::vector<float> out;
+        Rope::TubePositions(rope.particles, directions, ring, out);
+        ASSERT_EQ(out.size(), 2u * 6u * 3u) << c.what;
+        for (int j = 0; j < 6; ++j) {
+            const glm::vec3 offset = glm::vec3(out[j * 3], out[j * 3 + 1], out[j * 3 + 2]) - glm::vec3(1, 2, 3);
+            EXPECT_NEAR(glm::length(offset), 1.0f, 1e-5f) << c.what;
+            if (c.unturned) EXPECT_NEAR(glm::length(offset - glm::vec3(ring[j])), 0.0f, 1e-6f) << c.what;
+            else EXPECT_NEAR(glm::dot(offset, c.direction), 0.0f, 1e-5f) << c.what << " point " << j;
+        }
+    }
+    Rope together;
+    Add(together, glm::vec3(0.0f));
+    Add(together, glm::vec3(0.0f));
+    std::vector<glm::vec3> directions;
+    std::vector<float> out;
+    Rope::TubeDirections(together.particles, directions);
+    Rope::TubePositions(together.particles, directions, ring, out);
+    EXPECT_TRUE(AllFinite(out));
+}
+
+// 10 in pieces of 0.25: 40 particles laid from the start, the last at the
+// end with its previous position one step short, pinned as asked; a tube of
+// 240 vertices and 468 triangles uploaded.
+TEST(RopeTest, SetupLaysOutTheParticlesAndTheTube) {
+    RecordingGL gl;
+    Rope rope;
+    RopeParameters params;
+    params.start = glm::vec3(1, 1, 1);
+    params.end = glm::vec3(11, 1, 1);
+    params.thickness = 0.5f;
+    params.startAnchor = true;
+    params.endAnchor = false;
+    rope.Setup(10.0f, 0.25f, params);
+    ASSERT_EQ(rope.particles.size(), 40u);
+    EXPECT_EQ(rope.particles[0]->position, glm::vec3(0.0f));
+    EXPECT_TRUE(rope.particles[0]->pinnedX && rope.particles[0]->pinnedY && rope.particles[0]->pinnedZ);
+    EXPECT_FALSE(rope.particles.back()->pinnedX);
+    EXPECT_EQ(rope.particles.back()->position, glm::vec3(10, 0, 0));
+    EXPECT_NEAR(rope.particles.back()->previousPosition.x, 9.75f, 1e-5f);
+    ASSERT_NE(rope.model, nullptr);
+    MeshData* mesh = rope.model->mesh;
+    EXPECT_EQ(mesh->indices.size(), 468u * 3u);
+    EXPECT_EQ(mesh->positions.size(), 240u * 3u);
+    const auto uploads = UploadsByBuffer(gl.Take());
+    ASSERT_EQ(uploads.count(mesh->positionBuffer), 1u);
+    EXPECT_EQ(uploads.at(mesh->positionBuffer)[0].bytes, long(240 * 3 * sizeof(float)));
+
+    // A frame rebuilds the tube from the moved particles and uploads it.
+    rope.gravityMagnitude = 1.0f;
+    rope.Update(0.016f);
+    EXPECT_TRUE(AllFinite(mesh->positions));
+    EXPECT_EQ(UploadsByBuffer(gl.Take())[mesh->positionBuffer].size(), 1u);
+}
+
+// Lengths that make under two particles leave the rope empty, without a
+// mesh, logged; its frames do nothing harmful.
+TEST(RopeTest, LengthsGivingNoChainLeaveAnEmptyRope) {
+    RecordingGL gl;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float cases[][2] = {{10.0f, 0.0f}, {0.5f, 1.0f}, {-3.0f, 1.0f}, {nan, 0.25f}, {5.0f, nan}};
+    for (const auto& c : cases) {
+        LogCapture log;
+        Rope rope;
+        rope.Setup(c[0], c[1], RopeParameters());
+        EXPECT_TRUE(rope.particles.empty()) << c[0] << " / " << c[1];
+        EXPECT_EQ(rope.model, nullptr);
+        EXPECT_TRUE(log.Contains("makes under two particles")) << log.Text();
+        rope.Update(0.016f);
+    }
+    LogCapture log;
+    Rope huge;
+    huge.Setup(1e9f, 1.0f, RopeParameters());
+    EXPECT_EQ(huge.particles.size(), size_t(Rope::kMostParticles));
+    EXPECT_TRUE(log.Contains("is cut to 10000 particles")) << log.Text();
+}
+
+// The record's keys in their order, numbers as decimals.
+TEST(RopeTest, TheRopeWritesItsKeysInOrder) {
+    RecordingGL gl;
+    Rope rope;
+    RopeParameters params;
+    params.end = glm::vec3(0, -4, 0);
+    params.thickness = 0.2f;
+    rope.Setup(4.0f, 0.5f, params);
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    rope.WriteJSON(writer);
+    const std::string text = buffer.GetString();
+    size_t at = 0;
+    for (const char* key : {"\"name\": \"ROPE\"", "\"swayMagnitude\"", "\"swayTurnSpeed\"", "\"gravityMagnitude\"",
+                            "\"connectionLength\": 0.5", "\"length\": 4.0", "\"start\"", "\"end\"", "\"thickness\"",
+                            "\"startAnchor\": true", "\"endAnchor\": true", "\"useZLimit\": false", "\"zMax\"",
+                            "\"zMin\"", "\"position\""}) {
+        const size_t found = text.find(key, at);
+        ASSERT_NE(found, std::string::npos) << key << " in " << text;
+        at = found;
     }
 }
 

@@ -336,7 +336,7 @@ TEST(EntityPowerTest, PowerTravelsAlongWiresAsTheirKindSays) {
         JournalEntity target(&journal, "target");
         Wire wire;
         wire.animated = c.animated;
-        wire.alwaysOn = c.alwaysOn;
+        wire.normalizeLights = c.alwaysOn;
         wire.AttachTo(&source);
         wire.Connect(&target);
         source.SetPowered(c.on);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "nature/Cloth.h"
+#include "nature/Rope.h"
+#include "nature/Wire.h"
 #include "render/MeshData.h"
 #include "render/ModelData.h"
 #include "render/ResourceManager.h"
@@ -26,6 +28,16 @@ protected:
         EXPECT_NE(cloth, nullptr) << json;
         if (cloth) entity.release();
         return std::unique_ptr<Cloth>(cloth);
+    }
+    template <class Kind>
+    std::unique_ptr<Kind> BuildAs(const std::string& json) {
+        doc.Parse(json.c_str());
+        EXPECT_FALSE(doc.HasParseError()) << json;
+        std::unique_ptr<Entity> entity(FlattenJsonObject(doc, SceneElement{"objects", 0}));
+        auto* kind = dynamic_cast<Kind*>(entity.get());
+        EXPECT_NE(kind, nullptr) << json;
+        if (kind) entity.release();
+        return std::unique_ptr<Kind>(kind);
     }
     rapidjson::Document doc;
 };
@@ -116,6 +128,80 @@ TEST_F(NatureRecordsTest, AModelNamedForAClothIsNotWrittenInto) {
     EXPECT_EQ(cube->mesh->positions, kept);
     cloth.reset();
     EXPECT_NE(ResourceManager::GetInstance()->GetModel("cube")->mesh, nullptr);
+}
+
+// A rope reads every key as it stands (no anchors: both ends free); the
+// z limit only when present; the position stays at the start.
+TEST_F(NatureRecordsTest, ARopeTakesItsKeysAsTheyStand) {
+    auto rope = BuildAs<Rope>(R"({"name": "ROPE", "length": 10, "connectionLength": 0.25, "start": [1, 2, 3],
+        "end": [1, -8, 3], "thickness": 0.1, "gravityMagnitude": 0.5, "color": [255, 0, 0]})");
+    ASSERT_NE(rope, nullptr);
+    EXPECT_EQ(rope->particles.size(), 40u);
+    EXPECT_FALSE(rope->startAnchor);
+    EXPECT_FALSE(rope->particles[0]->pinnedX);
+    EXPECT_FALSE(rope->useZLimit);
+    EXPECT_EQ(rope->paramColor.r, 1.0f);
+    EXPECT_EQ(rope->position, glm::vec3(1, 2, 3));
+    auto limited = BuildAs<Rope>(R"({"name": "ROPE", "length": 2, "connectionLength": 1, "useZLimit": true,
+        "zMin": -1, "zMax": 1})");
+    ASSERT_NE(limited, nullptr);
+    EXPECT_TRUE(limited->useZLimit);
+    EXPECT_EQ(limited->zMin, -1.0f);
+}
+
+// A wire's keys are read when present, over its own defaults.
+TEST_F(NatureRecordsTest, AWireTakesItsKeysOrItsDefaults) {
+    auto wire = BuildAs<Wire>(R"({"name": "WIRE"})");
+    ASSERT_NE(wire, nullptr);
+    EXPECT_EQ(wire->particles.size(), 30u);
+    EXPECT_EQ(wire->thickness, 0.5f);
+    EXPECT_TRUE(wire->particles[0]->pinnedX && wire->particles.back()->pinnedX);
+    EXPECT_EQ(wire->swayMagnitude, 0.001f);
+    EXPECT_EQ(wire->sourceIndex, -1);
+    EXPECT_EQ(wire->speed, 1.0f);
+    EXPECT_TRUE(wire->useLights);
+    auto set = BuildAs<Wire>(R"({"name": "WIRE", "length": 4, "connectionLength": 0.5, "end": [4, 0, 0],
+        "sourceIndex": 2, "destinationIndex": 5, "speed": 2.0, "useLights": false, "normalizeLights": true,
+        "middleAnchorPosition": [2, -1, 0]})");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->particles.size(), 8u);
+    EXPECT_EQ(set->sourceIndex, 2);
+    EXPECT_EQ(set->destinationIndex, 5);
+    EXPECT_EQ(set->speed, 2.0f);
+    EXPECT_FALSE(set->useLights);
+    EXPECT_TRUE(set->normalizeLights);
+    EXPECT_TRUE(set->hasMiddleAnchor);
+    EXPECT_EQ(set->particles[4]->position, glm::vec3(2, -1, 0));
+}
+
+// Lengths that make no chain leave the object in the scene (so the room's
+// child numbers hold) without particles, logged; frames stay harmless.
+TEST_F(NatureRecordsTest, RopesAndWiresWithBadLengthsAreKeptEmpty) {
+    const struct {
+        const char* json;
+        size_t particles;
+        const char* logged;
+    } cases[] = {
+        {R"({"name": "ROPE", "length": 10})", 0, "makes under two particles"},
+        {R"({"name": "ROPE", "length": 10, "connectionLength": 0})", 0, "makes under two particles"},
+        {R"({"name": "ROPE", "length": -10, "connectionLength": 1})", 0, "makes under two particles"},
+        {R"({"name": "ROPE", "length": 1e30, "connectionLength": 1})", 10000, "is cut to 10000 particles"},
+        {R"({"name": "WIRE", "connectionLength": 0})", 0, "makes under two particles"},
+        {R"({"name": "WIRE", "length": -3})", 0, "makes under two particles"},
+        {R"({"name": "WIRE", "length": "long"})", 30, "A WIRE's \"length\" is not a number; it stays 30."},
+        {R"({"name": "WIRE", "length": 0, "middleAnchorPosition": [1, 1, 1]})", 0, "no middle to anchor"},
+        {R"({"name": "WIRE", "sourceIndex": 2.5})", 30, "is not a whole number"},
+    };
+    for (const auto& c : cases) {
+        const size_t from = log.Text().size();
+        doc.Parse(c.json);
+        std::unique_ptr<Entity> entity(FlattenJsonObject(doc, SceneElement{"objects", 0}));
+        auto* rope = dynamic_cast<Rope*>(entity.get());
+        ASSERT_NE(rope, nullptr) << c.json;
+        EXPECT_EQ(rope->particles.size(), c.particles) << c.json;
+        EXPECT_NE(log.Text().find(c.logged, from), std::string::npos) << c.json << "\n" << log.Text().substr(from);
+        rope->Update(0.016f);
+    }
 }
 
 }  // namespace

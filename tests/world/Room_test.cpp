@@ -90,6 +90,8 @@ protected:
         RecordedWorldTest::SetUp();
         Room::SetDirectory(dir.Path() + "/");
         lockBuilder = FindEntityBuilder(EnumDefinitions::LOCK);
+        indicatorBuilder = FindEntityBuilder(EnumDefinitions::DOOR_INDICATOR);
+        wireBuilder = FindEntityBuilder(EnumDefinitions::WIRE);
         RegisterEntityBuilder(EnumDefinitions::LOCK, BuildTestLock);
         RegisterEntityBuilder(EnumDefinitions::DOOR_INDICATOR, BuildTestIndicator);
         RegisterEntityBuilder(EnumDefinitions::WIRE, BuildTestWire);
@@ -100,8 +102,8 @@ protected:
     void TearDown() override {
         room.reset();
         RegisterEntityBuilder(EnumDefinitions::LOCK, lockBuilder);
-        RegisterEntityBuilder(EnumDefinitions::DOOR_INDICATOR, nullptr);
-        RegisterEntityBuilder(EnumDefinitions::WIRE, nullptr);
+        RegisterEntityBuilder(EnumDefinitions::DOOR_INDICATOR, indicatorBuilder);
+        RegisterEntityBuilder(EnumDefinitions::WIRE, wireBuilder);
         RegisterRoomRestoreRow(EnumDefinitions::GEAR_PICKUP, gearRow);
         RegisterRoomRestoreRow(EnumDefinitions::TAPE, nullptr);
         RegisterRoomRestoreRow(EnumDefinitions::ENTITY3D, nullptr);
@@ -123,7 +125,8 @@ protected:
     static void Save(const std::string& key, bool value) { GameIO::GetInstance()->SetBool(key, value, false); }
 
     RoomRestoreRow gearRow = nullptr;  // the game's, put back after a test's own
-    EntityBuilder lockBuilder = nullptr;  // the game's LOCK record
+    // The game's LOCK, DOOR_INDICATOR and WIRE records.
+    EntityBuilder lockBuilder = nullptr, indicatorBuilder = nullptr, wireBuilder = nullptr;
     TempDir work;
     std::unique_ptr<ScopedWorkingDirectory> inside;
     TempDir dir;

@@ -161,6 +161,12 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
                    type == EnumDefinitions::LENSHOLDER || type == EnumDefinitions::PROTOGEM) {
             // The home room's kinds, whose records are tested with them.
             EXPECT_NE(typeid(*entity), typeid(Entity3D)) << tag;
+        } else if (type == EnumDefinitions::ROPE || type == EnumDefinitions::WIRE ||
+                   type == EnumDefinitions::BIGBUTTON || type == EnumDefinitions::BLAST_DOOR ||
+                   type == EnumDefinitions::CYLINDER_INDICATOR || type == EnumDefinitions::HEX_INDICATOR ||
+                   type == EnumDefinitions::DOOR_INDICATOR) {
+            // The ropes and the powered kinds, whose records are tested with them.
+            EXPECT_NE(typeid(*entity), typeid(Entity3D)) << tag;
         } else if (type == EnumDefinitions::LOCK || type == EnumDefinitions::WALLSWITCH ||
                    type == EnumDefinitions::COG || type == EnumDefinitions::INTERACTIVE_COG ||
                    type == EnumDefinitions::POWER_INDICATOR || type == EnumDefinitions::POWER_SPLITTER) {
