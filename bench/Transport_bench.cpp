@@ -22,6 +22,7 @@
 #include "nature/Rope.h"
 #include "render/ResourceManager.h"
 #include "render/ShaderLibrary.h"
+#include "world/CableCar.h"
 #include "world/PopupBridge.h"
 #include "world/PopupCableCar.h"
 
@@ -52,8 +53,11 @@ struct Vehicles {
                 params.swayMagnitude = cable->swayMagnitude;
                 params.swayTurnSpeed = cable->swayTurnSpeed;
                 params.gravityMagnitude = cable->gravityMagnitude;
+                // As many particles as the cable, at its present rest length.
                 auto rope = std::make_unique<Rope>();
-                rope->Setup(cable->length, cable->connectionLength, params);
+                const float pieces = static_cast<float>(cable->particles.size()) - 0.5f;
+                rope->Setup(cable->length, cable->length / pieces, params);
+                rope->connectionLength = cable->connectionLength;
                 ropes.push_back(std::move(rope));
             }
         }
@@ -89,6 +93,10 @@ void BM_BridgeAndCableCarFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(v.line->GetCar()->position);
     }
     state.counters["cables"] = static_cast<double>(v.bridge->GetRopes().size() + v.line->GetRopes().size());
+    size_t particles = 0;
+    for (const std::vector<Rope*>* cables : {&v.bridge->GetRopes(), &v.line->GetRopes()})
+        for (const Rope* cable : *cables) particles += cable->particles.size();
+    state.counters["particles"] = static_cast<double>(particles);
 }
 BENCHMARK(BM_BridgeAndCableCarFrame)->Unit(benchmark::kMicrosecond);
 
@@ -103,6 +111,9 @@ void BM_TheirCablesAsBareRopes(benchmark::State& state) {
         benchmark::DoNotOptimize(v.ropes.front()->particles.data());
     }
     state.counters["cables"] = static_cast<double>(v.ropes.size());
+    size_t particles = 0;
+    for (auto& rope : v.ropes) particles += rope->particles.size();
+    state.counters["particles"] = static_cast<double>(particles);
 }
 BENCHMARK(BM_TheirCablesAsBareRopes)->Unit(benchmark::kMicrosecond);
 
