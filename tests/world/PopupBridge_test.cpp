@@ -8,6 +8,7 @@
 
 #include "nature/Rope.h"
 #include "render/ShaderLibrary.h"
+#include "scene/EmitterDefinition.h"
 #include "scene/ParticleEmitter.h"
 #include "world/TransportTestSupport.h"
 
@@ -211,6 +212,27 @@ TEST_F(PopupBridgeTest, DeletedMidRiseItLeavesNothingRunning) {
         Advance(25.0f);
     }
     EXPECT_TRUE(scene.entities3D.empty());
+}
+
+// Without its emitter file the sparks burst with the default look, and the
+// missing file is reported once for all four sections.
+TEST_F(PopupBridgeTest, AMissingSparkFileIsReportedOnce) {
+    PopupBridge* bridge = Place(nullptr, kPi, {0.0f, 0.0f, 0.0f});
+    {
+        EmitterFiles elsewhere;  // a working directory without the game's emitters
+        EmitterDefinition::Cache().erase("sparkBurst");
+        bridge->PopUp(false);
+        Advance(7.0f);
+        EXPECT_EQ(CountPlayed("exterior/BridgeSectionRaise"), 4);
+        const std::string text = log.Text();
+        const std::string line = "Emitter \"sparkBurst\" uses the default definition.";
+        size_t count = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+        EXPECT_EQ(count, 1u) << text;
+        EmitterDefinition::Cache().erase("sparkBurst");
+    }
+    scene.ClearEntities3D(true);
+    scene.ClearParticleEmitters(true);
 }
 
 // Dropped frames and damaged steps leave every particle a number.
