@@ -167,6 +167,11 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
                    type == EnumDefinitions::DOOR_INDICATOR) {
             // The ropes and the powered kinds, whose records are tested with them.
             EXPECT_NE(typeid(*entity), typeid(Entity3D)) << tag;
+        } else if (type == EnumDefinitions::FLAG || type == EnumDefinitions::RAFT ||
+                   type == EnumDefinitions::CABLECAR_TOWER || type == EnumDefinitions::CABLECAR ||
+                   type == EnumDefinitions::POPUPCABLECAR) {
+            // The flag and the transport kinds, whose records are tested with them.
+            EXPECT_NE(typeid(*entity), typeid(Entity3D)) << tag;
         } else if (type != EnumDefinitions::ENTITY3D) {
             EXPECT_EQ(typeid(*entity), typeid(Entity3D));
             EXPECT_TRUE(log.Contains("No builder for type \"" + tag + "\" yet; built as a plain entity."));
