@@ -689,6 +689,49 @@ HOME_SOUNDS = [
 ]
 
 
+# ---- transport --------------------------------------------------------------
+
+def bridge_start():
+    """The bridge wakes: a low rising machine groan under a rattle."""
+    buf = silence(2.5)
+    mix_into(buf, 0, sweep(55.0, 90.0, 2.2, 0.6))
+    mix_into(buf, 0, rattle(2.0, 711, True), 0.35)
+    return normalized(buf, 0.7)
+
+
+def bridge_section_raise():
+    """A section locks into place: a heavy thud and a metal ring."""
+    buf = silence(1.2)
+    mix_into(buf, 0, noise_burst(0.25, 713, 0.06, 0.15), 0.9)
+    mix_into(buf, int(0.02 * RATE), tone(note(-17), 0.9, 0.004, 0.3, ((1, 1.0), (2.7, 0.3), (5.1, 0.1))), 0.5)
+    return normalized(buf, 0.75)
+
+
+def cablecar():
+    """The line rises: a long winch whine over the towers' rumble."""
+    buf = silence(4.5)
+    mix_into(buf, 0, sweep(120.0, 260.0, 4.0, 0.4))
+    mix_into(buf, 0, [v * 0.5 for v in looped_noise(4.5, 715, 0.04)])
+    return normalized(buf, 0.6)
+
+
+def raft_ambient():
+    """Water lapping at the raft: slow swells of soft noise, whole cycles of
+    the loop, so it loops without a seam."""
+    seconds = 4.0
+    base = looped_noise(seconds, 717, 0.03)
+    count = len(base)
+    return normalized([v * (0.6 + 0.4 * math.sin(2 * math.pi * 2 * i / count)) for i, v in enumerate(base)], 0.4)
+
+
+TRANSPORT_SOUNDS = [
+    ("exterior/BridgeStart", bridge_start),
+    ("exterior/BridgeSectionRaise", bridge_section_raise),
+    ("exterior/cablecar", cablecar),
+    ("Raft_ambient", raft_ambient),
+]
+
+
 SOUNDS = [
     # name below res/audio/sound/, synthesizer
     ("ui/button_hover", button_hover),
@@ -699,7 +742,7 @@ SOUNDS = [
     ("tape/gem_find", gem_find),
     ("tape/gem_collect", gem_collect),
 ] + (DOOR_SOUNDS + VOICE_SOUNDS + DECK_SOUNDS + ROOM_AMBIENT_SOUNDS + AMBIENT_SOUNDS + HOME_SOUNDS + PUZZLE_SOUNDS
-       + ORIENTATION_SOUNDS + POWER_SOUNDS)
+       + ORIENTATION_SOUNDS + POWER_SOUNDS + TRANSPORT_SOUNDS)
 
 _MENU_CACHE = {}
 

@@ -40,7 +40,12 @@ SQUARE_FACTORY = {
     "objects": [
         {"name": "TWINKLE_VOLUME", "position": [0.0, -150.0, 0.0], "width": 600.0, "height": 200.0,
          "depth": 600.0, "density": 0.0000002, "twinkleScale": 2.0},
-        {"name": "FLAG", "position": [120.0, -210.0, 120.0]},
+        # Its grid is 2 x 1 and hangs toward -y: turned over for the
+        # exterior's y-down view, turned to face the free view, made large
+        # enough to see, and given a breeze that turns.
+        {"name": "FLAG", "texture": "flag_stripes", "position": [150.0, -200.0, 100.0],
+         "rotation": [0.0, 1.5708, 0.0], "scale": [50.0, -50.0, 50.0], "swayMagnitude": 0.02,
+         "swayTurnSpeed": 2.0},
         {"name": "ENTITY3D", "model": "factory_square", "texture": "factory_square_texture",
          "position": [0.0, 0.0, 0.0]},
     ],

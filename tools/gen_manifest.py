@@ -199,6 +199,22 @@ RESOURCES = [
     ("texture", "options_icon", "res/textures/options_icon.png", ["GLOBAL"]),
     ("texture", "resolution_frame", "res/textures/resolution_frame.png", ["GLOBAL"]),
     ("texture", "resolution_pick_frame", "res/textures/resolution_pick_frame.png", ["GLOBAL"]),
+    # Transport: the bridge and the cable car of the exteriors, the raft.
+    ("model", "bridgeSection", "res/models/bridgeSection.obj", ["GLOBAL"]),
+    ("model", "cablecar_bracket", "res/models/cablecar_bracket.obj", ["GLOBAL"]),
+    ("model", "cablecar", "res/models/cablecar.obj", ["GLOBAL"]),
+    ("model", "factory_leg", "res/models/factory_leg.obj", ["GLOBAL"]),
+    ("model", "cablecar_arm", "res/models/cablecar_arm.obj", ["GLOBAL"]),
+    ("model", "cablecar_wheel", "res/models/cablecar_wheel.obj", ["GLOBAL"]),
+    ("model", "cablecar_wheelHanger", "res/models/cablecar_wheelHanger.obj", ["GLOBAL"]),
+    ("texture", "bridge_texture", "res/textures/bridge_texture.png", ["GLOBAL"]),
+    ("texture", "cableCar_texture", "res/textures/cableCar_texture.png", ["GLOBAL"]),
+    ("model", "raft", "res/models/raft.obj", ["CYLINDERFACTORY"]),
+    ("model", "barrel", "res/models/barrel.obj", ["CYLINDERFACTORY"]),
+    ("texture", "raft_texture", "res/textures/raft_texture.png", ["CYLINDERFACTORY"]),
+    ("texture", "raft_texture_nrm", "res/textures/raft_texture_nrm.png", ["CYLINDERFACTORY"]),
+    ("texture", "barrel_texture", "res/textures/barrel_texture.png", ["CYLINDERFACTORY"]),
+    ("texture", "flag_stripes", "res/textures/flag_stripes.png", ["SQUAREFACTORY"]),
 ]
 
 # The home room between factories; outlines share their model's file.

@@ -747,6 +747,46 @@ MODELS_DECK = {
     "deck_vu": lambda: deck_box(Mesh(), (-40, 7, -12.8), (-28, 16, -12.4)),
 }
 
+# Transport. The bridge's and the cable car's parts are scaled by -1.85 in y
+# and seen in the exterior's y-down view: the two flips cancel, so they are
+# modelled upright with +y up, as anywhere else. A bridge section runs 135
+# along +x from its origin and spans z -44..2 under its cables; a tower's
+# origin is its top, where its wheel carries the cable; the cabin hangs 25
+# below the cable.
+
+def bridge_section():
+    m = Mesh()
+    m.box((0, -8, -44), (135, 0, 2), 15.0)
+    m.box((0, 0, -44), (135, 10, -40), 15.0)
+    m.box((0, 0, -2), (135, 10, 2), 15.0)
+    return m
+
+
+def cable_wheel():
+    """A wheel turning about z: a grooved disc on its axle."""
+    return lathe([(0, 2.0), (8.0, 2.0), (8.0, 1.0), (6.5, 0.0), (8.0, -1.0), (8.0, -2.0), (0, -2.0)], 16, True)
+
+
+def barrel():
+    """A barrel along +y from its end at the origin, 4.794 long."""
+    length, r = 4.794, 1.6
+    return lathe([(0, length), (1.3, length), (r, length * 0.75), (r * 1.08, length * 0.5), (r, length * 0.25),
+                  (1.3, 0.0), (0, 0.0)], 16)
+
+
+MODELS_TRANSPORT = {
+    "bridgeSection": bridge_section,
+    "cablecar_bracket": lambda: boxes(((-2, 0, -2), (2, 20, 2)), ((-4, 16, -6), (4, 20, 6))),
+    "cablecar": lambda: boxes(((-20, -40, -14), (20, -2, 14)), ((-22, -44, -16), (22, -40, 16))),
+    "factory_leg": lambda: boxes(((-6, -420, -6), (6, 0, 6)), ((-14, -430, -14), (14, -420, 14))),
+    "cablecar_arm": lambda: boxes(((-3, -4, -4), (3, 4, 48))),
+    "cablecar_wheel": cable_wheel,
+    "cablecar_wheelHanger": lambda: boxes(((-1, 0, -1), (1, 6, 1)), ((-3, -1, -1), (3, 0, 1))),
+    "raft": lambda: boxes(((-9.5, -0.3, -0.5), (9.5, 0.5, 5.3))),
+    "barrel": barrel,
+}
+
+
 MODELS = {
     "lightCube": lambda: centered_cube(0.5),
     "centeredCube": lambda: centered_cube(1.0),
@@ -808,6 +848,7 @@ MODELS = {
     **MODELS_HOME,
     **MODELS_PUZZLES,
     **MODELS_POWER,
+    **MODELS_TRANSPORT,
 }
 
 

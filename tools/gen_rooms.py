@@ -411,6 +411,13 @@ ROOMS["room_factory1_a0"]["objects"].append(
      "swayTurnSpeed": 1.0, "color": [90, 70, 50]})
 
 
+# The cylinder factory's basin room: its water volume at x -35 (the only
+# one) and the raft that rides on it.
+ROOMS["room_factory3_c2"]["objects"] += [
+    {"name": "WATERVOLUME", "position": [-35.0, -30.0, -4.0], "dimension": [20.0, 6.0, 8.0]},
+    {"name": "RAFT", "bobAmount": 0.5, "bobSpeed": 0.5, "position": [-35.0, -26.0, -4.0]},
+]
+
 # The loop each room plays (res/audio/sound/ambient/): the first two rooms
 # share one, so walking between them keeps it playing; c0_b is silent.
 AMBIENTS = {

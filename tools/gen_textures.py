@@ -860,6 +860,80 @@ CUBEMAPS = {
 }
 
 
+# --- Transport: the bridge, the cable car, the raft, the flag ------------------
+
+def planks(size, seed, dark, light, boards):
+    """Boards across the picture, each its own shade of wood grain, with dark
+    seams between them."""
+    img = Image(size, size, 3)
+    board = size // boards
+
+    def pixel(x, y):
+        if y % board == 0:
+            return mix(dark, (0, 0, 0), 0.4)
+        shade = hash01(y // board, 0, seed)
+        grain = fractal_noise(x / size, (y % board) / size * 6, 8, seed + y // board)
+        return mix(dark, light, 0.35 * shade + 0.65 * grain)
+
+    img.paint(pixel)
+    return img
+
+
+def plank_normals(size, boards):
+    """The boards as a tangent-space normal map: the seams slope in."""
+    img = Image(size, size, 3)
+    board = size // boards
+
+    def pixel(x, y):
+        offset = y % board
+        tilt = 0.6 if offset == 0 else (-0.6 if offset == board - 1 else 0.0)
+        length = (tilt * tilt + 1.0) ** 0.5
+        return (128, 128 + 127 * tilt / length, 128 + 127 / length)
+
+    img.paint(pixel)
+    return img
+
+
+def barrel_hoops(size):
+    """Staves of wood with two dark iron hoops round them."""
+    img = Image(size, size, 3)
+
+    def pixel(x, y):
+        v = y / size
+        if abs(v - 0.2) < 0.05 or abs(v - 0.8) < 0.05:
+            return (50, 48, 46)
+        stave = hash01(x * 8 // size, 0, 163)
+        return mix((110, 70, 40), (170, 120, 70), 0.5 * stave + 0.5 * fractal_noise(x / size, v, 4, 167))
+
+    img.paint(pixel)
+    return img
+
+
+def flag_stripes(width, height):
+    """Our flag: three broad bands, red, cream and blue, with a dark hem at
+    the pole."""
+    img = Image(width, height, 3)
+    bands = [(200, 40, 45), (235, 225, 200), (40, 70, 160)]
+
+    def pixel(x, y):
+        if x < width // 16:
+            return (40, 36, 32)
+        return bands[min(2, y * 3 // height)]
+
+    img.paint(pixel)
+    return img
+
+
+TEXTURES.update({
+    "bridge_texture": lambda: panel_texture(64, (150, 140, 120), (70, 64, 56), 16, True),
+    "cableCar_texture": lambda: panel_texture(64, (200, 80, 50), (120, 40, 30), 16),
+    "raft_texture": lambda: planks(64, 171, (90, 60, 35), (175, 130, 80), 8),
+    "raft_texture_nrm": lambda: plank_normals(64, 8),
+    "barrel_texture": lambda: barrel_hoops(64),
+    "flag_stripes": lambda: flag_stripes(96, 64),
+})
+
+
 def main():
     written = []
     for directory, table in ((TEXTURE_DIR, TEXTURES), (CUBEMAP_DIR, CUBEMAPS)):

@@ -37,6 +37,13 @@ Cloth::~Cloth() { DeleteParticles(); }
 
 void Cloth::SetParameters(float newSwayMagnitude, unsigned newWidth, unsigned newHeight, float newSwayTurnSpeed,
                           float newGravityMagnitude) {
+    SetSides(newSwayMagnitude, newWidth, newHeight, newSwayTurnSpeed, newGravityMagnitude);
+    CreateParticles();
+    BuildMesh();
+}
+
+void Cloth::SetSides(float newSwayMagnitude, unsigned newWidth, unsigned newHeight, float newSwayTurnSpeed,
+                     float newGravityMagnitude) {
     swayMagnitude = newSwayMagnitude;
     width = WithinSides(newWidth, "width");
     height = WithinSides(newHeight, "height");
@@ -44,8 +51,6 @@ void Cloth::SetParameters(float newSwayMagnitude, unsigned newWidth, unsigned ne
     gravityMagnitude = newGravityMagnitude;
     // A second call makes a new grid rather than a second one beside it.
     DeleteParticles();
-    CreateParticles();
-    BuildMesh();
 }
 
 void Cloth::CreateParticles() {

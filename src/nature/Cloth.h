@@ -50,6 +50,12 @@ public:
     unsigned width = 0;
     unsigned height = 0;
 
+protected:
+    // Stores the values, the sides brought within bounds (logged), and
+    // drops any grid before.
+    void SetSides(float newSwayMagnitude, unsigned newWidth, unsigned newHeight, float newSwayTurnSpeed,
+                  float newGravityMagnitude);
+
 private:
     bool HasWholeGrid() const;
 

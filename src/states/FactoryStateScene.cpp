@@ -23,6 +23,8 @@
 #include "ui/GamepadCursor.h"
 #include "world/Factory.h"
 #include "world/PopupBridge.h"
+#include "nature/Rope.h"
+#include "world/CableCar.h"
 #include "world/PopupCableCar.h"
 
 namespace {
@@ -224,8 +226,8 @@ void FactoryState::DecorateHex() {
     cableCar->SetRotation(0.0f, -kPi / 4.0f, 0.0f);
     scene->AddEntity3D(cableCar);
     cableCar->Raise(true);
-    if (!cableCar->GetLinkedEntities().empty()) cableCar->GetLinkedEntities().front()->SetVisible(false);
-    if (cableCar->GetCableCar()) cableCar->GetCableCar()->SetVisible(false);
+    if (!cableCar->GetRopes().empty()) cableCar->GetRopes().front()->SetVisible(false);
+    cableCar->GetCar()->SetVisible(false);
 }
 
 void FactoryState::DecorateCylinder() {

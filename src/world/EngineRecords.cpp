@@ -1,7 +1,12 @@
 #include "world/EngineRecords.h"
 
+#include <string>
+#include <vector>
+
 #include "app/AppGlobals.h"
 #include "app/EnumDefinitions.h"
+#include "app/Log.h"
+#include "nature/WaterVolume.h"
 #include "scene/CubemapProbe.h"
 #include "scene/Entity2D.h"
 #include "scene/Entity3D.h"
@@ -9,7 +14,12 @@
 #include "world/Door.h"
 #include "world/EntityFactory.h"
 #include "world/EntityProperties.h"
+#include "world/CableCar.h"
+#include "world/CableCarTower.h"
+#include "world/PopupCableCar.h"
+#include "world/Raft.h"
 #include "world/Room.h"
+#include "world/RoomRows.h"
 
 namespace {
 
@@ -71,6 +81,46 @@ Entity* BuildRoomSurrogate(EntityProperties& bag) {
     return room;
 }
 
+// A bare tower, as scene files place it: no parts, no light.
+Entity* BuildCableCarTower(EntityProperties&) { return new CableCarTower(); }
+
+Entity* BuildCableCar(EntityProperties&) { return new CableCar(); }
+
+// A line of no factory: it shows the hand but takes no one anywhere.
+Entity* BuildPopupCableCar(EntityProperties&) { return new PopupCableCar(0.0f, nullptr, false); }
+
+// Read as decimals only: written as a whole number a value reads 0, as the
+// game always read it, but it is logged, since the file surely meant it.
+float RaftValue(const EntityProperties& bag, const char* key) {
+    const float fallback = 0.5f;
+    if (!bag.Has(key)) return fallback;
+    if (!bag.HasNumber(key)) {
+        Log::Write(std::string("A RAFT's \"") + key + "\" is not a number; it stays 0.5.");
+        return fallback;
+    }
+    const float value = bag.GetFloatOnly(key);
+    if (value == 0.0f && bag.GetFloat(key) != 0.0f)
+        Log::Write(std::string("A RAFT's \"") + key + "\" is written without a decimal point; it reads as 0.");
+    return value;
+}
+
+Entity* BuildRaft(EntityProperties& bag) { return new Raft(RaftValue(bag, "bobAmount"), RaftValue(bag, "bobSpeed")); }
+
+// The raft rides on the first other water volume of the room that stands
+// left of x -30.
+void WireRaft(Room&, Entity* entity, const std::vector<Entity*>& objects) {
+    auto* raft = dynamic_cast<Raft*>(entity);
+    if (!raft) return;
+    for (Entity* other : objects) {
+        if (other == entity || !other || EnumDefinitions::ValueOf(other->typeName) != EnumDefinitions::WATERVOLUME)
+            continue;
+        auto* volume = dynamic_cast<WaterVolume*>(other);
+        if (!volume || !(volume->position.x < -30.0f)) continue;
+        raft->waterVolume = volume;
+        return;
+    }
+}
+
 }  // namespace
 
 void RegisterEngineRecords() {
@@ -80,4 +130,9 @@ void RegisterEngineRecords() {
     RegisterEntityBuilder(EnumDefinitions::BIG_DOOR, BuildBigDoor);
     RegisterEntityBuilder(EnumDefinitions::ROOM_SURROGATE, BuildRoomSurrogate);
     RegisterEntityBuilder(EnumDefinitions::CUBEMAP_PROBE, BuildCubemapProbe);
+    RegisterEntityBuilder(EnumDefinitions::CABLECAR_TOWER, BuildCableCarTower);
+    RegisterEntityBuilder(EnumDefinitions::CABLECAR, BuildCableCar);
+    RegisterEntityBuilder(EnumDefinitions::POPUPCABLECAR, BuildPopupCableCar);
+    RegisterEntityBuilder(EnumDefinitions::RAFT, BuildRaft);
+    RegisterRoomWiringRow(EnumDefinitions::RAFT, WireRaft);
 }

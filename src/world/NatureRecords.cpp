@@ -6,6 +6,7 @@
 #include "app/EnumDefinitions.h"
 #include "app/Log.h"
 #include "nature/Cloth.h"
+#include "nature/Flag.h"
 #include "nature/Rope.h"
 #include "nature/Wire.h"
 #include "world/EntityFactory.h"
@@ -56,17 +57,39 @@ void ReadSide(const EntityProperties& bag, const char* tag, const char* key, uns
                std::to_string(side) + ".");
 }
 
-Entity* BuildCloth(EntityProperties& bag) {
+// The keys a cloth and a flag share, with their defaults.
+struct ClothKeys {
     unsigned width = 9, height = 5;
     float swayMagnitude = 0.005f, swayTurnSpeed = 0.001f, gravityMagnitude = 0.1f;
-    ReadSide(bag, "CLOTH", "width", width);
-    ReadSide(bag, "CLOTH", "height", height);
-    ReadFloat(bag, "CLOTH", "swayMagnitude", swayMagnitude);
-    ReadFloat(bag, "CLOTH", "swayTurnSpeed", swayTurnSpeed);
-    ReadFloat(bag, "CLOTH", "gravityMagnitude", gravityMagnitude);
+
+    ClothKeys(const EntityProperties& bag, const char* tag) {
+        ReadSide(bag, tag, "width", width);
+        ReadSide(bag, tag, "height", height);
+        ReadFloat(bag, tag, "swayMagnitude", swayMagnitude);
+        ReadFloat(bag, tag, "swayTurnSpeed", swayTurnSpeed);
+        ReadFloat(bag, tag, "gravityMagnitude", gravityMagnitude);
+    }
+};
+
+Entity* BuildCloth(EntityProperties& bag) {
+    const ClothKeys keys(bag, "CLOTH");
     auto* cloth = new Cloth();
-    cloth->SetParameters(swayMagnitude, width, height, swayTurnSpeed, gravityMagnitude);
+    cloth->SetParameters(keys.swayMagnitude, keys.width, keys.height, keys.swayTurnSpeed, keys.gravityMagnitude);
     return cloth;
+}
+
+void ReadSwitch(const EntityProperties& bag, const char* key, bool& value) {
+    if (bag.Has(key)) value = bag.GetBool(key);
+}
+
+Entity* BuildFlag(EntityProperties& bag) {
+    const ClothKeys keys(bag, "FLAG");
+    bool allCorners = false;
+    ReadSwitch(bag, "anchorAllCorners", allCorners);
+    auto* flag = new Flag();
+    flag->SetParameters(keys.swayMagnitude, keys.width, keys.height, keys.swayTurnSpeed, keys.gravityMagnitude,
+                        allCorners);
+    return flag;
 }
 
 glm::vec3 Vector(const EntityProperties& bag, const std::string& name) {
@@ -97,10 +120,6 @@ Entity* BuildRope(EntityProperties& bag) {
     rope->Setup(bag.GetFloat("length"), bag.GetFloat("connectionLength"), params);
     ReadZLimit(bag, *rope);
     return rope;
-}
-
-void ReadSwitch(const EntityProperties& bag, const char* key, bool& value) {
-    if (bag.Has(key)) value = bag.GetBool(key);
 }
 
 void ReadIndex(const EntityProperties& bag, const char* key, int& value) {
@@ -151,6 +170,7 @@ Entity* BuildWire(EntityProperties& bag) {
 // The records of the nature kinds.
 void RegisterNatureRecords() {
     RegisterEntityBuilder(EnumDefinitions::CLOTH, BuildCloth);
+    RegisterEntityBuilder(EnumDefinitions::FLAG, BuildFlag);
     RegisterEntityBuilder(EnumDefinitions::ROPE, BuildRope);
     RegisterEntityBuilder(EnumDefinitions::WIRE, BuildWire);
 }

@@ -1,4 +1,4 @@
 #pragma once
 
-// The records of the nature kinds built so far: cloth, rope and wire.
+// The records of the nature kinds built so far: cloth, flag, rope and wire.
 void RegisterNatureRecords();

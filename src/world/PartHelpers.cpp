@@ -1,6 +1,10 @@
 #include "world/PartHelpers.h"
 
+#include <set>
+
 #include "app/InputState.h"
+#include "app/Log.h"
+#include "render/ResourceManager.h"
 #include "render/GL.h"
 #include "render/MeshData.h"
 #include "render/ModelData.h"
@@ -22,3 +26,31 @@ void UploadRolledTexCoords(Entity3D* part, float factor, std::vector<float>& scr
     GL::BindArrayBuffer(mesh->texCoordBuffer);
     GL::BufferData(GL_ARRAY_BUFFER, scratch.size() * sizeof(float), scratch.data(), GL_STATIC_DRAW);
 }
+
+namespace {
+
+std::set<std::string>& Reported() {
+    static std::set<std::string> names;
+    return names;
+}
+
+void ReportMissing(const char* kind, const std::string& name) {
+    if (!Reported().insert(std::string(kind) + ":" + name).second) return;
+    Log::Write(std::string(kind) + " \"" + LogValue(name) + "\" was not found; the parts that use it show none.");
+}
+
+}  // namespace
+
+ModelData* PartModel(const std::string& name) {
+    ModelData* model = ResourceManager::GetInstance()->GetModel(name);
+    if (!model) ReportMissing("Model", name);
+    return model;
+}
+
+Texture2D* PartTexture(const std::string& name) {
+    Texture2D* texture = ResourceManager::GetInstance()->GetTexture(name, true);
+    if (!texture) ReportMissing("Texture", name);
+    return texture;
+}
+
+void ForgetReportedParts() { Reported().clear(); }

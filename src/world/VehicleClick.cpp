@@ -9,9 +9,14 @@
 #include "world/PartHelpers.h"
 
 void VehicleClick::Update(Entity3D& vehicle, ExteriorHost* owner, bool departure) {
-    if (!owner || !vehicle.scene || !vehicle.visible || owner->IsCinematicRunning()) return;
+    if (!vehicle.scene || !vehicle.visible) return;
     if (!vehicle.scene->IsPicked(vehicle.pickingColor)) return;
-    if (InputState::GetInstance()->inputMode == 0) CursorRequest = CURSOR_HAND;
+    // The vehicle answers the pointer even where it has no trip to offer.
+    if (InputState::GetInstance()->inputMode == 0)
+        CursorRequest = CURSOR_HAND;
+    else
+        CursorHint = 1;
+    if (!owner || owner->IsCinematicRunning()) return;
     if (!IsInteractionActive(Interaction::PORT_INTERACT)) return;
     ConsumeClick();
     if (departure)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "nature/Cloth.h"
+#include "nature/Flag.h"
 #include "nature/Rope.h"
 #include "nature/Wire.h"
 #include "render/MeshData.h"
@@ -201,6 +202,40 @@ TEST_F(NatureRecordsTest, RopesAndWiresWithBadLengthsAreKeptEmpty) {
         EXPECT_EQ(rope->particles.size(), c.particles) << c.json;
         EXPECT_NE(log.Text().find(c.logged, from), std::string::npos) << c.json << "\n" << log.Text().substr(from);
         rope->Update(0.016f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A flag reads the cloth's keys and its own switch; damaged sizes are
+// capped or raised to 2, logged, and it is always built.
+TEST_F(NatureRecordsTest, AFlagTakesTheClothsKeysAndItsCornerSwitch) {
+    const struct {
+        const char* json;
+        unsigned width, height;
+        bool all;
+        const char* logged;
+    } cases[] = {
+        {R"({"name": "FLAG"})", 9, 5, false, ""},
+        {R"({"name": "FLAG", "anchorAllCorners": true, "width": 4, "height": 3})", 4, 3, true, ""},
+        {R"({"name": "FLAG", "width": -4})", 2, 5, false, "A FLAG's \"width\" -4 is outside 2 to 256; it is made 2."},
+        {R"({"name": "FLAG", "height": 100000})", 9, 256, false,
+         "A FLAG's \"height\" 100000 is outside 2 to 256; it is made 256."},
+        {R"({"name": "FLAG", "width": "wide"})", 9, 5, false, "A FLAG's \"width\" is not a number; it stays 9."},
+        {R"({"name": "FLAG", "anchorAllCorners": "yes"})", 9, 5, false, ""},
+    };
+    for (const auto& c : cases) {
+        const size_t from = log.Text().size();
+        auto flag = BuildAs<Flag>(c.json);
+        ASSERT_NE(flag, nullptr) << c.json;
+        EXPECT_EQ(flag->width, c.width) << c.json;
+        EXPECT_EQ(flag->height, c.height) << c.json;
+        EXPECT_EQ(flag->anchorAllCorners, c.all) << c.json;
+        EXPECT_EQ(flag->model->mesh->indices.size(), size_t(c.width - 1) * (c.height - 1) * 12) << c.json;
+        if (*c.logged) EXPECT_NE(log.Text().find(c.logged, from), std::string::npos) << c.json << "\n" << log.Text();
+        else EXPECT_EQ(log.Text().size(), from) << c.json << "\n" << log.Text();
     }
 }
 

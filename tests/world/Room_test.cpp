@@ -14,6 +14,7 @@
 #include "items/GearPickup.h"
 #include "items/GemPickup.h"
 #include "items/LensPickup.h"
+#include "nature/WaterVolume.h"
 #include "nature/Wire.h"
 #include "puzzles/DoorIndicator.h"
 #include "puzzles/DoorLock.h"
@@ -31,6 +32,7 @@
 #include "support/TempDir.h"
 #include "world/Door.h"
 #include "world/EntityProperties.h"
+#include "world/Raft.h"
 #include "world/Room.h"
 #include "world/RoomRows.h"
 #include "world/WorldTestSupport.h"
@@ -730,6 +732,43 @@ TEST_F(RoomTest, TenThousandNodesLoadAndBuild) {
     EXPECT_EQ(room->nodes.size(), 10000u);
     room->BuildGeometry();
     EXPECT_EQ(static_cast<Entity3D*>(room->geometry->children.back())->model->mesh->indices.size(), 30000u);
+}
+
+}  // namespace
+
+namespace {
+
+Entity* BuildTestVolume(EntityProperties&) { return new WaterVolume(); }
+
+// A raft rides on the first other water volume left of x -30: one at -31
+// links, one at -29 or exactly -30 does not; a raft without one keeps none.
+TEST_F(RoomTest, ARaftRidesTheFirstWaterVolumeLeftOfMinusThirty) {
+    RegisterEntityBuilder(EnumDefinitions::WATERVOLUME, BuildTestVolume);
+    const struct {
+        const char* objects;
+        int linked;  // index of the volume among the children, -1 none
+    } rows[] = {
+        {R"({"name": "WATERVOLUME", "position": [-31, 0, 0]}, {"name": "RAFT"})", 0},
+        {R"({"name": "WATERVOLUME", "position": [-29, 0, 0]}, {"name": "RAFT"})", -1},
+        {R"({"name": "WATERVOLUME", "position": [-30, 0, 0]}, {"name": "RAFT"})", -1},
+        {R"({"name": "RAFT"}, {"name": "WATERVOLUME", "position": [-30, 0, 0]},
+            {"name": "WATERVOLUME", "position": [-35, 0, 0]}, {"name": "WATERVOLUME", "position": [-40, 0, 0]})", 2},
+        {R"({"name": "RAFT"}, {"name": "ENTITY3D", "position": [-50, 0, 0]})", -1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.objects);
+        Load(std::string(R"({"nodes": [], "objects": [)") + r.objects + "]," + kTwoDoors + "}");
+        Raft* raft = nullptr;
+        for (Entity* child : room->children)
+            if (auto* found = dynamic_cast<Raft*>(child)) raft = found;
+        ASSERT_NE(raft, nullptr);
+        if (r.linked < 0) {
+            EXPECT_EQ(raft->waterVolume, nullptr);
+        } else {
+            EXPECT_EQ(static_cast<Entity*>(raft->waterVolume), room->children[static_cast<size_t>(r.linked)]);
+        }
+    }
+    RegisterEntityBuilder(EnumDefinitions::WATERVOLUME, nullptr);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // recording GL backend (lights load their marker model).
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <rapidjson/document.h>
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -117,6 +120,19 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
     ASSERT_TRUE(ParseJsonFile(std::string(HARROWTONE_SOURCE_DIR) + "/tests/world/fixtures/every_kind.json", fixture));
     Owned<Entity> objects(LoadSceneObjects(fixture));
     ASSERT_EQ(objects.size(), 135u);
+    // Kinds built for real whose records are tested beside their classes:
+    // the home room's, the ropes and powered kinds, the puzzles', the flag
+    // and the transport.
+    const std::set<int> kBuiltElsewhere = {
+        EnumDefinitions::HOMERADIO, EnumDefinitions::HOMELIGHTSWITCH, EnumDefinitions::HOMELIGHTBULBHOLDER,
+        EnumDefinitions::HOMELENSSLIDE, EnumDefinitions::HOMELIGHTCONE, EnumDefinitions::LASER,
+        EnumDefinitions::LENSHOLDER, EnumDefinitions::PROTOGEM, EnumDefinitions::ROPE, EnumDefinitions::WIRE,
+        EnumDefinitions::BIGBUTTON, EnumDefinitions::BLAST_DOOR, EnumDefinitions::CYLINDER_INDICATOR,
+        EnumDefinitions::HEX_INDICATOR, EnumDefinitions::DOOR_INDICATOR, EnumDefinitions::LOCK,
+        EnumDefinitions::WALLSWITCH, EnumDefinitions::COG, EnumDefinitions::INTERACTIVE_COG,
+        EnumDefinitions::POWER_INDICATOR, EnumDefinitions::POWER_SPLITTER, EnumDefinitions::FLAG,
+        EnumDefinitions::RAFT, EnumDefinitions::CABLECAR_TOWER, EnumDefinitions::CABLECAR,
+        EnumDefinitions::POPUPCABLECAR};
     for (int type = 0; type <= 130; ++type) {
         Entity* entity = objects[type];
         const std::string tag = entity->GetTypeName();
@@ -155,22 +171,7 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
                    type == EnumDefinitions::LENS || type == EnumDefinitions::LIGHTBULBPICKUP ||
                    type == EnumDefinitions::WRENCHPICKUP) {
             EXPECT_NE(dynamic_cast<Pickup*>(entity), nullptr) << tag;
-        } else if (type == EnumDefinitions::HOMERADIO || type == EnumDefinitions::HOMELIGHTSWITCH ||
-                   type == EnumDefinitions::HOMELIGHTBULBHOLDER || type == EnumDefinitions::HOMELENSSLIDE ||
-                   type == EnumDefinitions::HOMELIGHTCONE || type == EnumDefinitions::LASER ||
-                   type == EnumDefinitions::LENSHOLDER || type == EnumDefinitions::PROTOGEM) {
-            // The home room's kinds, whose records are tested with them.
-            EXPECT_NE(typeid(*entity), typeid(Entity3D)) << tag;
-        } else if (type == EnumDefinitions::ROPE || type == EnumDefinitions::WIRE ||
-                   type == EnumDefinitions::BIGBUTTON || type == EnumDefinitions::BLAST_DOOR ||
-                   type == EnumDefinitions::CYLINDER_INDICATOR || type == EnumDefinitions::HEX_INDICATOR ||
-                   type == EnumDefinitions::DOOR_INDICATOR) {
-            // The ropes and the powered kinds, whose records are tested with them.
-            EXPECT_NE(typeid(*entity), typeid(Entity3D)) << tag;
-        } else if (type == EnumDefinitions::LOCK || type == EnumDefinitions::WALLSWITCH ||
-                   type == EnumDefinitions::COG || type == EnumDefinitions::INTERACTIVE_COG ||
-                   type == EnumDefinitions::POWER_INDICATOR || type == EnumDefinitions::POWER_SPLITTER) {
-            // The puzzle kinds, whose records are tested with them.
+        } else if (kBuiltElsewhere.count(type)) {
             EXPECT_NE(typeid(*entity), typeid(Entity3D)) << tag;
         } else if (type != EnumDefinitions::ENTITY3D) {
             EXPECT_EQ(typeid(*entity), typeid(Entity3D));

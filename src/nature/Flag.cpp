@@ -1,0 +1,59 @@
+#include "nature/Flag.h"
+
+#include "render/MeshData.h"
+#include "render/ModelData.h"
+
+Flag::Flag() {
+    ownsModelCopy = true;
+    material.SetVertexLit(true);
+}
+
+void Flag::SetParameters(float newSwayMagnitude, unsigned newWidth, unsigned newHeight, float newSwayTurnSpeed,
+                         float newGravityMagnitude, bool newAnchorAllCorners) {
+    anchorAllCorners = newAnchorAllCorners;
+    // The cloth keeps the sides within its bounds and drops any earlier
+    // grid; its own corners are then replaced by the flag's.
+    Cloth::SetSides(newSwayMagnitude, newWidth, newHeight, newSwayTurnSpeed, newGravityMagnitude);
+    DeleteParticles();
+    CreateParticles(anchorAllCorners);
+    BuildMesh();
+}
+
+void Flag::CreateParticles(bool allCorners) {
+    const unsigned count = width * height;
+    particles.reserve(particles.size() + count);
+    for (unsigned i = 0; i < count; ++i) {
+        auto* p = new RopeParticle();
+        const unsigned row = i / width, col = i % width;
+        p->position = glm::vec3(kRestLength * col, -kRestLength * row, 0.0f);
+        p->previousPosition = p->position;
+        particles.push_back(p);
+    }
+    if (count == 0 || particles.size() < count) return;
+    const size_t first = particles.size() - count;
+    particles[first]->PinAll();
+    particles[first + width * (height - 1)]->PinAll();
+    if (!allCorners) return;
+    particles[first + width - 1]->PinAll();
+    particles[first + count - 1]->PinAll();
+}
+
+std::vector<unsigned int> Flag::TwoSidedIndices(unsigned w, unsigned h) {
+    std::vector<unsigned int> out;
+    if (h < 2 || w == 0) return out;
+    out.reserve(size_t(w - 1) * (h - 1) * 12);
+    for (unsigned i = 0; i < w * h - w; ++i) {
+        const unsigned col = i % w;
+        if (col < w - 1) out.insert(out.end(), {i, i + w, i + 1, i, i + 1, i + w});
+        if (col > 0) out.insert(out.end(), {i, i + w - 1, i + w, i, i + w, i + w - 1});
+    }
+    return out;
+}
+
+void Flag::BuildMesh() {
+    Cloth::BuildMesh();
+    MeshData* mesh = GeneratedMesh();
+    if (!mesh) return;
+    mesh->indices = TwoSidedIndices(width, height);
+    UploadIndices(mesh, mesh->indices);
+}

@@ -1,0 +1,3 @@
+#include "nature/WaterVolume.h"
+
+WaterVolume::WaterVolume() { typeName = "WATERVOLUME"; }
