@@ -674,7 +674,34 @@ POWER_SOUNDS = [
 ]
 
 
+def valve_loop():
+    """The wheel's scrape while it turns: a low rough hum, seamless."""
+    buf = silence(2.0)
+    mix_into(buf, 0, tone(note(-33), 2.0, 0.0, None, ((1, 1.0), (2, 0.4), (3, 0.2))), 0.4)
+    mix_into(buf, 0, noise_burst(2.0, 611, 100.0, 0.08), 0.5)
+    return normalized(buf, 0.6)
+
+
+def valve_click(k):
+    buf = silence(0.15)
+    mix_into(buf, 0, noise_burst(0.04, 621 + k, 0.006, 0.7), 0.8)
+    mix_into(buf, 0, tone(note(-10 + 2 * k), 0.12, 0.001, 0.03), 0.4)
+    return normalized(buf, 0.7)
+
+
+def drain(opening):
+    """Water rushing into (or stopping in) a drain."""
+    buf = silence(1.2)
+    mix_into(buf, 0, noise_burst(1.2, 631 if opening else 632, 0.8 if opening else 0.3, 0.2), 0.9)
+    mix_into(buf, 0, tone(note(-30 if opening else -34), 0.8, 0.01, 0.3), 0.3)
+    return normalized(buf, 0.75)
+
+
 PUZZLE_SOUNDS = [
+    ("interior/valve_loop", valve_loop),
+    *[("interior/valve_click%d" % k, (lambda k=k: valve_click(k))) for k in range(5)],
+    ("interior/drain_activate", lambda: drain(True)),
+    ("interior/drain_deactivate", lambda: drain(False)),
     ("interior/door_locked", door_locked),
     ("interior/switch", switch_on),
     ("interior/GearConnect", gear_connect),

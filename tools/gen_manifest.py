@@ -235,6 +235,12 @@ RESOURCES += [
       for name in ("lock", "wallSwitch", "wallSwitchKnob", "domelight", "lightbulb", "powerBarHolder", "powerBar",
                    "powerBox")],
     ("model", "lock_outline", "res/models/lock.obj", ["GLOBAL"]),
+    # Valves, water, the outdoor display and the static wire.
+    *[("model", name, f"res/models/{name}.obj", ["GLOBAL"])
+      for name in ("valveWheel", "valveWheel_outline", "waterVolume", "outdoorDisplay", "triangleDisplaySurface",
+                   "staticWireCable")],
+    *[("texture", name, f"res/textures/{name}.png", ["GLOBAL"])
+      for name in ("valveWheel_texture", "valvekey_filled", "valvekey_empty", "valvekey_mixed")],
     ("texture", "lock_open_texture", "res/textures/lock_open_texture.png", ["GLOBAL"]),
     ("texture", "wallSwitch_texture", "res/textures/wallSwitch_texture.png", ["GLOBAL"]),
     # Power: buttons, indicators and blast doors.

@@ -710,6 +710,14 @@ MODELS_PUZZLES = {
     "powerBarHolder": lambda: boxes(((-4.9, -0.8, -0.3), (4.9, 0.8, 0.0))),
     "powerBar": lambda: boxes(((-0.4, -0.6, 0.0), (0.4, 0.6, 0.2))),
     "powerBox": lambda: boxes(((-5.5, -3.0, -1.0), (6.5, 3.0, 2.8))),
+    "valveWheel": lambda: valve_wheel(),
+    "valveWheel_outline": lambda: valve_wheel(1.08, 0.22),
+    # A unit box: the volume scales it to its size.
+    "waterVolume": lambda: centered_cube(0.5),
+    "staticWireCable": lambda: static_wire_cable(),
+    "outdoorDisplay": lambda: boxes(((-1.3, -1.1, -0.2), (1.3, 1.2, 0.0)), ((-1.3, -1.1, 0.0), (-1.1, 1.2, 0.1)),
+                                    ((1.1, -1.1, 0.0), (1.3, 1.2, 0.1))),
+    "triangleDisplaySurface": lambda: display_surface(),
 }
 
 
@@ -785,6 +793,48 @@ MODELS_TRANSPORT = {
     "raft": lambda: boxes(((-9.5, -0.3, -0.5), (9.5, 0.5, 5.3))),
     "barrel": barrel,
 }
+
+
+def valve_wheel(radius=1.0, depth=0.2, segments=32):
+    """A flat hand wheel facing +z: a disc whose front face maps the key
+    texture flat across it (the wheel's centre at the texture's), and a
+    plain rim and back."""
+    m = Mesh()
+
+    def uv(x, y):
+        return (0.5 + 0.5 * x / radius, 0.5 + 0.5 * y / radius)
+
+    for k in range(segments):
+        a0, a1 = 2 * math.pi * k / segments, 2 * math.pi * (k + 1) / segments
+        p0 = (radius * math.cos(a0), radius * math.sin(a0))
+        p1 = (radius * math.cos(a1), radius * math.sin(a1))
+        m.triangle((0, 0, depth), (p0[0], p0[1], depth), (p1[0], p1[1], depth), uv(0, 0), uv(*p0), uv(*p1))
+        m.triangle((0, 0, 0), (p1[0], p1[1], 0), (p0[0], p0[1], 0))
+        m.quad((p0[0], p0[1], 0), (p1[0], p1[1], 0), (p1[0], p1[1], depth), (p0[0], p0[1], depth))
+    return m
+
+
+def static_wire_cable(segments=80, length=(12.0, 0.0, -40.0), thickness=0.25):
+    """A cable of short boxes from the origin along length: the mesh keeps
+    its vertices in order along it, so a lit front runs from end to end."""
+    m = Mesh()
+    h = thickness / 2
+    for k in range(segments):
+        t0, t1 = k / segments, (k + 1) / segments
+        a = [c * t0 for c in length]
+        b = [c * t1 for c in length]
+        lo = (min(a[0], b[0]) - h, -h, min(a[2], b[2]) - h)
+        hi = (max(a[0], b[0]) + h, h, max(a[2], b[2]) + h)
+        m.box(lo, hi)
+    return m
+
+
+def display_surface():
+    """The outdoor display's screen: a triangle facing +z, the whole
+    texture across it."""
+    m = Mesh()
+    m.triangle((-1.0, -0.8, 0.05), (1.0, -0.8, 0.05), (0.0, 0.9, 0.05), (0, 0), (1, 0), (0.5, 1))
+    return m
 
 
 MODELS = {

@@ -196,15 +196,17 @@ ROOMS = {
          prop("domelight", [-8, -0.5, -2.5], [1, 1, 1], [20, 20, 20]),
          prop("domelight", [-14, -0.5, -2.5], [1, 1, 1], [20, 20, 20]),
          prop("domelight", [-32, -0.5, -2.5], [1, 1, 1], [20, 20, 20])],
-        [ambient(0.45), point(0, [-20, -6, 20], 45, 1.1),
-         point(1, [-8, -8, 24], 20, 0.0, parentID=0), point(2, [-32, -8, 24], 20, 0.0, parentID=0),
-         spot(0, [-20, -2, 18], [0, -0.6, 0.8], 0.8)],
-        scripts=[("lightsOn", "lamps up"), ("lightsOff", "lamps down")],
+        [ambient(0.1), point(0, [-20, -6, 20], 45, 1.1, (215, 220, 240)),
+         point(1, [-8, -8, 24], 20, 0.0), point(2, [-32, -8, 24], 20, 0.0),
+         point(3, [-14, -4, 24], 15, 0.0), point(4, [-26, -4, 24], 15, 0.0),
+         spot(0, [-20, -2, 18], [0, -0.6, 0.8], 0.8), spot(1, [-8, -2, 18], [0, -0.6, 0.8], 0.0),
+         spot(2, [-32, -2, 18], [0, -0.6, 0.8], 0.0)],
+        scripts=[("onLoad", "the way on waits for the lights"), ("lightsOn", "lamps up"), ("lightsOff", "lamps down")],
         separate_floor=True),
     "room_factory0_c1": room(
         box(0, 45, 7.5, 37.5),
         [door(0, -10, -37.5, "SWING_LEFT_IN", **to_room("room_factory0_b0", 1)),
-         door(1, -35, -37.5, "SWING_RIGHT_IN", **to_room("room_factory0_c2", 0))],
+         door(1, -35, -37.5, "SWING_RIGHT_IN", enabledOnStart=False, **to_room("room_factory0_c2", 0))],
         [wall_switch(1, [-24, -30, -0.4], startUsable=False, onScript="switchOnC", offScript="switchOffC"),
          wall_switch(2, [-21, -30, -0.4], startUsable=False, onScript="switchOnB", offScript="switchOffB"),
          wall_switch(3, [-18, -30, -0.4], onScript="switchOnA", offScript="switchOffA"),
@@ -375,8 +377,15 @@ def big_button(button_id, position, **scripts):
 # before the grown rooms' props, at the content plan's indices; with the
 # scripts their switches name.
 GROWN_FIRST = {
+    # The display's switch (the room's only one) and the display it drives.
+    "room_factory1_b1": ([wall_switch(1, [-12, -20, -0.4], onScript="displayOn", offScript="displayOff"),
+                          {"name": "OUTDOOR_DISPLAY", "position": [-26, -14, -1.0], "scale": [4, 4, 4],
+                           "rotation": FACING_VIEW}],
+                         [("displayOn", "the display flickers"), ("displayOff", "the display goes dark")]),
     "room_factory2_b3": ([wall_switch(1, [-8, -18, -0.4], onScript="hexOn", offScript="hexOff"),
-                          {"name": "HEX_INDICATOR", "id": 99, "position": [-20, -8, -0.5], "rotation": FACING_VIEW}],
+                          {"name": "HEX_INDICATOR", "id": 99, "position": [-20, -8, -0.5], "rotation": FACING_VIEW},
+                          {"name": "LOCK", "id": 25, "door": 1, "position": [-32, -18, -0.5],
+                           "rotation": FACING_VIEW}],
                          [("hexOn", "hex lock on"), ("hexOff", "hex lock off")]),
     # Button, wire, slide, vine, debris, switch and blast door: the press
     # runs power to the slide; the blast door stands open in front of door 2
@@ -398,6 +407,24 @@ GROWN_FIRST = {
                              "rotation": FACING_VIEW} for k in range(5)]],
                          [("cyl", "cylinder lock 3")]),
     "room_factory3_e4": ([big_button(1, [-6, -16, -0.6], onScript="cyl")], [("cyl", "cylinder lock 5")]),
+    "room_factory3_b3": ([wall_switch(1, [-8, -18, -0.4], onScript="cylOn", offScript="cylOff")],
+                         [("cylOn", "cylinder lock 2 on"), ("cylOff", "cylinder lock 2 off")]),
+    # Three wheels in a row: the first has turned off true and must come
+    # back within 45 degrees for its key to meet the second's; the third
+    # carries only a mixed key and follows the second.
+    "room_factory3_d3": ([wall_switch(1, [-6, -18, -0.4], onScript="cylOn", offScript="cylOff"),
+                          {"name": "VALVE_WHEEL", "uniqueID": 31, "position": [-26, -15, -1.0],
+                           "rotation": [0, 0, 2.0], "scale": [2, 2, 2],
+                           "keyedAngles": [{"angle": 3.1415927, "key": 0}]},
+                          {"name": "VALVE_WHEEL", "uniqueID": 32, "position": [-20, -15, -1.0],
+                           "scale": [2, 2, 2], "keyedAngles": [{"angle": 0.0, "key": 0}]},
+                          {"name": "VALVE_WHEEL", "uniqueID": 33, "parentIDs": [32], "position": [-14, -15, -1.0],
+                           "scale": [2, 2, 2], "keyedAngles": [{"angle": 1.5707963, "key": 2}]},
+                          {"name": "VALVE_PUZZLE_CONTROLLER", "id": 2, "ids": [31, 32, 33]},
+                          {"name": "WATERVOLUME", "position": [-32.0, -30.0, -4.0], "dimension": [10.0, 6.0, 6.0],
+                           "startFilledAmount": 1.0},
+                          {"name": "DRAIN", "state": False, "position": [-32.0, -29.5, -1.0]}],
+                         [("cylOn", "cylinder lock 4 on"), ("cylOff", "cylinder lock 4 off")]),
 }
 for _name, (_objects, _scripts) in GROWN_FIRST.items():
     ROOMS[_name]["objects"][:0] = _objects
@@ -416,6 +443,10 @@ ROOMS["room_factory1_a0"]["objects"].append(
 ROOMS["room_factory3_c2"]["objects"] += [
     {"name": "WATERVOLUME", "position": [-35.0, -30.0, -4.0], "dimension": [20.0, 6.0, 8.0]},
     {"name": "RAFT", "bobAmount": 0.5, "bobSpeed": 0.5, "position": [-35.0, -26.0, -4.0]},
+    # The five cylinder flags drain the basin through its two drains.
+    {"name": "VALVE_PUZZLE_CONTROLLER", "id": 7},
+    {"name": "DRAIN", "state": False, "position": [-41.0, -29.5, -1.0]},
+    {"name": "DRAIN", "state": False, "position": [-29.0, -29.5, -1.0]},
 ]
 
 # The loop each room plays (res/audio/sound/ambient/): the first two rooms

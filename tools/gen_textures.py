@@ -745,6 +745,45 @@ TEXTURES.update({
     "lens_displace": lambda: rg_noise(128, 4, 227),
 })
 
+def valve_wheel_texture(size=512):
+    """The wheel's face: dark steel with a lighter hub and rim."""
+    img = Image(size, size, 3)
+    c = size / 2
+
+    def pixel(x, y):
+        r = math.hypot(x - c, y - c) / c
+        if r > 0.9 or r < 0.15:
+            return (150, 150, 155)
+        return (70 + 10 * hash01(x // 8, y // 8, 307), 72, 78)
+
+    img.paint(pixel)
+    return img
+
+
+def valve_key(fill, edge, size=(48, 96)):
+    """One key mark, drawn from the wheel's centre outward: a rounded bar,
+    transparent around it."""
+    w, h = size
+    img = Image(w, h, 4)
+
+    def pixel(x, y):
+        inside = 6 <= x < w - 6 and 6 <= y < h - 6
+        border = inside and (x < 12 or x >= w - 12 or y < 12 or y >= h - 12)
+        if not inside:
+            return (0, 0, 0, 0)
+        return edge + (255,) if border else fill + (255,)
+
+    img.paint(pixel)
+    return img
+
+
+TEXTURES.update({
+    "valveWheel_texture": valve_wheel_texture,
+    "valvekey_filled": lambda: valve_key((230, 200, 60), (120, 90, 20)),
+    "valvekey_empty": lambda: valve_key((40, 40, 44), (230, 200, 60)),
+    "valvekey_mixed": lambda: valve_key((80, 170, 220), (230, 200, 60)),
+})
+
 TEXTURES.update({
     # The home room and its fixtures.
     "home_shell_texture": lambda: panel_texture(128, (70, 72, 80), (50, 52, 58), 32),

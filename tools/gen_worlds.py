@@ -66,6 +66,14 @@ PLATEAU = {
     "objects": [
         {"name": "ENTITY3D", "model": "plateau_terrain", "texture": "plateau_ground_texture", "position": [0, 0, 0]},
         {"name": "BIG_DOOR", "position": [0, 0, -100], "rotation": [0, 0, 0], "scale": [3, 3, 3]},
+        # Cables from the lock posts and the cog wall to the big door; dark
+        # until the end puzzle powers them.
+        {"name": "STATIC_WIRE", "id": 0, "model": "staticWireCable", "position": [-12, 0.2, -60],
+         "scale": [1, 1, 1]},
+        {"name": "STATIC_WIRE", "id": 1, "model": "staticWireCable", "position": [12, 0.2, -60],
+         "scale": [-1, 1, 1]},
+        {"name": "STATIC_WIRE", "id": 2, "model": "staticWireCable", "position": [0, 0.2, -85],
+         "scale": [0.2, 1, 0.5]},
     ],
     "lights": [
         {"type": "AMBIENT_LIGHT", "intensity": 0.45, "color": [200, 205, 215]},

@@ -9,6 +9,7 @@ bool FullscreenToggleRequested = false;
 bool TweakBarsActive = false;
 int CursorRequest = 0;
 int CursorHint = 0;
+bool ValveTurning = false;
 SDL_Window* AppWindow = nullptr;
 void* AppContext = nullptr;
 SDL_Renderer* AppRenderer = nullptr;

@@ -20,6 +20,9 @@ extern int CursorRequest;
 // What the gamepad cursor shows in controller mode: 1 usable, 3 refused;
 // the play states reset it every update.
 extern int CursorHint;
+// Raised by a valve wheel on every frame it is turned; the room state
+// clears it every update.
+extern bool ValveTurning;
 extern SDL_Window* AppWindow;
 extern void* AppContext;  // SDL_GLContext
 extern SDL_Renderer* AppRenderer;

@@ -48,6 +48,8 @@ public:
     // The first-person area that lies beneath, if the player came from it.
     virtual FirstPersonHost* GetFirstPerson() const = 0;
 
+    // While set the camera stays put (a valve wheel is being turned).
+    virtual void SetCameraFrozen(bool frozen) = 0;
     virtual void FocusCameraOn(Door* door) = 0;
     // The view moves behind the entity, looking past it (busy from then on).
     virtual void FocusCameraBehind(Entity3D* entity) = 0;

@@ -10,4 +10,9 @@ public:
     virtual void SetBlocked(bool value) = 0;
     // pass walks the player through once it is open.
     virtual void Open(bool pass) = 0;
+    // Whether the player may use the door at all; a door that cannot be
+    // switched off ignores it.
+    virtual void SetEnabled(bool) {}
+    // The door's number in its room file; -1 for a door without one.
+    virtual int GetDoorID() const { return -1; }
 };

@@ -178,8 +178,21 @@ void WallSwitch::UpdateSparkLight(float dt) {
         sparkLight->intensity = v;
 }
 
-void WallSwitch::RunOnWiring(bool) {}
-void WallSwitch::RunOffWiring(bool) {}
+namespace {
+WallSwitch::Wiring roomWiring = nullptr;
+}
+
+void WallSwitch::SetWiring(Wiring wiring) { roomWiring = wiring; }
+
+void WallSwitch::RunOnWiring(bool instant) {
+    if (onScriptSource.empty() || !roomWiring) return;
+    roomWiring(*this, true, instant);
+}
+
+void WallSwitch::RunOffWiring(bool instant) {
+    if (offScriptSource.empty() || !roomWiring) return;
+    roomWiring(*this, false, instant);
+}
 
 void WallSwitch::WriteJSON(JsonWriter& writer) {
     writer.StartObject();

@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 #include <string>
 
 #include "items/UsableEntity.h"
@@ -27,9 +28,13 @@ public:
     // The delayed part of an animated switching-on: sound, sparks, light.
     void OnSwitchedOn();
     void UpdateSparkLight(float dt);
-    // The hard-wired effects of the room; none are wired yet.
+    // The hard-wired effects of the switch's room, run only when the
+    // matching script source is not empty. The rooms lie above the puzzles,
+    // so the table that knows them is reached through SetWiring.
     void RunOnWiring(bool instant);
     void RunOffWiring(bool instant);
+    using Wiring = void (*)(WallSwitch& wallSwitch, bool on, bool instant);
+    static void SetWiring(Wiring wiring);
     // Empty without a room: such a switch saves nothing.
     std::string StateKey() const;
     // The room's name; the room loader gives it.
@@ -37,6 +42,9 @@ public:
     const std::string& GetRoomName() const { return roomName; }
 
     std::string roomName;
+    Entity* room = nullptr;  // not owned; the room loader gives it
+    // What the wiring found missing and has logged, each once.
+    std::set<std::string> wiringReported;
     Entity3D* body = nullptr;  // a child
     Entity3D* knob = nullptr;  // a child
     PointLight* sparkLight = nullptr;  // the scene's list holds it; deleted here
@@ -49,7 +57,6 @@ public:
     std::string onScriptSource, offScriptSource;
     std::string onScriptName, offScriptName;
     Callback* pendingCallback = nullptr;  // the tween owner's
-    Callback* flashCallback = nullptr;    // the tween owner's
 
 private:
     glm::vec3 WorldPosition() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "app/AppGlobals.h"
 #include "app/Log.h"
@@ -528,6 +529,12 @@ void SceneManager::FlashBrightness(float amount, float duration) {
     brightnessFlash = amount;
     Tween::To({Tween::Property(&brightnessFlash, 0.0f)}, 1, 1, 0.0f, nullptr, Tweener::GetInstance(), duration,
               &tweenOwner);
+}
+
+Callback* SceneManager::ReplaceFlashCallback(std::function<void()> function) {
+    tweenOwner.DeleteCallback(flashCallback);
+    flashCallback = tweenOwner.MakeCallback(std::move(function));
+    return flashCallback;
 }
 
 Framebuffer* SceneManager::NextFramebuffer(Framebuffer* fb) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <GL/glew.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -154,6 +155,13 @@ public:
     float* GetBrightnessPtr() { return &colorBalanceBrightness; }
     // Jumps the brightness up by amount and eases it back over duration.
     void FlashBrightness(float amount, float duration);
+    // The one pending flash that room switches schedule. The scene owns it:
+    // a new one deletes the one it replaces (and with it any tween still
+    // due to run it), and the scene's going deletes the last.
+    Callback* ReplaceFlashCallback(std::function<void()> function);
+    Callback* GetFlashCallback() const { return flashCallback; }
+    float* GetContrastPtr() { return &colorBalanceContrast; }
+    float* GetSaturationPtr() { return &colorBalanceSaturation; }
 
     // The successor of fb in the ring FramebufferA -> B -> C -> A; A for
     // anything outside the ring.
@@ -298,6 +306,8 @@ public:
     TweenOwner tweenOwner;
 
 private:
+    Callback* flashCallback = nullptr;  // the tween owner's
+
     void UpdateParticleEmitters(float dt);
     void UpdateLights(float dt);
     void UpdateRoots3D(float dt);

@@ -16,6 +16,7 @@
 #include "app/Tween.h"
 #include "audio/AudioLooper.h"
 #include "audio/AudioManager.h"
+#include "puzzles/ValveWheel.h"
 #include "items/Deck.h"
 #include "items/GearPickup.h"
 #include "items/Inventory.h"
@@ -143,6 +144,8 @@ void RoomNavigationState::DetachFactory() {
                 if (gear->owner == this) gear->owner = nullptr;
             if (auto* lens = dynamic_cast<LensPickup*>(child))
                 if (lens->owner == this) lens->owner = nullptr;
+            if (auto* wheel = dynamic_cast<ValveWheel*>(child))
+                if (wheel->navigationState == this) wheel->navigationState = nullptr;
             if (auto* tape = dynamic_cast<Tape*>(child))
                 if (tape->owner == this) tape->owner = nullptr;
         }
@@ -270,6 +273,7 @@ void RoomNavigationState::Update(float dt) {
     if (roomLoop && !roomLoop->playing) roomLoop->Play();
     if (cursor) cursor->anchored = false;
     InteractionOwner::Clear();
+    ValveTurning = false;
     CursorHint = 0;
     if (deckShown && cursor) cursor->Hide(0.0f, 0.5f);
     State::Update(dt);
@@ -352,6 +356,7 @@ glm::vec2 RoomNavigationState::RoomCameraPoint(const Room* room) {
 }
 
 void RoomNavigationState::UpdateCamera() {
+    if (cameraFrozen) return;
     InputState* input = InputState::GetInstance();
     const glm::vec2 offset = LeanOffset(input->inputMode, input->mousePosition, WindowWidth, WindowHeight,
                                         cursor ? cursor->aimOffset : glm::vec2(0.0f), deckShown || shelfOpen);

@@ -133,6 +133,7 @@ public:
     bool IsRevisit() const override { return revisit; }
     SceneManager* GetScene() const override { return scene; }
     Room* GetRoom() const override { return currentRoom; }
+    void SetCameraFrozen(bool frozen) override { cameraFrozen = frozen; }
     std::string GetRoomName() const override;
     std::vector<UsableEntity*> GetUsables() const override;
     Inventory* GetInventory() const override { return inventory; }
@@ -161,6 +162,7 @@ public:
     static AudioManager* audio;
 
     bool busy = false;        // a camera move or an arrival is under way
+    bool cameraFrozen = false;  // a valve wheel is being turned
     bool deckShown = false;   // the deck is raised into view
     bool shelfOpen = false;   // the tape shelf is open
     bool revisit = false;     // the factory was entered from the revisit screen

@@ -12,6 +12,7 @@
 #include "audio/AudioLooper.h"
 #include "audio/AudioManager.h"
 #include "audio/SoundInstance.h"
+#include "puzzles/ValveWheel.h"
 #include "items/Deck.h"
 #include "items/GearPickup.h"
 #include "items/Inventory.h"
@@ -132,6 +133,8 @@ void RoomNavigationState::EnterRoom(Room* room, Door* arrivalDoor) {
             if (auto* gear = dynamic_cast<GearPickup*>(child)) gear->owner = this;
         } else if (type == "LENS") {
             if (auto* lens = dynamic_cast<LensPickup*>(child)) lens->owner = this;
+        } else if (type == "VALVE_WHEEL") {
+            if (auto* wheel = dynamic_cast<ValveWheel*>(child)) wheel->navigationState = this;
         }
     }
     AttachDoors();

@@ -1,6 +1,9 @@
 #include "world/DecorativeRecords.h"
 
 #include "app/EnumDefinitions.h"
+#include "app/Log.h"
+#include "effects/OutdoorDisplay.h"
+#include "effects/StaticWire.h"
 #include "effects/TwinkleVolume.h"
 #include "world/EntityFactory.h"
 #include "world/EntityProperties.h"
@@ -22,6 +25,19 @@ Entity* BuildTwinkleVolume(EntityProperties& bag) {
     return volume;
 }
 
+Entity* BuildOutdoorDisplay(EntityProperties&) { return new OutdoorDisplay(); }
+
+// The model comes through the shared "model" key; without one the wire has
+// nothing to light.
+Entity* BuildStaticWire(EntityProperties& bag) {
+    if (!bag.Has("model")) Log::Write("A STATIC_WIRE has no \"model\"; it stays dark.");
+    return new StaticWire(bag.Has("id") ? bag.GetInt("id") : -1);
+}
+
 }  // namespace
 
-void RegisterDecorativeRecords() { RegisterEntityBuilder(EnumDefinitions::TWINKLE_VOLUME, BuildTwinkleVolume); }
+void RegisterDecorativeRecords() {
+    RegisterEntityBuilder(EnumDefinitions::TWINKLE_VOLUME, BuildTwinkleVolume);
+    RegisterEntityBuilder(EnumDefinitions::OUTDOOR_DISPLAY, BuildOutdoorDisplay);
+    RegisterEntityBuilder(EnumDefinitions::STATIC_WIRE, BuildStaticWire);
+}

@@ -42,6 +42,8 @@ public:
     void OpenAjar();
     void SetBlocked(bool value) override;
     void SetHoldAjar(bool value);
+    void SetEnabled(bool value) override { enabled = value; }
+    int GetDoorID() const override { return id; }
     void BeginPassing();
     void OnMotionTimer();
     void FinishPassing();

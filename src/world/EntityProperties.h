@@ -5,6 +5,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "puzzles/KeyedAngle.h"
+
 // The typed values of one scene object, by the object's member names. It
 // lives only while its object is turned into an entity: the flattening
 // fills it, the factory and the kinds' records read it.
@@ -13,11 +15,6 @@
 // and a decimal at once ("speed": 2 and "speed": 2.5): a file's integer and
 // decimal numbers are told apart on purpose, and records choose which they
 // accept. Getters never insert and give a fixed value for an absent name.
-
-struct KeyedAngle {
-    int key = 0;
-    float angle = 0.0f;
-};
 
 enum GearRuleType { MOVINGANY, MOVINGCW, MOVINGCCW, NOTMOVING };
 

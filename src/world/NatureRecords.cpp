@@ -6,8 +6,12 @@
 #include "app/EnumDefinitions.h"
 #include "app/Log.h"
 #include "nature/Cloth.h"
+#include "nature/Drain.h"
 #include "nature/Flag.h"
 #include "nature/Rope.h"
+#include "nature/Vine.h"
+#include "nature/WaterVolume.h"
+#include "nature/Waterfall.h"
 #include "nature/Wire.h"
 #include "world/EntityFactory.h"
 #include "world/EntityProperties.h"
@@ -165,6 +169,23 @@ Entity* BuildWire(EntityProperties& bag) {
     return wire;
 }
 
+// The box and the starting level; the look's keys wait for the real water.
+Entity* BuildWaterVolume(EntityProperties& bag) {
+    glm::vec3 size(5.0f, 5.0f, 5.0f);
+    if (bag.Has("dimensionX")) size = Vector(bag, "dimension");
+    float start = 1.0f;
+    ReadFloat(bag, "WATERVOLUME", "startFilledAmount", start);
+    if (!std::isfinite(start) || start < 0.0f || start > 1.0f) {
+        Log::Write("A WATERVOLUME's \"startFilledAmount\" is not a number from 0 to 1; it starts full.");
+        start = 1.0f;
+    }
+    return new WaterVolume(size, start);
+}
+
+Entity* BuildDrain(EntityProperties& bag) { return new Drain(bag.GetBool("state")); }
+Entity* BuildWaterfall(EntityProperties&) { return new Waterfall(); }
+Entity* BuildVine(EntityProperties&) { return new Vine(); }
+
 }  // namespace
 
 // The records of the nature kinds.
@@ -173,4 +194,8 @@ void RegisterNatureRecords() {
     RegisterEntityBuilder(EnumDefinitions::FLAG, BuildFlag);
     RegisterEntityBuilder(EnumDefinitions::ROPE, BuildRope);
     RegisterEntityBuilder(EnumDefinitions::WIRE, BuildWire);
+    RegisterEntityBuilder(EnumDefinitions::WATERVOLUME, BuildWaterVolume);
+    RegisterEntityBuilder(EnumDefinitions::DRAIN, BuildDrain);
+    RegisterEntityBuilder(EnumDefinitions::WATERFALL, BuildWaterfall);
+    RegisterEntityBuilder(EnumDefinitions::VINE, BuildVine);
 }

@@ -12,6 +12,8 @@
 #include "puzzles/InteractiveCog.h"
 #include "puzzles/PowerIndicator.h"
 #include "puzzles/PowerSplitter.h"
+#include "puzzles/ValvePuzzleController.h"
+#include "puzzles/ValveWheel.h"
 #include "puzzles/WallSwitch.h"
 #include "world/EntityFactory.h"
 #include "world/EntityProperties.h"
@@ -98,6 +100,22 @@ Entity* BuildInteractiveCog(EntityProperties& bag) {
     return cog;
 }
 
+Entity* BuildValveWheel(EntityProperties& bag) {
+    int id = bag.Has("uniqueID") ? bag.GetInt("uniqueID") : -1;
+    if (bag.Has("uniqueID") && id < 0) {
+        Log::Write("A VALVE_WHEEL's \"uniqueID\" is not a whole number from 0; it takes a random one.");
+        id = -1;
+    }
+    auto* wheel = new ValveWheel(id);
+    wheel->SetParentIDs(bag.GetIntList("parentIDs"));
+    for (const KeyedAngle& k : bag.GetKeyedAngles("keyedAngles")) wheel->AddKeyedAngle(k.key, k.angle);
+    return wheel;
+}
+
+Entity* BuildValvePuzzleController(EntityProperties& bag) {
+    return new ValvePuzzleController(bag.Has("id") ? bag.GetInt("id") : -1, bag.GetIntList("ids"));
+}
+
 Entity* BuildPowerIndicator(EntityProperties&) { return new PowerIndicator(); }
 Entity* BuildPowerSplitter(EntityProperties&) { return new PowerSplitter(); }
 
@@ -110,4 +128,6 @@ void RegisterPuzzleRecords() {
     RegisterEntityBuilder(EnumDefinitions::INTERACTIVE_COG, BuildInteractiveCog);
     RegisterEntityBuilder(EnumDefinitions::POWER_INDICATOR, BuildPowerIndicator);
     RegisterEntityBuilder(EnumDefinitions::POWER_SPLITTER, BuildPowerSplitter);
+    RegisterEntityBuilder(EnumDefinitions::VALVE_WHEEL, BuildValveWheel);
+    RegisterEntityBuilder(EnumDefinitions::VALVE_PUZZLE_CONTROLLER, BuildValvePuzzleController);
 }

@@ -1,5 +1,6 @@
 #include "world/RoomRows.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -14,9 +15,12 @@
 #include "puzzles/DoorIndicator.h"
 #include "puzzles/DoorLock.h"
 #include "puzzles/InteractiveCog.h"
+#include "puzzles/ValvePuzzleController.h"
+#include "puzzles/ValveWheel.h"
 #include "puzzles/WallSwitch.h"
 #include "world/Door.h"
 #include "world/ItemRecords.h"
+#include "world/SwitchWiring.h"
 #include "world/Room.h"
 
 namespace {
@@ -135,6 +139,7 @@ void WireWallSwitch(Room& room, Entity* entity, const std::vector<Entity*>&) {
     if (!wallSwitch) return;
     room.usables.push_back(wallSwitch);
     wallSwitch->SetRoomName(room.name);
+    wallSwitch->room = &room;
     wallSwitch->onScriptSource = ScriptText(room, wallSwitch->onScriptName);
     wallSwitch->offScriptSource = ScriptText(room, wallSwitch->offScriptName);
     if (wallSwitch->startState && !wallSwitch->on) wallSwitch->Toggle(true, false);
@@ -142,6 +147,43 @@ void WireWallSwitch(Room& room, Entity* entity, const std::vector<Entity*>&) {
 
 void WireInteractiveCog(Room& room, Entity* entity, const std::vector<Entity*>&) {
     if (auto* cog = dynamic_cast<InteractiveCog*>(entity)) cog->SetRoom(&room, room.name, &room.navigationState);
+}
+
+// Each parent id names the first other wheel with it; an id naming no
+// other wheel (absent, or the wheel's own) is logged and left out.
+void WireValveWheel(Room& room, Entity* entity, const std::vector<Entity*>& objects) {
+    auto* wheel = dynamic_cast<ValveWheel*>(entity);
+    if (!wheel) return;
+    std::vector<int> linked;
+    for (int parentId : wheel->GetParentIDs()) {
+        ValveWheel* found = nullptr;
+        for (Entity* other : objects) {
+            auto* candidate = dynamic_cast<ValveWheel*>(other);
+            if (candidate && candidate != wheel && candidate->GetUniqueID() == parentId) {
+                found = candidate;
+                break;
+            }
+        }
+        if (!found || std::find(linked.begin(), linked.end(), parentId) != linked.end()) {
+            Log::Write("A VALVE_WHEEL of " + room.name + " names parent " + std::to_string(parentId) +
+                       ", which is no other wheel of the room or named twice; it is left out.");
+            continue;
+        }
+        linked.push_back(parentId);
+        wheel->AddParent(found);
+    }
+}
+
+// The wheels whose ids the controller lists, once each, in room order.
+void WireValvePuzzleController(Room& room, Entity* entity, const std::vector<Entity*>& objects) {
+    auto* controller = dynamic_cast<ValvePuzzleController*>(entity);
+    if (!controller) return;
+    const std::vector<int>& ids = controller->GetWheelIDs();
+    for (Entity* other : objects)
+        if (auto* wheel = dynamic_cast<ValveWheel*>(other))
+            if (std::find(ids.begin(), ids.end(), wheel->GetUniqueID()) != ids.end()) controller->AddWheel(wheel);
+    if (controller->GetWheels().size() < ids.size())
+        Log::Write("A VALVE_PUZZLE_CONTROLLER of " + room.name + " lists wheels the room lacks; it judges those it has.");
 }
 
 // A key of another kind than a switch reads as absent.
@@ -163,6 +205,7 @@ void EnsureRows() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    ConnectSwitchWiring();
     ConnectTapesToRooms();
     RestoreRows()[EnumDefinitions::TAPE] = RestoreTape;
     WiringRows()[EnumDefinitions::LOCK] = WireLock;
@@ -172,6 +215,8 @@ void EnsureRows() {
     RestoreRows()[EnumDefinitions::LENS] = RestoreLens;
     WiringRows()[EnumDefinitions::WALLSWITCH] = WireWallSwitch;
     WiringRows()[EnumDefinitions::INTERACTIVE_COG] = WireInteractiveCog;
+    WiringRows()[EnumDefinitions::VALVE_WHEEL] = WireValveWheel;
+    WiringRows()[EnumDefinitions::VALVE_PUZZLE_CONTROLLER] = WireValvePuzzleController;
     RestoreRows()[EnumDefinitions::WALLSWITCH] = RestoreWallSwitch;
     RestoreRows()[EnumDefinitions::INTERACTIVE_COG] = RestoreInteractiveCog;
 }

@@ -13,7 +13,7 @@ public:
     bool IsShelfOpen() const override { return shelfOpen; }
     bool IsInventoryItemUnderCursor() const override { return false; }
     bool IsRevisit() const override { return revisit; }
-    Room* GetRoom() const override { return nullptr; }
+    Room* GetRoom() const override { return shownRoom; }
     std::string GetRoomName() const override { return roomName; }
     std::vector<UsableEntity*> GetUsables() const override { return usables; }
     SceneManager* GetScene() const override { return scene; }
@@ -22,6 +22,7 @@ public:
     float GetExtraFocusSpread() const override { return spread; }
     void SetExtraFocusSpread(float value) override { spread = value; }
     FirstPersonHost* GetFirstPerson() const override { return nullptr; }
+    void SetCameraFrozen(bool frozen) override { cameraFrozen = frozen; }
     void FocusCameraOn(Door*) override {}
     void FocusCameraBehind(Entity3D*) override {}
     void OnDoorOpened(Door*) override {}
@@ -49,7 +50,9 @@ public:
     void StartTapeWarp(float duration) override { warpDuration = duration; }
     void EnterTapeWorld(const std::string& world) override { worldsEntered.push_back(world); }
 
+    Room* shownRoom = nullptr;
     bool busy = false;
+    bool cameraFrozen = false;
     bool deckShown = false;
     bool shelfOpen = false;
     bool revisit = false;

@@ -18,6 +18,9 @@
 #include "nature/Wire.h"
 #include "puzzles/DoorIndicator.h"
 #include "puzzles/DoorLock.h"
+#include "puzzles/ValvePuzzleController.h"
+#include "puzzles/ValveWheel.h"
+#include "puzzles/WallSwitch.h"
 #include "scene/AmbientLight.h"
 #include "scene/DirectionalLight.h"
 #include "render/MeshData.h"
@@ -772,3 +775,46 @@ TEST_F(RoomTest, ARaftRidesTheFirstWaterVolumeLeftOfMinusThirty) {
 }
 
 }  // namespace
+
+// Wheels follow their parents by unique id; a controller takes its wheels
+// in the room's order; ids naming no other wheel, or named twice, are
+// logged and left out.
+TEST_F(RoomTest, ValveWheelsFindTheirParentsAndControllersTheirWheels) {
+    Load(R"({"nodes": [], "doors": [], "objects": [
+        {"name": "VALVE_PUZZLE_CONTROLLER", "id": 2, "ids": [33, 31, 99, 31]},
+        {"name": "VALVE_WHEEL", "uniqueID": 31, "parentIDs": [31, 32, 32, 77]},
+        {"name": "VALVE_WHEEL", "uniqueID": 32},
+        {"name": "VALVE_WHEEL", "uniqueID": 33, "parentIDs": [31],
+         "keyedAngles": [{"angle": 1.5, "key": 2}, {"angle": "x", "key": 0}, {"key": 1}]}]})");
+    auto* controller = dynamic_cast<ValvePuzzleController*>(room->children[0]);
+    auto* a = dynamic_cast<ValveWheel*>(room->children[1]);
+    auto* b = dynamic_cast<ValveWheel*>(room->children[2]);
+    auto* c = dynamic_cast<ValveWheel*>(room->children[3]);
+    ASSERT_TRUE(controller && a && b && c);
+    EXPECT_EQ(controller->GetWheels(), (std::vector<ValveWheel*>{a, c}));
+    ASSERT_EQ(c->GetKeyedAngles().size(), 1u);
+    EXPECT_EQ(c->GetKeyedAngles()[0].key, 2);
+    EXPECT_FLOAT_EQ(c->GetKeyedAngles()[0].angle, 1.5f);
+    // a follows b once; c follows a.
+    b->grabbing = true;
+    b->turnedAngle = 1.0f;
+    a->Update(0.016f);
+    c->grabbing = false;
+    EXPECT_FLOAT_EQ(a->rotation.z, 1.0f);
+    EXPECT_TRUE(log.Contains("names parent 31, which is no other wheel"));
+    EXPECT_TRUE(log.Contains("names parent 77"));
+    EXPECT_TRUE(log.Contains("lists wheels the room lacks"));
+    b->grabbing = false;
+}
+
+// A switch saved on is switched on at load and replays its room's row.
+TEST_F(RoomTest, ASwitchRestoredOnReplaysItsRow) {
+    Save("room_factory2_b3_WALLSWITCH1_STATE", true);
+    Load(R"({"nodes": [], "doors": [], "scripts": [{"name": "hexOn", "src": "on"}, {"name": "hexOff", "src": "off"}],
+        "objects": [{"name": "WALLSWITCH", "id": 1, "onScript": "hexOn", "offScript": "hexOff"}]})",
+         false, "room_factory2_b3");
+    auto* s = dynamic_cast<WallSwitch*>(room->children[0]);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->on);
+    EXPECT_TRUE(GameIO::GetInstance()->GetBool("HEX_LOCK_SWITCH"));
+}

@@ -82,11 +82,10 @@ TEST_F(ShippedRoomsTest, EveryDoorLeadsToADoorThatLeadsBack) {
 }
 
 TEST_F(ShippedRoomsTest, TheHooksAndDoorsCodeReliesOnAreThere) {
-    for (const char* name : {"room_factory0_c1", "room_factory0_c2", "room_factory0_c4"})
+    // b0's hook shuts door 1 while its switch is off; the switch's wiring
+    // opens it.
+    for (const char* name : {"room_factory0_b0", "room_factory0_c1", "room_factory0_c2", "room_factory0_c4"})
         EXPECT_TRUE(rooms[name]->scripts.count("onLoad")) << name;
-    // b0's hook would shut door 1 while its switch is off, and the switch
-    // opens nothing until the room wiring comes: the hook waits for it.
-    EXPECT_FALSE(rooms["room_factory0_b0"]->scripts.count("onLoad"));
     const Room& b0 = *rooms["room_factory0_b0"];
     EXPECT_EQ(b0.doors[2]->hingeType, EnumDefinitions::ROLLUP);
     EXPECT_EQ(b0.doors[2]->destinationPort, 1);

@@ -1,0 +1,20 @@
+#include "puzzles/ElectroMagnet.h"
+
+ElectroMagnet::ElectroMagnet() { typeName = "ELECTROMAGNET"; }
+
+void ElectroMagnet::Update(float dt) {
+    Entity3D::Update(dt);
+    travelTimer += dt;
+    if (height != targetHeight) {
+        height = targetHeight;
+        arrived = true;
+    }
+}
+
+void ElectroMagnet::Lower() {
+    if (lowered) return;
+    lowered = true;
+    targetHeight = loweredHeight;
+    travelTimer = 0.0f;
+    arrived = false;
+}

@@ -1,0 +1,5 @@
+#include "puzzles/ElectroSwitch.h"
+
+ElectroSwitch::ElectroSwitch(bool startUsable) : usable(startUsable) { typeName = "ELECTROSWITCH"; }
+
+void ElectroSwitch::Toggle(bool) { state = !state; }

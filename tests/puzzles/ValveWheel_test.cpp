@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/prettywriter.h>
+
+#include <string>
+#include <vector>
+
+#include "app/AppGlobals.h"
+#include "items/ItemsTestSupport.h"
+#include "puzzles/ValveWheel.h"
+#include "scene/InteractionOwner.h"
+
+namespace {
+
+std::vector<bool>& MouseModes() {
+    static std::vector<bool> modes;
+    return modes;
+}
+void RecordMouseMode(bool relative) { MouseModes().push_back(relative); }
+
+class ValveWheelTest : public ItemsTest {
+protected:
+    void SetUp() override {
+        ItemsTest::SetUp();
+        MouseModes().clear();
+        ValveWheel::playSound = &RecordSound;
+        ValveWheel::setRelativeMouse = &RecordMouseMode;
+        InteractiveEntity::hoverClaimed = false;
+        ValveTurning = false;
+    }
+    void TearDown() override {
+        ValveWheel::playSound = &AudioManager::PlaySound;
+        InteractiveEntity::hoverClaimed = false;
+        SetClick(false);
+        ItemsTest::TearDown();
+    }
+    // One frame: the button pressed this frame, held from before, or up.
+    enum Button { UP, PRESS, HOLD };
+    void Frame(ValveWheel& w, Button button, glm::vec2 mouse = glm::vec2(0.0f)) {
+        InputState* input = InputState::GetInstance();
+        input->leftRaw = input->leftNow = button != UP;
+        input->leftBefore = button == HOLD;
+        input->mousePosition = mouse;
+        InteractionOwner::Clear();
+        ValveTurning = false;
+        w.Update(0.016f);
+    }
+    ValveWheel* Wheel(int id) {
+        auto* w = new ValveWheel(id);
+        w->navigationState = &room;
+        scene.AddEntity3D(w);
+        scene.pickedColors.push_back(w->pickingColor);
+        return w;
+    }
+};
+
+TEST_F(ValveWheelTest, GrabTurnsEasedByMouseAndParentsFollow) {
+    ValveWheel* w = Wheel(1);
+    ValveWheel* child = Wheel(2);
+    scene.pickedColors = {w->pickingColor};
+    child->rotation.z = 0.5f;
+    child->AddParent(w);
+
+    Frame(*w, UP);
+    EXPECT_TRUE(w->hovered);
+    EXPECT_FALSE(w->grabbing);
+    Frame(*w, PRESS, {10, 20});
+    ASSERT_TRUE(w->grabbing);
+    EXPECT_EQ(MouseModes(), std::vector<bool>{true});
+    EXPECT_TRUE(room.cameraFrozen);
+    EXPECT_TRUE(ValveTurning);
+    // 200 pixels of motion: a target of 1 rad, closed 10 % a frame.
+    Frame(*w, HOLD, {110, 120});
+    EXPECT_NEAR(w->rotation.z, 0.1f, 1e-5f);
+    Frame(*w, HOLD, {110, 120});
+    EXPECT_NEAR(w->rotation.z, 0.19f, 1e-5f);
+    EXPECT_TRUE(ValveTurning);
+    child->Update(0.016f);
+    EXPECT_TRUE(child->following);
+    EXPECT_NEAR(child->rotation.z, 0.5f + 0.19f, 1e-5f);
+
+    // Let go: the mouse, the camera and the hover claim are given back.
+    Frame(*w, UP);
+    EXPECT_FALSE(w->grabbing);
+    EXPECT_EQ(MouseModes(), (std::vector<bool>{true, false}));
+    EXPECT_FALSE(room.cameraFrozen);
+    child->Update(0.016f);
+    EXPECT_FALSE(child->following);
+}
+
+// A grab that a busy room view ends is ended as a release: before, the
+// mouse stayed relative, the camera frozen and the hover claim held.
+TEST_F(ValveWheelTest, BusyRoomViewEndsTheGrabAsARelease) {
+    ValveWheel* w = Wheel(1);
+    Frame(*w, PRESS);
+    ASSERT_TRUE(w->grabbing);
+    room.busy = true;
+    Frame(*w, HOLD);
+    EXPECT_FALSE(w->grabbing);
+    EXPECT_EQ(MouseModes(), (std::vector<bool>{true, false}));
+    EXPECT_FALSE(room.cameraFrozen);
+    EXPECT_FALSE(InteractiveEntity::hoverClaimed);
+}
+
+TEST_F(ValveWheelTest, LoopAndClicksFollowTheTurn) {
+    // A turn of 2 rad in one frame: the loop eases toward 1 (not 2), one click.
+    ValveWheel w(1);
+    w.grabbing = true;
+    w.prevAngle = 0.0f;
+    w.rotation.z = 2.0f;
+    w.Update(0.016f);
+    int clicks = 0;
+    for (const PlayedSound& s : PlayedSounds()) clicks += s.name.rfind("interior/valve_click", 0) == 0;
+    EXPECT_EQ(clicks, 1);
+    EXPECT_NEAR(w.loopVolume, 0.1f, 1e-6f);
+    EXPECT_EQ(w.clickAccumulator, 0.0f);
+}
+
+TEST_F(ValveWheelTest, IdsKeysAndWhatItWritesBack) {
+    for (int i = 0; i < 20; ++i) {
+        ValveWheel w(-1);
+        EXPECT_GE(w.GetUniqueID(), 0);
+        EXPECT_LE(w.GetUniqueID(), 1048575);
+    }
+    ValveWheel w(31);
+    w.AddKeyedAngle(0, 1.5f);
+    w.AddKeyedAngle(1, 1.5f);
+    EXPECT_EQ(w.GetKeyedAngles().size(), 2u);
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    ValveWheel bare(32);
+    bare.WriteJSON(writer);
+    const std::string text = buffer.GetString();
+    EXPECT_NE(text.find("\"keyedAngles\": []"), std::string::npos) << text;
+    EXPECT_EQ(text.find("parentIDs"), std::string::npos);
+}
+
+}  // namespace
