@@ -306,6 +306,8 @@ TEST_F(PuzzlesEndToEnd, TheRightSwitchOfC1TurnsOnAndStaysOn) {
     GameProcess again(dir.Path(), {"-log"});
     ASSERT_TRUE(again.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
                                  kStartTimeout)) << again.ReadLog();
+    // Let the view come to rest before stopping, as a player would see it.
+    RestingPlates(again, dir.Path(), 20.0);
     EXPECT_TRUE(SaveHas(dir.Path(), key));
     EXPECT_EQ(again.ReadLog().find("finds no"), std::string::npos) << again.ReadLog();
     Stop(again);
