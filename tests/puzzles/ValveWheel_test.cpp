@@ -137,3 +137,30 @@ TEST_F(ValveWheelTest, IdsKeysAndWhatItWritesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without "valveWheel_texture" there is nothing to measure the key texture
+// by: no key texture, the wheel keeps its plain material, one log line.
+TEST(ValveWheelAlone, WithoutItsTextureThereIsNoKeyTexture) {
+    TempDir dir;
+    ScopedWorkingDirectory cwd{dir.Path()};
+    RecordingGL gl;
+    LogCapture log;
+    {
+        ValveWheel wheel(1);
+        wheel.AddKeyedAngle(0, 0.0f);
+        wheel.RedrawKeyTexture();
+        wheel.AddKeyedAngle(2, 1.0f);
+        wheel.RedrawKeyTexture();
+        EXPECT_EQ(wheel.keyFramebuffer, nullptr);
+        EXPECT_EQ(wheel.material.diffuseTexture, nullptr);
+        EXPECT_FALSE(wheel.keyTextureDirty);
+    }
+    int lines = 0;
+    for (const std::string& m : log.Messages()) lines += m.find("has no \"valveWheel_texture\"") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    ResourceManager::GetInstance()->Release();
+}
+
+}  // namespace
