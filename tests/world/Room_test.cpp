@@ -741,12 +741,9 @@ TEST_F(RoomTest, TenThousandNodesLoadAndBuild) {
 
 namespace {
 
-Entity* BuildTestVolume(EntityProperties&) { return new WaterVolume(); }
-
 // A raft rides on the first other water volume left of x -30: one at -31
 // links, one at -29 or exactly -30 does not; a raft without one keeps none.
 TEST_F(RoomTest, ARaftRidesTheFirstWaterVolumeLeftOfMinusThirty) {
-    RegisterEntityBuilder(EnumDefinitions::WATERVOLUME, BuildTestVolume);
     const struct {
         const char* objects;
         int linked;  // index of the volume among the children, -1 none
@@ -771,7 +768,6 @@ TEST_F(RoomTest, ARaftRidesTheFirstWaterVolumeLeftOfMinusThirty) {
             EXPECT_EQ(static_cast<Entity*>(raft->waterVolume), room->children[static_cast<size_t>(r.linked)]);
         }
     }
-    RegisterEntityBuilder(EnumDefinitions::WATERVOLUME, nullptr);
 }
 
 }  // namespace
