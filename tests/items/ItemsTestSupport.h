@@ -63,11 +63,7 @@ protected:
         const int frames = static_cast<int>(seconds / 0.01f + 0.5f);
         for (int i = 0; i < frames; ++i) AdvanceTweenClock(0.01);
     }
-    static bool Played(const std::string& name) {
-        for (const PlayedSound& s : PlayedSounds())
-            if (s.name == name) return true;
-        return false;
-    }
+    static bool Played(const std::string& name) { return WasPlayed(name); }
 
     LinkedResources resources;
     ScopedWorkingDirectory cwd{resources.dir.Path()};

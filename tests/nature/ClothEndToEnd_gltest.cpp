@@ -30,10 +30,8 @@ TEST(ClothEndToEnd, TheArboretumsClothHangsInFrontOfTheCamera) {
     PrivateDisplay display;
     ASSERT_TRUE(display.Ok());
     TempDir dir;
-    GameProcess::LinkContent(dir.Path());
-    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-    WriteWholeFile(dir.File("user/settings"),
-                   "START_STATE TapeWorldState\rSTART_FACTORY squareFactory\rSTART_TAPE arboretum\rRES_W 640\rRES_H 360");
+    ASSERT_TRUE(GameProcess::PrepareUser(
+        dir.Path(), "START_STATE TapeWorldState\rSTART_FACTORY squareFactory\rSTART_TAPE arboretum\rRES_W 640\rRES_H 360"));
     GameProcess game(dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: TapeWorldState", kStartTimeout))
         << game.ReadLog();

@@ -75,10 +75,8 @@ TEST(HubEndToEnd, TheSecondVisitLightsItsLaserAndLeadsToTheNextFactory) {
     PrivateDisplay display;
     ASSERT_TRUE(display.Ok());
     TempDir dir;
-    GameProcess::LinkContent(dir.Path());
-    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-    WriteWholeFile(dir.File("user/settings"), "START_STATE BetweenState\rRES_W 640\rRES_H 360");
-    WriteWholeFile(dir.File("user/save"), "INVENTORY_LENSES 1\rBETWEEN_LASER_C_SOLVED true");
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE BetweenState\rRES_W 640\rRES_H 360",
+                                         "INVENTORY_LENSES 1\rBETWEEN_LASER_C_SOLVED true"));
     GameProcess game(dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: BetweenState", kStartTimeout))
         << game.ReadLog();

@@ -27,11 +27,10 @@ const double kExitTimeout = 60.0;
 const int kWidth = 640, kHeight = 360;
 
 void StartIn(TempDir& dir, const std::string& factory, const std::string& save) {
-    GameProcess::LinkContent(dir.Path());
-    ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-    WriteWholeFile(dir.File("user/settings"), "START_STATE FactoryState\rSTART_FACTORY " + factory + "\rRES_W " +
-                                                  std::to_string(kWidth) + "\rRES_H " + std::to_string(kHeight));
-    if (!save.empty()) WriteWholeFile(dir.File("user/save"), save);
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
+                                         "START_STATE FactoryState\rSTART_FACTORY " + factory + "\rRES_W " +
+                                             std::to_string(kWidth) + "\rRES_H " + std::to_string(kHeight),
+                                         save));
 }
 
 bool Grab(const GameProcess& game, WindowImage& image) {

@@ -91,11 +91,7 @@ protected:
             manager.Update(0.01f);
         }
     }
-    static bool Played(const std::string& name) {
-        for (const PlayedSound& s : PlayedSounds())
-            if (s.name == name) return true;
-        return false;
-    }
+    static bool Played(const std::string& name) { return WasPlayed(name); }
 
     HubResources resources;
     ScopedWorkingDirectory cwd{resources.dir.Path()};

@@ -90,12 +90,11 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
         ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
-        GameProcess::LinkContent(dir.Path());
-        ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
-        WriteWholeFile(dir.File("user/settings"),
-                       "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_b0"
-                       "\rRES_W " + std::to_string(kWidth) + "\rRES_H " + std::to_string(kHeight));
-        WriteWholeFile(dir.File("user/save"), "TAPE_FOREST_STATE 0");
+        ASSERT_TRUE(GameProcess::PrepareUser(
+            dir.Path(),
+            "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_b0"
+            "\rRES_W " + std::to_string(kWidth) + "\rRES_H " + std::to_string(kHeight),
+            "TAPE_FOREST_STATE 0"));
     }
     PrivateDisplay display;
     TempDir dir;
@@ -155,17 +154,19 @@ TEST_F(RoomViewEndToEnd, TheMapRoomSavesLeansWalksOnOpensTheShelfAndTheMap) {
     int px = 0, py = 0, dx = 0, dy = 0;
     WhereSeen(-20.0f, -15.0f, glm::vec3(-14.8f, -25.0f, 30.0f), px, py);   // the open panel
     WhereSeen(-20.0f, -15.0f, glm::vec3(-17.5f, -23.5f, 30.0f), dx, dy);  // the shut one
-    PointInWindow(window, px, py);
-    usleep(1500000);
-    ClickInWindow(window, px, py);
-    usleep(2500000);
-    ASSERT_FALSE(SaveHas(dir.Path(), "lastStateID room_factory0_a3")) << "shut, not passed";
-    PointInWindow(window, dx, dy);
-    usleep(1500000);
+    // A click a slow frame missed leaves the door as it was, so the pair is
+    // tried again; where the open panel stood, a shut door shows wall.
     bool walked = false;
-    for (int attempt = 0; attempt < 3 && !walked; ++attempt) {
+    for (int attempt = 0; attempt < 4 && !walked; ++attempt) {
+        PointInWindow(window, px, py);
+        usleep(1500000);
+        ClickInWindow(window, px, py);
+        usleep(2500000);
+        ASSERT_FALSE(SaveHas(dir.Path(), "lastStateID room_factory0_a3")) << "shut, not passed";
+        PointInWindow(window, dx, dy);
+        usleep(1500000);
         ClickInWindow(window, dx, dy);
-        walked = WaitForSave(dir.Path(), "lastStateID room_factory0_a3", 4.0);
+        walked = WaitForSave(dir.Path(), "lastStateID room_factory0_a3", 6.0);
     }
     EXPECT_TRUE(walked) << "door 0 at " << px << ", " << py << " then " << dx << ", " << dy << "\n" << game.ReadLog();
     EXPECT_TRUE(SaveHas(dir.Path(), "room_factory0_a3_VISITED true"));

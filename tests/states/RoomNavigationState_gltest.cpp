@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/AppGlobals.h"
 #include "app/EnumDefinitions.h"
@@ -33,6 +34,7 @@
 #include "support/GameScreenshot.h"
 #include "support/SceneGlWindow.h"
 #include "support/TempDir.h"
+#include "support/WindowGrab.h"
 #include "support/VirtualPad.h"
 #include "ui/GamepadCursor.h"
 #include "ui/StateManager.h"
@@ -42,6 +44,40 @@ namespace {
 
 const double kStartTimeout = 120.0;
 const double kExitTimeout = 60.0;
+
+// The picture in blocks of 16 x 16 pixels, each the mean of its levels:
+// the film grain averages out, a moving camera does not.
+std::vector<long> BlockMeans(const WindowImage& im) {
+    std::vector<long> means;
+    for (int by = 0; by + 16 <= im.height; by += 16)
+        for (int bx = 0; bx + 16 <= im.width; bx += 16) {
+            long sum = 0;
+            for (int y = by; y < by + 16; ++y)
+                for (int x = bx; x < bx + 16; ++x) {
+                    const auto p = im.At(x, y);
+                    sum += p[0] + p[1] + p[2];
+                }
+            means.push_back(sum / (16 * 16 * 3));
+        }
+    return means;
+}
+
+void WaitForStillPicture(const GameProcess& game) {
+    WindowImage image;
+    std::vector<long> before;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!GrabWindowOf(game.Pid(), image)) continue;
+        const std::vector<long> now = BlockMeans(image);
+        if (!now.empty() && now.size() == before.size()) {
+            long most = 0;
+            for (size_t i = 0; i < now.size(); ++i) most = std::max(most, std::abs(now[i] - before[i]));
+            if (most <= 3) return;
+        }
+        before = now;
+    }
+}
 
 bool IsClearGrey(const Rgb& p) {
     return std::abs(p.r - 16) <= 2 && std::abs(p.g - 16) <= 2 && std::abs(p.b - 16) <= 2;
@@ -58,8 +94,11 @@ TEST(RoomNavigationStateGlTest, TheStartRoomShowsItsShellAroundTheFirstDoor) {
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
                                 kStartTimeout))
         << game.ReadLog();
-    // The camera springs towards the door; let it settle.
+    // The camera springs towards the door; let it settle (a busy machine
+    // draws the first frames of a state slowly, so the picture is watched
+    // until it holds still, bounded).
     usleep(2500000);
+    WaitForStillPicture(game);
     const bool shot = TakeScreenshot(game, dir.Path());
     game.Signal(SIGTERM);
     GameRun run = game.Wait(kExitTimeout);

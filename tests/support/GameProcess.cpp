@@ -23,6 +23,16 @@ void GameProcess::LinkContent(const std::string& dir) {
     fs::create_directory_symlink(fs::path(HARROWTONE_SOURCE_DIR) / "res", fs::path(dir) / "res");
 }
 
+bool GameProcess::PrepareUser(const std::string& dir, const std::string& settings, const std::string& save) {
+    LinkContent(dir);
+    std::error_code error;
+    fs::create_directories(fs::path(dir) / "user", error);
+    if (error) return false;
+    WriteWholeFile((fs::path(dir) / "user" / "settings").string(), settings);
+    if (!save.empty()) WriteWholeFile((fs::path(dir) / "user" / "save").string(), save);
+    return true;
+}
+
 GameProcess::GameProcess(const std::string& directory, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env)
     : dir(directory) {

@@ -16,6 +16,10 @@ class GameProcess {
 public:
     // Links res/ of the repository into dir, so the game finds its content.
     static void LinkContent(const std::string& dir);
+    // A player's directory as the game first meets it: the content linked,
+    // user/ with these settings and, when not empty, this save. False when
+    // the directory cannot be made.
+    static bool PrepareUser(const std::string& dir, const std::string& settings, const std::string& save = "");
 
     // Starts the game in dir with the arguments and extra environment.
     GameProcess(const std::string& dir, const std::vector<std::string>& args,

@@ -38,6 +38,12 @@ inline std::vector<PlayedSound>& PlayedSounds() {
     return sounds;
 }
 
+inline bool WasPlayed(const std::string& name) {
+    for (const PlayedSound& s : PlayedSounds())
+        if (s.name == name) return true;
+    return false;
+}
+
 inline SoundHandle RecordSound(const std::string& name, int, float volume, float pan) {
     PlayedSounds().push_back({name, volume, pan});
     return nullptr;
