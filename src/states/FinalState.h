@@ -62,6 +62,7 @@ public:
     float GetPathClock() const { return pathClock; }
     Entity3D* GetBloodPool() const { return bloodPool; }
     float GetBloodPoolScale() const { return bloodPoolScale; }
+    float* GetBloodPoolScaleTarget() { return &bloodPoolScale; }
     Deck* GetDeck() const { return deck; }
     Tape* GetTape() const { return tape; }
     TapeStream* GetRibbon() const { return ribbon; }
