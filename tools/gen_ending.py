@@ -102,8 +102,10 @@ DRIFT = {
     "bgColor": [120, 150, 170],
     "fogDensity": 0.012,
     "fogColor": [130, 160, 180],
-    "fogHeightStart": 2.0,
-    "fogHeightFalloff": 30.0,
+    # Height fog clears upward from far below the water: the haze lies over
+    # the sea, never hides it. The sections after keep these heights.
+    "fogHeightStart": -40.0,
+    "fogHeightFalloff": 50.0,
     "postprocess": post(CSB_brightness=1.0),
     "cameraPath": "ending/cam_drift.json",
     "objects": [

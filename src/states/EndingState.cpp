@@ -440,6 +440,7 @@ void EndingState::FinishEnding() {
     if (finishing) return;
     finishing = true;
     advanceLock = true;
+    Log::Write("The ending fades out to the credits.");
     tweenOwner.DeleteCallback(finishCallback);
     finishCallback = tweenOwner.MakeCallback([this] { GoToCredits(); });
     Tween::RemoveTweensOf(&scene->colorBalanceBrightness);
