@@ -205,7 +205,7 @@ FOREST = {
 
 RETURN = {
     "fadeIn": True,
-    "bgColor": [12, 12, 16],
+    "bgColor": [36, 34, 44],
     "postprocess": post(),
     "cameraPath": "ending/cam_return.json",
     "objects": [
@@ -214,7 +214,7 @@ RETURN = {
         {"name": "DECK", "position": [0, 0, 0], "rotation": [0, 3.1416, 0]},
     ],
     # The last light: one lamp over the deck.
-    "lights": [{"type": "AMBIENT_LIGHT", "intensity": 0.15, "color": [180, 180, 200]},
+    "lights": [{"type": "AMBIENT_LIGHT", "intensity": 0.25, "color": [180, 180, 200]},
                lamp([0, 8, -3], [255, 225, 190], 25, 1.6)],
 }
 

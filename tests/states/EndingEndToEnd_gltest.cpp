@@ -34,8 +34,8 @@ struct Look {
     double mean = -1.0;
     int varied = -1;
 };
-Look LookAt(const GameProcess& game, const std::string& dir) {
-    Picture picture(game, dir);
+Look LookAt(const GameProcess& game, const std::string& dir, bool keepDark = false) {
+    Picture picture(game, dir, keepDark);
     Look look;
     long sum = 0;
     const int pixels = picture.Count(kWhole, Any, &sum);
@@ -77,11 +77,11 @@ TEST(EndingEndToEnd, TheFilmPlaysFromItsFirstSectionIntoTheCredits) {
     // About 75 s of film on a quiet machine; the wait allows a busy one.
     ASSERT_TRUE(game.WaitForLog("The ending fades out to the credits.", 240.0)) << game.ReadLog();
     Look fading;
-    EXPECT_TRUE(PollUntil([&] { return (fading = LookAt(game, dir.Path())).mean >= 0.0; }, 10.0));
+    EXPECT_TRUE(PollUntil([&] { return (fading = LookAt(game, dir.Path(), true)).mean >= 0.0; }, 10.0));
     Look darker;
     EXPECT_TRUE(PollUntil(
         [&] {
-            darker = LookAt(game, dir.Path());
+            darker = LookAt(game, dir.Path(), true);
             return darker.mean >= 0.0 && darker.mean < fading.mean * 0.6;
         },
         30.0))
@@ -127,7 +127,7 @@ TEST(EndingEndToEnd, TheFinalSceneIgnoresPauseAndFadesIntoTheMenu) {
     Look dark;
     EXPECT_TRUE(PollUntil(
         [&] {
-            dark = LookAt(game, dir.Path());
+            dark = LookAt(game, dir.Path(), true);
             return dark.mean >= 0.0 && dark.mean < 8.0;
         },
         20.0))

@@ -171,6 +171,9 @@ TEST_F(EndingStateTest, ACrossfadeBlendsTheScenesAndCommitsItsRowsAtTheEnd) {
     EXPECT_FLOAT_EQ(ending->GetBackground().r, 1.0f);  // committed
     EXPECT_FLOAT_EQ(scene->fogDensity, 0.5f);
     EXPECT_FLOAT_EQ(scene->colorBalanceContrast, 2.0f);
+    // Chroma is no committed row: it stays where the last blend left it.
+    EXPECT_GT(scene->chromaMagnitude, 4.9f);
+    EXPECT_LT(scene->chromaMagnitude, 5.0f);
     EXPECT_TRUE(ending->GetPreviousRoots().empty());
     EXPECT_EQ(FirstOfModel(scene, "cube"), newCube);  // the old one is gone
     ASSERT_EQ(scene->pointLights.size(), 1u);

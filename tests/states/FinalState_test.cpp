@@ -87,7 +87,9 @@ TEST_F(FinalStateTest, TheLastBloodPoolGrowsAndEmittersStaySilent) {
 
 // The fixed timeline, on the driven clock.
 TEST_F(FinalStateTest, TheTimelineRunsToTheMenu) {
-    resources.Path("line.json", 10.0f);
+    resources.Write("line.json", R"({"cameraPath": [
+        {"position": [0, 1, 0], "look": [0, 0, 1], "up": [1, 0, 0], "speed": 1, "free": false},
+        {"position": [10, 1, 0], "look": [0, 0, 1], "up": [1, 0, 0], "speed": 1, "free": false}]})");
     resources.Write("final.json", R"({"bgColor": [0, 0, 0], "cameraPath": "ending/line.json"})");
     FinalState* final = Open(manager);
     Camera3D& camera = final->GetScene()->camera3D;
@@ -97,6 +99,9 @@ TEST_F(FinalStateTest, TheTimelineRunsToTheMenu) {
     Run(0.1f);
     EXPECT_FALSE(ribbon->visible);
     EXPECT_FALSE(ribbon->active);
+    EXPECT_EQ(camera.up, glm::vec3(1, 0, 0));  // the keyframe's
+    // The look goal is the direction itself ahead of the point, not 50 times it.
+    EXPECT_NEAR(camera.targetLookTarget.z, 1.0f, 1e-5f);
     Run(0.2f);
     EXPECT_TRUE(ribbon->active);
     EXPECT_TRUE(ribbon->visible);
