@@ -122,13 +122,15 @@ TEST(EndingEndToEnd, TheFinalSceneIgnoresPauseAndFadesIntoTheMenu) {
         6.0))
         << scene.mean << " " << scene.varied;
 
-    // From 16 s the five-second fade to black, then the menu.
+    // From 16 s the five-second fade to black (near black toward 20 s: a
+    // quarter of the scene's light, or less), then the menu.
     ASSERT_TRUE(game.WaitForLog("MainMenuState created.", 60.0)) << game.ReadLog();
+    const double nearBlack = scene.mean > 0.0 ? scene.mean * 0.25 : 8.0;
     Look dark;
     EXPECT_TRUE(PollUntil(
         [&] {
             dark = LookAt(game, dir.Path(), true);
-            return dark.mean >= 0.0 && dark.mean < 8.0;
+            return dark.mean >= 0.0 && dark.mean < nearBlack;
         },
         20.0))
         << dark.mean << " after " << SecondsSince(start) << " s";
