@@ -85,10 +85,13 @@ void EndingLoadSectionAgainstBareReaders(benchmark::State& state) {
             for (ParticleEmitter* e : emitters) delete e;
         };
         const auto load = [&] { ending->LoadSection(1, true); };
-        // Between loads the crossfade ends and the scene drops what it
-        // leaves, so every load meets the same scene.
+        // Between loads the engine runs on past the crossfade's ten
+        // seconds, as the film would: the crossfade completes, its flash
+        // ends, and the scene drops what the crossfade leaves, so every load
+        // meets the same scene and the same engine.
         const auto settle = [&] {
-            ending->OnCrossfadeDone();
+            g_clock += 11000.0;
+            Tweener::GetInstance()->Update(g_clock);
             ending->GetScene()->Update(kDt);
         };
         // Warm: the models and textures are uploaded once.
@@ -114,6 +117,8 @@ void EndingLoadSectionAgainstBareReaders(benchmark::State& state) {
                 state.ResumeTiming();
             }
         }
+        if (ending->GetSectionIndex() != 1 || ending->IsFinishing() || ending->GetNewRoots().size() != 5u)
+            state.SkipWithError("the loads did not build Reels crossfaded in");
         const double count = static_cast<double>(state.iterations());
         state.counters["load_ms"] = withState.wall / count * 1e3;
         state.counters["bare_ms"] = readersAlone.wall / count * 1e3;
