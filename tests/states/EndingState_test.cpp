@@ -308,7 +308,9 @@ TEST_F(EndingStateTest, TheTimelineHoldsItsEdgeCases) {
          [](EndingState* e, EndingTest& t) {
              t.Run(0.1f);
              Entity3D* old = FirstOfModel(e->GetScene(), "cube");
-             PointLight* light = e->GetScene()->pointLights.at(0);
+             ASSERT_NE(old, nullptr);
+             ASSERT_FALSE(e->GetScene()->pointLights.empty());
+             PointLight* light = e->GetScene()->pointLights[0];
              const float inverse = light->invRadius;
              e->LoadSection(1, true);
              EXPECT_NEAR(old->position.x, 0.01f, 1e-6f);
@@ -372,6 +374,7 @@ TEST_F(EndingStateTest, TheTimelineHoldsItsEdgeCases) {
                {"C.json", "p5.json", R"("scalePreviousSceneTo": 1.0001)"}}),
          [](EndingState* e, EndingTest& t) {
              Entity3D* old = FirstOfModel(e->GetScene(), "cube");
+             ASSERT_NE(old, nullptr);
              t.Run(3.1f);
              EXPECT_EQ(e->GetNewRoots().size(), 1u);
              t.Run(0.5f);

@@ -69,6 +69,8 @@ public:
 
     void SetUp() override {
         EnumDefinitions::Register();
+        // The models the sections name, whatever another test left.
+        ResourceManager::GetInstance()->ReadManifest("res/manifest.json");
         EndingState::SetCreditsMaker(&MakeCredits);
         FinalState::SetMainMenuMaker(&MakeMenu);
         InputState::GetInstance()->inputMode = 0;
