@@ -155,6 +155,9 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
                    type == EnumDefinitions::LENS || type == EnumDefinitions::LIGHTBULBPICKUP ||
                    type == EnumDefinitions::WRENCHPICKUP) {
             EXPECT_NE(dynamic_cast<Pickup*>(entity), nullptr) << tag;
+        } else if (type == EnumDefinitions::TAPE_REEL_UNIT || type == EnumDefinitions::TAPEPIPECOLLAR) {
+            // The ending's tape machinery, whose records are tested with the items'.
+            EXPECT_NE(typeid(*entity), typeid(Entity3D)) << tag;
         } else if (type == EnumDefinitions::HOMERADIO || type == EnumDefinitions::HOMELIGHTSWITCH ||
                    type == EnumDefinitions::HOMELIGHTBULBHOLDER || type == EnumDefinitions::HOMELENSSLIDE ||
                    type == EnumDefinitions::HOMELIGHTCONE || type == EnumDefinitions::LASER ||
