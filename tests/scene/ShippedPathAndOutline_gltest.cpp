@@ -69,8 +69,9 @@ TEST_F(ShippedPathAndOutlineGlTest, TheCameraRidesTheFinalPathOntoTheDeck) {
     // The ending's camera sits on the path, without the spring's lag.
     scene->camera3D.springEnabled = false;
 
-    // Where the deck will stand: the point every node looks at.
-    const glm::vec3 focus(0, 2, 0);
+    // Where the final scene's deck lies once it has dropped: the point every
+    // node looks at (tools/gen_ending.py).
+    const glm::vec3 focus(41.71f, 0.5f, -23.494f);
     auto* deck = new Entity3D();
     deck->SetModel(ResourceManager::GetInstance()->GetModel("centeredCube"));
     deck->SetPosition(focus.x, focus.y, focus.z);
