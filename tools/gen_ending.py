@@ -59,6 +59,7 @@ def path(points, focus, seconds, free_last=False, kaleidoscope_at=None):
 
 DECK_AT = (41.71, 8.256, -23.494)
 POOL_AT = (41.71, 0.02, -23.494)
+FINAL_FOCUS = (41.71, 3.0, -23.494)
 
 PATHS = {
     "ending/cam_drift.json": path([(0, 7, -26), (3, 5, -18), (5, 4, -12)], (0, 1, 0), 7.0),
@@ -67,11 +68,12 @@ PATHS = {
     "ending/cam_stacks.json": path([(-30, 12, -40), (-10, 8, -36), (8, 7, -30)], (-20, 3, -15), 7.0),
     "ending/cam_forest.json": path([(0, 6, -30), (4, 5, -20), (6, 5, -12)], (0, 4, 8), 7.0, kaleidoscope_at=1),
     "ending/cam_return.json": path([(6, 6, -18), (2, 4, -12), (0, 3, -8)], (0, 1, 0), 7.0, free_last=True),
-    # The final scene: resting before the deck at its first keyframe until
-    # the path runs (from 5.5 s, over 2 s), then looking down at the deck
-    # on the floor, over the blood pool, from the last.
-    "ending/cam_final.json": path([(DECK_AT[0] - 2, DECK_AT[1] + 2.5, DECK_AT[2] - 9), (DECK_AT[0] + 5, 8, DECK_AT[2] - 9),
-                                   (DECK_AT[0] + 4, 6, DECK_AT[2] - 5)], (DECK_AT[0], 0.5, DECK_AT[2]), 2.0),
+    # The final scene: resting before the deck on its stand until the path
+    # runs (from 5.5 s, over 2 s), then closing in over the blood pool where
+    # the deck lies once it has dropped; every node looks at a point between
+    # the two heights of the deck, which both views hold.
+    "ending/cam_final.json": path([(DECK_AT[0] - 3.5, 12, DECK_AT[2] - 18.5), (DECK_AT[0] + 6, 9, DECK_AT[2] - 10),
+                                   (DECK_AT[0] + 3, 6.5, DECK_AT[2] - 4)], FINAL_FOCUS, 2.0),
 }
 
 
