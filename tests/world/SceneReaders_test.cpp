@@ -121,8 +121,8 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
     Owned<Entity> objects(LoadSceneObjects(fixture));
     ASSERT_EQ(objects.size(), 135u);
     // Kinds built for real whose records are tested beside their classes:
-    // the home room's, the ropes and powered kinds, the puzzles', the flag
-    // and the transport.
+    // the home room's, the ropes and powered kinds, the puzzles', the flag,
+    // the transport and the ending's tape machinery.
     const std::set<int> kBuiltElsewhere = {
         EnumDefinitions::HOMERADIO, EnumDefinitions::HOMELIGHTSWITCH, EnumDefinitions::HOMELIGHTBULBHOLDER,
         EnumDefinitions::HOMELENSSLIDE, EnumDefinitions::HOMELIGHTCONE, EnumDefinitions::LASER,
@@ -132,7 +132,7 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
         EnumDefinitions::WALLSWITCH, EnumDefinitions::COG, EnumDefinitions::INTERACTIVE_COG,
         EnumDefinitions::POWER_INDICATOR, EnumDefinitions::POWER_SPLITTER, EnumDefinitions::FLAG,
         EnumDefinitions::RAFT, EnumDefinitions::CABLECAR_TOWER, EnumDefinitions::CABLECAR,
-        EnumDefinitions::POPUPCABLECAR};
+        EnumDefinitions::POPUPCABLECAR, EnumDefinitions::TAPE_REEL_UNIT, EnumDefinitions::TAPEPIPECOLLAR};
     for (int type = 0; type <= 130; ++type) {
         Entity* entity = objects[type];
         const std::string tag = entity->GetTypeName();
