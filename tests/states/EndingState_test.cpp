@@ -492,7 +492,7 @@ TEST_F(EndingStateTest, DamagedFilesAreLoggedAndSkipped) {
         EXPECT_GT(CountLogged(c.logged), before) << log.Text();
         EXPECT_EQ(ending->GetCameraPath() != nullptr, c.plays);
         Run(0.1f);
-        if (!c.plays) EXPECT_EQ(CountLogged("CreditsState created."), creditsBefore + 1);
+        if (!c.plays) { EXPECT_EQ(CountLogged("CreditsState created."), creditsBefore + 1); }
         manager.Clear();
     }
 }

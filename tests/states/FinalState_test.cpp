@@ -81,7 +81,7 @@ TEST_F(FinalStateTest, TheLastBloodPoolGrowsAndEmittersStaySilent) {
     EXPECT_GT(final->GetBloodPool()->scale.x, 0.0f);
     EXPECT_FALSE(final->GetBloodPool()->useFrustumCulling);
     for (Entity3D* e : scene->entities3D)
-        if (e != final->GetBloodPool() && e->wantedModelName == "bloodPool") EXPECT_EQ(e->scale, glm::vec3(0.0f));
+        if (e != final->GetBloodPool() && e->wantedModelName == "bloodPool") { EXPECT_EQ(e->scale, glm::vec3(0.0f)); }
     EXPECT_FLOAT_EQ(scene->dofFocusEnd, scene->dofFocusStart + 7.0f);
 }
 
