@@ -451,17 +451,7 @@ void EndingState::FinishEnding() {
 void EndingState::GoToCredits() {
     if (creditsRequested) return;
     creditsRequested = true;
-    State* credits = creditsMaker ? creditsMaker() : nullptr;
-    if (!credits) {
-        Log::Write("The ending has no credits screen to go to; it stays on its last picture.");
-        return;
-    }
-    if (!owner) {
-        Log::Write("The ending is on no state stack; the credits are not shown.");
-        delete credits;
-        return;
-    }
-    owner->ChangeState(credits);
+    HandOver(creditsMaker ? creditsMaker() : nullptr, "ending", "credits");
 }
 
 void EndingState::UpdateCamera(bool snap) {

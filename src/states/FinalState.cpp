@@ -210,17 +210,7 @@ void FinalState::Start() {
 void FinalState::GoToMainMenu() {
     if (menuRequested) return;
     menuRequested = true;
-    State* menu = mainMenuMaker ? mainMenuMaker(false) : nullptr;
-    if (!menu) {
-        Log::Write("The final scene has no main menu to go to; it stays.");
-        return;
-    }
-    if (!owner) {
-        Log::Write("The final scene is on no state stack; the main menu is not shown.");
-        delete menu;
-        return;
-    }
-    owner->ChangeState(menu);
+    HandOver(mainMenuMaker ? mainMenuMaker(false) : nullptr, "final scene", "main menu");
 }
 
 void FinalState::Update(float dt) {
