@@ -19,6 +19,7 @@
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
 #include "support/PrivateDisplay.h"
+#include "support/RoomViewSupport.h"
 #include "support/TempDir.h"
 #include "support/Xdotool.h"
 
@@ -31,10 +32,6 @@ const int kHeight = 360;
 
 void Pointer(const std::string& window, int x, int y) {
     Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
-}
-
-bool SaveHas(const std::string& dir, const std::string& entry) {
-    return ReadWholeFile(dir + "/user/save").find(entry) != std::string::npos;
 }
 
 // The button's yellow cap.

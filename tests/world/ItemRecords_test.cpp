@@ -28,16 +28,7 @@ namespace {
 class ItemRecordsTest : public RecordedWorldTest {
 protected:
     template <typename T>
-    std::unique_ptr<T> BuildAs(const std::string& json) {
-        doc.Parse(json.c_str());
-        EXPECT_FALSE(doc.HasParseError()) << json;
-        std::unique_ptr<Entity> entity(FlattenJsonObject(doc, SceneElement{"objects", 0}));
-        T* typed = dynamic_cast<T*>(entity.get());
-        EXPECT_NE(typed, nullptr) << json;
-        if (typed) entity.release();
-        return std::unique_ptr<T>(typed);
-    }
-    rapidjson::Document doc;
+    std::unique_ptr<T> BuildAs(const std::string& json) { return BuildRecordAs<T>(json); }
 };
 
 TEST_F(ItemRecordsTest, EachTagBuildsItsItemFromItsKeys) {
