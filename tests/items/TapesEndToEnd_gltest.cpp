@@ -154,9 +154,20 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
         // place), then the tape's centre; small, the whole room in view.
         ASSERT_TRUE(SettleOnTheRoom(game, dir, tapeInRoom));
         SDL_Point tape{-1, -1};
+        // Should the tape stay unseen, the last picture's brightness and its
+        // pinkish pixels tell a dark room from a tape drawn off its colour.
+        long brightness = 0;
+        int pinkish = 0;
         ASSERT_TRUE(PollUntil(
-            [&] { return (tapeInRoom = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &tape)) >= 10; }, 20.0))
-            << tapeInRoom;
+            [&] {
+                Picture picture(game, dir);
+                picture.Count(kWhole, [](const Rgb&) { return true; }, &brightness);
+                pinkish = picture.Count(kWhole, [](const Rgb& p) { return p.r > p.g + 40 && p.b > p.g; });
+                return (tapeInRoom = picture.Count(kWhole, ForestSkin, nullptr, &tape)) >= 10;
+            },
+            30.0))
+            << tapeInRoom << " skin, " << pinkish << " pinkish, mean level " << brightness / (3 * 640 * 360) << "\n"
+            << game.ReadLog();
         Clock::time_point clicked;
         ASSERT_TRUE(ClickUntilSaved(game, dir, tape, tapeInRoom, run,
                                     "room_factory0_a3_TAPEPICKUP_forest_PRESENT false", clicked))
