@@ -122,20 +122,9 @@ protected:
         ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     }
     void Start(const std::string& factory, const std::string& room, const std::string& save) {
-        ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
-                                             "START_STATE RoomNavigationState\rSTART_FACTORY " + factory +
-                                                 "\rSTART_ROOM " + room + "\rRES_W " + std::to_string(kWidth) +
-                                                 "\rRES_H " + std::to_string(kHeight),
-                                             save));
+        ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), RoomViewSettings(factory, room, kWidth, kHeight), save));
     }
-    static void Stop(GameProcess& game) {
-        game.Signal(SIGTERM);
-        GameRun run = game.Wait(kExitTimeout);
-        ASSERT_FALSE(run.timedOut);
-        EXPECT_EQ(run.exitCode, 0) << run.log;
-        EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
-        EXPECT_EQ(run.log.find("could not be loaded"), std::string::npos) << run.log;
-    }
+    static void Stop(GameProcess& game) { StopCleanly(game, kExitTimeout); }
     PrivateDisplay display;
     TempDir dir;
 };

@@ -1,9 +1,12 @@
 #include "support/RoomViewSupport.h"
 
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "support/GameProcess.h"
 #include "support/TempDir.h"
 
 void WhereSeen(int width, int height, float cx, float cy, const glm::vec3& point, int& px, int& py) {
@@ -33,4 +36,18 @@ bool WaitForSave(const std::string& dir, const std::string& entry, double second
         usleep(100000);
     }
     return SaveHas(dir, entry);
+}
+
+std::string RoomViewSettings(const std::string& factory, const std::string& room, int width, int height) {
+    return "START_STATE RoomNavigationState\rSTART_FACTORY " + factory + "\rSTART_ROOM " + room + "\rRES_W " +
+           std::to_string(width) + "\rRES_H " + std::to_string(height);
+}
+
+void StopCleanly(GameProcess& game, double timeoutSeconds) {
+    game.Signal(SIGTERM);
+    GameRun run = game.Wait(timeoutSeconds);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("could not be loaded"), std::string::npos) << run.log;
 }
