@@ -368,6 +368,8 @@ EXTERIOR_BARS = [(-2, True), (1, False), (-4, True), (3, False), (-2, True), (-7
 SQUARE_INTERIOR_BARS = [(-5, True), (-5, True), (-9, False), (-7, False),
                         (-5, True), (-2, False), (-9, False), (-7, True)]
 CREDITS_BARS = [(3, False), (-2, False), (0, True), (-4, False), (3, False), (-5, True), (-2, False), (-2, False)]
+# The ending film: slow, minor, settling on the credits' key.
+ENDING_BARS = [(-4, True), (-9, False), (-7, True), (-2, False), (-4, True), (-11, False), (-9, True), (3, False)]
 
 def tape_find():
     """A found tape or lens: two bright plucks a fifth apart over a soft
@@ -806,6 +808,7 @@ TRACKS = [
     ("Menu_warp3", lambda: warped(menu(), 1.06, 12, 2)),
     ("Menu_warp4", lambda: warped(menu(), 0.84, 8, 4)),
     ("Credits", lambda: track(16.0, CREDITS_BARS, seed=446, bass_gain=0.4)),
+    ("Ending", lambda: track(32.0, ENDING_BARS, seed=447, bass_gain=0.3)),
     # The factories' exteriors: 16 s each, their files' "musicLength".
     ("SquareExterior", lambda: track(16.0, EXTERIOR_BARS, seed=451)),
     ("TriangleExterior", lambda: track(16.0, [(r + 2, m) for r, m in EXTERIOR_BARS], seed=452)),

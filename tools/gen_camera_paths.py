@@ -10,35 +10,12 @@ Deterministic; standard library only. Run from the repository root, or
 through tools/gen_content.py.
 """
 import json
-import math
 from pathlib import Path
 
 
-def aim(position, focus):
-    d = [f - p for p, f in zip(position, focus)]
-    length = math.sqrt(sum(c * c for c in d))
-    return [round(c / length, 4) for c in d]
-
-
-def keyframe(position, focus, speed, free=False):
-    return {"position": list(position), "look": aim(position, focus), "up": [0, 1, 0],
-            "speed": speed, "free": free}
-
-
-# The final scene: from high over the far side, round and down onto the deck
-# at the origin, where the player is let look around.
-CAM_FINAL_FOCUS = (0, 2, 0)
-CAM_FINAL = [
-    ((0, 30, -80), 12),
-    ((40, 16, -35), 8),
-    ((18, 9, -14), 4),
-    ((0, 7, -12), 1),
-]
-
-PATHS = {
-    "ending/cam_final.json": [keyframe(p, CAM_FINAL_FOCUS, s, free=(i == len(CAM_FINAL) - 1))
-                              for i, (p, s) in enumerate(CAM_FINAL)],
-}
+# The ending's paths are made with its scenes (tools/gen_ending.py), whose
+# places they follow.
+from gen_ending import PATHS  # noqa: E402
 
 
 def main():

@@ -1,11 +1,10 @@
 #!/usr/bin/env python3
 """Regenerates the game's generated content: textures, cube maps, models,
-the rooms and their textures, then the manifest and the sections file that
-name them, the camera paths, the particle emitter and path files, the scene
-files, the factory files, the voice-over sequences with their subtitle texts,
-and the sounds and music (which need oggenc from tools/install-deps.sh). The
-output is
-committed, so a fresh clone runs without this; run it after changing a
+the rooms and their textures, the ending's files, models and textures, then
+the manifest and the sections file that name them, the camera paths, the
+particle emitter and path files, the scene files, the factory files, the
+voice-over sequences with their subtitle texts, and the sounds and music
+(which need oggenc from tools/install-deps.sh). The output is committed, so a fresh clone runs without this; run it after changing a
 generator, from anywhere:
 
     python3 tools/gen_content.py
@@ -32,6 +31,7 @@ def main():
     import gen_audio
     import gen_camera_paths
     import gen_emitters
+    import gen_ending
     import gen_factories
     import gen_home
     import gen_manifest
@@ -46,6 +46,7 @@ def main():
     gen_models.main()
     gen_rooms.main()
     gen_map.main()
+    gen_ending.main()
     gen_manifest.main()
     gen_camera_paths.main()
     gen_emitters.main()

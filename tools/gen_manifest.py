@@ -258,6 +258,11 @@ from gen_map import RESOURCES as MAP_RESOURCES  # noqa: E402
 
 RESOURCES += MAP_RESOURCES
 
+# The ending's tape machinery and the final scene.
+from gen_ending import RESOURCES as ENDING_RESOURCES  # noqa: E402
+
+RESOURCES += ENDING_RESOURCES
+
 KINDS = {"texture": ("textures", "textureItems"),
          "model": ("models", "modelItems"),
          "cubemap": ("cubemaps", "cubemapItems")}

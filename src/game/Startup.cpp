@@ -50,6 +50,7 @@ namespace {
 void LogTweakBarError(const char* message) { Log::Write(std::string("Tweak bars: ") + message); }
 
 State* MakeMainMenu(bool buttonsShown) { return new MainMenuState(buttonsShown); }
+State* MakeCredits() { return new CreditsState(); }
 
 std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
@@ -233,6 +234,8 @@ void ConnectFloors() {
     State::SetPauseMenuMaker(&PauseState::Make);
     RevisitState::SetMainMenuMaker(&MakeMainMenu);
     TapeWorldState::SetMainMenuMaker(&MakeMainMenu);
+    FinalState::SetMainMenuMaker(&MakeMainMenu);
+    EndingState::SetCreditsMaker(&MakeCredits);
 }
 
 int RunGame(int argc, char** argv) {

@@ -53,7 +53,7 @@ void Cloth::SetSides(float newSwayMagnitude, unsigned newWidth, unsigned newHeig
     DeleteParticles();
 }
 
-void Cloth::CreateParticles() {
+long Cloth::AddGrid() {
     const unsigned count = width * height;
     particles.reserve(particles.size() + count);
     for (unsigned i = 0; i < count; ++i) {
@@ -63,8 +63,14 @@ void Cloth::CreateParticles() {
         p->previousPosition = p->position;
         particles.push_back(p);
     }
-    if (count == 0 || particles.size() < count) return;
-    const size_t first = particles.size() - count;
+    if (count == 0 || particles.size() < count) return -1;
+    return static_cast<long>(particles.size() - count);
+}
+
+void Cloth::CreateParticles() {
+    const long first = AddGrid();
+    if (first < 0) return;
+    const unsigned count = width * height;
     for (unsigned corner : {0u, width - 1, count - 1, width * (height - 1)}) particles[first + corner]->PinAll();
 }
 

@@ -51,6 +51,9 @@ public:
     unsigned height = 0;
 
 protected:
+    // Adds width x height particles at rest, row by row from the top left;
+    // the index of the first, or -1 when none could be made.
+    long AddGrid();
     // Stores the values, the sides brought within bounds (logged), and
     // drops any grid before.
     void SetSides(float newSwayMagnitude, unsigned newWidth, unsigned newHeight, float newSwayTurnSpeed,

@@ -20,17 +20,10 @@ void Flag::SetParameters(float newSwayMagnitude, unsigned newWidth, unsigned new
 }
 
 void Flag::CreateParticles(bool allCorners) {
+    const long start = AddGrid();
+    if (start < 0) return;
+    const size_t first = static_cast<size_t>(start);
     const unsigned count = width * height;
-    particles.reserve(particles.size() + count);
-    for (unsigned i = 0; i < count; ++i) {
-        auto* p = new RopeParticle();
-        const unsigned row = i / width, col = i % width;
-        p->position = glm::vec3(kRestLength * col, -kRestLength * row, 0.0f);
-        p->previousPosition = p->position;
-        particles.push_back(p);
-    }
-    if (count == 0 || particles.size() < count) return;
-    const size_t first = particles.size() - count;
     particles[first]->PinAll();
     particles[first + width * (height - 1)]->PinAll();
     if (!allCorners) return;

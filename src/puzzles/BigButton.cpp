@@ -14,6 +14,7 @@
 #include "scene/InteractionOwner.h"
 #include "scene/PointLight.h"
 #include "scene/SceneManager.h"
+#include "puzzles/SwitchRecord.h"
 
 namespace {
 
@@ -150,21 +151,5 @@ void BigButton::Update(float dt) {
 }
 
 void BigButton::WriteJSON(JsonWriter& writer) {
-    writer.StartObject();
-    writer.Key("name");
-    writer.String("BIGBUTTON");
-    writer.Key("state");
-    writer.Bool(isOn);
-    writer.Key("onScript");
-    writer.String(onScript.c_str());
-    writer.Key("offScript");
-    writer.String(offScript.c_str());
-    writer.Key("startUsable");
-    writer.Bool(startUsable);
-    writer.Key("saveState");
-    writer.Bool(saveState);
-    writer.Key("id");
-    writer.Int(id);
-    WriteTransformJSON(writer);
-    writer.EndObject();
+    SwitchRecord{"BIGBUTTON", isOn, onScript, offScript, startUsable, saveState, id}.Write(writer, *this);
 }

@@ -15,6 +15,7 @@
 #include "scene/ParticleEmitter.h"
 #include "scene/PointLight.h"
 #include "scene/SceneManager.h"
+#include "puzzles/SwitchRecord.h"
 
 namespace {
 
@@ -195,21 +196,5 @@ void WallSwitch::RunOffWiring(bool instant) {
 }
 
 void WallSwitch::WriteJSON(JsonWriter& writer) {
-    writer.StartObject();
-    writer.Key("name");
-    writer.String("WALLSWITCH");
-    writer.Key("state");
-    writer.Bool(on);
-    writer.Key("onScript");
-    writer.String(onScriptName.c_str());
-    writer.Key("offScript");
-    writer.String(offScriptName.c_str());
-    writer.Key("startUsable");
-    writer.Bool(startUsable);
-    writer.Key("saveState");
-    writer.Bool(saveState);
-    writer.Key("id");
-    writer.Int(id);
-    WriteTransformJSON(writer);
-    writer.EndObject();
+    SwitchRecord{"WALLSWITCH", on, onScriptName, offScriptName, startUsable, saveState, id}.Write(writer, *this);
 }

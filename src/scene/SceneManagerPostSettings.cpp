@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/JsonNumbers.h"
 #include "app/Log.h"
 #include "scene/SceneManager.h"
 
@@ -66,11 +67,12 @@ void SceneManager::LoadPostProcessSettings(const rapidjson::Value& root) {
     for (const auto& entry : numbers) {
         const auto it = pp.FindMember(entry.key);
         if (it == pp.MemberEnd()) continue;
-        if (!it->value.IsNumber()) {
-            LogSkipped(entry.key, "a number");
+        float value = 0.0f;
+        if (!JsonToFloat(it->value, value)) {
+            LogSkipped(entry.key, "a number a float can hold");
             continue;
         }
-        this->*entry.field = static_cast<float>(it->value.GetDouble());
+        this->*entry.field = value;
     }
 
     const struct {
@@ -83,21 +85,23 @@ void SceneManager::LoadPostProcessSettings(const rapidjson::Value& root) {
         const auto it = pp.FindMember(entry.key);
         if (it == pp.MemberEnd()) continue;
         const rapidjson::Value& v = it->value;
-        if (!v.IsArray() || v.Size() < 2 || !v[0].IsNumber() || !v[1].IsNumber()) {
-            LogSkipped(entry.key, "an array of two numbers");
+        glm::vec2 pair(0.0f);
+        if (!v.IsArray() || v.Size() < 2 || !JsonToFloat(v[0], pair.x) || !JsonToFloat(v[1], pair.y)) {
+            LogSkipped(entry.key, "an array of two numbers a float can hold");
             continue;
         }
-        this->*entry.field = glm::vec2(static_cast<float>(v[0].GetDouble()), static_cast<float>(v[1].GetDouble()));
+        this->*entry.field = pair;
     }
 
     // Its presence is the noise pass's only switch.
     const auto noise = pp.FindMember("Noise_alpha");
     if (noise != pp.MemberEnd()) {
-        if (noise->value.IsNumber()) {
+        float value = 0.0f;
+        if (JsonToFloat(noise->value, value)) {
             noiseOn = true;
-            noiseAlpha = static_cast<float>(noise->value.GetDouble());
+            noiseAlpha = value;
         } else {
-            LogSkipped("Noise_alpha", "a number");
+            LogSkipped("Noise_alpha", "a number a float can hold");
         }
     }
 }

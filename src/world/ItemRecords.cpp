@@ -13,6 +13,8 @@
 #include "items/Deck.h"
 #include "items/LightbulbPickup.h"
 #include "items/Tape.h"
+#include "items/TapePipeCollar.h"
+#include "items/TapeReelUnit.h"
 #include "items/WrenchPickup.h"
 #include "render/ResourceManager.h"
 #include "world/EntityFactory.h"
@@ -107,6 +109,22 @@ void OnTapeCollectedInRoom(Entity* parent) {
     if (doors.size() > 1 && doors[1]) doors[1]->enabled = true;
 }
 
+// Each key is read only when present; one that is not a number is logged
+// and the unit keeps 1.0 for it, as for an absent one.
+Entity* BuildTapeReelUnit(EntityProperties& bag) {
+    float values[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    const char* const keys[5] = {"angleRange", "minTime", "chance", "noiseScale", "noiseTime"};
+    for (int i = 0; i < 5; ++i) {
+        if (!bag.Has(keys[i])) continue;
+        if (!bag.HasNumber(keys[i]) || !std::isfinite(bag.GetFloat(keys[i])))
+            Log::Write(std::string("A TAPE_REEL_UNIT's \"") + keys[i] + "\" is not a number; it stays 1.");
+        else
+            values[i] = bag.GetFloat(keys[i]);
+    }
+    return new TapeReelUnit(values[0], values[1], values[2], values[3], values[4]);
+}
+
+Entity* BuildTapePipeCollar(EntityProperties&) { return new TapePipeCollar(); }
 Entity* BuildLightbulb(EntityProperties&) { return new LightbulbPickup(); }
 Entity* BuildWrench(EntityProperties&) { return new WrenchPickup(); }
 
@@ -126,4 +144,6 @@ void RegisterItemRecords() {
     RegisterEntityBuilder(EnumDefinitions::LENS, BuildLens);
     RegisterEntityBuilder(EnumDefinitions::LIGHTBULBPICKUP, BuildLightbulb);
     RegisterEntityBuilder(EnumDefinitions::WRENCHPICKUP, BuildWrench);
+    RegisterEntityBuilder(EnumDefinitions::TAPE_REEL_UNIT, BuildTapeReelUnit);
+    RegisterEntityBuilder(EnumDefinitions::TAPEPIPECOLLAR, BuildTapePipeCollar);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The records of the items' kinds: gems, tapes, decks, gears, lenses,
-// lightbulbs and wrenches.
+// lightbulbs, wrenches and the ending's tape machinery.
 void RegisterItemRecords();
 // Lets a tape find the state of the room it lies in (and the room react to
 // its collection). Registering the records does it too.

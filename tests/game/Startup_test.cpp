@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EnumDefinitions.h"
 #include "app/AppGlobals.h"
 #include "app/Callback.h"
 #include "app/SettingsIO.h"
@@ -78,6 +79,7 @@ TEST(StartupTest, StartStateTable) {
 
 TEST(StartupTest, StateBuiltAfterTheStartSection) {
     RecordingGL gl;  // play states set up their scenes when built
+    EnumDefinitions::Register();  // start-up fills the table before any state loads a scene
     struct Row { const char* setting; const char* state; };
     const Row rows[] = {
         {"FactoryState", "FACTORY_STATE"}, {"RoomNavigationState", "RoomNavigationState"},

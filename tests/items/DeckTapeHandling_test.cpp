@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "items/TapesTestSupport.h"
-#include "states/PlaceholderState.h"
 #include "states/TapeWorldState.h"
+#include "support/PlaceholderState.h"
 
 namespace {
 

@@ -95,6 +95,27 @@ bool SettleOnTheRoom(const GameProcess& game, const std::string& dir, int& skin)
         60.0);
 }
 
+// Looks until the spinning tape shows in the room (a busy machine's slow
+// frames stretch the room's fade-in); its pixels and centre then. Should it
+// stay unseen, the last picture's brightness and its pinkish pixels tell a
+// dark room from a tape drawn off its colour, with the game's log.
+::testing::AssertionResult SeeTheTapeInTheRoom(const GameProcess& game, const std::string& dir, int& skin,
+                                               SDL_Point& tape) {
+    long brightness = 0;
+    int pinkish = 0;
+    const bool seen = PollUntil(
+        [&] {
+            Picture picture(game, dir);
+            picture.Count(kWhole, [](const Rgb&) { return true; }, &brightness);
+            pinkish = picture.Count(kWhole, [](const Rgb& p) { return p.r > p.g + 40 && p.b > p.g; });
+            return (skin = picture.Count(kWhole, ForestSkin, nullptr, &tape)) >= 10;
+        },
+        30.0);
+    if (seen) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << skin << " skin, " << pinkish << " pinkish, mean level "
+                                         << brightness / (3 * 640 * 360) << "\n" << game.ReadLog();
+}
+
 // Presses Space until the shelf shows the tape right of the centre: a press
 // a slow frame missed (no skin at all in sight) is made again.
 bool OpenShelf(const GameProcess& game, const std::string& dir, SDL_Point& at) {
@@ -154,9 +175,7 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
         // place), then the tape's centre; small, the whole room in view.
         ASSERT_TRUE(SettleOnTheRoom(game, dir, tapeInRoom));
         SDL_Point tape{-1, -1};
-        ASSERT_TRUE(PollUntil(
-            [&] { return (tapeInRoom = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &tape)) >= 10; }, 20.0))
-            << tapeInRoom;
+        ASSERT_TRUE(SeeTheTapeInTheRoom(game, dir, tapeInRoom, tape));
         Clock::time_point clicked;
         ASSERT_TRUE(ClickUntilSaved(game, dir, tape, tapeInRoom, run,
                                     "room_factory0_a3_TAPEPICKUP_forest_PRESENT false", clicked))
@@ -284,9 +303,7 @@ TEST(TapesEndToEnd, TheForestsGemClickedInItsWorldEndsInTheRoomsRow) {
     int tapeInRoom = 0;
     ASSERT_TRUE(SettleOnTheRoom(game, dir, tapeInRoom));
     SDL_Point tape{-1, -1};
-    ASSERT_TRUE(PollUntil(
-        [&] { return (tapeInRoom = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &tape)) >= 10; }, 20.0))
-        << tapeInRoom;
+    ASSERT_TRUE(SeeTheTapeInTheRoom(game, dir, tapeInRoom, tape));
     Clock::time_point clicked;
     ASSERT_TRUE(ClickUntilSaved(game, dir, tape, tapeInRoom, run, "room_factory0_a3_TAPEPICKUP_forest_PRESENT false",
                                 clicked))

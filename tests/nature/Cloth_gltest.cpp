@@ -14,7 +14,6 @@
 #include "render/GL.h"
 #include "render/MeshData.h"
 #include "render/ModelData.h"
-#include "scene/AmbientLight.h"
 #include "scene/SceneManager.h"
 #include "support/LogCapture.h"
 #include "support/SceneGlWindow.h"
@@ -29,15 +28,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(window->Ok());
         EnumDefinitions::Register();
-        scene = std::make_unique<SceneManager>();
-        scene->Init();
-        scene->fogOn = false;
-        scene->colorBalanceOn = false;
-        scene->dofOn = scene->chromaOn = scene->displaceOn = scene->scanlinesOn = false;
-        scene->clearColor = Color(0, 0, 0, 1);
-        auto* ambient = new AmbientLight(-1);
-        ambient->Set(1.0f, Color(1, 1, 1, 1));
-        scene->AddAmbientLight(ambient);
+        scene = MakePlainScene();
         scene->camera3D.Set(1.0f, glm::vec3(0, 0, -6), glm::vec3(0, 0, 0));
     }
     void TearDown() override {

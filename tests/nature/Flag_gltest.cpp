@@ -8,7 +8,6 @@
 #include "app/EnumDefinitions.h"
 #include "nature/Flag.h"
 #include "render/GL.h"
-#include "scene/AmbientLight.h"
 #include "scene/SceneManager.h"
 #include "support/LogCapture.h"
 #include "support/SceneGlWindow.h"
@@ -23,15 +22,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(window->Ok());
         EnumDefinitions::Register();
-        scene = std::make_unique<SceneManager>();
-        scene->Init();
-        scene->fogOn = false;
-        scene->colorBalanceOn = false;
-        scene->dofOn = scene->chromaOn = scene->displaceOn = scene->scanlinesOn = false;
-        scene->clearColor = Color(0, 0, 0, 1);
-        auto* ambient = new AmbientLight(-1);
-        ambient->Set(1.0f, Color(1, 1, 1, 1));
-        scene->AddAmbientLight(ambient);
+        scene = MakePlainScene();
     }
     void TearDown() override {
         scene.reset();

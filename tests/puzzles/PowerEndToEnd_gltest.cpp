@@ -19,6 +19,7 @@
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
 #include "support/PrivateDisplay.h"
+#include "support/RoomViewSupport.h"
 #include "support/TempDir.h"
 #include "support/Xdotool.h"
 
@@ -31,10 +32,6 @@ const int kHeight = 360;
 
 void Pointer(const std::string& window, int x, int y) {
     Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
-}
-
-bool SaveHas(const std::string& dir, const std::string& entry) {
-    return ReadWholeFile(dir + "/user/save").find(entry) != std::string::npos;
 }
 
 // The button's yellow cap.
@@ -98,20 +95,9 @@ protected:
         ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     }
     bool Prepare(const std::string& factory, const std::string& room, const std::string& save = "") {
-        return GameProcess::PrepareUser(dir.Path(),
-                                        "START_STATE RoomNavigationState\rSTART_FACTORY " + factory + "\rSTART_ROOM " +
-                                            room + "\rRES_W " + std::to_string(kWidth) + "\rRES_H " +
-                                            std::to_string(kHeight),
-                                        save);
+        return GameProcess::PrepareUser(dir.Path(), RoomViewSettings(factory, room, kWidth, kHeight), save);
     }
-    static void Stop(GameProcess& game) {
-        game.Signal(SIGTERM);
-        GameRun run = game.Wait(kExitTimeout);
-        ASSERT_FALSE(run.timedOut);
-        EXPECT_EQ(run.exitCode, 0) << run.log;
-        EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
-        EXPECT_EQ(run.log.find("could not be loaded"), std::string::npos) << run.log;
-    }
+    static void Stop(GameProcess& game) { StopCleanly(game, kExitTimeout); }
     PrivateDisplay display;
     TempDir dir;
 };

@@ -19,6 +19,7 @@
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
 #include "support/PrivateDisplay.h"
+#include "support/RoomViewSupport.h"
 #include "support/TempDir.h"
 #include "support/Xdotool.h"
 
@@ -37,36 +38,6 @@ bool Green(const Rgb& p) { return p.g > 90 && p.g > 2 * p.r && p.g * 2 > 3 * p.b
 bool Yellow(const Rgb& p) { return p.r > 90 && p.g > 90 && p.b * 2 < p.r; }
 bool Red(const Rgb& p) { return p.r > 90 && p.r > 2 * p.g && p.r > 2 * p.b; }
 bool Any(const Rgb&) { return true; }
-
-// Where a world point appears once the view leans toward a pointer resting
-// on it (the room view's eye at z -5 looking at (cx, cy, 20), 45 degrees).
-void WhereSeen(float cx, float cy, const glm::vec3& point, int& px, int& py) {
-    const glm::mat4 projection =
-        glm::perspective(glm::radians(45.0f), static_cast<float>(kWidth) / kHeight, 1.0f, 2000.0f);
-    float sx = kWidth / 2.0f, sy = kHeight / 2.0f;
-    for (int i = 0; i < 100; ++i) {
-        const glm::vec3 eye(cx + (sx - kWidth / 2.0f) * 1280.0f / kWidth * 0.025f,
-                            cy + (sy - kHeight / 2.0f) * 720.0f / kHeight * 0.025f, -5.0f);
-        const glm::vec4 clip =
-            projection * glm::lookAt(eye, glm::vec3(cx, cy, 20.0f), glm::vec3(0.0f, 1.0f, 0.0f)) * glm::vec4(point, 1.0f);
-        sx += 0.5f * ((clip.x / clip.w + 1.0f) * 0.5f * kWidth - sx);
-        sy += 0.5f * ((1.0f - clip.y / clip.w) * 0.5f * kHeight - sy);
-    }
-    px = static_cast<int>(sx);
-    py = static_cast<int>(sy);
-}
-
-bool SaveHas(const std::string& dir, const std::string& entry) {
-    return ReadWholeFile(dir + "/user/save").find(entry) != std::string::npos;
-}
-
-bool WaitForSave(const std::string& dir, const std::string& entry, double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 10); ++i) {
-        if (SaveHas(dir, entry)) return true;
-        usleep(100000);
-    }
-    return SaveHas(dir, entry);
-}
 
 // The switch plate's light grey against the dark wall.
 bool PlateGrey(const Rgb& p) {
@@ -151,20 +122,9 @@ protected:
         ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     }
     void Start(const std::string& factory, const std::string& room, const std::string& save) {
-        ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
-                                             "START_STATE RoomNavigationState\rSTART_FACTORY " + factory +
-                                                 "\rSTART_ROOM " + room + "\rRES_W " + std::to_string(kWidth) +
-                                                 "\rRES_H " + std::to_string(kHeight),
-                                             save));
+        ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), RoomViewSettings(factory, room, kWidth, kHeight), save));
     }
-    static void Stop(GameProcess& game) {
-        game.Signal(SIGTERM);
-        GameRun run = game.Wait(kExitTimeout);
-        ASSERT_FALSE(run.timedOut);
-        EXPECT_EQ(run.exitCode, 0) << "signal " << run.termSignal << "\n" << run.log;
-        EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
-        EXPECT_EQ(run.log.find("could not be loaded"), std::string::npos) << run.log;
-    }
+    static void Stop(GameProcess& game) { StopCleanly(game, kExitTimeout); }
     PrivateDisplay display;
     TempDir dir;
 };
@@ -324,7 +284,7 @@ TEST_F(PuzzlesEndToEnd, TheSplittersUpperMeterShowsGreenYellowAndRed) {
     // The grown room's view centres on (-20, -15); the splitter stands at
     // (-20, -16, 27) at scale 0.6, its upper meter 0.8 above its middle.
     int mx = 0, my = 0;
-    WhereSeen(-20.0f, -15.0f, glm::vec3(-20.0f, -15.2f, 28.8f), mx, my);
+    WhereSeen(kWidth, kHeight, -20.0f, -15.0f, glm::vec3(-20.0f, -15.2f, 28.8f), mx, my);
     const Box meter{mx - 60, my - 25, mx + 60, my + 25};
     int green = 0, yellow = 0, red = 0;
     EXPECT_TRUE(PollUntil(

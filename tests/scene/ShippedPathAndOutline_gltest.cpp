@@ -69,12 +69,14 @@ TEST_F(ShippedPathAndOutlineGlTest, TheCameraRidesTheFinalPathOntoTheDeck) {
     // The ending's camera sits on the path, without the spring's lag.
     scene->camera3D.springEnabled = false;
 
-    // Where the deck will stand: the point every node looks at.
-    const glm::vec3 focus(0, 2, 0);
+    // The point every node of the final path looks at, between the heights
+    // of the final scene's deck before and after its drop
+    // (tools/gen_ending.py).
+    const glm::vec3 focus(41.71f, 3.0f, -23.494f);
     auto* deck = new Entity3D();
     deck->SetModel(ResourceManager::GetInstance()->GetModel("centeredCube"));
     deck->SetPosition(focus.x, focus.y, focus.z);
-    deck->SetScale(4, 4, 4);
+    deck->SetScale(2, 2, 2);  // the deck's size, clear of the last node
     deck->material.unlit = true;
     deck->material.color = Color(0, 1, 0, 1);
     scene->AddEntity3D(deck);

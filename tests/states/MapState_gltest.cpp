@@ -13,9 +13,9 @@
 #include "states/MapFactory.h"
 #include "states/MapRoom.h"
 #include "states/MapState.h"
-#include "states/PlaceholderState.h"
 #include "states/WorldMap.h"
 #include "support/LogCapture.h"
+#include "support/PlaceholderState.h"
 #include "support/StateGlSuite.h"
 #include "ui/StateManager.h"
 

@@ -21,6 +21,7 @@
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
 #include "support/PrivateDisplay.h"
+#include "support/RoomViewSupport.h"
 #include "support/TempDir.h"
 #include "support/Xdotool.h"
 
@@ -48,41 +49,6 @@ double Difference(SDL_Surface* a, SDL_Surface* b) {
             sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
         }
     return static_cast<double>(sum) / (3.0 * (a->w / 2) * (a->h / 2));
-}
-
-bool SaveHas(const std::string& dir, const std::string& entry) {
-    return ReadWholeFile(dir + "/user/save").find(entry) != std::string::npos;
-}
-
-// Waits (bounded) until the save holds the entry.
-bool WaitForSave(const std::string& dir, const std::string& entry, double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 10); ++i) {
-        if (SaveHas(dir, entry)) return true;
-        usleep(100000);
-    }
-    return SaveHas(dir, entry);
-}
-
-// Where a world point appears in the window (pixels from the top left) once
-// the view leans toward a pointer resting on it: the pointer's offset from
-// the middle moves the eye, which keeps looking at the room's middle
-// (cx, cy, 20) from z -5 with a field of view of 45 degrees; the point and
-// the pointer are solved together.
-void WhereSeen(float cx, float cy, const glm::vec3& point, int& px, int& py) {
-    const glm::mat4 projection =
-        glm::perspective(glm::radians(45.0f), static_cast<float>(kWidth) / kHeight, 1.0f, 2000.0f);
-    float sx = kWidth / 2.0f, sy = kHeight / 2.0f;
-    for (int i = 0; i < 100; ++i) {
-        const glm::vec3 eye(cx + (sx - kWidth / 2.0f) * 1280.0f / kWidth * 0.025f,
-                            cy + (sy - kHeight / 2.0f) * 720.0f / kHeight * 0.025f, -5.0f);
-        const glm::vec4 clip =
-            projection * glm::lookAt(eye, glm::vec3(cx, cy, 20.0f), glm::vec3(0.0f, 1.0f, 0.0f)) * glm::vec4(point, 1.0f);
-        // Halfway each step: the lean and the picture pull the same way.
-        sx += 0.5f * ((clip.x / clip.w + 1.0f) * 0.5f * kWidth - sx);
-        sy += 0.5f * ((1.0f - clip.y / clip.w) * 0.5f * kHeight - sy);
-    }
-    px = static_cast<int>(sx);
-    py = static_cast<int>(sy);
 }
 
 class RoomViewEndToEnd : public ::testing::Test {
@@ -152,8 +118,8 @@ TEST_F(RoomViewEndToEnd, TheMapRoomSavesLeansWalksOnOpensTheShelfAndTheMap) {
     // picked): a click on the panel shuts the door, the next, on the shut
     // panel, opens it and walks through.
     int px = 0, py = 0, dx = 0, dy = 0;
-    WhereSeen(-20.0f, -15.0f, glm::vec3(-14.8f, -25.0f, 30.0f), px, py);   // the open panel
-    WhereSeen(-20.0f, -15.0f, glm::vec3(-17.5f, -23.5f, 30.0f), dx, dy);  // the shut one
+    WhereSeen(kWidth, kHeight, -20.0f, -15.0f, glm::vec3(-14.8f, -25.0f, 30.0f), px, py);   // the open panel
+    WhereSeen(kWidth, kHeight, -20.0f, -15.0f, glm::vec3(-17.5f, -23.5f, 30.0f), dx, dy);  // the shut one
     // A click a slow frame missed leaves the door as it was, so the pair is
     // tried again; where the open panel stood, a shut door shows wall.
     bool walked = false;

@@ -129,7 +129,7 @@ TEST_F(GemJourneyTest, AGemsLightAndSparklesAreInOneSceneFromTapeWorldToRowToLoc
 #include "scene/Entity2D.h"
 #include "scene/SpotLight.h"
 #include "states/FirstPersonState.h"
-#include "states/PlaceholderState.h"
+#include "support/PlaceholderState.h"
 #include "ui/GamepadCursor.h"
 #include "ui/StateManager.h"
 #include "world/InWorldInstruction.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-Picture::Picture(const GameProcess& game, const std::string& dir) {
-    if (!TakeScreenshot(game, dir)) return;
+Picture::Picture(const GameProcess& game, const std::string& dir, bool keepDark) {
+    if (!TakeScreenshot(game, dir, keepDark)) return;
     const std::string path = FindScreenshot(dir);
     rgba = LoadScreenshot(path);
     std::remove(path.c_str());

@@ -18,7 +18,8 @@ struct Box {
 // One fresh picture of the game (removed once read, so the next is found).
 class Picture {
 public:
-    Picture(const GameProcess& game, const std::string& dir);
+    // keepDark: a nearly black picture is kept, not taken again.
+    Picture(const GameProcess& game, const std::string& dir, bool keepDark = false);
     ~Picture();
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;

@@ -62,11 +62,11 @@ bool Dark(const std::string& path) {
 
 }  // namespace
 
-bool TakeScreenshot(const GameProcess& game, const std::string& dir) {
+bool TakeScreenshot(const GameProcess& game, const std::string& dir, bool keepDark) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (!ShootOnce(game, dir)) return false;
         const std::string path = FindScreenshot(dir);
-        if (attempt == 7 || !Dark(path)) break;
+        if (keepDark || attempt == 7 || !Dark(path)) break;
         std::remove(path.c_str());
     }
     return true;

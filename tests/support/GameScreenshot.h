@@ -16,7 +16,9 @@ std::string FindScreenshot(const std::string& dir);
 // nearly black, of the loading screen still fading out (on a busy machine
 // the first frames of a state take seconds), is dropped and taken again
 // (bounded; the last one stays, dark or not).
-bool TakeScreenshot(const GameProcess& game, const std::string& dir);
+// With keepDark the first picture stays whatever it shows: for tests that
+// wait for the game to go dark.
+bool TakeScreenshot(const GameProcess& game, const std::string& dir, bool keepDark = false);
 
 struct Rgb {
     int r, g, b;

@@ -1,7 +1,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "support/GlWindow.h"
+
+class SceneManager;
 
 // The game's window with what a scene needs to render, made as start-up
 // makes it: the window and context, the process-wide framebuffers, back
@@ -35,3 +39,7 @@ protected:
 };
 template <int Size>
 SceneGlWindow* SceneGlSuite<Size>::window = nullptr;
+
+// A scene with nothing between the models and the pixels: no fog, colour
+// balance or post effects, a black clear and a full white ambient light.
+std::unique_ptr<SceneManager> MakePlainScene();

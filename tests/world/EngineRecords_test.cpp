@@ -26,16 +26,7 @@ int Occurrences(const std::string& text, const std::string& part) {
 class EngineRecordsTest : public RecordedWorldTest {
 protected:
     template <class Kind>
-    std::unique_ptr<Kind> Build(const std::string& json) {
-        doc.Parse(json.c_str());
-        EXPECT_FALSE(doc.HasParseError()) << json;
-        std::unique_ptr<Entity> entity(FlattenJsonObject(doc, SceneElement{"objects", 0}));
-        auto* kind = dynamic_cast<Kind*>(entity.get());
-        EXPECT_NE(kind, nullptr) << json;
-        if (kind) entity.release();
-        return std::unique_ptr<Kind>(kind);
-    }
-    rapidjson::Document doc;
+    std::unique_ptr<Kind> Build(const std::string& json) { return BuildRecordAs<Kind>(json); }
 };
 
 // A line of no factory at angle 0, not mirrored, placed by the shared keys;

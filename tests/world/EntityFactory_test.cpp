@@ -28,21 +28,9 @@ namespace {
 
 class EntityFactoryTest : public RecordedWorldTest {
 protected:
-    std::unique_ptr<Entity> Build(const std::string& json) {
-        doc.Parse(json.c_str());
-        EXPECT_FALSE(doc.HasParseError()) << json;
-        return std::unique_ptr<Entity>(FlattenJsonObject(doc, SceneElement{"objects", 0}));
-    }
+    std::unique_ptr<Entity> Build(const std::string& json) { return BuildRecord(json); }
     template <typename T>
-    std::unique_ptr<T> BuildAs(const std::string& json) {
-        std::unique_ptr<Entity> entity = Build(json);
-        T* typed = dynamic_cast<T*>(entity.get());
-        EXPECT_NE(typed, nullptr) << json;
-        if (typed) entity.release();
-        return std::unique_ptr<T>(typed);
-    }
-
-    rapidjson::Document doc;
+    std::unique_ptr<T> BuildAs(const std::string& json) { return BuildRecordAs<T>(json); }
 };
 
 TEST_F(EntityFactoryTest, TagsChooseTheKindOrNothing) {

@@ -14,6 +14,9 @@
 #include "items/LensPickup.h"
 #include "items/LightbulbPickup.h"
 #include "items/Tape.h"
+#include "items/TapePipeCollar.h"
+#include "items/TapeReelUnit.h"
+#include "effects/NoiseScreen.h"
 #include "items/WrenchPickup.h"
 #include "nature/DeckWire.h"
 #include "world/EntityFactory.h"
@@ -25,16 +28,7 @@ namespace {
 class ItemRecordsTest : public RecordedWorldTest {
 protected:
     template <typename T>
-    std::unique_ptr<T> BuildAs(const std::string& json) {
-        doc.Parse(json.c_str());
-        EXPECT_FALSE(doc.HasParseError()) << json;
-        std::unique_ptr<Entity> entity(FlattenJsonObject(doc, SceneElement{"objects", 0}));
-        T* typed = dynamic_cast<T*>(entity.get());
-        EXPECT_NE(typed, nullptr) << json;
-        if (typed) entity.release();
-        return std::unique_ptr<T>(typed);
-    }
-    rapidjson::Document doc;
+    std::unique_ptr<T> BuildAs(const std::string& json) { return BuildRecordAs<T>(json); }
 };
 
 TEST_F(ItemRecordsTest, EachTagBuildsItsItemFromItsKeys) {
@@ -203,6 +197,37 @@ TEST_F(ItemRecordsTest, DamagedKeysAreLoggedAndTheItemStillBuilt) {
             EXPECT_LE(lens->id, 16384);
         }
     }
+}
+
+// The tape machinery's records: the reel unit's five keys, each 1.0 when
+// absent or not a number (logged); the collar has none of its own.
+TEST_F(ItemRecordsTest, TheTapeMachineryTakesItsKeysAndOneForTheRest) {
+    const struct {
+        const char* json;
+        float angleRange, minTime, chance, noiseScale, noiseTime;
+        const char* logged;
+    } cases[] = {
+        {R"({"name": "TAPE_REEL_UNIT"})", 1, 1, 1, 1, 1, nullptr},
+        {R"({"name": "TAPE_REEL_UNIT", "angleRange": 2.5, "minTime": 0, "chance": 0.5, "noiseScale": 3,
+             "noiseTime": 0.25})", 2.5f, 0, 0.5f, 3, 0.25f, nullptr},
+        {R"({"name": "TAPE_REEL_UNIT", "chance": "often", "minTime": true})", 1, 1, 1, 1, 1, "\"chance\" is not a number"},
+        {R"({"name": "TAPE_REEL_UNIT", "angleRange": [1, 2], "noiseTime": 1e300})", 1, 1, 1, 1, 1, "\"noiseTime\" is beyond the range of a float"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const size_t from = log.Text().size();
+        auto unit = BuildAs<TapeReelUnit>(c.json);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_FLOAT_EQ(unit->angleRange, c.angleRange);
+        EXPECT_FLOAT_EQ(unit->minTime, c.minTime);
+        EXPECT_FLOAT_EQ(unit->chance, c.chance);
+        EXPECT_FLOAT_EQ(unit->screens->noiseScale, c.noiseScale);
+        EXPECT_FLOAT_EQ(unit->screens->noiseTime, c.noiseTime);
+        if (c.logged) { EXPECT_NE(log.Text().find(c.logged, from), std::string::npos) << log.Text(); }
+    }
+    auto collar = BuildAs<TapePipeCollar>(R"({"name": "TAPEPIPECOLLAR", "position": [1, 2, 3]})");
+    ASSERT_NE(collar, nullptr);
+    EXPECT_EQ(collar->position, glm::vec3(1, 2, 3));
 }
 
 }  // namespace

@@ -21,26 +21,9 @@ namespace {
 
 class NatureRecordsTest : public RecordedWorldTest {
 protected:
-    std::unique_ptr<Cloth> Build(const std::string& json) {
-        doc.Parse(json.c_str());
-        EXPECT_FALSE(doc.HasParseError()) << json;
-        std::unique_ptr<Entity> entity(FlattenJsonObject(doc, SceneElement{"objects", 0}));
-        auto* cloth = dynamic_cast<Cloth*>(entity.get());
-        EXPECT_NE(cloth, nullptr) << json;
-        if (cloth) entity.release();
-        return std::unique_ptr<Cloth>(cloth);
-    }
+    std::unique_ptr<Cloth> Build(const std::string& json) { return BuildRecordAs<Cloth>(json); }
     template <class Kind>
-    std::unique_ptr<Kind> BuildAs(const std::string& json) {
-        doc.Parse(json.c_str());
-        EXPECT_FALSE(doc.HasParseError()) << json;
-        std::unique_ptr<Entity> entity(FlattenJsonObject(doc, SceneElement{"objects", 0}));
-        auto* kind = dynamic_cast<Kind*>(entity.get());
-        EXPECT_NE(kind, nullptr) << json;
-        if (kind) entity.release();
-        return std::unique_ptr<Kind>(kind);
-    }
-    rapidjson::Document doc;
+    std::unique_ptr<Kind> BuildAs(const std::string& json) { return BuildRecordAs<Kind>(json); }
 };
 
 // Each key read when present, a side cut to a whole number, then the grid

@@ -122,7 +122,7 @@ TEST_F(PopupBridgeTest, APopUpRisesSectionBySectionWithItsEffects) {
             EXPECT_EQ(scene.camera3D.shakeFrequency, 128.0f);
         }
         // A burst of sparks for each of the first four, while they fly.
-        if (step.sounds == 1) EXPECT_EQ(scene.particleEmitters.size(), emitters + 1);
+        if (step.sounds == 1) { EXPECT_EQ(scene.particleEmitters.size(), emitters + 1); }
     }
     for (Rope* rope : bridge->GetRopes()) EXPECT_FLOAT_EQ(rope->connectionLength, 21.0f);
 

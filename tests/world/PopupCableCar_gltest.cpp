@@ -9,7 +9,6 @@
 #include "render/GL.h"
 #include "render/ResourceManager.h"
 #include "render/ShaderLibrary.h"
-#include "scene/AmbientLight.h"
 #include "scene/SceneManager.h"
 #include "support/LogCapture.h"
 #include "support/SceneGlWindow.h"
@@ -27,15 +26,7 @@ protected:
         ASSERT_TRUE(window->Ok());
         EnumDefinitions::Register();
         ShaderLibrary::GetInstance()->BuildShaders();
-        scene = std::make_unique<SceneManager>();
-        scene->Init();
-        scene->fogOn = false;
-        scene->colorBalanceOn = false;
-        scene->dofOn = scene->chromaOn = scene->displaceOn = scene->scanlinesOn = false;
-        scene->clearColor = Color(0, 0, 0, 1);
-        auto* ambient = new AmbientLight(-1);
-        ambient->Set(1.0f, Color(1, 1, 1, 1));
-        scene->AddAmbientLight(ambient);
+        scene = MakePlainScene();
         scene->camera3D.farPlane = 5000.0f;
         scene->camera3D.Set(1.0f, glm::vec3(1400.0f, 0.0f, -1800.0f), glm::vec3(1400.0f, 0.0f, 520.0f));
     }

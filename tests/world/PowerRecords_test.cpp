@@ -27,16 +27,7 @@ namespace {
 class PowerRecordsTest : public RecordedWorldTest {
 protected:
     template <typename T = BlastDoor>
-    std::unique_ptr<T> Build(const std::string& json) {
-        doc.Parse(json.c_str());
-        EXPECT_FALSE(doc.HasParseError()) << json;
-        std::unique_ptr<Entity> entity(FlattenJsonObject(doc, SceneElement{"objects", 0}));
-        auto* built = dynamic_cast<T*>(entity.get());
-        EXPECT_NE(built, nullptr) << json;
-        if (built) entity.release();
-        return std::unique_ptr<T>(built);
-    }
-    rapidjson::Document doc;
+    std::unique_ptr<T> Build(const std::string& json) { return BuildRecordAs<T>(json); }
 };
 
 TEST_F(PowerRecordsTest, ABlastDoorTakesItsKeysOrItsDefaults) {

@@ -19,12 +19,7 @@ namespace {
 
 class PuzzleRecordsTest : public RecordedWorldTest {
 protected:
-    std::unique_ptr<Entity> Build(const std::string& json) {
-        doc.Parse(json.c_str());
-        EXPECT_FALSE(doc.HasParseError()) << json;
-        return std::unique_ptr<Entity>(FlattenJsonObject(doc, SceneElement{"objects", 0}));
-    }
-    rapidjson::Document doc;
+    std::unique_ptr<Entity> Build(const std::string& json) { return BuildRecord(json); }
 };
 
 TEST_F(PuzzleRecordsTest, EachKindIsBuiltWithItsKeysOrDefaults) {

@@ -122,7 +122,8 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
     ASSERT_EQ(objects.size(), 135u);
     // Kinds built for real whose records are tested beside their classes:
     // the home room's, the ropes and powered kinds, the puzzles', the flag,
-    // the transport, the valves and their water, and two decorative ones.
+    // the transport, the ending's tape machinery, the valves and their
+    // water, and two decorative ones.
     const std::set<int> kBuiltElsewhere = {
         EnumDefinitions::HOMERADIO, EnumDefinitions::HOMELIGHTSWITCH, EnumDefinitions::HOMELIGHTBULBHOLDER,
         EnumDefinitions::HOMELENSSLIDE, EnumDefinitions::HOMELIGHTCONE, EnumDefinitions::LASER,
@@ -132,7 +133,8 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
         EnumDefinitions::WALLSWITCH, EnumDefinitions::COG, EnumDefinitions::INTERACTIVE_COG,
         EnumDefinitions::POWER_INDICATOR, EnumDefinitions::POWER_SPLITTER, EnumDefinitions::FLAG,
         EnumDefinitions::RAFT, EnumDefinitions::CABLECAR_TOWER, EnumDefinitions::CABLECAR,
-        EnumDefinitions::POPUPCABLECAR, EnumDefinitions::VALVE_WHEEL, EnumDefinitions::VALVE_PUZZLE_CONTROLLER,
+        EnumDefinitions::POPUPCABLECAR, EnumDefinitions::TAPE_REEL_UNIT, EnumDefinitions::TAPEPIPECOLLAR,
+        EnumDefinitions::VALVE_WHEEL, EnumDefinitions::VALVE_PUZZLE_CONTROLLER,
         EnumDefinitions::WATERVOLUME, EnumDefinitions::DRAIN, EnumDefinitions::WATERFALL, EnumDefinitions::VINE,
         EnumDefinitions::OUTDOOR_DISPLAY, EnumDefinitions::STATIC_WIRE};
     for (int type = 0; type <= 130; ++type) {

@@ -3,8 +3,8 @@
 
 #include "ui/State.h"
 
-// Stands in for a screen whose subsystem is not built yet: it logs its
-// creation as every state does, runs, and clears the window to its colour.
+// A plain screen for the tests' state stacks: it logs its creation as every
+// state does, runs, and clears the window to its colour.
 class PlaceholderState : public State {
 public:
     PlaceholderState(const std::string& stateName, float r, float g, float b);

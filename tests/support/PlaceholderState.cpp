@@ -1,4 +1,4 @@
-#include "states/PlaceholderState.h"
+#include "support/PlaceholderState.h"
 
 #include "app/Log.h"
 #include "render/GL.h"
