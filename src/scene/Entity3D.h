@@ -117,6 +117,9 @@ public:
     bool pickingOnly = false;
     int cubemapProbeId = -1;
     bool controlProbeTransform = false;
+    // The entity whose children an interactive cog meshes with in place of
+    // its room's; set for the cogs of the walkable area. Not owned.
+    Entity3D* cogGroup = nullptr;
     CubemapProbe* cubemapProbe = nullptr;  // not owned; set through SetCubemapProbe
     float breathingMultiplier = 1.0f;
     float breathingSpeed = 1.0f;
