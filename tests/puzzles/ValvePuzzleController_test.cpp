@@ -53,7 +53,9 @@ TEST(ValveKeys, MeetOnlyInLineAndFacingWithin45Degrees) {
         SCOPED_TRACE(testing::Message() << r.wAngle << " " << r.wKey << " " << r.oKey);
         // The 1e30 row may meet or not; what matters is that it returns.
         const bool meet = VPC::KeysMeet(r.w, r.wAngle, {0, r.wKey}, r.o, 0.0f, {0, r.oKey});
-        if (r.wAngle != 1e30f) EXPECT_EQ(meet, r.meet);
+        if (r.wAngle != 1e30f) {
+            EXPECT_EQ(meet, r.meet);
+        }
     }
 }
 

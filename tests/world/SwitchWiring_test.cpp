@@ -212,7 +212,9 @@ TEST_F(SwitchWiringTest, RoomsShortOfObjectsSkipAndLogOnce) {
         for (int i = 0; i < 4; ++i) s->Toggle(false, false);
         Advance(1.0f);
         EXPECT_EQ(Logged(std::string(row.room) + " " + row.missing), 1);
-        if (r->name == "room_factory0_b0") EXPECT_EQ(Logged("room_factory0_b0 finds no child 6"), 1);
+        if (r->name == "room_factory0_b0") {
+            EXPECT_EQ(Logged("room_factory0_b0 finds no child 6"), 1);
+        }
         scene.RemoveEntity3D(r);
         delete r;
         r = nullptr;
