@@ -1,6 +1,8 @@
 #include "puzzles/ElectroMagnet.h"
 
-ElectroMagnet::ElectroMagnet() { typeName = "ELECTROMAGNET"; }
+ElectroMagnet::ElectroMagnet(float ropeLength) : ropeLength(ropeLength), loweredHeight(raisedHeight - ropeLength) {
+    typeName = "ELECTROMAGNET";
+}
 
 void ElectroMagnet::Update(float dt) {
     Entity3D::Update(dt);
@@ -17,4 +19,10 @@ void ElectroMagnet::Lower() {
     targetHeight = loweredHeight;
     travelTimer = 0.0f;
     arrived = false;
+}
+
+void ElectroMagnet::SetLowered() {
+    lowered = true;
+    targetHeight = height = loweredHeight;
+    arrived = true;
 }

@@ -31,7 +31,10 @@ Entity* BuildOutdoorDisplay(EntityProperties&) { return new OutdoorDisplay(); }
 // nothing to light.
 Entity* BuildStaticWire(EntityProperties& bag) {
     if (!bag.Has("model")) Log::Write("A STATIC_WIRE has no \"model\"; it stays dark.");
-    return new StaticWire(bag.Has("id") ? bag.GetInt("id") : -1);
+    const int id = bag.Has("id") ? bag.GetInt("id") : -1;
+    if (bag.Has("id") && id < 0)
+        Log::Write("A STATIC_WIRE's \"id\" is not a whole number from 0; the end puzzle cannot name it.");
+    return new StaticWire(id);
 }
 
 }  // namespace

@@ -17,6 +17,10 @@ bool EntityProperties::Has(const std::string& name) const {
 
 bool EntityProperties::HasNumber(const std::string& name) const { return ints.count(name) || floats.count(name); }
 
+bool EntityProperties::HasList(const std::string& name) const {
+    return nodes.count(name) || intLists.count(name) || keyedAngles.count(name) || rules.count(name);
+}
+
 float EntityProperties::GetFloat(const std::string& name) const {
     auto integer = ints.find(name);
     if (integer != ints.end()) return static_cast<float>(integer->second);

@@ -40,6 +40,9 @@ public:
     // The file gave a number: an integer or a decimal, not a text or a
     // switch.
     bool HasNumber(const std::string& name) const;
+    // The file gave a list the flattening knows for that name (nodes,
+    // integers, keyed angles or rules), not a single value.
+    bool HasList(const std::string& name) const;
     // The integer as a float when there is one, else the decimal; 0 when
     // neither.
     float GetFloat(const std::string& name) const;

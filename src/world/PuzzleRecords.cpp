@@ -9,6 +9,8 @@
 #include "app/DataFile.h"
 #include "puzzles/Cog.h"
 #include "puzzles/DoorLock.h"
+#include "puzzles/ElectroMagnet.h"
+#include "puzzles/ElectroSwitch.h"
 #include "puzzles/InteractiveCog.h"
 #include "puzzles/PowerIndicator.h"
 #include "puzzles/PowerSplitter.h"
@@ -100,20 +102,66 @@ Entity* BuildInteractiveCog(EntityProperties& bag) {
     return cog;
 }
 
+// A list key given as a single value is read as an empty list, and said so.
+void CheckList(const EntityProperties& bag, const char* tag, const char* key, const char* loss) {
+    if (bag.Has(key) && !bag.HasList(key))
+        Log::Write(std::string("A ") + tag + "'s \"" + key + "\" is not a list; " + loss);
+}
+
 Entity* BuildValveWheel(EntityProperties& bag) {
-    int id = bag.Has("uniqueID") ? bag.GetInt("uniqueID") : -1;
-    if (bag.Has("uniqueID") && id < 0) {
+    int id = -1;
+    if (!bag.Has("uniqueID"))
+        Log::Write("A VALVE_WHEEL has no \"uniqueID\"; it takes a random one, so no controller or wheel can name it.");
+    else if ((id = bag.GetInt("uniqueID")) < 0)
         Log::Write("A VALVE_WHEEL's \"uniqueID\" is not a whole number from 0; it takes a random one.");
-        id = -1;
-    }
     auto* wheel = new ValveWheel(id);
+    CheckList(bag, "VALVE_WHEEL", "parentIDs", "it follows no wheel.");
+    CheckList(bag, "VALVE_WHEEL", "keyedAngles", "it has no keys.");
     wheel->SetParentIDs(bag.GetIntList("parentIDs"));
     for (const KeyedAngle& k : bag.GetKeyedAngles("keyedAngles")) wheel->AddKeyedAngle(k.key, k.angle);
     return wheel;
 }
 
+// An id outside 1-7 is reported by the controller itself.
 Entity* BuildValvePuzzleController(EntityProperties& bag) {
+    CheckList(bag, "VALVE_PUZZLE_CONTROLLER", "ids", "it judges no wheels.");
     return new ValvePuzzleController(bag.Has("id") ? bag.GetInt("id") : -1, bag.GetIntList("ids"));
+}
+
+// The rope sets how far the head drops, so it must be a length the room
+// can hold.
+Entity* BuildElectroMagnet(EntityProperties& bag) {
+    float ropeLength = 30.0f;
+    if (bag.Has("ropeLength")) {
+        const float value = bag.GetFloat("ropeLength");
+        if (bag.HasNumber("ropeLength") && std::isfinite(value) && value >= 0.0f && value <= 1000.0f)
+            ropeLength = value;
+        else
+            Log::Write("An ELECTROMAGNET's \"ropeLength\" is not a number from 0 to 1000; its rope is 30 long.");
+    }
+    auto* magnet = new ElectroMagnet(ropeLength);
+    if (ReadSwitch(bag, "startLowered", false)) {
+        magnet->startLowered = true;
+        magnet->SetLowered();
+    }
+    return magnet;
+}
+
+Entity* BuildElectroSwitch(EntityProperties& bag) {
+    int id = -1;
+    if (!bag.Has("id")) {
+        Log::Write("An ELECTROSWITCH has no \"id\"; it takes a random one, so its state is forgotten at each load.");
+    } else {
+        id = bag.GetInt("id");
+        if (id < 0)
+            Log::Write("An ELECTROSWITCH's \"id\" is not a whole number from 0; it takes a random one, so its state "
+                       "is forgotten at each load.");
+    }
+    auto* lever = new ElectroSwitch(ReadSwitch(bag, "startUsable", true), id);
+    if (ReadSwitch(bag, "state", false) != lever->state) lever->Toggle(true);
+    lever->onScriptName = bag.GetString("onScript");
+    lever->offScriptName = bag.GetString("offScript");
+    return lever;
 }
 
 Entity* BuildPowerIndicator(EntityProperties&) { return new PowerIndicator(); }
@@ -130,4 +178,6 @@ void RegisterPuzzleRecords() {
     RegisterEntityBuilder(EnumDefinitions::POWER_SPLITTER, BuildPowerSplitter);
     RegisterEntityBuilder(EnumDefinitions::VALVE_WHEEL, BuildValveWheel);
     RegisterEntityBuilder(EnumDefinitions::VALVE_PUZZLE_CONTROLLER, BuildValvePuzzleController);
+    RegisterEntityBuilder(EnumDefinitions::ELECTROMAGNET, BuildElectroMagnet);
+    RegisterEntityBuilder(EnumDefinitions::ELECTROSWITCH, BuildElectroSwitch);
 }

@@ -1,15 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
+#include <rapidjson/pointer.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "puzzles/Cog.h"
+#include "effects/OutdoorDisplay.h"
+#include "effects/StaticWire.h"
 #include "puzzles/DoorLock.h"
+#include "puzzles/ElectroMagnet.h"
+#include "puzzles/ElectroSwitch.h"
 #include "puzzles/InteractiveCog.h"
 #include "puzzles/PowerIndicator.h"
 #include "puzzles/PowerSplitter.h"
+#include "puzzles/ValvePuzzleController.h"
+#include "puzzles/ValveWheel.h"
 #include "puzzles/WallSwitch.h"
 #include "support/LogCapture.h"
 #include "world/FlattenJson.h"
@@ -85,6 +94,130 @@ TEST_F(PuzzleRecordsTest, BadKeysFallBackToDefaultsAndAreLogged) {
         if (auto* lock = dynamic_cast<DoorLock*>(built.get())) {
             EXPECT_GE(lock->id, 0);
             EXPECT_EQ(lock->GetDoorIndex(), 0);
+        }
+    }
+}
+
+// A magnet hangs its rope's length lower when lowered; a room may start it
+// lowered, with the head already there. A lever is toggled once, at once,
+// only when its "state" differs from off.
+TEST_F(PuzzleRecordsTest, MagnetsAndLeversKeepTheirKeys) {
+    std::unique_ptr<ElectroMagnet> down = BuildRecordAs<ElectroMagnet>(R"({"name": "ELECTROMAGNET", "startLowered": true})");
+    ASSERT_NE(down, nullptr);
+    EXPECT_FLOAT_EQ(down->ropeLength, 30.0f);
+    EXPECT_TRUE(down->startLowered);
+    EXPECT_TRUE(down->lowered);
+    EXPECT_TRUE(down->arrived);
+    EXPECT_FLOAT_EQ(down->height, down->raisedHeight - 30.0f);
+    EXPECT_FLOAT_EQ(down->targetHeight, down->height);
+
+    std::unique_ptr<ElectroMagnet> up = BuildRecordAs<ElectroMagnet>(R"({"name": "ELECTROMAGNET", "ropeLength": 12.5})");
+    ASSERT_NE(up, nullptr);
+    EXPECT_FALSE(up->lowered);
+    EXPECT_FLOAT_EQ(up->height, up->raisedHeight);
+    up->Lower();
+    up->Update(0.1f);
+    EXPECT_FLOAT_EQ(up->height, up->raisedHeight - 12.5f);
+
+    std::unique_ptr<ElectroSwitch> off = BuildRecordAs<ElectroSwitch>(
+        R"({"name": "ELECTROSWITCH", "id": 4, "state": false, "startUsable": false, "onScript": "lower", "offScript": "raise"})");
+    ASSERT_NE(off, nullptr);
+    EXPECT_EQ(off->id, 4);
+    EXPECT_FALSE(off->state);
+    EXPECT_FALSE(off->usable);
+    EXPECT_FALSE(off->startUsable);
+    EXPECT_EQ(off->onScriptName, "lower");
+    EXPECT_EQ(off->offScriptName, "raise");
+
+    std::unique_ptr<ElectroSwitch> on = BuildRecordAs<ElectroSwitch>(R"({"name": "ELECTROSWITCH", "id": 5, "state": true})");
+    ASSERT_NE(on, nullptr);
+    EXPECT_TRUE(on->state);
+    EXPECT_TRUE(on->usable);
+    EXPECT_TRUE(log.Text().empty()) << log.Text();
+
+    struct Row { const char* json; const char* logged; };
+    const Row bad[] = {
+        {R"({"name": "ELECTROMAGNET", "ropeLength": "long"})", "An ELECTROMAGNET's \"ropeLength\""},
+        {R"({"name": "ELECTROMAGNET", "ropeLength": -4.0})", "An ELECTROMAGNET's \"ropeLength\""},
+        {R"({"name": "ELECTROMAGNET", "ropeLength": 1e30})", "An ELECTROMAGNET's \"ropeLength\""},
+        {R"({"name": "ELECTROSWITCH"})", "An ELECTROSWITCH has no \"id\""},
+        {R"({"name": "ELECTROSWITCH", "id": 2.5})", "An ELECTROSWITCH's \"id\""},
+    };
+    for (const Row& r : bad) {
+        std::unique_ptr<Entity> built = Build(r.json);
+        ASSERT_NE(built, nullptr) << r.json;
+        EXPECT_TRUE(log.Contains(r.logged)) << r.json << "\n" << log.Text();
+        if (auto* magnet = dynamic_cast<ElectroMagnet*>(built.get())) {
+            EXPECT_FLOAT_EQ(magnet->ropeLength, 30.0f);
+        }
+        if (auto* lever = dynamic_cast<ElectroSwitch*>(built.get())) {
+            EXPECT_GE(lever->id, 0);
+        }
+    }
+}
+
+// Valve, display and wire records with missing, wrong-typed, out-of-range
+// and non-finite values: each builds its kind with the default in place of
+// the bad value and says why. A NaN cannot be written in a file's text, so
+// the rows that need one put it into the parsed record.
+TEST_F(PuzzleRecordsTest, ValveDisplayAndWireRecordsSurviveBadValues) {
+    struct Row {
+        const char* json;
+        const char* nanAt;  // a JSON pointer into the record, or null
+        const char* logged;
+        std::size_t keys, parents;  // what a wheel keeps
+    };
+    const Row rows[] = {
+        {R"({"name": "VALVE_WHEEL"})", nullptr, "A VALVE_WHEEL has no \"uniqueID\"", 0, 0},
+        {R"({"name": "VALVE_WHEEL", "uniqueID": "one"})", nullptr, "A VALVE_WHEEL's \"uniqueID\" is not", 0, 0},
+        {R"({"name": "VALVE_WHEEL", "uniqueID": 2.5})", nullptr, "A VALVE_WHEEL's \"uniqueID\" is not", 0, 0},
+        {R"({"name": "VALVE_WHEEL", "uniqueID": 1, "parentIDs": 3})", nullptr, "\"parentIDs\" is not a list", 0, 0},
+        {R"({"name": "VALVE_WHEEL", "uniqueID": 1, "parentIDs": [2, "x", true, 1e12]})", nullptr,
+         "entry 1 is not an integer", 0, 1},
+        {R"({"name": "VALVE_WHEEL", "uniqueID": 1, "keyedAngles": "filled"})", nullptr, "\"keyedAngles\" is not a list",
+         0, 0},
+        {R"({"name": "VALVE_WHEEL", "uniqueID": 1,
+             "keyedAngles": [5, {"key": 0}, {"angle": 1.0, "key": "x"}, {"angle": 1.0, "key": 0}]})",
+         nullptr, "entry 2 lacks a numeric \"angle\"", 1, 0},
+        {R"({"name": "VALVE_WHEEL", "uniqueID": 1, "keyedAngles": [{"angle": 0.0, "key": 0}]})", "/keyedAngles/0/angle",
+         "entry 0 lacks a numeric \"angle\"", 0, 0},
+        {R"({"name": "VALVE_WHEEL", "uniqueID": 1, "keyedAngles": [{"angle": 1e39, "key": 2}]})", nullptr,
+         "entry 0 lacks a numeric \"angle\"", 0, 0},
+        {R"({"name": "VALVE_PUZZLE_CONTROLLER", "ids": [1]})", nullptr, "with id -1 drives nothing", 0, 0},
+        {R"({"name": "VALVE_PUZZLE_CONTROLLER", "id": "two", "ids": [1]})", nullptr, "with id -1 drives nothing", 0, 0},
+        {R"({"name": "VALVE_PUZZLE_CONTROLLER", "id": 9, "ids": [1]})", nullptr, "with id 9 drives nothing", 0, 0},
+        {R"({"name": "VALVE_PUZZLE_CONTROLLER", "id": 2, "ids": 31})", nullptr, "\"ids\" is not a list", 0, 0},
+        {R"({"name": "VALVE_PUZZLE_CONTROLLER", "id": 2, "ids": [31, 0.5]})", nullptr, "entry 1 is not an integer", 0, 0},
+        {R"({"name": "STATIC_WIRE", "id": 0})", nullptr, "A STATIC_WIRE has no \"model\"", 0, 0},
+        {R"({"name": "STATIC_WIRE", "id": "first", "model": "staticWireCable"})", nullptr, "A STATIC_WIRE's \"id\"", 0, 0},
+        {R"({"name": "OUTDOOR_DISPLAY", "position": [1.0, 5.0, 2.0]})", "/position/1", "element 1 is not a usable number",
+         0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.json);
+        const std::size_t before = log.Text().size();
+        doc.Parse(r.json);
+        ASSERT_FALSE(doc.HasParseError());
+        if (r.nanAt) rapidjson::Pointer(r.nanAt).Set(doc, std::nan(""));
+        std::unique_ptr<Entity> built(FlattenJsonObject(doc, SceneElement{"objects", 0}));
+        ASSERT_NE(built, nullptr);
+        const std::string said = log.Text().substr(before);
+        EXPECT_NE(said.find(r.logged), std::string::npos) << said;
+        if (auto* wheel = dynamic_cast<ValveWheel*>(built.get())) {
+            EXPECT_GE(wheel->GetUniqueID(), 0);
+            EXPECT_EQ(wheel->GetKeyedAngles().size(), r.keys);
+            EXPECT_EQ(wheel->GetParentIDs().size(), r.parents);
+            for (const KeyedAngle& k : wheel->GetKeyedAngles()) EXPECT_TRUE(std::isfinite(k.angle));
+        } else if (auto* controller = dynamic_cast<ValvePuzzleController*>(built.get())) {
+            EXPECT_LE(controller->GetWheelIDs().size(), 1u);
+            controller->Update(0.1f);  // alone, outside a room: judges nothing
+        } else if (auto* wire = dynamic_cast<StaticWire*>(built.get())) {
+            EXPECT_LE(wire->id, 0);
+            wire->Update(0.1f);
+        } else {
+            auto* display = dynamic_cast<OutdoorDisplay*>(built.get());
+            ASSERT_NE(display, nullptr);
+            EXPECT_EQ(display->position, glm::vec3(1.0f, 0.0f, 2.0f));
         }
     }
 }

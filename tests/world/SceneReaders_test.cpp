@@ -123,7 +123,7 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
     // Kinds built for real whose records are tested beside their classes:
     // the home room's, the ropes and powered kinds, the puzzles', the flag,
     // the transport, the ending's tape machinery, the valves and their
-    // water, and two decorative ones.
+    // water, the magnets and their levers, and two decorative ones.
     const std::set<int> kBuiltElsewhere = {
         EnumDefinitions::HOMERADIO, EnumDefinitions::HOMELIGHTSWITCH, EnumDefinitions::HOMELIGHTBULBHOLDER,
         EnumDefinitions::HOMELENSSLIDE, EnumDefinitions::HOMELIGHTCONE, EnumDefinitions::LASER,
@@ -136,7 +136,8 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
         EnumDefinitions::POPUPCABLECAR, EnumDefinitions::TAPE_REEL_UNIT, EnumDefinitions::TAPEPIPECOLLAR,
         EnumDefinitions::VALVE_WHEEL, EnumDefinitions::VALVE_PUZZLE_CONTROLLER,
         EnumDefinitions::WATERVOLUME, EnumDefinitions::DRAIN, EnumDefinitions::WATERFALL, EnumDefinitions::VINE,
-        EnumDefinitions::OUTDOOR_DISPLAY, EnumDefinitions::STATIC_WIRE};
+        EnumDefinitions::OUTDOOR_DISPLAY, EnumDefinitions::STATIC_WIRE, EnumDefinitions::ELECTROMAGNET,
+        EnumDefinitions::ELECTROSWITCH};
     for (int type = 0; type <= 130; ++type) {
         Entity* entity = objects[type];
         const std::string tag = entity->GetTypeName();
