@@ -118,8 +118,8 @@ TEST_F(RoomViewEndToEnd, TheMapRoomSavesLeansWalksOnOpensTheShelfAndTheMap) {
     // picked): a click on the panel shuts the door, the next, on the shut
     // panel, opens it and walks through.
     int px = 0, py = 0, dx = 0, dy = 0;
-    WhereSeen(kWidth, kHeight, -20.0f, -15.0f, glm::vec3(-14.8f, -25.0f, 30.0f), px, py);   // the open panel
-    WhereSeen(kWidth, kHeight, -20.0f, -15.0f, glm::vec3(-17.5f, -23.5f, 30.0f), dx, dy);  // the shut one
+    WhereSeen(kWidth, kHeight, -20.0f, -15.0f, glm::vec3(-13.3f, -28.0f, 30.0f), px, py);    // the open panel
+    WhereSeen(kWidth, kHeight, -20.0f, -15.0f, glm::vec3(-16.85f, -26.05f, 30.0f), dx, dy);  // the shut one
     // A click a slow frame missed leaves the door as it was, so the pair is
     // tried again; where the open panel stood, a shut door shows wall.
     bool walked = false;

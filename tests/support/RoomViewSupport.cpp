@@ -10,8 +10,9 @@
 #include "support/TempDir.h"
 
 void WhereSeen(int width, int height, float cx, float cy, const glm::vec3& point, int& px, int& py) {
-    const glm::mat4 projection =
-        glm::perspective(glm::radians(45.0f), static_cast<float>(width) / height, 1.0f, 2000.0f);
+    // The room camera hands its field of view, 45, to the projection as it
+    // is: read as radians, it draws about 58 degrees high.
+    const glm::mat4 projection = glm::perspective(45.0f, static_cast<float>(width) / height, 1.0f, 2000.0f);
     float sx = width / 2.0f, sy = height / 2.0f;
     for (int i = 0; i < 100; ++i) {
         const glm::vec3 eye(cx + (sx - width / 2.0f) * 1280.0f / width * 0.025f,

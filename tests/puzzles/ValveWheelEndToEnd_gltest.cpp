@@ -1,0 +1,90 @@
+// A valve wheel in the real binary, dragged with xdotool as a player
+// would: the cylinder factory's d3 has its first wheel turned away; turned
+// back, its key meets the middle wheel's and the basin drains.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "support/GamePicture.h"
+#include "support/GameProcess.h"
+#include "support/PrivateDisplay.h"
+#include "support/RoomViewSupport.h"
+#include "support/TempDir.h"
+#include "support/Xdotool.h"
+
+namespace {
+
+const double kStartTimeout = 120.0;
+const double kExitTimeout = 60.0;
+const int kWidth = 640;
+const int kHeight = 360;
+
+// The basin's water, a dark flat blue against the grey-blue wall's near
+// black.
+bool Water(const Rgb& p) { return p.b >= 20 && p.b > 2 * p.r + 8 && p.b > p.g + 10; }
+
+class ValveWheelEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+        ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
+    }
+    PrivateDisplay display;
+    TempDir dir;
+};
+
+// Wheel 31 stands at (-26, -15), turned 2.0 from where its key faces
+// wheel 32's. Held, the wheel turns by 0.005 a pixel of the drag's x and y
+// together; a drag of 400 to the left brings it back. The basin at the
+// bottom right then drains at 0.1 a second.
+TEST_F(ValveWheelEndToEnd, AWheelDraggedBackDrainsTheBasin) {
+    ASSERT_TRUE(GameProcess::PrepareUser(
+        dir.Path(), RoomViewSettings("cylinderFactory", "room_factory3_d3", kWidth, kHeight)));
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
+                                kStartTimeout)) << game.ReadLog();
+    const std::string window = WindowOf(game);
+    ASSERT_FALSE(window.empty());
+    int wx = 0, wy = 0;
+    WhereSeen(kWidth, kHeight, -20.0f, -15.0f, glm::vec3(-26.0f, -15.0f, 29.0f), wx, wy);
+    PointInWindow(window, wx, wy);
+    const Box basin{wx, wy + 80, kWidth, kHeight};
+    // Full, once the room has faded in and the view rests: two looks agree.
+    int full = 0, last = -1;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            full = Picture(game, dir.Path()).Count(basin, Water);
+            const bool still = full > 1000 && Settled(last, full);
+            last = full;
+            return still;
+        },
+        60.0))
+        << "the basin below " << wx << ", " << wy << ": " << full;
+
+    // A press a slow frame missed turns nothing: the drag is made again.
+    // One that took is not repeated, as it would turn the wheel on past
+    // the meeting.
+    int now = full;
+    bool drained = false;
+    for (int attempt = 0; attempt < 3 && !drained; ++attempt) {
+        PointInWindow(window, wx, wy);
+        Shell("xdotool mousedown --window " + window + " 1");
+        usleep(500000);
+        for (int step = 0; step < 20; ++step) {
+            Shell("xdotool mousemove_relative -- -20 0");
+            usleep(50000);
+        }
+        usleep(500000);
+        Shell("xdotool mouseup --window " + window + " 1");
+        PointInWindow(window, wx, wy);
+        drained = PollUntil([&] { return (now = Picture(game, dir.Path()).Count(basin, Water)) * 2 < full; }, 20.0);
+    }
+    EXPECT_TRUE(drained) << "the basin " << full << ", then " << now << "\n" << game.ReadLog();
+    StopCleanly(game, kExitTimeout);
+}
+
+}  // namespace

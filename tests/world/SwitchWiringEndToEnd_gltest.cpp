@@ -1,0 +1,177 @@
+// Wall switches wired to their rooms in the real binary, driven with
+// xdotool as a player would: the square factory's b0 lights up and lets the
+// player on to c1; the hex factory's b3 saves its lock flag; the triangle
+// factory's b1 display flickers and goes black when switched off.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "support/GamePicture.h"
+#include "support/GameProcess.h"
+#include "support/PrivateDisplay.h"
+#include "support/RoomViewSupport.h"
+#include "support/TempDir.h"
+#include "support/Xdotool.h"
+
+namespace {
+
+const double kStartTimeout = 120.0;
+const double kExitTimeout = 60.0;
+const int kWidth = 640;
+const int kHeight = 360;
+const std::string kRoomView = "New State set as current State in StateManager: RoomNavigationState";
+
+bool Any(const Rgb&) { return true; }
+bool White(const Rgb& p) { return p.r > 180 && p.g > 180 && p.b > 180; }
+
+// The rooms below are 40 x 30 with their middle at (-20, -15), their back
+// wall 30 in front of the eye's plane; a switch plate stands 0.4 before it.
+SDL_Point Seen(const glm::vec3& point) {
+    SDL_Point at{};
+    WhereSeen(kWidth, kHeight, -20.0f, -15.0f, point, at.x, at.y);
+    return at;
+}
+
+// The sum of the channels over the box, from a fresh picture; -1 without one.
+long Brightness(const GameProcess& game, const std::string& dir, const Box& box) {
+    Picture picture(game, dir);
+    long sum = -1;
+    if (picture.Ok()) picture.Count(box, Any, &sum);
+    return sum;
+}
+
+// Looks until two pictures in a row agree: the room has faded in and the
+// view has come to rest where the pointer leaves it (bounded). The last
+// brightness, -1 without a picture.
+long RestingBrightness(const GameProcess& game, const std::string& dir, const Box& box, double seconds) {
+    long last = -1;
+    PollUntil(
+        [&] {
+            const long now = Brightness(game, dir, box);
+            const bool still = now > 0 && last > 0 && std::labs(now - last) * 20 < last;
+            last = now;
+            return still;
+        },
+        seconds);
+    return last;
+}
+
+class SwitchWiringEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+        ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
+    }
+    bool Prepare(const std::string& factory, const std::string& room) {
+        return GameProcess::PrepareUser(dir.Path(), RoomViewSettings(factory, room, kWidth, kHeight));
+    }
+    // Clicks the switch until the save holds the entry; a click the game
+    // missed is tried again, one it took is never repeated (that would
+    // switch it back). Held long enough for a slow frame to see it.
+    bool PressSwitch(const std::string& window, const SDL_Point& at, const std::string& entry) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            PointInWindow(window, at.x, at.y);
+            Shell("xdotool mousedown --window " + window + " 1");
+            usleep(600000);
+            Shell("xdotool mouseup --window " + window + " 1");
+            if (WaitForSave(dir.Path(), entry, 3.0)) return true;
+        }
+        return false;
+    }
+    static void Stop(GameProcess& game) { StopCleanly(game, kExitTimeout); }
+    PrivateDisplay display;
+    TempDir dir;
+};
+
+// A new player finds b0 dim with its way on shut; its switch brings the
+// lights up, and door 1 then leads on to c1.
+TEST_F(SwitchWiringEndToEnd, TheEntryRoomsSwitchLightsItAndOpensTheWayOn) {
+    ASSERT_TRUE(Prepare("squareFactory", "room_factory0_b0"));
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog(kRoomView, kStartTimeout)) << game.ReadLog();
+    const std::string window = WindowOf(game);
+    ASSERT_FALSE(window.empty());
+    const SDL_Point plate = Seen(glm::vec3(-12.0f, -24.0f, 29.6f));
+    PointInWindow(window, plate.x, plate.y);
+    const Box whole{0, 0, kWidth, kHeight};
+    const long dim = RestingBrightness(game, dir.Path(), whole, 60.0);
+    ASSERT_GT(dim, 0);
+    ASSERT_TRUE(PressSwitch(window, plate, "room_factory0_b0_WALLSWITCH1_STATE true"))
+        << "switch at " << plate.x << ", " << plate.y << "\n" << game.ReadLog();
+    // The lamps fade up over a few seconds of game time; a busy machine
+    // stretches them, so the picture is looked at until it is lit.
+    long lit = 0;
+    EXPECT_TRUE(PollUntil([&] { return (lit = Brightness(game, dir.Path(), whole)) > dim * 13 / 10; }, 20.0))
+        << "dim " << dim << ", then " << lit;
+
+    // Door 1, shut until now, opens and walks through to c1.
+    const SDL_Point door = Seen(glm::vec3(-24.0f, -26.0f, 30.0f));
+    bool walked = false;
+    for (int attempt = 0; attempt < 4 && !walked; ++attempt) {
+        PointInWindow(window, door.x, door.y);
+        ClickInWindow(window, door.x, door.y);
+        walked = WaitForSave(dir.Path(), "room_factory0_c1_VISITED true", 6.0);
+    }
+    EXPECT_TRUE(walked) << "door 1 at " << door.x << ", " << door.y << "\n" << game.ReadLog();
+    Stop(game);
+}
+
+// b3's switch sets the hex lock's flag in the save at once.
+TEST_F(SwitchWiringEndToEnd, TheHexRoomsSwitchSavesItsFlag) {
+    ASSERT_TRUE(Prepare("hexFactory", "room_factory2_b3"));
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog(kRoomView, kStartTimeout)) << game.ReadLog();
+    const std::string window = WindowOf(game);
+    ASSERT_FALSE(window.empty());
+    const SDL_Point plate = Seen(glm::vec3(-8.0f, -18.0f, 29.6f));
+    PointInWindow(window, plate.x, plate.y);
+    RestingBrightness(game, dir.Path(), Box{0, 0, kWidth, kHeight}, 60.0);
+    EXPECT_FALSE(SaveHas(dir.Path(), "HEX_LOCK_SWITCH"));
+    ASSERT_TRUE(PressSwitch(window, plate, "room_factory2_b3_WALLSWITCH1_STATE true"))
+        << "switch at " << plate.x << ", " << plate.y << "\n" << game.ReadLog();
+    EXPECT_TRUE(SaveHas(dir.Path(), "HEX_LOCK_SWITCH true")) << ReadWholeFile(dir.File("user/save"));
+    Stop(game);
+}
+
+// b1's display shows new cells at each look while on; its switch, turned
+// on and then off, leaves it black.
+TEST_F(SwitchWiringEndToEnd, TheDisplayFlickersAndGoesBlackWhenSwitchedOff) {
+    ASSERT_TRUE(Prepare("triangleFactory", "room_factory1_b1"));
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog(kRoomView, kStartTimeout)) << game.ReadLog();
+    const std::string window = WindowOf(game);
+    ASSERT_FALSE(window.empty());
+    const SDL_Point plate = Seen(glm::vec3(-12.0f, -20.0f, 29.6f));
+    PointInWindow(window, plate.x, plate.y);
+    RestingBrightness(game, dir.Path(), Box{0, 0, kWidth, kHeight}, 60.0);
+    // The display hangs right of the middle, up the wall: its white cells
+    // are the only near white there.
+    const SDL_Point middle = Seen(glm::vec3(-26.0f, -14.0f, 29.0f));
+    const Box screen{middle.x - 35, middle.y - 50, middle.x + 45, middle.y + 30};
+    SDL_Point first{}, second{};
+    int white = 0;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            first = second;
+            Picture picture(game, dir.Path());
+            white = picture.Count(screen, White, nullptr, &second);
+            // The mean place of the white moves as its cells are drawn anew.
+            return white > 100 && first.x != 0 && (first.x != second.x || first.y != second.y);
+        },
+        20.0))
+        << "the screen about " << middle.x << ", " << middle.y << ": " << white << " white";
+
+    ASSERT_TRUE(PressSwitch(window, plate, "room_factory1_b1_WALLSWITCH1_STATE true"))
+        << "switch at " << plate.x << ", " << plate.y << "\n" << game.ReadLog();
+    ASSERT_TRUE(PressSwitch(window, plate, "room_factory1_b1_WALLSWITCH1_STATE false")) << game.ReadLog();
+    EXPECT_TRUE(PollUntil([&] { return (white = Picture(game, dir.Path()).Count(screen, White)) < 5; }, 10.0))
+        << white << " white left";
+    Stop(game);
+}
+
+}  // namespace
