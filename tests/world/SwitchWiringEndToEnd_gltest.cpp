@@ -104,10 +104,17 @@ TEST_F(SwitchWiringEndToEnd, TheEntryRoomsSwitchLightsItAndOpensTheWayOn) {
     ASSERT_TRUE(PressSwitch(window, plate, "room_factory0_b0_WALLSWITCH1_STATE true"))
         << "switch at " << plate.x << ", " << plate.y << "\n" << game.ReadLog();
     // The lamps fade up over a few seconds of game time; a busy machine
-    // stretches them, so the picture is looked at until it is lit.
-    long lit = 0;
-    EXPECT_TRUE(PollUntil([&] { return (lit = Brightness(game, dir.Path(), whole)) > dim * 13 / 10; }, 20.0))
-        << "dim " << dim << ", then " << lit;
+    // stretches them, so the picture is looked at until it is lit. Two
+    // looks in a row must agree, or the flash alone would pass.
+    long lit = 0, before = 0;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            before = lit;
+            lit = Brightness(game, dir.Path(), whole);
+            return lit > dim * 13 / 10 && before > dim * 13 / 10 && std::labs(lit - before) * 20 < before;
+        },
+        30.0))
+        << "dim " << dim << ", then " << before << " and " << lit;
 
     // Door 1, shut until now, opens and walks through to c1.
     const SDL_Point door = Seen(glm::vec3(-24.0f, -26.0f, 30.0f));
