@@ -52,7 +52,7 @@ TEST(StartupTest, StartStateTable) {
         {"LoadingState", "global", "LoadingState", "hexFactory", true},
         {"MainMenuState", "global", "MainMenuState", "", false},
         {"MapState", "", "MapState", "", false},
-        {"FirstPersonState", "", "FirstPersonState", "", false},
+        {"FirstPersonState", "", "plateau", "", false},
         {"EndingState", "global", "LoadingState", "spiralFactory", true},
         {"FinalState", "global", "LoadingState", "spiralFactory", true},
         {"CreditsState", "global", "CreditsState", "", false},

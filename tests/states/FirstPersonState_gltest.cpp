@@ -24,7 +24,7 @@ TEST(FirstPersonStateGlTest, ThePlateauShowsItsBigDoor) {
     TempDir dir;
     ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE FirstPersonState\rRES_W 320\rRES_H 180"));
     GameProcess game(dir.Path(), {"-log"});
-    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: FirstPersonState", 120.0))
+    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: plateau", 120.0))
         << game.ReadLog();
     usleep(1000000);  // a few frames, so the picture holds the level
     const bool shot = TakeScreenshot(game, dir.Path());
