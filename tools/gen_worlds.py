@@ -60,8 +60,9 @@ def box(position, scale=(1, 1, 1), model="centeredCube", rotation=None):
     return obj
 
 
+# box() scales the 2-unit centred cube: its scale is half the extent.
 def plinth(x, z, height):
-    return box((x, height / 2, z), (3, height, 3))
+    return box((x, height / 2, z), (1.5, height / 2, 1.5))
 
 
 PLATEAU = {
@@ -86,7 +87,7 @@ PLATEAU = {
     "objects": [
         {"name": "ENTITY3D", "model": "plateau_terrain", "texture": "plateau_ground_texture", "position": [0, 0, 0]},
         # Outer court: two gems, the cog, two locks.
-        box((0, 5, 45), (0.4, 10, 0.4)),
+        box((0, 5, 45), (0.2, 5, 0.2)),
         {"name": "FIRSTPERSONGEM", "id": 1, "position": [0, 12, 45]},
         plinth(-25, 20, 7),
         {"name": "FIRSTPERSONGEM", "id": 2, "position": [-25, 8, 20]},
@@ -97,15 +98,15 @@ PLATEAU = {
         plinth(20, 0, 11),
         {"name": "LOCK", "id": 2, "door": 1, "position": [20, 12, 1.6], "scale": [2, 2, 2]},
         # The cog wall: the peg's cog meshes both gears.
-        box((0, 10, -73.25), (30, 20, 1.5)),
+        box((0, 10, -73.25), (15, 10, 0.75)),
         {"name": "INTERACTIVE_COG", "id": 7, "model": "gearLarge", "scale": [0.05, 0.05, 0.05],
          "selfPowered": True, "position": [-6.3, 10, -71]},
         {"name": "COG_PEG", "id": 1, "position": [0, 10, -70]},
         {"name": "INTERACTIVE_COG", "id": 8291, "model": "gearLarge", "scale": [0.05, 0.05, 0.05],
          "position": [6.3, 10, -71]},
         # The big door in the court wall.
-        box((-34, 15, -100), (52, 30, 2)),
-        box((34, 15, -100), (52, 30, 2)),
+        box((-34, 15, -100), (26, 15, 1)),
+        box((34, 15, -100), (26, 15, 1)),
         {"name": "BIG_DOOR", "position": [0, 0, -100], "rotation": [0, 0, 0], "scale": [3, 3, 3]},
         # Cables from the lock posts and the cog wall to the big door; dark
         # until the end puzzle powers them.

@@ -315,6 +315,10 @@ void FirstPersonState::Update(float dt) {
     if (!IsInteractionActive(Interaction::FIRSTPERSON_USE)) busy = false;
     CursorHint = 0;
     AudioManager::GetInstance()->SetMusicState(kMusicState, false, 0.0f, 1.0f, 0.0f);
+    // The mouse turns the view only once its motion has been relative for a
+    // whole frame: the pointer's last place on the screen, read before, is
+    // no turn of the player's.
+    relativeFrames = InputState::GetInstance()->IsRelativeMouseMode() ? relativeFrames + 1 : 0;
     SDL_SetRelativeMouseMode(SDL_TRUE);
     State::Update(dt);
     // One object reacts to the cursor per frame here as in the rooms.
@@ -332,8 +336,9 @@ void FirstPersonState::Update(float dt) {
 }
 
 void FirstPersonState::UpdateMovement(float dt) {
-    walker.UpdateMovement(scene->camera3D, FirstPersonInput::Read(*InputState::GetInstance()), dt, heightAreas, busy,
-                          machineRunning);
+    FirstPersonInput input = FirstPersonInput::Read(*InputState::GetInstance());
+    if (relativeFrames < 2) input.mouseDelta = glm::vec2(0.0f);
+    walker.UpdateMovement(scene->camera3D, input, dt, heightAreas, busy, machineRunning);
 }
 
 void FirstPersonState::ResolveCollisions() {

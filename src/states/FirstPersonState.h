@@ -82,6 +82,7 @@ public:
     Instruction* movePrompt = nullptr;       // the scene's
     Instruction* lookPrompt = nullptr;       // the scene's
     AudioLooper* ambience = nullptr;
+    int relativeFrames = 0;  // updates in a row that began with relative mouse motion
 
 private:
     // Declared first so it is destroyed last: the scene's cogs are only

@@ -3,6 +3,8 @@
 // player back from the rooms, the ending, and damaged levels.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <cmath>
 #include <string>
 
@@ -151,6 +153,30 @@ TEST_F(FirstPersonStateTest, AFrameWalksClosesThePromptsAndClearsBusy) {
     state.SetUseConsumed();
     state.Update(0.01f);
     EXPECT_TRUE(state.busy);
+}
+
+// The pointer's place on the screen, read before the mouse went relative,
+// once turned the player by half a window on the first frames.
+TEST_F(FirstPersonStateTest, TheMouseTurnsTheViewOnlyOnceItsMotionIsRelative) {
+    static bool relative = false;
+    InputState* input = InputState::GetInstance();
+    input->SetRelativeMouseSource([] { return relative ? SDL_TRUE : SDL_FALSE; });
+    FirstPersonState state;
+    struct Row { bool relative; glm::vec2 delta; float yaw; };
+    const float start = -1.5707963f;
+    const Row rows[] = {
+        {false, {160, 90}, start},  // the pointer's place, before relative mode
+        {true, {160, 90}, start},   // the same, read one frame late
+        {true, {20, 0}, start + 0.1f},
+    };
+    for (const Row& r : rows) {
+        relative = r.relative;
+        input->mouseDelta = r.delta;
+        state.Update(0.01f);
+        EXPECT_NEAR(state.walker.yaw, r.yaw, 1e-5) << r.delta.x;
+    }
+    input->mouseDelta = glm::vec2(0.0f);
+    input->SetRelativeMouseSource(nullptr);
 }
 
 TEST_F(FirstPersonStateTest, BackFromTheRoomsThePlayerStandsTenAheadOnTheGround) {
