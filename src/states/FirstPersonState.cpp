@@ -19,6 +19,7 @@
 #include "app/Log.h"
 #include "app/SettingValue.h"
 #include "audio/AudioManager.h"
+#include "items/FirstPersonItem.h"
 #include "items/UsableEntity.h"
 #include "puzzles/DoorLock.h"
 #include "puzzles/InteractiveCog.h"
@@ -267,8 +268,7 @@ void FirstPersonState::LoadLevel(const std::string& path) {
         switch (EnumDefinitions::ValueOf(entity->GetTypeName())) {
             case EnumDefinitions::FIRSTPERSONGEM:
             case EnumDefinitions::FIRSTPERSONCOG:
-                // TODO: the carried items take this state as their owner once
-                // their kind is in.
+                if (auto* item = dynamic_cast<FirstPersonItem*>(entity)) item->SetOwner(this);
                 break;
             case EnumDefinitions::LOCK:
                 if (auto* lock = dynamic_cast<DoorLock*>(entity)) {

@@ -13,6 +13,7 @@
 #include "app/InputBindings.h"
 #include "app/InputState.h"
 #include "audio/AudioManager.h"
+#include "items/FirstPersonItem.h"
 #include "puzzles/DoorLock.h"
 #include "puzzles/InteractiveCog.h"
 #include "render/ResourceManager.h"
@@ -114,6 +115,14 @@ TEST_F(FirstPersonStateTest, BuildsThePlateauAndWiresItsObjectsByKind) {
         ++locks;
     }
     EXPECT_EQ(locks, 3);
+    int items = 0;
+    for (Entity3D* root : scene->entities3D) {
+        if (auto* item = dynamic_cast<FirstPersonItem*>(root)) {
+            EXPECT_EQ(item->GetOwner(), &state);
+            ++items;
+        }
+    }
+    EXPECT_EQ(items, 4) << "gems 1..3 and cog 4";
     Entity3D* group = state.GetCogGroup();
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(group->children.size(), 2u);
