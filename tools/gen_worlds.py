@@ -88,11 +88,11 @@ PLATEAU = {
         {"name": "ENTITY3D", "model": "plateau_terrain", "texture": "plateau_ground_texture", "position": [0, 0, 0]},
         # Outer court: two gems, the cog, two locks.
         box((0, 5, 45), (0.2, 5, 0.2)),
-        {"name": "FIRSTPERSONGEM", "id": 1, "position": [0, 12, 45]},
+        {"name": "FIRSTPERSONGEM", "id": 1, "position": [0, 12, 45], "scale": [0.5, 0.5, 0.5]},
         plinth(-25, 20, 7),
-        {"name": "FIRSTPERSONGEM", "id": 2, "position": [-25, 8, 20]},
+        {"name": "FIRSTPERSONGEM", "id": 2, "position": [-25, 8, 20], "scale": [0.5, 0.5, 0.5]},
         plinth(25, 25, 7),
-        {"name": "FIRSTPERSONCOG", "id": 4, "position": [25, 8, 25]},
+        {"name": "FIRSTPERSONCOG", "id": 4, "position": [25, 8.5, 25], "scale": [0.05, 0.05, 0.05]},
         plinth(0, 0, 11),
         {"name": "LOCK", "id": 1, "door": 0, "position": [0, 12, 1.6], "scale": [2, 2, 2]},
         plinth(20, 0, 11),
@@ -118,7 +118,7 @@ PLATEAU = {
          "scale": [0.2, 1, 0.5]},
         # Inner court.
         plinth(-20, -130, 7),
-        {"name": "FIRSTPERSONGEM", "id": 3, "position": [-20, 8, -130]},
+        {"name": "FIRSTPERSONGEM", "id": 3, "position": [-20, 8, -130], "scale": [0.5, 0.5, 0.5]},
         plinth(20, -130, 11),
         {"name": "LOCK", "id": 3, "door": 2, "position": [20, 12, -128.4], "scale": [2, 2, 2]},
         {"name": "TIMEMACHINE", "position": [0, 4, -170]},
