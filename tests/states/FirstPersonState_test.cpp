@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "app/EnumDefinitions.h"
@@ -212,6 +213,21 @@ TEST_F(FirstPersonStateTest, TheEndingRunsOnceAndWithoutAMachineStartsNothing) {
     int said = 0;
     for (const std::string& line : log.Messages()) said += line.find("has no time machine") != std::string::npos;
     EXPECT_EQ(said, 1);
+}
+
+// The area goes (a quit, the ending) while the player carries a gem and
+// the cogs are listed in the group: the scene alone deletes each of them.
+TEST_F(FirstPersonStateTest, EndingWithAnItemCarriedDeletesEachThingOnce) {
+    auto state = std::make_unique<FirstPersonState>();
+    FirstPersonItem* gem = nullptr;
+    for (Entity3D* root : state->GetScene()->entities3D)
+        if (!gem) gem = dynamic_cast<FirstPersonItem*>(root);
+    ASSERT_NE(gem, nullptr);
+    gem->PickUp();
+    for (int i = 0; i < 5; ++i) state->Update(0.02f);
+    EXPECT_TRUE(gem->IsCarried());
+    EXPECT_TRUE(state->IsItemCarried());
+    state.reset();  // ASan tells a double or missed delete
 }
 
 TEST_F(FirstPersonStateTest, DamagedLevelsAreLoggedAndKeepTheirDefaults) {
