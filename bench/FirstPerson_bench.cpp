@@ -30,7 +30,6 @@ struct Plateau {
                 for (size_t i = 0; i + 2 < p.size(); i += 3) outline.emplace_back(p[i], p[i + 2]);
                 owned.back()->outlines.push_back(outline);
             }
-            shapes.push_back(owned.back().get());
         }
         areas.emplace_back("plateau_dais");
         areas.back().positionX = 0.0f;
@@ -38,7 +37,6 @@ struct Plateau {
         areas.emplace_back("plateau_ground");
     }
     std::vector<std::unique_ptr<CollisionShape>> owned;
-    std::vector<CollisionShape*> shapes;
     std::vector<HeightArea> areas;
 };
 
@@ -57,7 +55,7 @@ void BM_WalkingFrame(benchmark::State& state) {
     for (auto _ : state) {
         camera.targetPosition = kStart;
         walker.UpdateMovement(camera, input, 1.0f / 60.0f, plateau.areas, false, false);
-        walker.ResolveCollisions(camera, plateau.shapes, false, false, 0);
+        walker.ResolveCollisions(camera, plateau.owned, false, false, 0);
         benchmark::DoNotOptimize(camera.position);
     }
 }
@@ -70,7 +68,7 @@ void BM_BareGroundAndCollide(benchmark::State& state) {
     for (auto _ : state) {
         float x = kStart.x, z = kStart.z - 22.0f / 60.0f;
         const float ground = HeightArea::GroundHeight(plateau.areas, kStart.x, kStart.z, 12.0f);
-        for (const CollisionShape* shape : plateau.shapes) {
+        for (const auto& shape : plateau.owned) {
             const auto contact = shape->Collide(5.0f, x, z);
             if (contact && contact->depth > 0.001f) {
                 x += contact->normalX * contact->depth * 0.5f;

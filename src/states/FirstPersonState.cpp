@@ -342,11 +342,8 @@ void FirstPersonState::UpdateMovement(float dt) {
 }
 
 void FirstPersonState::ResolveCollisions() {
-    std::vector<CollisionShape*> shapes;
-    shapes.reserve(collisionShapes.size());
-    for (const auto& shape : collisionShapes) shapes.push_back(shape.get());
     const int doorOpening = bigDoor ? (bigDoor->state == EnumDefinitions::DOOR_OPENING ? 1 : 0) : -1;
-    walker.ResolveCollisions(scene->camera3D, shapes, FirstPersonInput::Read(*InputState::GetInstance()).throughWalls,
+    walker.ResolveCollisions(scene->camera3D, collisionShapes, FirstPersonInput::Read(*InputState::GetInstance()).throughWalls,
                              machineRunning, doorOpening);
 }
 

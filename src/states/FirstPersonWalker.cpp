@@ -49,8 +49,15 @@ void FirstPersonWalker::UpdateMovement(Camera3D& camera, const FirstPersonInput&
     if (!std::isfinite(yaw)) yaw = 0.0f;
     pitch = std::clamp(pitch, -kPitchLimit, kPitchLimit);
 
-    const glm::vec3 look = glm::normalize(
-        glm::vec3(std::cos(pitch) * std::cos(yaw), std::sin(pitch), std::cos(pitch) * std::sin(yaw)));
+    // Worked out again only when the angles move: most walking frames do
+    // not turn. Of unit length as it stands: cos^2 p (cos^2 y + sin^2 y) +
+    // sin^2 p.
+    if (pitch != lookPitch || yaw != lookYaw) {
+        lookPitch = pitch;
+        lookYaw = yaw;
+        const float flat = std::cos(pitch);
+        look = glm::vec3(flat * std::cos(yaw), std::sin(pitch), flat * std::sin(yaw));
+    }
     camera.lookTarget = camera.targetLookTarget = camera.targetPosition + kLookDistance * look;
     camera.UpdateView();
     if (busy) return;
@@ -84,10 +91,10 @@ void FirstPersonWalker::UpdateMovement(Camera3D& camera, const FirstPersonInput&
     if (!(step > 0.0f)) return;
     camera.springEnabled = false;
     camera.targetPosition = glm::vec3(eye.x + move.x * step, ground + move.y * step, eye.z + move.z * step);
-    walkedDistance += glm::length(move * step);
+    walkedDistance += step;  // move is of unit length
 }
 
-void FirstPersonWalker::ResolveCollisions(Camera3D& camera, const std::vector<CollisionShape*>& shapes,
+void FirstPersonWalker::ResolveCollisions(Camera3D& camera, const std::vector<std::unique_ptr<CollisionShape>>& shapes,
                                           bool throughWalls, bool machineRunning, int doorOpening) {
     if (throughWalls || machineRunning) return;
     if (doorOpening >= 0) {
@@ -101,7 +108,7 @@ void FirstPersonWalker::ResolveCollisions(Camera3D& camera, const std::vector<Co
     }
     glm::vec2 push(0.0f);
     const glm::vec3 eye = camera.targetPosition;
-    for (const CollisionShape* shape : shapes) {
+    for (const auto& shape : shapes) {
         const auto contact = shape->Collide(kRadius, eye.x + push.x, eye.z + push.y);
         if (!contact || !(contact->depth > kLeastDepth)) continue;
         const glm::vec2 along = glm::vec2(contact->normalX, contact->normalZ) * contact->depth * kPushShare;

@@ -1,7 +1,9 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 class Camera3D;
 class CollisionShape;
@@ -48,8 +50,8 @@ public:
                         const std::vector<HeightArea>& areas, bool busy, bool machineRunning);
     // doorOpening is -1 without a big door, else whether it is opening: its
     // shape gives way only then.
-    void ResolveCollisions(Camera3D& camera, const std::vector<CollisionShape*>& shapes, bool throughWalls,
-                           bool machineRunning, int doorOpening);
+    void ResolveCollisions(Camera3D& camera, const std::vector<std::unique_ptr<CollisionShape>>& shapes,
+                           bool throughWalls, bool machineRunning, int doorOpening);
     float GroundHeight(const std::vector<HeightArea>& areas, float x, float z) const;
 
     float pitch = 0.0f;
@@ -59,4 +61,8 @@ public:
 
 private:
     bool doorShapeMissingLogged = false;
+    // The look direction of these angles.
+    float lookPitch = 0.0f;
+    float lookYaw = 0.0f;
+    glm::vec3 look{1.0f, 0.0f, 0.0f};
 };

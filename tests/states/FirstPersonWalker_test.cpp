@@ -44,12 +44,7 @@ protected:
     // One frame of the state: look and walk, then the walls.
     void Frame(const FirstPersonInput& input, float dt = 1.0f / 60.0f, bool busy = false, bool machine = false) {
         walker.UpdateMovement(camera, input, dt, areas, busy, machine);
-        walker.ResolveCollisions(camera, Shapes(), input.throughWalls, machine, doorOpening);
-    }
-    std::vector<CollisionShape*> Shapes() {
-        std::vector<CollisionShape*> out;
-        for (auto& shape : shapes) out.push_back(shape.get());
-        return out;
+        walker.ResolveCollisions(camera, shapes, input.throughWalls, machine, doorOpening);
     }
     void AddWall(std::vector<glm::vec2> outline) {
         shapes.push_back(std::make_unique<CollisionShape>(""));
