@@ -137,8 +137,12 @@ int ReadCarriedItemId(const EntityProperties& bag, const char* tag) {
     return bag.GetInt("id");
 }
 
-Entity* BuildFirstPersonCog(EntityProperties& bag) { return new FirstPersonCog(ReadCarriedItemId(bag, "FIRSTPERSONCOG")); }
-Entity* BuildFirstPersonGem(EntityProperties& bag) { return new FirstPersonGem(ReadCarriedItemId(bag, "FIRSTPERSONGEM")); }
+Entity* BuildFirstPersonCog(EntityProperties& bag) {
+    return new FirstPersonCog(ReadCarriedItemId(bag, "FIRSTPERSONCOG"));
+}
+Entity* BuildFirstPersonGem(EntityProperties& bag) {
+    return new FirstPersonGem(ReadCarriedItemId(bag, "FIRSTPERSONGEM"));
+}
 
 Entity* BuildTapePipeCollar(EntityProperties&) { return new TapePipeCollar(); }
 Entity* BuildLightbulb(EntityProperties&) { return new LightbulbPickup(); }

@@ -160,7 +160,8 @@ TEST_F(FirstPersonItemTest, ACarriedItemGlidesThenFollowsAndPalesInAZone) {
     // Sine in-out is half way at half time (give or take the tween's frame).
     EXPECT_NEAR(cog->carryProgress, 0.5f, 5e-3f);
     cog->Update(0.01f);
-    const glm::vec3 halfway = glm::vec3(0.0f, 0.0f, 15.0f) + cog->carryProgress * (carry - glm::vec3(0.0f, 0.0f, 15.0f));
+    const glm::vec3 lay(0.0f, 0.0f, 15.0f);
+    const glm::vec3 halfway = lay + cog->carryProgress * (carry - lay);
     EXPECT_NEAR(glm::distance(cog->position, halfway), 0.0f, 1e-4f);
 
     Advance(0.3f);

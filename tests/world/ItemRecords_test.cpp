@@ -182,7 +182,8 @@ TEST_F(ItemRecordsTest, CarriedItemsTakeTheirIdOrDrawOne) {
     EXPECT_TRUE(log.Text().empty()) << log.Text();
 
     for (const char* json : {R"({"name": "FIRSTPERSONGEM"})", R"({"name": "FIRSTPERSONGEM", "id": -4})",
-                             R"({"name": "FIRSTPERSONCOG", "id": 1.5})", R"({"name": "FIRSTPERSONCOG", "id": "two"})"}) {
+                             R"({"name": "FIRSTPERSONCOG", "id": 1.5})",
+                             R"({"name": "FIRSTPERSONCOG", "id": "two"})"}) {
         auto item = BuildAs<FirstPersonItem>(json);
         ASSERT_NE(item, nullptr) << json;
         EXPECT_GE(item->id, 0) << json;
