@@ -190,8 +190,8 @@ void FirstPersonState::LoadLevel(const std::string& path) {
                         file = &f->value;
                 }
                 if (!file) {
-                    Log::Write("A height area of the first-person level lacks a plain \"file\" or a \"position\"; it is "
-                               "skipped.");
+                    Log::Write("A height area of the first-person level lacks a plain \"file\" or a "
+                               "\"position\"; it is skipped.");
                     continue;
                 }
                 HeightArea area(file->GetString());
@@ -343,11 +343,13 @@ void FirstPersonState::UpdateMovement(float dt) {
 
 void FirstPersonState::ResolveCollisions() {
     const int doorOpening = bigDoor ? (bigDoor->state == EnumDefinitions::DOOR_OPENING ? 1 : 0) : -1;
-    walker.ResolveCollisions(scene->camera3D, collisionShapes, FirstPersonInput::Read(*InputState::GetInstance()).throughWalls,
-                             machineRunning, doorOpening);
+    const bool throughWalls = FirstPersonInput::Read(*InputState::GetInstance()).throughWalls;
+    walker.ResolveCollisions(scene->camera3D, collisionShapes, throughWalls, machineRunning, doorOpening);
 }
 
-float FirstPersonState::GetGroundHeight(float x, float, float z) const { return walker.GroundHeight(heightAreas, x, z); }
+float FirstPersonState::GetGroundHeight(float x, float, float z) const {
+    return walker.GroundHeight(heightAreas, x, z);
+}
 
 void FirstPersonState::Draw() {
     scene->Render(false, true);

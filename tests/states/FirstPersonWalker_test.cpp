@@ -138,7 +138,8 @@ TEST_F(FirstPersonWalkerTest, WalksAtOneSpeedWithTheLongestStep) {
     camera.targetPosition = glm::vec3(0, 12, 0);
     FirstPersonWalker slow;
     slow.yaw = -kHalfPi;
-    for (int i = 0; i < 30; ++i) slow.UpdateMovement(camera, Keys(true, false, false, false), 1.0f / 30.0f, areas, false, false);
+    for (int i = 0; i < 30; ++i)
+        slow.UpdateMovement(camera, Keys(true, false, false, false), 1.0f / 30.0f, areas, false, false);
     EXPECT_NEAR(slow.walkedDistance, 13.5f, 1e-3);
 }
 
@@ -247,7 +248,8 @@ TEST_F(FirstPersonWalkerTest, TheDoorShapeGivesWayOnlyWhileTheDoorOpens) {
     Frame(Keys(false, false, false, false));
     Frame(Keys(false, false, false, false));
     int said = 0;
-    for (const std::string& line : log.Messages()) said += line.find("fewer than four collision meshes") != std::string::npos;
+    for (const std::string& line : log.Messages())
+        said += line.find("fewer than four collision meshes") != std::string::npos;
     EXPECT_EQ(said, 1);
 }
 
