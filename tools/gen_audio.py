@@ -558,6 +558,8 @@ def big_fan(seconds=4.0):
 AMBIENT_SOUNDS = [
     ("ambient/DynamicWind", lambda: wind(4.0, 601, 0.08, 0.6)),
     ("ambient/StaticWind", lambda: wind(4.0, 603, 0.03, 0.2)),
+    # The plateau's endless wind, steadier than the factories' gusts.
+    ("ambient/plateau_wind", lambda: wind(4.0, 607, 0.05, 0.3)),
     ("ambient/Birds", birds),
     ("ambient/bigFan", big_fan),
 ]
@@ -809,6 +811,8 @@ TRACKS = [
     ("Menu_warp4", lambda: warped(menu(), 0.84, 8, 4)),
     ("Credits", lambda: track(16.0, CREDITS_BARS, seed=446, bass_gain=0.4)),
     ("Ending", lambda: track(32.0, ENDING_BARS, seed=447, bass_gain=0.3)),
+    # The walkable plateau, music state 48.
+    ("Plateau", lambda: track(16.0, [(r - 3, m) for r, m in MENU_BARS], seed=448, bass_gain=0.35)),
     # The factories' exteriors: 16 s each, their files' "musicLength".
     ("SquareExterior", lambda: track(16.0, EXTERIOR_BARS, seed=451)),
     ("TriangleExterior", lambda: track(16.0, [(r + 2, m) for r, m in EXTERIOR_BARS], seed=452)),

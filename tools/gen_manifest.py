@@ -163,6 +163,10 @@ RESOURCES = [
     # section carries all of it.
     ("model", "plateau_walls_outer", "res/models/plateau_walls_outer.obj", ["SPIRALFACTORY", "FIRSTPERSON"]),
     ("model", "plateau_terrain", "res/models/plateau_terrain.obj", ["SPIRALFACTORY", "FIRSTPERSON"]),
+    ("model", "plateau_wall_court", "res/models/plateau_wall_court.obj", ["SPIRALFACTORY", "FIRSTPERSON"]),
+    ("model", "plateau_plinths", "res/models/plateau_plinths.obj", ["SPIRALFACTORY", "FIRSTPERSON"]),
+    ("model", "plateau_bigdoor_block", "res/models/plateau_bigdoor_block.obj", ["SPIRALFACTORY", "FIRSTPERSON"]),
+    ("model", "endingSkytube", "res/models/endingSkytube.obj", ["SPIRALFACTORY", "FIRSTPERSON"]),
     ("texture", "plateau_ground_texture", "res/textures/plateau_ground_texture.png", ["SPIRALFACTORY", "FIRSTPERSON"]),
     # The tape worlds of FACTORY0, loaded with its section.
     ("model", "tree", "res/models/tree.obj", ["SQUAREFACTORY", "HEXFACTORY"]),

@@ -243,6 +243,51 @@ def plateau_walls_outer():
     return o
 
 
+# The plateau's inner walls, as outlines for the walker. The court wall
+# runs across z -100 with a gap for the big door (x -8..8), whose own block
+# is a shape of its own so the door can let the player through; the cog wall
+# stands behind the gears at z -72.
+def plateau_wall_court():
+    o = Outline()
+    o.shape([(-60, -99), (-8, -99), (-8, -101), (-60, -101)])
+    o.shape([(8, -99), (60, -99), (60, -101), (8, -101)])
+    o.shape([(-15, -72.5), (15, -72.5), (15, -74), (-15, -74)])
+    return o
+
+
+def plateau_bigdoor_block():
+    o = Outline()
+    o.shape([(-8, -99), (8, -99), (8, -101), (-8, -101)])
+    return o
+
+
+# Where the plateau's plinths and lock posts stand, (x, z) and half width.
+# Gem 1's slender stand is left out: it stands on the way from the start to
+# the lock court, and a carried gem must not be walked around.
+PLATEAU_PLINTHS = [(-25, 20, 1.5), (25, 25, 1.5), (0, 0, 1.5), (20, 0, 1.5), (-20, -130, 1.5), (20, -130, 1.5)]
+
+
+def plateau_plinths():
+    o = Outline()
+    for x, z, h in PLATEAU_PLINTHS:
+        o.shape([(x - h, z + h), (x + h, z + h), (x + h, z - h), (x - h, z - h)])
+    return o
+
+
+def ending_skytube():
+    """An open tube 12 across and 400 high round the time machine, the sky
+    the machine climbs into; seen from inside, so its faces point in."""
+    m = Mesh()
+    segments, radius, top = 24, 6.0, 400.0
+    for k in range(segments):
+        a0, a1 = 2 * math.pi * k / segments, 2 * math.pi * (k + 1) / segments
+        p0 = (radius * math.cos(a0), 0.0, radius * math.sin(a0))
+        p1 = (radius * math.cos(a1), 0.0, radius * math.sin(a1))
+        u0, u1 = k / segments, (k + 1) / segments
+        m.quad(p0, p1, (p1[0], top, p1[2]), (p0[0], top, p0[2]), ((u0, 0), (u1, 0), (u1, 1), (u0, 1)))
+    return m
+
+
 def tree():
     """A trunk (a square post, 0.6 wide, 0..2 high) under a crown of two
     stacked eight-sided cones, 6.5 high in all, standing on its origin.
@@ -849,6 +894,10 @@ MODELS = {
     "rockChunk0": lambda: rock(3, 1.0),
     "spiral_debris": lambda: rock(17, 1.0),
     "plateau_walls_outer": plateau_walls_outer,
+    "plateau_wall_court": plateau_wall_court,
+    "plateau_plinths": plateau_plinths,
+    "plateau_bigdoor_block": plateau_bigdoor_block,
+    "endingSkytube": ending_skytube,
     "tree": tree,
     "forest_ground": lambda: ground(60.0, 12),
     "doorFrame": lambda: frame_around(2.59, 9.3, 0.35, 0.25, DOOR_SCALE),

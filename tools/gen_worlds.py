@@ -46,13 +46,27 @@ FOREST = {
     ],
 }
 
-# The first-person area: so far its ground, its two ramps, the zones where
-# the player can use things, and the big door at the far end, facing the
-# start.
+# The first-person area, the plateau. The player starts at its near end
+# looking along -z: gem 1 floats at eye height 15 ahead, lock 1 on its post
+# beyond it in the lock court's zone, so a new player takes the gem and
+# walks it straight to a socket. The cog wall and the big door follow; past
+# the door the inner court holds the last gem and lock, the time machine
+# under its sky tube and the end puzzle.
+def box(position, scale=(1, 1, 1), model="centeredCube", rotation=None):
+    obj = {"name": "ENTITY3D", "model": model, "texture": "blank_texture", "position": list(position),
+           "scale": list(scale)}
+    if rotation:
+        obj["rotation"] = list(rotation)
+    return obj
+
+
+# box() scales the 2-unit centred cube: its scale is half the extent.
+def plinth(x, z, height):
+    return box((x, height / 2, z), (1.5, height / 2, 1.5))
+
+
 PLATEAU = {
-    "bgColor": [170, 190, 210],
-    "playerStart": [0, 12, 60],
-    "playerLook": [0, 0, -1],
+    "collisionMeshes": ["plateau_walls_outer", "plateau_wall_court", "plateau_plinths", "plateau_bigdoor_block"],
     "heightAreas": [
         {"file": "plateau_dais", "position": [0, -170]},
         {"file": "plateau_ground", "position": [0, 0]},
@@ -63,8 +77,36 @@ PLATEAU = {
         {"position": [0, 12, -100], "radius": 30},
         {"position": [0, 12, -160], "radius": 30},
     ],
+    "music": "MUSIC_NONE",
+    "bgColor": [170, 190, 210],
+    "fogDensity": 0.002,
+    "fogColor": [170, 190, 210],
+    "playerStart": [0, 12, 60],
+    "playerLook": [0, 0, -1],
+    "postprocess": {"dofFocusStart": 20, "dofFocusEnd": 140, "dofBlurAmount": 0.002},
     "objects": [
         {"name": "ENTITY3D", "model": "plateau_terrain", "texture": "plateau_ground_texture", "position": [0, 0, 0]},
+        # Outer court: two gems, the cog, two locks.
+        box((0, 5, 45), (0.2, 5, 0.2)),
+        {"name": "FIRSTPERSONGEM", "id": 1, "position": [0, 12, 45], "scale": [0.5, 0.5, 0.5]},
+        plinth(-25, 20, 7),
+        {"name": "FIRSTPERSONGEM", "id": 2, "position": [-25, 8, 20], "scale": [0.5, 0.5, 0.5]},
+        plinth(25, 25, 7),
+        {"name": "FIRSTPERSONCOG", "id": 4, "position": [25, 8.5, 25], "scale": [0.05, 0.05, 0.05]},
+        plinth(0, 0, 11),
+        {"name": "LOCK", "id": 1, "door": 0, "position": [0, 12, 1.6], "scale": [2, 2, 2]},
+        plinth(20, 0, 11),
+        {"name": "LOCK", "id": 2, "door": 1, "position": [20, 12, 1.6], "scale": [2, 2, 2]},
+        # The cog wall: the peg's cog meshes both gears.
+        box((0, 10, -73.25), (15, 10, 0.75)),
+        {"name": "INTERACTIVE_COG", "id": 7, "model": "gearLarge", "scale": [0.05, 0.05, 0.05],
+         "selfPowered": True, "position": [-6.3, 10, -71]},
+        {"name": "COG_PEG", "id": 1, "position": [0, 10, -70]},
+        {"name": "INTERACTIVE_COG", "id": 8291, "model": "gearLarge", "scale": [0.05, 0.05, 0.05],
+         "position": [6.3, 10, -71]},
+        # The big door in the court wall.
+        box((-34, 15, -100), (26, 15, 1)),
+        box((34, 15, -100), (26, 15, 1)),
         {"name": "BIG_DOOR", "position": [0, 0, -100], "rotation": [0, 0, 0], "scale": [3, 3, 3]},
         # Cables from the lock posts and the cog wall to the big door; dark
         # until the end puzzle powers them.
@@ -74,6 +116,14 @@ PLATEAU = {
          "scale": [-1, 1, 1]},
         {"name": "STATIC_WIRE", "id": 2, "model": "staticWireCable", "position": [0, 0.2, -85],
          "scale": [0.2, 1, 0.5]},
+        # Inner court.
+        plinth(-20, -130, 7),
+        {"name": "FIRSTPERSONGEM", "id": 3, "position": [-20, 8, -130], "scale": [0.5, 0.5, 0.5]},
+        plinth(20, -130, 11),
+        {"name": "LOCK", "id": 3, "door": 2, "position": [20, 12, -128.4], "scale": [2, 2, 2]},
+        {"name": "TIMEMACHINE", "position": [0, 4, -170]},
+        {"name": "ENTITY3D", "model": "endingSkytube", "texture": "blank_texture", "position": [0, 0, -170]},
+        {"name": "END_PUZZLE_CONTROLLER"},
     ],
     "lights": [
         {"type": "AMBIENT_LIGHT", "intensity": 0.45, "color": [200, 205, 215]},
@@ -109,14 +159,6 @@ def plain_world(skin, background):
         "camera": {"type": "REGULAR", "position": [0, 6, -26], "look": [0, 2, 0]},
         "lights": [{"type": "AMBIENT_LIGHT", "intensity": 0.5, "color": [200, 200, 200]}],
     }
-
-
-def box(position, scale=(1, 1, 1), model="centeredCube", rotation=None):
-    obj = {"name": "ENTITY3D", "model": model, "texture": "blank_texture", "position": list(position),
-           "scale": list(scale)}
-    if rotation:
-        obj["rotation"] = list(rotation)
-    return obj
 
 
 GROUND = {"name": "ENTITY3D", "model": "forest_ground", "texture": "forest_ground_texture", "position": [0, 0, 0]}

@@ -147,7 +147,7 @@ void InteractiveCog::Update(float dt) {
         radiusFactor = RadiusFactorOf(radiusModel);
     }
     RunRoomHooks();
-    Entity* container = holder ? holder : room;
+    Entity* container = cogGroup ? cogGroup : holder ? holder : room;
     if (selfPowered || !container) {
         realign = false;
     } else {

@@ -9,7 +9,7 @@ class GearPickup;
 class RoomHost;
 
 // A gear of a gear puzzle. Each frame it looks among its neighbours (the
-// children of its holder, else of its room) for a turning gear that meshes
+// children of its cog group, else of its holder, else of its room) for a turning gear that meshes
 // with it; the first one found drives it, and it turns against it at the
 // gear ratio with its teeth in phase. Gaining and losing a driver sounds,
 // shakes the view, sparks and switches its outgoing wires. It may also

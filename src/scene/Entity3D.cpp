@@ -322,7 +322,10 @@ void Entity3D::Draw(char pass, Entity* exclude) {
     }
 
     DrawChildren(pass, exclude);
-    matrixDirty = false;
+    // Only a pass in which the children rebuilt may clear it: the picking
+    // pass comes first each frame and rebuilds nothing (but picking-only
+    // chains), so clearing it there would leave them on the old build.
+    if (pass == 0 || pickingOnly) matrixDirty = false;
 
     if (pass == 0 && usesScreenDisplacement) return;
     // A flattened entity would upload a singular normal matrix: it draws

@@ -6,49 +6,87 @@
 #include <glm/vec3.hpp>
 
 #include "hosts/FirstPersonHost.h"
-#include "ui/State.h"
 #include "render/Color.h"
+#include "states/FirstPersonWalker.h"
+#include "ui/State.h"
 #include "world/HeightArea.h"
 #include "world/InteractionZone.h"
 
+class AudioLooper;
+class CollisionShape;
+class Door;
+class Entity3D;
+class GamepadCursor;
+class Instruction;
 class SceneManager;
 
-// Stand-in for the walkable first-person area until its own subsystem
-// comes: it loads the level file into its scene and looks from the player's
-// position to the look point; the player does not move yet. Owns its scene,
-// which owns everything loaded into it.
+// The walkable first-person area, the plateau: the player looks and walks
+// over its height areas, kept out of its walls, and carries gems and cogs
+// to the sockets inside its interaction zones; its big door leads into the
+// factory rooms. Owns its scene (and through it every loaded object, the
+// crosshair and the prompts), its collision shapes, its wind loop and the
+// cog group, whose child list only points at the scene's cogs.
 class FirstPersonState : public State, public FirstPersonHost {
 public:
-    FirstPersonState();
+    static constexpr const char* kLevelFile = "res/json/plateau.json";
+    static constexpr float kPromptDistance = 32.0f;
+    static constexpr int kMusicState = 48;
+
+    explicit FirstPersonState(const std::string& levelPath = kLevelFile);
     ~FirstPersonState() override;
 
     void Update(float dt) override;
     void Draw() override;
 
-    // Reads "bgColor", "playerStart", "playerLook", "heightAreas",
-    // "interactionZones" and the scene arrays; a missing or damaged key is
-    // logged and its default kept.
+    // Reads the level's keys in order; a missing or damaged key is logged
+    // and its default kept.
     void LoadLevel(const std::string& path);
-    // The player steps out of a room's doorway: the view is the player's
-    // again, from where they stood.
+    // The player steps out of a room's doorway: 10 units ahead of where the
+    // view stood, on the ground below it.
     void PlacePlayer();
-    // The player's eye height over the ground at (x, z).
-    float GetGroundHeight(float x, float z) const;
+    // Once: the crosshair goes for good and the time machine starts.
+    void TriggerEnding();
+    void UpdateMovement(float dt);
+    void ResolveCollisions();
+    // The eye height over the ground at (x, z); y is not used.
+    float GetGroundHeight(float x, float y, float z) const;
     SceneManager* GetScene() const { return scene.get(); }
 
-    bool IsEndingTriggered() const override { return endingTriggered; }
+    bool IsEndingTriggered() const override { return endingStarted; }
     bool IsInInteractionZone(const glm::vec3& point) const override;
-    void LookAlong(const glm::vec3& direction) override { lookPoint = playerPosition + direction; }
+    void LookAlong(const glm::vec3& direction) override;
+    bool IsItemCarried() const override { return itemCarried; }
+    void SetItemCarried(bool carried) override { itemCarried = carried; }
+    void SetUseConsumed() override { busy = true; }
+    const std::vector<UsableEntity*>& GetUsables() const override { return usables; }
+    Entity3D* GetCogGroup() const override { return cogGroup.get(); }
 
-    glm::vec3 playerPosition{0.0f};
-    glm::vec3 lookPoint{0.0f, 0.0f, -1.0f};
+    std::vector<std::string> collisionMeshNames;
+    std::vector<std::unique_ptr<CollisionShape>> collisionShapes;
     std::vector<HeightArea> heightAreas;
-    std::vector<InteractionZone> zones;
-    bool endingTriggered = false;
-    int placements = 0;  // times a room handed the player back
-    float eyeHeight = 6.0f;
+    std::vector<InteractionZone> interactionZones;
+    std::vector<UsableEntity*> usables;  // not owned
+    FirstPersonWalker walker;            // pitch, yaw, eye height, walked distance
+    bool busy = false;
+    bool endingStarted = false;
+    bool itemCarried = false;
+    // Raised by the time machine once its kind is in; until then never.
+    bool machineRunning = false;
+    Color backgroundColor{1.0f, 1.0f, 1.0f, 1.0f};
+    glm::vec3 playerStart{0.0f};
+    glm::vec3 playerLook{1.0f, 0.0f, 0.0f};
+    float focusRange = 0.0f;
+    Door* bigDoor = nullptr;          // not owned
+    Entity3D* timeMachine = nullptr;  // not owned
+    GamepadCursor* gamepadCursor = nullptr;  // the scene's
+    Instruction* movePrompt = nullptr;       // the scene's
+    Instruction* lookPrompt = nullptr;       // the scene's
+    AudioLooper* ambience = nullptr;
+    int relativeFrames = 0;  // updates in a row that began with relative mouse motion
 
 private:
+    // Declared first so it is destroyed last: the scene's cogs are only
+    // pointed at by its list.
+    std::unique_ptr<Entity3D> cogGroup;
     std::unique_ptr<SceneManager> scene;
-    Color backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
 };

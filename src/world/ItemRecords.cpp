@@ -11,6 +11,8 @@
 #include "items/GemPickup.h"
 #include "items/LensPickup.h"
 #include "items/Deck.h"
+#include "items/FirstPersonCog.h"
+#include "items/FirstPersonGem.h"
 #include "items/LightbulbPickup.h"
 #include "items/Tape.h"
 #include "items/TapePipeCollar.h"
@@ -124,6 +126,24 @@ Entity* BuildTapeReelUnit(EntityProperties& bag) {
     return new TapeReelUnit(values[0], values[1], values[2], values[3], values[4]);
 }
 
+// A carried item without a usable "id" draws a random one (the item does,
+// for any negative id): nothing of it is saved under its number.
+int ReadCarriedItemId(const EntityProperties& bag, const char* tag) {
+    if (!bag.Has("id")) return -1;
+    if (!HoldsInt(bag, "id")) {
+        Log::Write(std::string("A ") + tag + "'s \"id\" is not a whole number; it takes a random one.");
+        return -1;
+    }
+    return bag.GetInt("id");
+}
+
+Entity* BuildFirstPersonCog(EntityProperties& bag) {
+    return new FirstPersonCog(ReadCarriedItemId(bag, "FIRSTPERSONCOG"));
+}
+Entity* BuildFirstPersonGem(EntityProperties& bag) {
+    return new FirstPersonGem(ReadCarriedItemId(bag, "FIRSTPERSONGEM"));
+}
+
 Entity* BuildTapePipeCollar(EntityProperties&) { return new TapePipeCollar(); }
 Entity* BuildLightbulb(EntityProperties&) { return new LightbulbPickup(); }
 Entity* BuildWrench(EntityProperties&) { return new WrenchPickup(); }
@@ -146,4 +166,6 @@ void RegisterItemRecords() {
     RegisterEntityBuilder(EnumDefinitions::WRENCHPICKUP, BuildWrench);
     RegisterEntityBuilder(EnumDefinitions::TAPE_REEL_UNIT, BuildTapeReelUnit);
     RegisterEntityBuilder(EnumDefinitions::TAPEPIPECOLLAR, BuildTapePipeCollar);
+    RegisterEntityBuilder(EnumDefinitions::FIRSTPERSONCOG, BuildFirstPersonCog);
+    RegisterEntityBuilder(EnumDefinitions::FIRSTPERSONGEM, BuildFirstPersonGem);
 }

@@ -38,6 +38,9 @@ TEST(StartupTest, OnlyAnExactLogArgumentTurnsLoggingOn) {
 // callback follows.
 TEST(StartupTest, StartStateTable) {
     RecordingGL gl;  // the play states, the menus, the loading screen and the dialogs build their scenes
+    // Start-up fills the table before any state loads a scene: the plateau,
+    // built here, must not teach the factory its kinds as unknown.
+    EnumDefinitions::Register();
     SettingsIO::GetInstance()->SetString("START_FACTORY", "squareFactory", false);
     Callback start([] {});
     StartCallback = &start;
@@ -52,7 +55,7 @@ TEST(StartupTest, StartStateTable) {
         {"LoadingState", "global", "LoadingState", "hexFactory", true},
         {"MainMenuState", "global", "MainMenuState", "", false},
         {"MapState", "", "MapState", "", false},
-        {"FirstPersonState", "", "FirstPersonState", "", false},
+        {"FirstPersonState", "", "plateau", "", false},
         {"EndingState", "global", "LoadingState", "spiralFactory", true},
         {"FinalState", "global", "LoadingState", "spiralFactory", true},
         {"CreditsState", "global", "CreditsState", "", false},

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "items/GearPickup.h"
 #include "items/ItemsTestSupport.h"
@@ -103,6 +104,32 @@ TEST_F(CogTest, AGearTrainTurnsAtTheRatioAgainstEachDriver) {
         EXPECT_GE(cog->rotation.z, 0.0f);
         EXPECT_LT(cog->rotation.z, 6.2831854f);
     }
+}
+
+// The walkable area's gears are loose roots of the scene: they find each
+// other through the group they are listed in, not through a room, and a
+// group gear never looks in its room.
+TEST_F(CogTest, GearsOfACogGroupMeshThroughTheGroup) {
+    Train room;
+    InteractiveCog* roomMotor = room.Add("gearLarge", 0.0f, true);
+    Entity3D group;
+    std::vector<std::unique_ptr<InteractiveCog>> loose;
+    for (float x : {0.0f, 1.6f}) {
+        loose.push_back(std::make_unique<InteractiveCog>(7, false, 0.7f, "gearLarge", 2.0f));
+        loose.back()->scale = glm::vec3(0.01f);
+        loose.back()->position.x = x;
+        loose.back()->cogGroup = &group;
+        group.GetChildrenRef().push_back(loose.back().get());
+    }
+    loose[0]->selfPowered = true;
+    // Also in the room beside the room's motor: the group still wins.
+    loose[1]->SetRoom(room.holder.get(), "room_test", nullptr);
+    for (int i = 0; i < 3; ++i)
+        for (auto& cog : loose) cog->Update(0.01f);
+    EXPECT_EQ(loose[1]->driver, loose[0].get());
+    EXPECT_NE(loose[1]->driver, roomMotor);
+    EXPECT_NEAR(loose[1]->speed, -2.0f, 1e-5f);
+    group.GetChildrenRef().clear();  // the list never owns
 }
 
 // On the first frame a driver later in the list has not turned yet: it is

@@ -395,6 +395,27 @@ TEST_F(Entity3DDrawTest, ThePickingPassDrawsOnlyPickableChainsAndLeavesOutTheExc
     EXPECT_EQ(DrawCalls(parent, 0), 1u);
 }
 
+// Each frame picks before it draws colour. A child whose matrix was built
+// while its parent still stood at the origin (its model came in the
+// parent's first update, before the parent's own build) must follow the
+// parent's build in that frame's colour pass: the picking pass, which
+// rebuilds nothing, must not use up the parent's rebuilt flag.
+TEST_F(Entity3DDrawTest, AChildFollowsItsParentsBuildThoughThePickingPassDrewFirst) {
+    Entity3D parent;
+    parent.scene = &scene;
+    parent.pickable = true;
+    auto* child = new Entity3D();
+    child->pickable = true;
+    parent.AddChild(child);
+    child->SetModel(&fake.model);
+    parent.SetPosition(0.0f, 0.0f, 30.0f);
+    parent.UpdateMatrix();
+
+    parent.Draw(1);
+    parent.Draw(0);
+    ExpectNear(Apply(child->modelMatrix, {0, 0, 0}), {0, 0, 30}, "the child stands where its parent is");
+}
+
 TEST_F(Entity3DDrawTest, ALitDrawAsksTheSceneForLightsAndClearsItsCacheFlag) {
     Entity3D lit;
     lit.scene = &scene;

@@ -1,6 +1,7 @@
-// The first-person stand-in in the real binary: started on the plateau as a
+// The first-person area in the real binary: started on the plateau as a
 // developer would, it reads the level without a missing resource and shows
-// the big door where the level puts it, straight ahead under the sky.
+// the big door where the level puts it, straight ahead under the sky; and
+// drawn in a test window, it gives the mouse back when it ends.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -11,8 +12,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/EnumDefinitions.h"
+#include "render/GL.h"
+#include "states/FirstPersonState.h"
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
+#include "support/StateGlSuite.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -24,7 +29,7 @@ TEST(FirstPersonStateGlTest, ThePlateauShowsItsBigDoor) {
     TempDir dir;
     ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE FirstPersonState\rRES_W 320\rRES_H 180"));
     GameProcess game(dir.Path(), {"-log"});
-    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: FirstPersonState", 120.0))
+    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: plateau", 120.0))
         << game.ReadLog();
     usleep(1000000);  // a few frames, so the picture holds the level
     const bool shot = TakeScreenshot(game, dir.Path());
@@ -40,15 +45,31 @@ TEST(FirstPersonStateGlTest, ThePlateauShowsItsBigDoor) {
     SDL_Surface* rgba = LoadScreenshot(FindScreenshot(dir.Path()));
     ASSERT_NE(rgba, nullptr) << IMG_GetError();
     ASSERT_EQ(rgba->w, 320);
-    // The door, 160 ahead and 28 high, rises just above the middle of the
-    // view. The post-processing grades the sky and the scan lines darken
-    // some rows, so the door is compared with the sky on its own row: alike
-    // on both sides of it, far from it where it stands.
-    const Rgb left = PixelAt(rgba, 90, 80), right = PixelAt(rgba, 230, 80), door = PixelAt(rgba, 160, 80);
-    EXPECT_LT(Distance(left, right), 8);
-    EXPECT_GT(left.b, left.r + 20) << left.r << " " << left.g << " " << left.b;  // the level's blue sky
-    EXPECT_GT(Distance(door, left), 60) << door.r << " " << door.g << " " << door.b;
+    // The court wall and the big door, 160 ahead and 30 high, rise just
+    // above the middle of the view, under the level's blue sky; the sky at
+    // the top is alike on both sides.
+    const Rgb skyLeft = PixelAt(rgba, 90, 4), skyRight = PixelAt(rgba, 230, 4), door = PixelAt(rgba, 160, 80);
+    EXPECT_LT(Distance(skyLeft, skyRight), 8);
+    EXPECT_GT(skyLeft.b, skyLeft.r + 20) << skyLeft.r << " " << skyLeft.g << " " << skyLeft.b;
+    EXPECT_GT(Distance(door, skyLeft), 60) << door.r << " " << door.g << " " << door.b;
     SDL_FreeSurface(rgba);
+}
+
+class FirstPersonGlTest : public StateGlSuite {};
+
+// The area holds the mouse while it runs and lets it go when it ends.
+// Before, it took the mouse every frame and never gave it back, so the menu
+// after it had no pointer.
+TEST_F(FirstPersonGlTest, TheAreaLetsTheMouseGoWhenItEnds) {
+    EnumDefinitions::Register();
+    StateManager manager;
+    manager.PushState(new FirstPersonState());
+    for (int i = 0; i < 5; ++i) Step(manager, 0.02f);
+    manager.Draw();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_TRUE);
+    manager.Clear();
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
 }
 
 }  // namespace

@@ -606,7 +606,7 @@ TEST_F(RoomViewTest, APassageEndingInTheRoomReleasesTheView) {
         ASSERT_TRUE(state->busy);
         if (r.portal) {
             ASSERT_EQ(stack.GetStates().size(), 2u);
-            EXPECT_EQ(stack.GetStates()[0]->GetName(), "FirstPersonState");
+            EXPECT_EQ(stack.GetStates()[0]->GetName(), "plateau");
             EXPECT_TRUE(state->IsOverlay());
         }
         if (r.closeMeanwhile) {
@@ -639,7 +639,8 @@ TEST_F(RoomViewTest, TheFirstPersonAreaTakesOverOnlyWhenItIsTheOneBelow) {
     EXPECT_FALSE(area->IsActive());
     Frames(state, 2.05f);
     EXPECT_TRUE(state->IsFinished());
-    EXPECT_EQ(area->placements, 1);
+    // Placed 10 ahead of where its view stood, along -z, on the ground.
+    EXPECT_EQ(area->GetScene()->camera3D.targetPosition, glm::vec3(0, 12, 50));
     stack.Update(0.01f);
     ASSERT_EQ(stack.GetStates().size(), 1u);
     EXPECT_EQ(stack.GetTop(), area);

@@ -606,14 +606,16 @@ TEST_F(DoorTest, FirstPersonPortalShowsThroughTheDoorway) {
     EXPECT_TRUE(world.state->IsOverlay());
     world.Scene()->camera3D.viewMatrix = glm::mat4(1.0f);
     door->Update(0.01f);
-    EXPECT_EQ(fp->lookPoint, fp->playerPosition + glm::vec3(0, 0, 1));
+    const Camera3D& view = fp->GetScene()->camera3D;
+    EXPECT_EQ(view.targetLookTarget, view.targetPosition + glm::vec3(0, 0, 1));
+    EXPECT_EQ(view.lookTarget, view.targetLookTarget);
 }
 
 // The first-person area's door answers only inside a zone, and only until
 // the ending starts.
 TEST_F(DoorTest, FirstPersonDoorAnswersInsideItsZone) {
     FirstPersonState fp;
-    fp.zones = {InteractionZone(glm::vec3(0, 0, 0), 10.0f)};
+    fp.interactionZones = {InteractionZone(glm::vec3(0, 0, 0), 10.0f)};
     auto* door = new Door("");
     door->Setup(ED::HEAVY_RIGHT, 0, nullptr, -1, 0, 0, 0, "");
     door->SetBlocked(true);
@@ -625,13 +627,13 @@ TEST_F(DoorTest, FirstPersonDoorAnswersInsideItsZone) {
     for (const Row& r : rows) {
         InteractionOwner::Clear();
         fp.GetScene()->camera3D.position = r.camera;
-        fp.endingTriggered = r.ending;
+        fp.endingStarted = r.ending;
         door->Update(0.01f);
         EXPECT_EQ(door->hovered, r.hovered) << r.camera.z << " " << r.ending;
     }
     // Its click is refused: it stays shut.
     InteractionOwner::Clear();
-    fp.endingTriggered = false;
+    fp.endingStarted = false;
     fp.GetScene()->camera3D.position = glm::vec3(0, 0, 5);
     SetClick(true);
     door->Update(0.01f);

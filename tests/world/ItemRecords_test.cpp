@@ -8,6 +8,8 @@
 #include <string>
 
 #include "items/Deck.h"
+#include "items/FirstPersonCog.h"
+#include "items/FirstPersonGem.h"
 #include "items/GearPickup.h"
 #include "items/GemPickup.h"
 #include "items/Inventory.h"
@@ -121,6 +123,8 @@ TEST_F(ItemRecordsTest, EachItemWritesARecordThatReadsBackAsItself) {
         R"({"name": "LENS", "id": 7, "position": [-15, -23.5, -2], "rotation": [0, 1, 0]})",
         R"({"name": "LIGHTBULBPICKUP", "position": [4, 5, 6]})",
         R"({"name": "WRENCHPICKUP", "position": [4, 5, 6]})",
+        R"({"name": "FIRSTPERSONGEM", "id": 2, "color": [255, 0, 128, 255], "position": [1, 12, 3]})",
+        R"({"name": "FIRSTPERSONCOG", "id": 4, "position": [-1, 6, 0], "scale": [2, 2, 2]})",
     };
     for (const char* record : records) {
         auto first = BuildAs<Pickup>(record);
@@ -150,12 +154,42 @@ TEST_F(ItemRecordsTest, EachItemWritesARecordThatReadsBackAsItself) {
             EXPECT_EQ(gear->modelName, first->modelName);
         } else if (auto* lens = dynamic_cast<LensPickup*>(second.get())) {
             EXPECT_EQ(lens->id, static_cast<LensPickup*>(first.get())->id);
+        } else if (auto* carried = dynamic_cast<FirstPersonItem*>(second.get())) {
+            EXPECT_EQ(carried->id, static_cast<FirstPersonItem*>(first.get())->id);
+            EXPECT_TRUE(carried->material.color.Matches(first->material.color)) << written;
         }
     }
     EXPECT_TRUE(log.Text().empty()) << log.Text();
 
     Inventory row(nullptr, true);
     EXPECT_EQ(write(&row), "");
+}
+
+// A carried item is built of its kind with its "id"; without one, or with
+// one that is no whole number (logged), or a negative one, it draws its own
+// in [0, 1048576).
+TEST_F(ItemRecordsTest, CarriedItemsTakeTheirIdOrDrawOne) {
+    auto cog = BuildAs<FirstPersonCog>(R"({"name": "FIRSTPERSONCOG", "id": 9})");
+    ASSERT_NE(cog, nullptr);
+    EXPECT_EQ(cog->id, 9);
+    EXPECT_EQ(cog->GetTypeName(), "FIRSTPERSONCOG");
+    EXPECT_EQ(cog->GetOwner(), nullptr);
+    auto gem = BuildAs<FirstPersonGem>(R"({"name": "FIRSTPERSONGEM", "id": 0, "color": [0, 255, 0]})");
+    ASSERT_NE(gem, nullptr);
+    EXPECT_EQ(gem->id, 0);
+    EXPECT_EQ(gem->GetTypeName(), "FIRSTPERSONGEM");
+    EXPECT_TRUE(gem->material.color.Matches(Color(0.0f, 1.0f, 0.0f, 1.0f)));
+    EXPECT_TRUE(log.Text().empty()) << log.Text();
+
+    for (const char* json : {R"({"name": "FIRSTPERSONGEM"})", R"({"name": "FIRSTPERSONGEM", "id": -4})",
+                             R"({"name": "FIRSTPERSONCOG", "id": 1.5})",
+                             R"({"name": "FIRSTPERSONCOG", "id": "two"})"}) {
+        auto item = BuildAs<FirstPersonItem>(json);
+        ASSERT_NE(item, nullptr) << json;
+        EXPECT_GE(item->id, 0) << json;
+        EXPECT_LT(item->id, 1048576) << json;
+    }
+    EXPECT_TRUE(log.Contains("A FIRSTPERSONCOG's \"id\" is not a whole number; it takes a random one.")) << log.Text();
 }
 
 // An id or modScale of the wrong kind, zero (modScale), negative or beyond a

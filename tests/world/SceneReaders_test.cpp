@@ -174,7 +174,8 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
             EXPECT_EQ(typeid(*entity), typeid(Cloth));
         } else if (type == EnumDefinitions::GEM || type == EnumDefinitions::GEAR_PICKUP ||
                    type == EnumDefinitions::LENS || type == EnumDefinitions::LIGHTBULBPICKUP ||
-                   type == EnumDefinitions::WRENCHPICKUP) {
+                   type == EnumDefinitions::WRENCHPICKUP || type == EnumDefinitions::FIRSTPERSONCOG ||
+                   type == EnumDefinitions::FIRSTPERSONGEM) {
             EXPECT_NE(dynamic_cast<Pickup*>(entity), nullptr) << tag;
         } else if (kBuiltElsewhere.count(type)) {
             EXPECT_NE(typeid(*entity), typeid(Entity3D)) << tag;

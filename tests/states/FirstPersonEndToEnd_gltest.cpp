@@ -1,0 +1,102 @@
+// The plateau in the real binary, started as a developer would and played
+// with xdotool as a new player would: walking toward the big door, lifting
+// the first gem and carrying it into the first lock.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/GameProcess.h"
+#include "support/GameScreenshot.h"
+#include "support/PrivateDisplay.h"
+#include "support/RoomViewSupport.h"
+#include "support/TempDir.h"
+#include "support/Xdotool.h"
+
+namespace {
+
+const double kStartTimeout = 120.0;
+const double kStepTimeout = 60.0;
+const int kWidth = 640;
+const int kHeight = 360;
+
+// A fresh screenshot, or null.
+SDL_Surface* Shot(const GameProcess& game, const std::string& dir) {
+    for (const std::string old = FindScreenshot(dir); !old.empty() && std::filesystem::exists(old);)
+        std::filesystem::remove(old);
+    if (!TakeScreenshot(game, dir)) return nullptr;
+    usleep(500000);
+    return LoadScreenshot(FindScreenshot(dir));
+}
+
+// Rows of the middle column band, above the horizon, that are not sky:
+// the wall and the big door rise there as the player comes near.
+int BuiltRows(SDL_Surface* rgba) {
+    const Rgb sky = PixelAt(rgba, 8, 8);
+    int rows = 0;
+    for (int y = 0; y < rgba->h / 2; ++y) {
+        int unlike = 0;
+        for (int x = rgba->w / 2 - 40; x < rgba->w / 2 + 40; ++x) {
+            const Rgb p = PixelAt(rgba, x, y);
+            unlike += std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b) > 40;
+        }
+        rows += unlike > 40;
+    }
+    return rows;
+}
+
+class FirstPersonEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+        ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
+        ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE FirstPersonState\rRES_W " +
+                                                              std::to_string(kWidth) + "\rRES_H " +
+                                                              std::to_string(kHeight)));
+    }
+    PrivateDisplay display;
+    TempDir dir;
+};
+
+TEST_F(FirstPersonEndToEnd, WalkingLiftingAndPlacingTheFirstGem) {
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: plateau", kStartTimeout))
+        << game.ReadLog();
+    EXPECT_NE(game.ReadLog().find("FirstPersonState created."), std::string::npos);
+    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateSection", kStepTimeout));
+    EXPECT_TRUE(SaveHas(dir.Path(), "FirstPersonState"));
+    EXPECT_TRUE(SaveHas(dir.Path(), "firstPerson"));
+    const std::string window = WindowOf(game);
+    ASSERT_FALSE(window.empty());
+    usleep(1500000);
+
+    SDL_Surface* before = Shot(game, dir.Path());
+    ASSERT_NE(before, nullptr);
+    const int rowsBefore = BuiltRows(before);
+    SDL_FreeSurface(before);
+
+    // Gem 1 floats 15 ahead under the crosshair: a click lifts it.
+    ClickInWindow(window, kWidth / 2, kHeight / 2);
+    usleep(1000000);
+
+    HoldKey(window, "w", 2000000);
+    SDL_Surface* nearer = Shot(game, dir.Path());
+    ASSERT_NE(nearer, nullptr);
+    const int rowsNearer = BuiltRows(nearer);
+    SDL_FreeSurface(nearer);
+    EXPECT_GT(rowsNearer, rowsBefore) << "the wall and the big door rise as the player walks to them";
+
+    // On into the lock court, up to lock 1's post however slow the frames.
+    for (int i = 0; i < 4; ++i) HoldKey(window, "w", 2000000);
+    ClickInWindow(window, kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(WaitForSave(dir.Path(), "LOCK__1_UNLOCKED", kStepTimeout)) << game.ReadLog();
+
+    StopCleanly(game, kStepTimeout);
+}
+
+}  // namespace
