@@ -67,10 +67,11 @@ TEST_F(ValveWheelEndToEnd, AWheelDraggedBackDrainsTheBasin) {
 
     // A press a slow frame missed turns nothing: the drag is made again.
     // One that took is not repeated, as it would turn the wheel on past
-    // the meeting.
+    // the meeting; on a loaded machine the basin may take long to fall, so
+    // the drag counts as taken once the level has begun to fall.
     int now = full;
-    bool drained = false;
-    for (int attempt = 0; attempt < 3 && !drained; ++attempt) {
+    bool falling = false;
+    for (int attempt = 0; attempt < 3 && !falling; ++attempt) {
         PointInWindow(window, wx, wy);
         Shell("xdotool mousedown --window " + window + " 1");
         usleep(500000);
@@ -81,8 +82,11 @@ TEST_F(ValveWheelEndToEnd, AWheelDraggedBackDrainsTheBasin) {
         usleep(500000);
         Shell("xdotool mouseup --window " + window + " 1");
         PointInWindow(window, wx, wy);
-        drained = PollUntil([&] { return (now = Picture(game, dir.Path()).Count(basin, Water)) * 2 < full; }, 20.0);
+        falling = PollUntil([&] { return (now = Picture(game, dir.Path()).Count(basin, Water)) * 10 < full * 9; },
+                            20.0);
     }
+    const bool drained =
+        falling && PollUntil([&] { return (now = Picture(game, dir.Path()).Count(basin, Water)) * 2 < full; }, 120.0);
     EXPECT_TRUE(drained) << "the basin " << full << ", then " << now << "\n" << game.ReadLog();
     StopCleanly(game, kExitTimeout);
 }
