@@ -7,27 +7,16 @@
 #include "app/Tween.h"
 #include "hosts/FirstPersonHost.h"
 #include "items/UsableEntity.h"
-#include "render/GL.h"
 #include "scene/SceneManager.h"
 
 namespace {
 
 const int kSine = 1, kInOut = 2;
-const int kRingSize = 4;
-const GLsizeiptr kPboBytes = 6912;
 
 }  // namespace
 
 FirstPersonItem::FirstPersonItem(int itemId) : Pickup(false), id(itemId) {
     typeName = "FIRSTPERSONITEM";
-    for (int i = 0; i < kRingSize; ++i) {
-        GLuint name = 0;
-        GL::GenBuffers(&name);
-        GL::BindPixelPackBuffer(name);
-        GL::BufferData(GL_PIXEL_PACK_BUFFER, kPboBytes, nullptr, GL_STATIC_READ);
-        pbos.push_back(name);
-    }
-    GL::BindPixelPackBuffer(0);
     if (id < 0) id = static_cast<int>(RandomUInt32() * (1.0 / 4294967296.0) * 1048576.0);
     // The area draws no outline mask: the outline shows whole.
     outlineUsesMask = false;
@@ -36,7 +25,6 @@ FirstPersonItem::FirstPersonItem(int itemId) : Pickup(false), id(itemId) {
 
 FirstPersonItem::~FirstPersonItem() {
     Tween::RemoveTweensOf(&carryProgress);
-    for (GLuint& name : pbos) GL::DeleteBuffers(&name);
 }
 
 void FirstPersonItem::Update(float dt) {
@@ -114,12 +102,8 @@ void FirstPersonItem::FindTarget() {
 
 void FirstPersonItem::Draw(char pass, Entity* exclude) {
     Entity3D::Draw(pass, exclude);
-    if (pass != 0 || carryState != kCarried || pbos.empty() || !FindScene()) return;
-    const size_t count = pbos.size();
-    const GLuint write = pbos[static_cast<size_t>(pboIndex) % count];
-    const GLuint read = pbos[(static_cast<size_t>(pboIndex) + count - 1) % count];
-    const std::vector<Color> colours = scene->RenderPicking(this, false, write, read);
-    pboIndex = (pboIndex + 1) % static_cast<int>(count);
+    if (pass != 0 || carryState != kCarried || !FindScene()) return;
+    const std::vector<Color> colours = readBack.Read(*scene, this);
     if (!colours.empty()) targetColor = colours.front();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-#include <GL/glew.h>
 
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "items/PickingReadBack.h"
 #include "items/Pickup.h"
 #include "render/Color.h"
 
@@ -64,8 +64,7 @@ public:
     glm::vec3 startPosition{0.0f};
     float carryDistance = 10.0f;
     glm::vec3 carryOffset{0.0f, -5.0f, 0.0f};
-    int pboIndex = 0;
-    std::vector<GLuint> pbos;  // the read-back ring; owned
+    PickingReadBack readBack;  // the colour behind the carried item
 
 protected:
     // The common end of a kind's placing: the carrying flag goes down and

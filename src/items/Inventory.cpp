@@ -22,14 +22,12 @@
 #include "items/LightbulbPickup.h"
 #include "items/UsableEntity.h"
 #include "items/WrenchPickup.h"
-#include "render/GL.h"
 #include "scene/SceneManager.h"
 
 namespace {
 
 const int kSine = 1, kOut = 1;
 const float kPi = 3.14159265f;
-const GLsizeiptr kPboBytes = 6912;
 
 const char* const kIceWarpKeys[2] = {"ICE_WARP_6_GEMS", "ICE_WARP_7_GEMS"};
 
@@ -45,21 +43,11 @@ const char* const Inventory::kCountKeys[7] = {"INVENTORY_GEMS",        "INVENTOR
 
 Inventory::Inventory(RoomHost* owner, bool hubMode) : owner(owner), hubMode(hubMode) {
     typeName = "INVENTORY";
-    for (int i = 0; i < 4; ++i) {
-        GLuint name = 0;
-        GL::GenBuffers(&name);
-        GL::BindPixelPackBuffer(name);
-        GL::BufferData(GL_PIXEL_PACK_BUFFER, kPboBytes, nullptr, GL_STATIC_READ);
-        pbos.push_back(name);
-    }
-    GL::BindPixelPackBuffer(0);
     Refresh();
     pickable = true;
 }
 
-Inventory::~Inventory() {
-    for (GLuint& name : pbos) GL::DeleteBuffers(&name);
-}
+Inventory::~Inventory() = default;
 
 SceneManager* Inventory::Scene() { return FindScene() ? scene : nullptr; }
 
@@ -379,11 +367,7 @@ void Inventory::Draw(char pass, Entity* exclude) {
     if (!s) return;
     if (hovering && IsInteractionActive(Interaction::INVENTORY_DRAG)) {
         Pickup* dragged = DraggedItem();
-        const size_t count = pbos.size();
-        const GLuint write = pbos[static_cast<size_t>(pboIndex) % count];
-        const GLuint read = pbos[(static_cast<size_t>(pboIndex) + count - 1) % count];
-        const std::vector<Color> colours = s->RenderPicking(dragged, false, write, read);
-        pboIndex = (pboIndex + 1) % static_cast<int>(count);
+        const std::vector<Color> colours = readBack.Read(*s, dragged);
         // The first frame's read-back is a buffer written before the drag.
         dropColor = !dragStarted && !colours.empty() ? colours.front() : Color(0.0f, 0.0f, 0.0f, 0.0f);
         dragStarted = false;

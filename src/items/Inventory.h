@@ -1,11 +1,10 @@
 #pragma once
-#include <GL/glew.h>
-
 #include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "items/PickingReadBack.h"
 #include "render/Color.h"
 #include "scene/Entity3D.h"
 
@@ -72,8 +71,7 @@ public:
     bool hubMode;
     float dragDistance = 20.0f;
     bool dragStarted = true;
-    int pboIndex = 0;
-    std::vector<GLuint> pbos;
+    PickingReadBack readBack;
 
 private:
     bool OwnerBusy() const;

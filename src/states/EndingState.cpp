@@ -293,14 +293,7 @@ void EndingState::StartCrossfade() {
 
 void EndingState::AddSectionContent(const EndingSection& section, bool crossfade) {
     const bool fadeRoots = crossfade && !IsScaled(previousSceneScale);
-    const std::vector<Entity*> objects = LoadSceneObjects(section.document);
-    LinkCubemapProbes(objects);
-    for (Entity* object : objects) {
-        auto* entity = dynamic_cast<Entity3D*>(object);
-        if (!entity) {
-            scene->AddEntity2D(object);
-            continue;
-        }
+    for (Entity3D* entity : LoadFlatObjectsIntoScene(section.document, *scene)) {
         Offset(entity, pathOffset);
         scene->AddEntity3D(entity);
         if (fadeRoots) newRoots.push_back(entity);

@@ -153,14 +153,7 @@ void FinalState::ReadFinal() {
         scene->AddEntity3D(cameraPath);
     }
 
-    const std::vector<Entity*> objects = LoadSceneObjects(document);
-    LinkCubemapProbes(objects);
-    for (Entity* object : objects) {
-        auto* entity = dynamic_cast<Entity3D*>(object);
-        if (!entity) {
-            scene->AddEntity2D(object);
-            continue;
-        }
+    for (Entity3D* entity : LoadFlatObjectsIntoScene(document, *scene)) {
         if (entity->wantedModelName == "bloodPool") {
             bloodPool = entity;
             entity->SetScale(0.0f, 0.0f, 0.0f);

@@ -256,15 +256,7 @@ void FirstPersonState::LoadLevel(const std::string& path) {
     scene->LoadPostProcessSettings(document);
     focusRange = scene->dofFocusEnd - scene->dofFocusStart;
 
-    const std::vector<Entity*> objects = LoadSceneObjects(document);
-    LinkCubemapProbes(objects);
-    for (Entity* object : objects) {
-        auto* entity = dynamic_cast<Entity3D*>(object);
-        if (!entity) {
-            // A flat object has no place among the 3D roots of this scene.
-            scene->AddEntity2D(object);
-            continue;
-        }
+    for (Entity3D* entity : LoadFlatObjectsIntoScene(document, *scene)) {
         switch (EnumDefinitions::ValueOf(entity->GetTypeName())) {
             case EnumDefinitions::FIRSTPERSONGEM:
             case EnumDefinitions::FIRSTPERSONCOG:

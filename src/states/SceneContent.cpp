@@ -43,3 +43,16 @@ SceneContentCounts AddSceneContent(const rapidjson::Value& document, SceneManage
     counts.lights = lights.size();
     return counts;
 }
+
+std::vector<Entity3D*> LoadFlatObjectsIntoScene(const rapidjson::Value& document, SceneManager& scene) {
+    const std::vector<Entity*> objects = LoadSceneObjects(document);
+    LinkCubemapProbes(objects);
+    std::vector<Entity3D*> solid;
+    for (Entity* object : objects) {
+        if (auto* entity = dynamic_cast<Entity3D*>(object))
+            solid.push_back(entity);
+        else
+            scene.AddEntity2D(object);
+    }
+    return solid;
+}

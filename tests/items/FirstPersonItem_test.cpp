@@ -14,22 +14,11 @@
 #include "items/GearPickup.h"
 #include "items/GemPickup.h"
 #include "items/ItemsTestSupport.h"
-#include "items/UsableEntity.h"
+#include "items/TestSocket.h"
 #include "puzzles/DoorLock.h"
 
 namespace {
 
-// Takes whatever it is told to accept, and owns it from then on.
-class Socket : public UsableEntity {
-public:
-    bool CanUse(Entity3D*) override { return accepts; }
-    void Use(Entity3D* item) override {
-        taken = item;
-        AddChild(item);
-    }
-    bool accepts = true;
-    Entity3D* taken = nullptr;
-};
 
 // Counts its deletions, so a placed gem that the scene only drops shows.
 class CountedGem : public FirstPersonGem {
@@ -72,8 +61,8 @@ protected:
         ASSERT_TRUE(item->IsCarried());
         Advance(0.6f);
     }
-    Socket* AddSocket() {
-        auto* socket = new Socket();
+    TestSocket* AddSocket() {
+        auto* socket = new TestSocket(true);
         scene.AddEntity3D(socket);
         host.usables.push_back(socket);
         return socket;
@@ -94,7 +83,7 @@ TEST_F(FirstPersonItemTest, ANegativeIdIsDrawnAtRandomAndTheRingIsMadeAndFreed) 
 
     gl.Take();
     auto cog = std::make_unique<FirstPersonCog>(3);
-    ASSERT_EQ(cog->pbos.size(), 4u);
+    ASSERT_EQ(cog->readBack.pbos.size(), 4u);
     int made = 0;
     for (const std::string& call : gl.Take())
         if (call.rfind("BufferData(" + std::to_string(GL_PIXEL_PACK_BUFFER) + ", 6912", 0) == 0) ++made;
@@ -186,9 +175,9 @@ TEST_F(FirstPersonItemTest, ACarriedItemGlidesThenFollowsAndPalesInAZone) {
 // steps of 1/255 cut rather than rounded; of two with that colour the later
 // in the area's list.
 TEST_F(FirstPersonItemTest, TheTargetIsTheLastSocketOfTheColourReadBack) {
-    Socket* first = AddSocket();
-    Socket* second = AddSocket();
-    Socket* twin = AddSocket();
+    TestSocket* first = AddSocket();
+    TestSocket* second = AddSocket();
+    TestSocket* twin = AddSocket();
     twin->pickingColor = second->pickingColor;
     auto* gem = Lay<FirstPersonGem>(glm::vec3(0.0f));
     const Color& one = first->pickingColor;
@@ -208,14 +197,14 @@ TEST_F(FirstPersonItemTest, TheTargetIsTheLastSocketOfTheColourReadBack) {
         gem->targetColor = c.read;
         gem->FindTarget();
         EXPECT_EQ(gem->target, c.chosen);
-        for (Socket* s : {first, second, twin}) EXPECT_EQ(s->outlineOn, s == c.chosen);
+        for (TestSocket* s : {first, second, twin}) EXPECT_EQ(s->outlineOn, s == c.chosen);
     }
 }
 
 // Outside every zone the item keeps the socket it chose last and is still
 // placed there; inside one, the colour behind it chooses again.
 TEST_F(FirstPersonItemTest, TheTargetIsKeptOutsideTheZonesAndStillTakesTheItem) {
-    Socket* socket = AddSocket();
+    TestSocket* socket = AddSocket();
     auto* gem = Lay<FirstPersonGem>(glm::vec3(0.0f, 0.0f, 10.0f));
     Carry(gem);
     host.zones = {{glm::vec3(0.0f, -5.0f, 10.0f), 3.0f}};
@@ -267,7 +256,7 @@ TEST_F(FirstPersonItemTest, AGemLockRefusesACogAndTakesAGem) {
 
 // What each kind leaves in the socket, and the flags it leaves behind.
 TEST_F(FirstPersonItemTest, APlacedCogLeavesASmallGearOfTheCogGroupAndAGemOneOfItsColour) {
-    Socket* socket = AddSocket();
+    TestSocket* socket = AddSocket();
     auto* cog = Lay<FirstPersonCog>(glm::vec3(0.0f, 0.0f, 10.0f));
     Carry(cog);
     cog->target = socket;
@@ -284,7 +273,7 @@ TEST_F(FirstPersonItemTest, APlacedCogLeavesASmallGearOfTheCogGroupAndAGemOneOfI
     EXPECT_FALSE(socket->outlineEnabled);
     EXPECT_FALSE(socket->outlineOn);
 
-    Socket* lockLike = AddSocket();
+    TestSocket* lockLike = AddSocket();
     auto* gem = Lay<FirstPersonGem>(glm::vec3(0.0f, 0.0f, 10.0f));
     gem->material.color = Color(0.2f, 0.4f, 0.6f, 1.0f);
     Carry(gem);
@@ -310,7 +299,7 @@ TEST_F(FirstPersonItemTest, APlacedCogLeavesASmallGearOfTheCogGroupAndAGemOneOfI
 // once, even in the middle of its glide; a carried one deleted with its
 // scene leaves nothing for the glide to write into.
 TEST_F(FirstPersonItemTest, APlacedItemIsDeletedOnceByItsSceneAndNoTweenOutlivesIt) {
-    Socket* socket = AddSocket();
+    TestSocket* socket = AddSocket();
     int deaths = 0;
     auto* gem = new CountedGem(4, deaths);
     gem->SetOwner(&host);

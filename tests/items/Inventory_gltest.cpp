@@ -12,22 +12,11 @@
 #include "items/FakeRoomHost.h"
 #include "items/Inventory.h"
 #include "items/Pickup.h"
-#include "items/UsableEntity.h"
+#include "items/TestSocket.h"
 #include "scene/SceneGlFixture.h"
 
 namespace {
 
-// Takes the item when told to, and keeps it.
-class Socket : public UsableEntity {
-public:
-    bool CanUse(Entity3D*) override { return accepts; }
-    void Use(Entity3D* item) override {
-        taken = item;
-        AddChild(item);
-    }
-    bool accepts = false;
-    Entity3D* taken = nullptr;
-};
 
 class InventoryGlTest : public SceneRenderGlTest {
 protected:
@@ -52,7 +41,7 @@ protected:
 
         // Straight behind the gem, hidden by it in the picture but not in
         // the picking pass that leaves the dragged gem out.
-        socket = new Socket();
+        socket = new TestSocket();
         socket->SetModel(quad.get());
         socket->SetPosition(0.0f, -2.0f * 25.0f / 15.0f, 25.0f);
         socket->material.unlit = true;
@@ -87,7 +76,7 @@ protected:
     FakeRoomHost room;
     Inventory* row = nullptr;
     Pickup* gem = nullptr;
-    Socket* socket = nullptr;
+    TestSocket* socket = nullptr;
 };
 
 TEST_F(InventoryGlTest, ADragIsDroppedOnTheSocketItsReadBackFindsNeverOnItsFirstFrame) {

@@ -25,14 +25,6 @@ const double kStepTimeout = 60.0;
 const int kWidth = 640;
 const int kHeight = 360;
 
-// A fresh screenshot, or null.
-SDL_Surface* Shot(const GameProcess& game, const std::string& dir) {
-    for (const std::string old = FindScreenshot(dir); !old.empty() && std::filesystem::exists(old);)
-        std::filesystem::remove(old);
-    if (!TakeScreenshot(game, dir)) return nullptr;
-    usleep(500000);
-    return LoadScreenshot(FindScreenshot(dir));
-}
 
 // Rows of the middle column band, above the horizon, that are not sky:
 // the wall and the big door rise there as the player comes near.
@@ -75,7 +67,7 @@ TEST_F(FirstPersonEndToEnd, WalkingLiftingAndPlacingTheFirstGem) {
     ASSERT_FALSE(window.empty());
     usleep(1500000);
 
-    SDL_Surface* before = Shot(game, dir.Path());
+    SDL_Surface* before = FreshScreenshot(game, dir.Path());
     ASSERT_NE(before, nullptr);
     const int rowsBefore = BuiltRows(before);
     SDL_FreeSurface(before);
@@ -85,7 +77,7 @@ TEST_F(FirstPersonEndToEnd, WalkingLiftingAndPlacingTheFirstGem) {
     usleep(1000000);
 
     HoldKey(window, "w", 2000000);
-    SDL_Surface* nearer = Shot(game, dir.Path());
+    SDL_Surface* nearer = FreshScreenshot(game, dir.Path());
     ASSERT_NE(nearer, nullptr);
     const int rowsNearer = BuiltRows(nearer);
     SDL_FreeSurface(nearer);

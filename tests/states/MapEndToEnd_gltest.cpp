@@ -63,14 +63,6 @@ void RemoveLogs(const std::string& dir) {
         if (entry.path().filename().string().rfind("_log", 0) == 0) std::filesystem::remove(entry.path());
 }
 
-// A fresh screenshot, or null.
-SDL_Surface* Shot(const GameProcess& game, const std::string& dir) {
-    for (const std::string old = FindScreenshot(dir); !old.empty() && std::filesystem::exists(old);)
-        std::filesystem::remove(old);
-    if (!TakeScreenshot(game, dir)) return nullptr;
-    usleep(500000);
-    return LoadScreenshot(FindScreenshot(dir));
-}
 
 int Count(SDL_Surface* rgba, const std::function<bool(const Rgb&)>& test, int x0, int y0, int x1, int y1) {
     int n = 0;
@@ -132,14 +124,14 @@ TEST_F(MapEndToEnd, MInARoomOpensTheMapOnTheRoomThenTheWholeFactory) {
     // slow frame's time included).
     usleep(2000000);
 
-    SDL_Surface* open = Shot(game, dir.Path());
+    SDL_Surface* open = FreshScreenshot(game, dir.Path());
     ASSERT_NE(open, nullptr);
     const int middleGreen = Count(open, Green, kWidth / 4, kHeight / 4, kWidth * 3 / 4, kHeight * 3 / 4);
     SDL_FreeSurface(open);
     EXPECT_GT(middleGreen, 20) << "the green room in the middle";
 
     usleep(2000000);
-    SDL_Surface* far = Shot(game, dir.Path());
+    SDL_Surface* far = FreshScreenshot(game, dir.Path());
     ASSERT_NE(far, nullptr);
     const int green = Count(far, Green, 0, 0, kWidth, kHeight);
     // The outline, above and left of the prompt in the bottom right corner.
@@ -153,7 +145,7 @@ TEST_F(MapEndToEnd, MInARoomOpensTheMapOnTheRoomThenTheWholeFactory) {
     const int scenesGone = Occurrences(game.ReadLog(), gone);
     ASSERT_TRUE(RepeatUntilLogged(game, gone, [&] { Key(window, "m"); }, scenesGone + 1)) << game.ReadLog();
     usleep(1000000);
-    SDL_Surface* room = Shot(game, dir.Path());
+    SDL_Surface* room = FreshScreenshot(game, dir.Path());
     ASSERT_NE(room, nullptr);
     // The whole room is in view: its blue-grey back plate fills the middle.
     const int plate = Count(
@@ -186,14 +178,14 @@ TEST_F(MapEndToEnd, TheRevisitScreenShowsTheHoveredCardAndLoadsAFinishedFactory)
         const int squareX = static_cast<int>(-0.175f * kWidth), buttonY = kHeight / 2 - 198;
         MoveTo(window, squareX, buttonY);
         usleep(800000);
-        SDL_Surface* square = Shot(game, dir.Path());
+        SDL_Surface* square = FreshScreenshot(game, dir.Path());
         ASSERT_NE(square, nullptr);
         const int red = Count(square, Reddish, 0, 0, kWidth, kHeight);
         SDL_FreeSurface(square);
         EXPECT_GT(red, 500) << "the red square card";
         MoveTo(window, squareX + static_cast<int>(0.0875f * kWidth), buttonY);
         usleep(800000);
-        SDL_Surface* triangle = Shot(game, dir.Path());
+        SDL_Surface* triangle = FreshScreenshot(game, dir.Path());
         ASSERT_NE(triangle, nullptr);
         EXPECT_LT(Count(triangle, Reddish, 0, 0, kWidth, kHeight), 50) << "no card for the unfinished triangle";
         SDL_FreeSurface(triangle);
@@ -225,7 +217,7 @@ TEST_F(MapEndToEnd, TheDebugMenuStartsThePickerWhoseFirstIconLoadsTheSquareFacto
     ASSERT_TRUE(RepeatUntilLogged(game, "FactorySelectState created.", [&] { Click(window, 0, 0); }))
         << game.ReadLog();
     usleep(1000000);
-    SDL_Surface* picker = Shot(game, dir.Path());
+    SDL_Surface* picker = FreshScreenshot(game, dir.Path());
     ASSERT_NE(picker, nullptr);
     // Five white icons in a row on black.
     int icons = 0;
@@ -271,7 +263,7 @@ TEST_F(MapEndToEnd, OneEscapeClosesOnlyThePickerOverTheMenu) {
     bool closed = false;
     for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
         Key(window, "Escape");
-        SDL_Surface* shot = Shot(game, dir.Path());
+        SDL_Surface* shot = FreshScreenshot(game, dir.Path());
         ASSERT_NE(shot, nullptr);
         // The menu's coloured backdrop, not the picker's black.
         closed = MeanBrightness(shot) > 20;

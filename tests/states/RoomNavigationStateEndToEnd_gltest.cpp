@@ -32,13 +32,6 @@ const double kExitTimeout = 60.0;
 const int kWidth = 640;
 const int kHeight = 360;
 
-// A fresh screenshot, or null.
-SDL_Surface* Shot(const GameProcess& game, const std::string& dir) {
-    for (std::string old = FindScreenshot(dir); !old.empty(); old = FindScreenshot(dir)) std::filesystem::remove(old);
-    if (!TakeScreenshot(game, dir)) return nullptr;
-    usleep(300000);
-    return LoadScreenshot(FindScreenshot(dir));
-}
 
 // Mean difference of the three channels over the picture.
 double Difference(SDL_Surface* a, SDL_Surface* b) {
@@ -81,10 +74,10 @@ TEST_F(RoomViewEndToEnd, TheMapRoomSavesLeansWalksOnOpensTheShelfAndTheMap) {
     // The pointer to the left and then to the right: the view leans after it.
     PointInWindow(window, kWidth / 8, kHeight / 2);
     usleep(2500000);
-    SDL_Surface* left = Shot(game, dir.Path());
+    SDL_Surface* left = FreshScreenshot(game, dir.Path());
     PointInWindow(window, kWidth * 7 / 8, kHeight / 2);
     usleep(2500000);
-    SDL_Surface* right = Shot(game, dir.Path());
+    SDL_Surface* right = FreshScreenshot(game, dir.Path());
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
     EXPECT_GT(Difference(left, right), 4.0) << "the picture follows the pointer";
@@ -93,7 +86,7 @@ TEST_F(RoomViewEndToEnd, TheMapRoomSavesLeansWalksOnOpensTheShelfAndTheMap) {
     // Space: the shelf comes down and the deck light comes on.
     HoldKey(window, "space", 500000);
     usleep(2500000);
-    SDL_Surface* shelf = Shot(game, dir.Path());
+    SDL_Surface* shelf = FreshScreenshot(game, dir.Path());
     ASSERT_NE(shelf, nullptr);
     EXPECT_GT(Difference(right, shelf), 2.0) << "the shelf and its light";
     SDL_FreeSurface(right);

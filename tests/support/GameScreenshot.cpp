@@ -84,3 +84,10 @@ Rgb PixelAt(SDL_Surface* rgba, int x, int y) {
     const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
     return {p[0], p[1], p[2]};
 }
+
+SDL_Surface* FreshScreenshot(const GameProcess& game, const std::string& dir) {
+    for (std::string old = FindScreenshot(dir); !old.empty(); old = FindScreenshot(dir)) std::filesystem::remove(old);
+    if (!TakeScreenshot(game, dir)) return nullptr;
+    usleep(500000);
+    return LoadScreenshot(FindScreenshot(dir));
+}

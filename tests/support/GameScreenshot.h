@@ -20,6 +20,11 @@ std::string FindScreenshot(const std::string& dir);
 // wait for the game to go dark.
 bool TakeScreenshot(const GameProcess& game, const std::string& dir, bool keepDark = false);
 
+// Drops any earlier pictures in dir, takes one and loads it once the game
+// has had time to finish writing it; null when none came. The caller frees
+// it.
+SDL_Surface* FreshScreenshot(const GameProcess& game, const std::string& dir);
+
 struct Rgb {
     int r, g, b;
 };
