@@ -25,9 +25,9 @@ inline double ProcessCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Wall and process CPU time of one side's frames, the GPU finished in each:
-// on a shared machine the CPU time shows what the wall time hides.
-struct TimedSide {
+// Wall and process CPU time of one side's frames: on a shared machine the
+// CPU time shows what the wall time hides. For sides that do not draw.
+struct CpuSide {
     double wall = 0.0;
     double cpu = 0.0;
     template <typename Frame>
@@ -35,8 +35,18 @@ struct TimedSide {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ProcessCpuSeconds();
         frame();
-        FinishGpu();
         wall += SecondsSince(start);
         cpu += ProcessCpuSeconds() - cpuStart;
+    }
+};
+
+// As CpuSide, the GPU finished in each frame.
+struct TimedSide : CpuSide {
+    template <typename Frame>
+    void Time(const Frame& frame) {
+        CpuSide::Time([&] {
+            frame();
+            FinishGpu();
+        });
     }
 };

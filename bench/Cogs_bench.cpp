@@ -34,20 +34,6 @@ constexpr float kSpacing = 1.6f;
 
 SoundHandle Silent(const std::string&, int, float, float) { return SoundHandle(); }
 
-// Wall and process CPU time of one side, without the GPU: neither side draws.
-struct CpuSide {
-    double wall = 0.0;
-    double cpu = 0.0;
-    template <typename Frame>
-    void Time(const Frame& frame) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = ProcessCpuSeconds();
-        frame();
-        wall += SecondsSince(start);
-        cpu += ProcessCpuSeconds() - cpuStart;
-    }
-};
-
 struct GearRoom {
     GearRoom() {
         ok = context.ok && EnterRepositoryRoot();
@@ -134,6 +120,7 @@ void BM_MeshingGearsBesideReference(benchmark::State& state) {
             }
         benchmark::DoNotOptimize(meshing);
     };
+    // Neither side draws.
     CpuSide gears, reference;
     long frame = 0;
     for (auto _ : state) {

@@ -10,16 +10,7 @@ const GLsizeiptr kBufferBytes = 6912;
 
 }  // namespace
 
-PickingReadBack::PickingReadBack() {
-    for (int i = 0; i < kRingSize; ++i) {
-        GLuint name = 0;
-        GL::GenBuffers(&name);
-        GL::BindPixelPackBuffer(name);
-        GL::BufferData(GL_PIXEL_PACK_BUFFER, kBufferBytes, nullptr, GL_STATIC_READ);
-        pbos.push_back(name);
-    }
-    GL::BindPixelPackBuffer(0);
-}
+PickingReadBack::PickingReadBack() : pbos(GL::GenPixelPackBuffers(kRingSize, kBufferBytes, GL_STATIC_READ)) {}
 
 PickingReadBack::~PickingReadBack() {
     for (GLuint& name : pbos) GL::DeleteBuffers(&name);

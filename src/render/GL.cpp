@@ -480,6 +480,18 @@ bool BindElementArrayBuffer(GLuint buffer) {
 }
 
 bool BindPixelPackBuffer(GLuint buffer) { B.BindBuffer(GL_PIXEL_PACK_BUFFER, buffer); return true; }
+std::vector<GLuint> GenPixelPackBuffers(int count, GLsizeiptr bytes, GLenum usage) {
+    std::vector<GLuint> names;
+    for (int i = 0; i < count; ++i) {
+        GLuint name = 0;
+        GenBuffers(&name);
+        BindPixelPackBuffer(name);
+        BufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, usage);
+        names.push_back(name);
+    }
+    BindPixelPackBuffer(0);
+    return names;
+}
 void* MapPixelPackBuffer() { return B.MapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY); }
 void* MapPixelPackBufferRange(GLsizeiptr size) {
     return B.MapBufferRange(GL_PIXEL_PACK_BUFFER, 0, size, GL_MAP_READ_BIT);

@@ -3,6 +3,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "render/GLCalls.h"
 
@@ -100,6 +101,10 @@ bool BindTextureCubemap(GLuint texture);
 bool UnbindTextureUnits(GLenum first, GLenum last);
 bool BindElementArrayBuffer(GLuint buffer);
 bool BindPixelPackBuffer(GLuint buffer);
+// A ring of count pixel-pack buffers of bytes each, made with no data and
+// left unbound (a bound one would turn later reads into client memory into
+// writes at an offset of it). The caller deletes them.
+std::vector<GLuint> GenPixelPackBuffers(int count, GLsizeiptr bytes, GLenum usage);
 void* MapPixelPackBuffer();
 void* MapPixelPackBufferRange(GLsizeiptr size);
 bool UnmapPixelPackBuffer();

@@ -157,16 +157,7 @@ void SceneManager::Init() {
     for (GLuint& name : pickingBuffers) GL::DeleteBuffers(&name);
     pickingBuffers.clear();
     pickingBytesWritten.clear();
-    for (int i = 0; i < kPickingBufferCount; ++i) {
-        GLuint name = 0;
-        GL::GenBuffers(&name);
-        GL::BindPixelPackBuffer(name);
-        GL::BufferData(GL_PIXEL_PACK_BUFFER, kPickingBufferBytes, nullptr, GL_STREAM_DRAW);
-        pickingBuffers.push_back(name);
-    }
-    // Left bound, a pixel-pack buffer would turn every later glReadPixels
-    // into client memory into a write at an offset of that buffer.
-    GL::BindPixelPackBuffer(0);
+    pickingBuffers = GL::GenPixelPackBuffers(kPickingBufferCount, kPickingBufferBytes, GL_STREAM_DRAW);
 
     ResetPostProcessing();
 }

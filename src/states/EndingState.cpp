@@ -243,14 +243,18 @@ bool EndingState::BuildSection(int index, bool crossfade) {
     return true;
 }
 
-void EndingState::StartCrossfade() {
-    crossfadeActive = true;
+void EndingState::ForgetCrossfadeLists() {
     previousRoots.clear();
     previousLights.clear();
     previousEmitters.clear();
     newRoots.clear();
     newLights.clear();
     newEmitters.clear();
+}
+
+void EndingState::StartCrossfade() {
+    crossfadeActive = true;
+    ForgetCrossfadeLists();
     for (Entity3D* root : scene->entities3D)
         if (root && !root->markedForRemoval) previousRoots.push_back(root);
     for (Light* light : scene->sceneLights)
@@ -399,12 +403,7 @@ void EndingState::EndCrossfade() {
     tweenOwner.DeleteCallback(crossfadeCallback);
     crossfadeCallback = nullptr;
     crossfadeActive = false;
-    previousRoots.clear();
-    previousLights.clear();
-    previousEmitters.clear();
-    newRoots.clear();
-    newLights.clear();
-    newEmitters.clear();
+    ForgetCrossfadeLists();
 }
 
 void EndingState::FadeToNextSection() {

@@ -104,6 +104,8 @@ private:
     // False, logged, for a section that cannot be played; nothing of the
     // scene is touched then.
     bool BuildSection(int index, bool crossfade);
+    // The crossfade's lists point into the scene and own nothing.
+    void ForgetCrossfadeLists();
     void StartCrossfade();
     void AddSectionContent(const class EndingSection& section, bool crossfade);
     // Ends a running crossfade where it stands: its tween and completion
