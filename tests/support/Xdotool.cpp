@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "support/GameProcess.h"
 
@@ -48,11 +49,18 @@ Window FindTopLevel(Display* display, const std::string& title) {
 }  // namespace
 
 std::string WindowOf(const GameProcess& game) {
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    // A CI machine running every end-to-end test at once can starve the
+    // search for many seconds; a game that has ended is not waited for.
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(40)) {
         const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
         if (!found.empty()) return found.substr(0, found.find('\n'));
+        if (ProcessEnded(game.Pid())) break;
         usleep(250000);
     }
+    // Said here so that every caller's failure shows why.
+    fprintf(stderr, "no window of process %d (%s); its log:\n%s\n", game.Pid(),
+            ProcessEnded(game.Pid()) ? "ended" : "still running", game.ReadLog().c_str());
     return {};
 }
 
