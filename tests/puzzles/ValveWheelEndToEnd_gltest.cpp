@@ -11,6 +11,7 @@
 
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
+#include "support/OwnDisplayTest.h"
 #include "support/PrivateDisplay.h"
 #include "support/RoomViewSupport.h"
 #include "support/TempDir.h"
@@ -27,15 +28,7 @@ const int kHeight = 360;
 // black.
 bool Water(const Rgb& p) { return p.b >= 20 && p.b > 2 * p.r + 8 && p.b > p.g + 10; }
 
-class ValveWheelEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
-        ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
-    }
-    PrivateDisplay display;
-    TempDir dir;
-};
+class ValveWheelEndToEnd : public OwnDisplayTest {};
 
 // Wheel 31 stands at (-26, -15), turned 2.0 from where its key faces
 // wheel 32's. Held, the wheel turns by 0.005 a pixel of the drag's x and y
@@ -69,9 +62,13 @@ TEST_F(ValveWheelEndToEnd, AWheelDraggedBackDrainsTheBasin) {
     // One that took is not repeated, as it would turn the wheel on past
     // the meeting; on a loaded machine the basin may take long to fall, so
     // the drag counts as taken once the level has begun to fall.
+    // The wheel eases 10 % of the way a frame while held, so the button is
+    // held on for slow frames to bring it all the way round.
     int now = full;
     bool falling = false;
-    for (int attempt = 0; attempt < 3 && !falling; ++attempt) {
+    int drags = 0;
+    while (drags < 3 && !falling) {
+        ++drags;
         PointInWindow(window, wx, wy);
         Shell("xdotool mousedown --window " + window + " 1");
         usleep(500000);
@@ -79,7 +76,7 @@ TEST_F(ValveWheelEndToEnd, AWheelDraggedBackDrainsTheBasin) {
             Shell("xdotool mousemove_relative -- -20 0");
             usleep(50000);
         }
-        usleep(500000);
+        usleep(2000000);
         Shell("xdotool mouseup --window " + window + " 1");
         PointInWindow(window, wx, wy);
         falling = PollUntil([&] { return (now = Picture(game, dir.Path()).Count(basin, Water)) * 10 < full * 9; },
@@ -87,7 +84,8 @@ TEST_F(ValveWheelEndToEnd, AWheelDraggedBackDrainsTheBasin) {
     }
     const bool drained =
         falling && PollUntil([&] { return (now = Picture(game, dir.Path()).Count(basin, Water)) * 2 < full; }, 120.0);
-    EXPECT_TRUE(drained) << "the basin " << full << ", then " << now << "\n" << game.ReadLog();
+    EXPECT_TRUE(drained) << "the basin " << full << ", then " << now << " after " << drags << " drags\n"
+                         << game.ReadLog();
     StopCleanly(game, kExitTimeout);
 }
 
