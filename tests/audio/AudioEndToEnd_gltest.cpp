@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/GameProcess.h"
+#include "support/ShippedResources.h"
 #include "support/TempDir.h"
 
 // The real game, started on the main menu, heard through SDL's "disk" audio
@@ -71,12 +72,8 @@ TEST(AudioEndToEnd, TheMainMenuPlaysItsMusicOnBothChannels) {
 TEST(AudioEndToEnd, WithoutTheMenuTrackTheGameIsSilentAndEndsCleanly) {
     // Every piece of content but the music directory, which is empty.
     TempDir dir;
-    const fs::path source = fs::path(HARROWTONE_SOURCE_DIR) / "res";
-    const fs::path res = fs::path(dir.Path()) / "res";
-    fs::create_directories(res / "audio" / "music");
-    for (const auto& entry : fs::directory_iterator(source))
-        if (entry.path().filename() != "audio") fs::create_symlink(entry.path(), res / entry.path().filename());
-    fs::create_directory_symlink(source / "audio" / "sound", res / "audio" / "sound");
+    LinkShippedResources(dir.Path(), {"audio"}, {"audio/music"});
+    fs::create_directory(dir.File("res/audio/music"));
     const Loudness heard = RunMainMenu(dir.Path());
     EXPECT_EQ(heard.left, 0.0);
     EXPECT_EQ(heard.right, 0.0);

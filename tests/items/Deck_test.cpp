@@ -9,6 +9,7 @@
 
 #include "items/TapesTestSupport.h"
 #include "nature/DeckWire.h"
+#include "scene/EntityTestSupport.h"
 
 namespace {
 
@@ -337,11 +338,9 @@ TEST_F(DeckTest, DeletingTheDeckAtAnyStepIsClean) {
 TEST_F(DeckTest, TheDeckWritesOnlyItsNameAndTransform) {
     Deck* deck = AddDeck();
     deck->position = glm::vec3(1, 2, 3);
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    deck->WriteJSON(writer);
+    const std::string text = RecordOf(*deck);
     rapidjson::Document d;
-    d.Parse(buffer.GetString());
+    d.Parse(text.c_str());
     ASSERT_TRUE(d.IsObject());
     EXPECT_STREQ(d["name"].GetString(), "DECK");
     for (auto it = d.MemberBegin(); it != d.MemberEnd(); ++it) {

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 #include "items/TapePipeCollar.h"
 #include "render/ResourceManager.h"
+#include "scene/EntityTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGL.h"
 
@@ -29,11 +28,9 @@ TEST(TapePipeCollarTest, ItsStatorsTurnARadianASecondInOppositeSenses) {
         EXPECT_EQ(collar.rotation, glm::vec3(0.0f));
 
         collar.position = glm::vec3(4, 5, 6);
-        rapidjson::StringBuffer buffer;
-        JsonWriter writer(buffer);
-        collar.WriteJSON(writer);
+        const std::string text = RecordOf(collar);
         rapidjson::Document doc;
-        doc.Parse(buffer.GetString());
+        doc.Parse(text.c_str());
         ASSERT_TRUE(doc.IsObject());
         EXPECT_STREQ(doc["name"].GetString(), "TAPEPIPECOLLAR");
         EXPECT_EQ(doc["position"][2].GetDouble(), 6.0);

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 #include <array>
 #include <string>
@@ -13,6 +11,7 @@
 #include "items/TapeReelUnit.h"
 #include "platform/TweakBar.h"
 #include "render/ResourceManager.h"
+#include "scene/EntityTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGL.h"
 
@@ -93,12 +92,10 @@ TEST_F(TapeReelUnitTest, PairsJumpByChanceAndReelsEaseATenthAFrame) {
 TEST_F(TapeReelUnitTest, ItWritesItsRecordAndOffersItsValues) {
     TapeReelUnit unit(0.5f, 2.0f, 0.25f, 3.0f, 4.0f);
     unit.position = glm::vec3(1, 2, 3);
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    unit.WriteJSON(writer);
+    const std::string text = RecordOf(unit);
     rapidjson::Document doc;
-    doc.Parse(buffer.GetString());
-    ASSERT_TRUE(doc.IsObject()) << buffer.GetString();
+    doc.Parse(text.c_str());
+    ASSERT_TRUE(doc.IsObject()) << text;
     EXPECT_STREQ(doc["name"].GetString(), "TAPE_REEL_UNIT");
     EXPECT_DOUBLE_EQ(doc["angleRange"].GetDouble(), 0.5);
     EXPECT_DOUBLE_EQ(doc["minTime"].GetDouble(), 2.0);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "items/TapesTestSupport.h"
+#include "scene/EntityTestSupport.h"
 #include "world/Door.h"
 #include "world/Room.h"
 
@@ -204,12 +205,10 @@ TEST_F(TapeTest, WritingATapeGivesItsNameAndScaleOneAndLeavesItsSize) {
     Tape tape(nullptr, "coast");
     tape.position = glm::vec3(1.0f, 2.0f, 3.0f);
     tape.SetScale(0.02f, 0.02f, 0.02f);
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    tape.WriteJSON(writer);
+    const std::string text = RecordOf(tape);
     EXPECT_EQ(tape.scale, glm::vec3(0.02f));
     rapidjson::Document d;
-    d.Parse(buffer.GetString());
+    d.Parse(text.c_str());
     ASSERT_TRUE(d.IsObject());
     EXPECT_STREQ(d["name"].GetString(), "TAPE");
     EXPECT_STREQ(d["id"].GetString(), "coast");

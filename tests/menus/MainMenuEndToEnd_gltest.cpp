@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/GameProcess.h"
+#include "support/OwnDisplayTest.h"
 #include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 #include "support/Xdotool.h"
@@ -99,11 +100,11 @@ int DarkIn(SDL_Surface* rgba, int cx, int cy, int half) {
     return count;
 }
 
-class MainMenuEndToEnd : public ::testing::Test {
+class MainMenuEndToEnd : public OwnDisplayTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
-        ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
+        OwnDisplayTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
                 "START_STATE MainMenuState\rRES_W " + std::to_string(kWidth) + "\r"
                 "RES_H " + std::to_string(kHeight)));
@@ -128,9 +129,6 @@ protected:
         usleep(1500000);
         return window;
     }
-
-    PrivateDisplay display;
-    TempDir dir;
 };
 
 TEST_F(MainMenuEndToEnd, TheTitleAndPromptShowAndAClickStartsANewGame) {

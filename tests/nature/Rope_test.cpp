@@ -8,8 +8,6 @@
 #include <vector>
 
 #include <glm/geometric.hpp>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 #include "app/Random.h"
 #include "nature/Rope.h"
@@ -409,10 +407,7 @@ TEST(RopeTest, TheRopeWritesItsKeysInOrder) {
     params.end = glm::vec3(0, -4, 0);
     params.thickness = 0.2f;
     rope.Setup(4.0f, 0.5f, params);
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    rope.WriteJSON(writer);
-    const std::string text = buffer.GetString();
+    const std::string text = RecordOf(rope);
     size_t at = 0;
     for (const char* key : {"\"name\": \"ROPE\"", "\"swayMagnitude\"", "\"swayTurnSpeed\"", "\"gravityMagnitude\"",
                             "\"connectionLength\": 0.5", "\"length\": 4.0", "\"start\"", "\"end\"", "\"thickness\"",

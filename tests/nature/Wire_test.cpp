@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-
 #include "nature/RopeTestSupport.h"
 #include "nature/Wire.h"
 #include "render/MeshData.h"
@@ -183,10 +180,7 @@ TEST(WireTest, TheMiddleAnchorNeedsParticles) {
     ASSERT_TRUE(wire.SetMiddleAnchor(glm::vec3(1, 2, 3)));
     EXPECT_EQ(wire.particles[2]->position, glm::vec3(1, 2, 3));
     EXPECT_TRUE(wire.particles[2]->pinnedY);
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    wire.WriteJSON(writer);
-    const std::string text = buffer.GetString();
+    const std::string text = RecordOf(wire);
     size_t at = 0;
     for (const char* key : {"\"name\": \"WIRE\"", "\"length\"", "\"connectionLength\"", "\"start\"", "\"end\"",
                             "\"thickness\"", "\"startAnchor\"", "\"endAnchor\"", "\"swayMag\"", "\"swayTurn\"",

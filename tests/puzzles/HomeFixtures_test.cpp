@@ -11,6 +11,7 @@
 #include "puzzles/HomeLightcone.h"
 #include "puzzles/HomeRadio.h"
 #include "puzzles/Laser.h"
+#include "scene/EntityTestSupport.h"
 #include "scene/ParticleEmitter.h"
 #include "render/ShaderLibrary.h"
 #include "scene/PointLight.h"
@@ -100,10 +101,7 @@ TEST_F(HomeFixturesTest, TheLaserListsItsLightsAndSparksOnceAndTakesThemAlong) {
 TEST_F(HomeFixturesTest, TheLaserWritesItsColourAndPlace) {
     Laser laser(Color(1.0f, 0.0f, 0.0f, 1.0f));
     laser.SetPosition(1.0f, 2.0f, 3.0f);
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    laser.WriteJSON(writer);
-    const std::string text = buffer.GetString();
+    const std::string text = RecordOf(laser);
     EXPECT_NE(text.find("\"name\": \"LASER\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"beamColor\": [\n        255,\n        0,\n        0\n    ]"), std::string::npos) << text;
     EXPECT_LT(text.find("beamColor"), text.find("position"));

@@ -18,6 +18,7 @@
 
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
+#include "support/OwnDisplayTest.h"
 #include "support/PrivateDisplay.h"
 #include "support/RoomViewSupport.h"
 #include "support/TempDir.h"
@@ -88,18 +89,12 @@ bool PressButton(const GameProcess& game, const std::string& dir, const std::str
     return false;
 }
 
-class PowerEndToEnd : public ::testing::Test {
+class PowerEndToEnd : public OwnDisplayTest {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
-        ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
-    }
     bool Prepare(const std::string& factory, const std::string& room, const std::string& save = "") {
         return GameProcess::PrepareUser(dir.Path(), RoomViewSettings(factory, room, kWidth, kHeight), save);
     }
     static void Stop(GameProcess& game) { StopCleanly(game, kExitTimeout); }
-    PrivateDisplay display;
-    TempDir dir;
 };
 
 // A new player in c3: the button stands left of door 0, about (200, 185)

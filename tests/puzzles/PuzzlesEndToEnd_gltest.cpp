@@ -18,6 +18,7 @@
 
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
+#include "support/OwnDisplayTest.h"
 #include "support/PrivateDisplay.h"
 #include "support/RoomViewSupport.h"
 #include "support/TempDir.h"
@@ -115,18 +116,12 @@ Plates RestingPlates(const GameProcess& game, const std::string& dir, double sec
 // switch 2's, still off, beside it.
 bool ThirdSwitchLooksOn(const Plates& plates) { return PlatesLit(plates) && plates.knob[0] * 10 < plates.knob[1] * 7; }
 
-class PuzzlesEndToEnd : public ::testing::Test {
+class PuzzlesEndToEnd : public OwnDisplayTest {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
-        ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
-    }
     void Start(const std::string& factory, const std::string& room, const std::string& save) {
         ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), RoomViewSettings(factory, room, kWidth, kHeight), save));
     }
     static void Stop(GameProcess& game) { StopCleanly(game, kExitTimeout); }
-    PrivateDisplay display;
-    TempDir dir;
 };
 
 // The lock's closed face, lit red: warm against the grey wall.

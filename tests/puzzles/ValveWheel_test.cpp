@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/prettywriter.h>
-
 #include <string>
 #include <vector>
 
 #include "app/AppGlobals.h"
 #include "items/ItemsTestSupport.h"
 #include "puzzles/ValveWheel.h"
+#include "scene/EntityTestSupport.h"
 #include "scene/InteractionOwner.h"
 
 namespace {
@@ -127,11 +125,8 @@ TEST_F(ValveWheelTest, IdsKeysAndWhatItWritesBack) {
     w.AddKeyedAngle(0, 1.5f);
     w.AddKeyedAngle(1, 1.5f);
     EXPECT_EQ(w.GetKeyedAngles().size(), 2u);
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
     ValveWheel bare(32);
-    bare.WriteJSON(writer);
-    const std::string text = buffer.GetString();
+    const std::string text = RecordOf(bare);
     EXPECT_NE(text.find("\"keyedAngles\": []"), std::string::npos) << text;
     EXPECT_EQ(text.find("parentIDs"), std::string::npos);
 }

@@ -15,6 +15,7 @@
 #include "support/HostileNames.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGL.h"
+#include "support/ShippedResources.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -56,12 +57,10 @@ struct ReleaseResourcesLast {
 struct ContentWithFixture {
     ContentWithFixture() {
         namespace fs = std::filesystem;
-        const fs::path source = fs::path(HARROWTONE_SOURCE_DIR) / "res";
-        const fs::path res = fs::path(dir.Path()) / "res";
-        fs::create_directories(res / "json");
-        for (const fs::directory_entry& entry : fs::directory_iterator(source))
-            if (entry.path().filename() != "json") fs::create_symlink(entry.path(), res / entry.path().filename());
-        fs::copy_file(fs::path(HARROWTONE_SOURCE_DIR) / "tests/fixtures" / kFixture, res / "json" / kFixture);
+        LinkShippedResources(dir.Path(), {}, {"json"});
+        const fs::path json = fs::path(dir.Path()) / "res" / "json";
+        fs::create_directory(json);
+        fs::copy_file(fs::path(HARROWTONE_SOURCE_DIR) / "tests/fixtures" / kFixture, json / kFixture);
     }
     TempDir dir;
 };

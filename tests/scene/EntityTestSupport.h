@@ -1,6 +1,7 @@
 #pragma once
-// Entities that write what happens to them into a shared journal, and a mesh
-// that looks drawable without any GL, for the entity tests.
+// Entities that write what happens to them into a shared journal, a mesh
+// that looks drawable without any GL, and the records entities write, for
+// the entity tests.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -9,6 +10,14 @@
 #include "render/ModelData.h"
 #include "scene/Entity2D.h"
 #include "scene/Entity3D.h"
+
+// The record an entity writes of itself, as a scene file holds it.
+inline std::string RecordOf(Entity& entity) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    entity.WriteJSON(writer);
+    return buffer.GetString();
+}
 
 using Journal = std::vector<std::string>;
 

@@ -25,6 +25,7 @@
 #include "scene/TestQuad.h"
 #include "support/SceneGlWindow.h"
 #include "support/LogCapture.h"
+#include "support/ShippedResources.h"
 
 namespace {
 
@@ -174,15 +175,8 @@ TEST_F(ParticlesGlTest, ABillboardLooksAlikeFromTwoAngles) {
 TEST_F(ParticlesGlTest, ShippedEmittersStreamBurstRideTheirPathAndReload) {
     // A res/ of links to the repository's, with emitter files of its own.
     TempDir dir;
-    const std::filesystem::path source = std::filesystem::path(HARROWTONE_SOURCE_DIR) / "res";
-    const std::filesystem::path res = std::filesystem::path(dir.Path()) / "res";
-    std::filesystem::create_directories(res / "json");
-    for (const auto& entry : std::filesystem::directory_iterator(source))
-        if (entry.path().filename() != "json") std::filesystem::create_symlink(entry.path(), res / entry.path().filename());
-    for (const auto& entry : std::filesystem::directory_iterator(source / "json"))
-        if (entry.path().filename() != "emitters")
-            std::filesystem::create_symlink(entry.path(), res / "json" / entry.path().filename());
-    std::filesystem::copy(source / "json" / "emitters", res / "json" / "emitters",
+    LinkShippedResources(dir.Path(), {"json"}, {"json/emitters"});
+    std::filesystem::copy(std::string(HARROWTONE_SOURCE_DIR) + "/res/json/emitters", dir.File("res/json/emitters"),
                           std::filesystem::copy_options::recursive);
     ScopedWorkingDirectory cwd(dir.Path());
 

@@ -20,6 +20,7 @@
 #include "support/LogCapture.h"
 #include "support/PlaceholderState.h"
 #include "support/RecordingGL.h"
+#include "support/ShippedResources.h"
 #include "support/TempDir.h"
 #include "ui/StateManager.h"
 
@@ -28,20 +29,11 @@
 struct EndingResources {
     EndingResources() {
         namespace fs = std::filesystem;
-        const fs::path shipped = fs::path(HARROWTONE_SOURCE_DIR) / "res";
-        const fs::path res = fs::path(dir.Path()) / "res";
-        fs::create_directories(res / "json" / "ending");
-        for (const auto& entry : fs::directory_iterator(shipped))
-            if (entry.path().filename() != "json") fs::create_directory_symlink(entry.path(), res / entry.path().filename());
-        for (const auto& entry : fs::directory_iterator(shipped / "json")) {
-            if (entry.path().filename() == "ending") continue;
-            if (entry.is_directory())
-                fs::create_directory_symlink(entry.path(), res / "json" / entry.path().filename());
-            else
-                fs::create_symlink(entry.path(), res / "json" / entry.path().filename());
-        }
-        for (const auto& entry : fs::directory_iterator(shipped / "json" / "ending"))
-            fs::copy_file(entry.path(), res / "json" / "ending" / entry.path().filename());
+        LinkShippedResources(dir.Path(), {"json"}, {"json/ending"});
+        const fs::path ending = fs::path(dir.Path()) / "res" / "json" / "ending";
+        fs::create_directory(ending);
+        for (const auto& entry : fs::directory_iterator(fs::path(HARROWTONE_SOURCE_DIR) / "res" / "json" / "ending"))
+            fs::copy_file(entry.path(), ending / entry.path().filename());
     }
     // A file of res/json/ending/ (a name with its extension); an empty
     // text removes it.

@@ -13,6 +13,7 @@
 
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
+#include "support/OwnDisplayTest.h"
 #include "support/PrivateDisplay.h"
 #include "support/RoomViewSupport.h"
 #include "support/TempDir.h"
@@ -42,17 +43,15 @@ int BuiltRows(SDL_Surface* rgba) {
     return rows;
 }
 
-class FirstPersonEndToEnd : public ::testing::Test {
+class FirstPersonEndToEnd : public OwnDisplayTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
-        ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
+        OwnDisplayTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE FirstPersonState\rRES_W " +
                                                               std::to_string(kWidth) + "\rRES_H " +
                                                               std::to_string(kHeight)));
     }
-    PrivateDisplay display;
-    TempDir dir;
 };
 
 TEST_F(FirstPersonEndToEnd, WalkingLiftingAndPlacingTheFirstGem) {

@@ -21,6 +21,7 @@
 #include "states/BetweenState.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGL.h"
+#include "support/ShippedResources.h"
 #include "support/TempDir.h"
 #include "ui/StateManager.h"
 #include "world/DoorTestSupport.h"
@@ -29,23 +30,9 @@
 // folders of their own so that home.json and the sequences can be written.
 struct HubResources {
     HubResources() {
-        namespace fs = std::filesystem;
-        const fs::path shipped = fs::path(HARROWTONE_SOURCE_DIR) / "res";
-        const fs::path res = fs::path(dir.Path()) / "res";
-        fs::create_directories(res / "json");
-        for (const auto& entry : fs::directory_iterator(shipped))
-            if (entry.path().filename() != "json") fs::create_directory_symlink(entry.path(), res / entry.path().filename());
-        fs::create_directories(res / "json" / "vo_sequences");
-        for (const auto& entry : fs::directory_iterator(shipped / "json" / "vo_sequences"))
-            fs::create_symlink(entry.path(), res / "json" / "vo_sequences" / entry.path().filename());
-        for (const auto& entry : fs::directory_iterator(shipped / "json"))
-            if (entry.path().filename() != "home.json" && entry.path().filename() != "vo_sequences") {
-                if (entry.is_directory())
-                    fs::create_directory_symlink(entry.path(), res / "json" / entry.path().filename());
-                else
-                    fs::create_symlink(entry.path(), res / "json" / entry.path().filename());
-            }
-        fs::copy_file(shipped / "json" / "home.json", res / "json" / "home.json");
+        LinkShippedResources(dir.Path(), {"json", "json/vo_sequences"}, {"json/home.json"});
+        std::filesystem::copy_file(std::string(HARROWTONE_SOURCE_DIR) + "/res/json/home.json",
+                                   dir.File("res/json/home.json"));
     }
     void WriteHome(const std::string& text) const { WriteWholeFile(dir.File("res/json/home.json"), text); }
     // Replaces a voice-over sequence ("sequence01" ..) with the text, or

@@ -12,6 +12,7 @@
 
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
+#include "support/OwnDisplayTest.h"
 #include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 #include "support/Xdotool.h"
@@ -88,11 +89,11 @@ int MeanBrightness(SDL_Surface* rgba) {
     return static_cast<int>(sum / (3L * rgba->w * rgba->h));
 }
 
-class MapEndToEnd : public ::testing::Test {
+class MapEndToEnd : public OwnDisplayTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
-        ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
+        OwnDisplayTest::SetUp();
+        if (HasFatalFailure()) return;
         GameProcess::LinkContent(dir.Path());
         ASSERT_EQ(system(("mkdir -p '" + dir.File("user") + "'").c_str()), 0);
     }
@@ -100,10 +101,6 @@ protected:
         WriteWholeFile(dir.File("user/settings"), extra + "\rRES_W " + std::to_string(kWidth) + "\rRES_H " +
                                                       std::to_string(kHeight));
     }
-    // The game's window alone on a screen: no other test's window can take
-    // its clicks or cover it in a screenshot.
-    PrivateDisplay display;
-    TempDir dir;
 };
 
 // M opens the map on the room, in green amid the factory's outline; M again

@@ -20,6 +20,7 @@
 
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
+#include "support/OwnDisplayTest.h"
 #include "support/PrivateDisplay.h"
 #include "support/RoomViewSupport.h"
 #include "support/TempDir.h"
@@ -44,19 +45,17 @@ double Difference(SDL_Surface* a, SDL_Surface* b) {
     return static_cast<double>(sum) / (3.0 * (a->w / 2) * (a->h / 2));
 }
 
-class RoomViewEndToEnd : public ::testing::Test {
+class RoomViewEndToEnd : public OwnDisplayTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
-        ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
+        OwnDisplayTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(GameProcess::PrepareUser(
             dir.Path(),
             "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_b0"
             "\rRES_W " + std::to_string(kWidth) + "\rRES_H " + std::to_string(kHeight),
             "TAPE_FOREST_STATE 0"));
     }
-    PrivateDisplay display;
-    TempDir dir;
 };
 
 TEST_F(RoomViewEndToEnd, TheMapRoomSavesLeansWalksOnOpensTheShelfAndTheMap) {

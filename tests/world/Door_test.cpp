@@ -9,6 +9,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "scene/EntityTestSupport.h"
 #include "scene/InteractionOwner.h"
 #include "app/AppGlobals.h"
 #include "ui/StateManager.h"
@@ -182,11 +183,9 @@ TEST_F(DoorTest, VisitedKeyIsSavedOnce) {
 
 TEST_F(DoorTest, WritesItselfAsTheBigDoor) {
     auto door = MakeDoor(ED::HEAVY_RIGHT, "heavyDoor_door_texture");
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    door->WriteJSON(writer);
+    const std::string text = RecordOf(*door);
     rapidjson::Document back;
-    back.Parse(buffer.GetString());
+    back.Parse(text.c_str());
     ASSERT_TRUE(back.IsObject());
     EXPECT_STREQ(back["name"].GetString(), "BIG_DOOR");
     EXPECT_STREQ(back["customTexture"].GetString(), "heavyDoor_door_texture");
@@ -356,7 +355,6 @@ TEST_F(DoorTest, ReversingMidMotion) {
     EXPECT_EQ(door->state, ED::DOOR_OPENING);
     EXPECT_EQ(door->openness, 0.0f);
 }
-
 
 // The heavy door unbolts first, swings its flap, and only then opens; closing
 // runs the other way round, the bolts last.

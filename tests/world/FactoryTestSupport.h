@@ -21,6 +21,7 @@
 #include "states/RoomNavigationState.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGL.h"
+#include "support/ShippedResources.h"
 #include "support/TempDir.h"
 #include "world/DoorTestSupport.h"
 #include "world/EntityFactory.h"
@@ -31,15 +32,8 @@
 // res/json/factories/ can be a folder of the test's own.
 struct PrivateFactoryFolder {
     PrivateFactoryFolder() {
-        namespace fs = std::filesystem;
-        const fs::path shipped = fs::path(HARROWTONE_SOURCE_DIR) / "res";
-        const fs::path res = fs::path(dir.Path()) / "res";
-        fs::create_directories(res / "json" / "factories");
-        for (const auto& entry : fs::directory_iterator(shipped))
-            if (entry.path().filename() != "json") fs::create_symlink(entry.path(), res / entry.path().filename());
-        for (const auto& entry : fs::directory_iterator(shipped / "json"))
-            if (entry.path().filename() != "factories")
-                fs::create_symlink(entry.path(), res / "json" / entry.path().filename());
+        LinkShippedResources(dir.Path(), {"json"}, {"json/factories"});
+        std::filesystem::create_directory(dir.File("res/json/factories"));
     }
     // Writes res/json/factories/<name> as given.
     void Write(const std::string& name, const std::string& text) const {

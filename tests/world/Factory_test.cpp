@@ -11,6 +11,7 @@
 #include <rapidjson/document.h>
 
 #include "app/DataFile.h"
+#include "scene/EntityTestSupport.h"
 #include "scene/Light.h"
 #include "effects/TwinkleBudget.h"
 #include "scene/CubemapProbe.h"
@@ -169,12 +170,7 @@ TEST_F(FactoryTest, HexPortsTurnAboutTheFactorysCentreAndWriteBackWhatTheyRead) 
 
     // Written back and read again, every port stands where it stood.
     std::string records = "[";
-    for (Port* port : factory->GetPorts()) {
-        rapidjson::StringBuffer buffer;
-        JsonWriter writer(buffer);
-        port->WriteJSON(writer);
-        records += std::string(records.size() > 1 ? ", " : "") + buffer.GetString();
-    }
+    for (Port* port : factory->GetPorts()) records += (records.size() > 1 ? ", " : "") + RecordOf(*port);
     files.Write("again.json", FactoryText(records + "]"));
     auto again = LoadFile("again", false);
     ASSERT_EQ(again->GetPorts().size(), 4u);

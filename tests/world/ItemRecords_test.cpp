@@ -21,6 +21,7 @@
 #include "effects/NoiseScreen.h"
 #include "items/WrenchPickup.h"
 #include "nature/DeckWire.h"
+#include "scene/EntityTestSupport.h"
 #include "world/EntityFactory.h"
 #include "world/FlattenJson.h"
 #include "world/WorldTestSupport.h"
@@ -108,12 +109,7 @@ TEST_F(ItemRecordsTest, TapesAndDecksAreBuiltAndBadTapeNamesLogged) {
 }
 
 TEST_F(ItemRecordsTest, EachItemWritesARecordThatReadsBackAsItself) {
-    const auto write = [](Entity* entity) {
-        rapidjson::StringBuffer buffer;
-        JsonWriter writer(buffer);
-        entity->WriteJSON(writer);
-        return std::string(buffer.GetString());
-    };
+    const auto write = [](Entity* entity) { return RecordOf(*entity); };
     const char* const records[] = {
         R"({"name": "GEM", "modScale": 2.5, "invertColor": true, "offsetSelected": true, "offsetSelectedY": 2,
             "position": [1, 2, 3]})",

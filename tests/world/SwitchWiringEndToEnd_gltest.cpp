@@ -13,6 +13,7 @@
 
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
+#include "support/OwnDisplayTest.h"
 #include "support/PrivateDisplay.h"
 #include "support/RoomViewSupport.h"
 #include "support/TempDir.h"
@@ -61,12 +62,8 @@ long RestingBrightness(const GameProcess& game, const std::string& dir, const Bo
     return last;
 }
 
-class SwitchWiringEndToEnd : public ::testing::Test {
+class SwitchWiringEndToEnd : public OwnDisplayTest {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
-        ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
-    }
     bool Prepare(const std::string& factory, const std::string& room) {
         return GameProcess::PrepareUser(dir.Path(), RoomViewSettings(factory, room, kWidth, kHeight));
     }
@@ -84,8 +81,6 @@ protected:
         return false;
     }
     static void Stop(GameProcess& game) { StopCleanly(game, kExitTimeout); }
-    PrivateDisplay display;
-    TempDir dir;
 };
 
 // A new player finds b0 dim with its way on shut; its switch brings the
