@@ -125,7 +125,9 @@ bool OpenShelf(const GameProcess& game, const std::string& dir, SDL_Point& at) {
         // two frames is never seen. Held, it is still one press.
         HoldKey(WindowOf(game), "space", 2000000);
         if (FindTape(game, dir, 300, true, at, 6.0)) return true;
-        if (lastSeen >= 50) return false;
+        // Seen but still moving: the shelf opens slowly on a busy machine,
+        // and another press would close it.
+        if (lastSeen >= 50) return FindTape(game, dir, 300, true, at, 30.0);
     }
     return false;
 }
