@@ -332,7 +332,8 @@ std::array<float*, EndingState::kCrossfadeValues> EndingState::CrossfadeTargets(
 void EndingState::ApplyCrossfade() {
     const float p = crossfadeProgress;
     const std::array<float*, kCrossfadeValues> targets = CrossfadeTargets();
-    for (size_t i = 0; i < targets.size(); ++i) *targets[i] = crossfadeFrom[i] + (crossfadeTo[i] - crossfadeFrom[i]) * p;
+    for (size_t i = 0; i < targets.size(); ++i)
+        if (BlendsValue(i)) *targets[i] = crossfadeFrom[i] + (crossfadeTo[i] - crossfadeFrom[i]) * p;
     scene->fogColor.a = 1.0f;
 
     // Only what the scene still holds: an object may have left it on its
@@ -362,7 +363,7 @@ void EndingState::OnCrossfadeDone() {
     const std::array<float*, kCrossfadeValues> targets = CrossfadeTargets();
     for (size_t i = 0; i < static_cast<size_t>(kCommittedValues); ++i) {
         crossfadeFrom[i] = crossfadeTo[i];
-        *targets[i] = crossfadeTo[i];
+        if (BlendsValue(i)) *targets[i] = crossfadeTo[i];
     }
     background.a = 1.0f;
 
