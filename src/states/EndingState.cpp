@@ -39,6 +39,17 @@ const float kScaleTolerance = 0.00001f;
 
 bool IsScaled(float scale) { return std::fabs(scale - 1.0f) > kScaleTolerance; }
 
+// The roots, lights and emitters the scene still holds: the crossfade
+// touches only these, as an object may have left the scene on its own since
+// the crossfade began.
+std::unordered_set<const void*> HeldBy(const SceneManager& scene) {
+    std::unordered_set<const void*> held;
+    for (Light* light : scene.sceneLights) held.insert(light);
+    for (ParticleEmitter* emitter : scene.particleEmitters) held.insert(emitter);
+    for (Entity3D* root : scene.entities3D) held.insert(root);
+    return held;
+}
+
 void Offset(Entity3D* entity, const glm::vec3& offset) {
     const glm::vec3 at = entity->position + offset;
     entity->SetPosition(at.x, at.y, at.z);
@@ -159,17 +170,16 @@ void EndingState::NoSectionLeft() {
 
 bool EndingState::BuildSection(int index, bool crossfade) {
     const std::string& fileName = listing.names[static_cast<size_t>(index)];
-    const bool reported = std::find(reportedNames.begin(), reportedNames.end(), fileName) != reportedNames.end();
+    if (std::find(reportedNames.begin(), reportedNames.end(), fileName) != reportedNames.end()) return false;
     if (!EndingListing::IsUsableName(fileName)) {
-        if (!reported)
-            Log::Write("The ending section \"" + LogValue(fileName) +
-                       "\" is not a plain file name ending in .json; it is skipped.");
+        Log::Write("The ending section \"" + LogValue(fileName) +
+                   "\" is not a plain file name ending in .json; it is skipped.");
         reportedNames.push_back(fileName);
         return false;
     }
     EndingSection section;
-    if (reported || !section.Read(listing.TextOf(fileName), fileName)) {
-        if (!reported) reportedNames.push_back(fileName);
+    if (!section.Read(listing.TextOf(fileName), fileName)) {
+        reportedNames.push_back(fileName);
         return false;
     }
 
@@ -332,15 +342,11 @@ std::array<float*, EndingState::kCrossfadeValues> EndingState::CrossfadeTargets(
 void EndingState::ApplyCrossfade() {
     const float p = crossfadeProgress;
     const std::array<float*, kCrossfadeValues> targets = CrossfadeTargets();
-    for (size_t i = 0; i < targets.size(); ++i) *targets[i] = crossfadeFrom[i] + (crossfadeTo[i] - crossfadeFrom[i]) * p;
+    for (size_t i = 0; i < targets.size(); ++i)
+        if (BlendsValue(i)) *targets[i] = crossfadeFrom[i] + (crossfadeTo[i] - crossfadeFrom[i]) * p;
     scene->fogColor.a = 1.0f;
 
-    // Only what the scene still holds: an object may have left it on its
-    // own since the crossfade began.
-    std::unordered_set<const void*> held;
-    for (Light* light : scene->sceneLights) held.insert(light);
-    for (ParticleEmitter* emitter : scene->particleEmitters) held.insert(emitter);
-    for (Entity3D* root : scene->entities3D) held.insert(root);
+    const std::unordered_set<const void*> held = HeldBy(*scene);
     for (Light* light : previousLights)
         if (held.count(light)) light->factor = 1.0f - p;
     for (Light* light : newLights)
@@ -362,14 +368,11 @@ void EndingState::OnCrossfadeDone() {
     const std::array<float*, kCrossfadeValues> targets = CrossfadeTargets();
     for (size_t i = 0; i < static_cast<size_t>(kCommittedValues); ++i) {
         crossfadeFrom[i] = crossfadeTo[i];
-        *targets[i] = crossfadeTo[i];
+        if (BlendsValue(i)) *targets[i] = crossfadeTo[i];
     }
     background.a = 1.0f;
 
-    std::unordered_set<const void*> held;
-    for (Light* light : scene->sceneLights) held.insert(light);
-    for (ParticleEmitter* emitter : scene->particleEmitters) held.insert(emitter);
-    for (Entity3D* root : scene->entities3D) held.insert(root);
+    const std::unordered_set<const void*> held = HeldBy(*scene);
     for (Light* light : previousLights) {
         if (!held.count(light)) continue;
         // A light of the scene's own lists is the scene's to delete; taken

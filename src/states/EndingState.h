@@ -99,6 +99,7 @@ public:
     // and chroma (these stay where the last blend left them).
     static constexpr int kCrossfadeValues = 18;
     static constexpr int kCommittedValues = 12;
+    static constexpr int kBrightnessValue = 11;
 
 private:
     // False, logged, for a section that cannot be played; nothing of the
@@ -112,6 +113,9 @@ private:
     // cancelled, its lists emptied; nothing is deleted.
     void EndCrossfade();
     std::array<float*, kCrossfadeValues> CrossfadeTargets();
+    // A fade through black or to the credits owns the brightness from its
+    // start: a crossfade still running would hold the picture up.
+    bool BlendsValue(size_t value) const { return !(advanceLock && value == static_cast<size_t>(kBrightnessValue)); }
     // The film ran out of sections to play.
     void NoSectionLeft();
 

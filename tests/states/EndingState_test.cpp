@@ -418,6 +418,44 @@ TEST_F(EndingStateTest, AFadedChangeEndsTheCrossfadeBeforeItClearsTheScene) {
     EXPECT_EQ(ending->GetScene()->pointLights.size(), 1u);
 }
 
+// A section crossfaded in that ends within the crossfade's ten seconds:
+// its fade through black, or the finish, darkens the picture from its start
+// and all the way, though the crossfade blends the brightness too.
+TEST_F(EndingStateTest, AFadeDarkensThePictureWhileACrossfadeRuns) {
+    const struct {
+        const char* what;
+        std::vector<SectionFile> film;
+        int fadeFrames;  // the fade's length at 30 frames a second
+    } cases[] = {
+        {"a fade through black", {{"A.json", "p1.json", ""}, {"B.json", "p1.json", R"("fadeOut": true)"}, {"C.json", "p5.json", ""}}, 60},
+        // The crossfade ends five seconds into the eight of the finish.
+        {"the finish", {{"A.json", "p1.json", ""}, {"B.json", "p5.json", ""}}, 240},
+    };
+    resources.Path("p1.json", 1.0f);
+    resources.Path("p5.json", 5.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Film(c.film);
+        manager.Clear();
+        EndingState* ending = OpenEnding();
+        const float* brightness = &ending->GetScene()->colorBalanceBrightness;
+        for (int i = 0; i < 600 && !ending->IsAdvanceLocked(); ++i) Run(1.0f / 30.0f);
+        ASSERT_TRUE(ending->IsAdvanceLocked());
+        ASSERT_TRUE(ending->IsCrossfadeActive());
+        const int section = ending->GetSectionIndex();
+        float last = *brightness;
+        for (int i = 0; i + 2 < c.fadeFrames && ending->GetSectionIndex() == section; ++i) {
+            Run(1.0f / 30.0f);
+            // Half-way it is half as bright; it never rises again.
+            if (i == c.fadeFrames / 2) { EXPECT_LT(*brightness, 0.75f); }
+            EXPECT_LE(*brightness, last + 1e-6f) << i;
+            last = *brightness;
+        }
+        EXPECT_LT(last, 0.1f);
+        manager.Clear();
+    }
+}
+
 // The fade-in's brightness tween and the crossfade target the scene; the
 // evolving image's framebuffer goes with the film.
 TEST_F(EndingStateTest, NothingTheFilmTweensOutlivesIt) {
