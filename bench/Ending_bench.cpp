@@ -21,22 +21,17 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
-
 #include "BenchGameWindow.h"
 #include "BenchTiming.h"
 #include "RepositoryRoot.h"
+#include "SceneReading.h"
 #include "app/DataFile.h"
 #include "app/EnumDefinitions.h"
 #include "app/Tweener.h"
 #include "render/ResourceManager.h"
-#include "scene/Entity.h"
-#include "scene/Light.h"
-#include "scene/ParticleEmitter.h"
 #include "scene/SceneManager.h"
 #include "states/EndingState.h"
 #include "ui/StateManager.h"
-#include "world/SceneReaders.h"
 
 namespace {
 
@@ -73,17 +68,7 @@ void EndingLoadSectionAgainstBareReaders(benchmark::State& state) {
         manager.PushState(ending);
         Advance(manager, 2);
         const std::string text = ReadDataFile("res/json/ending/Reels.json");
-        const auto bare = [&] {
-            rapidjson::Document doc;
-            doc.Parse(text.c_str());
-            std::vector<Entity*> objects = LoadSceneObjects(doc);
-            std::vector<Light*> lights = LoadSceneLights(doc);
-            std::vector<ParticleEmitter*> emitters = LoadSceneEmitters(doc);
-            benchmark::DoNotOptimize(objects.data());
-            for (Entity* e : objects) delete e;
-            for (Light* l : lights) delete l;
-            for (ParticleEmitter* e : emitters) delete e;
-        };
+        const auto bare = [&] { ReadAndDropScene(text); };
         const auto load = [&] { ending->LoadSection(1, true); };
         // Between loads the engine runs on past the crossfade's ten
         // seconds, as the film would: the crossfade completes, its flash

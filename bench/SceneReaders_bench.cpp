@@ -15,13 +15,10 @@
 #include <vector>
 
 #include "HiddenContext.h"
+#include "SceneReading.h"
 #include "app/EnumDefinitions.h"
-#include "scene/Light.h"
 #include "render/ResourceManager.h"
 #include "render/ShaderLibrary.h"
-#include "scene/Entity.h"
-#include "scene/ParticleEmitter.h"
-#include "world/SceneReaders.h"
 
 namespace {
 
@@ -68,17 +65,7 @@ void BM_SceneReaders(benchmark::State& state) {
     double readersSeconds = 0.0, parseSeconds = 0.0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        {
-            rapidjson::Document doc;
-            doc.Parse(text.c_str());
-            std::vector<Entity*> objects = LoadSceneObjects(doc);
-            std::vector<ParticleEmitter*> emitters = LoadSceneEmitters(doc);
-            std::vector<Light*> lights = LoadSceneLights(doc);
-            benchmark::DoNotOptimize(objects.data());
-            for (Entity* e : objects) delete e;
-            for (ParticleEmitter* e : emitters) delete e;
-            for (Light* l : lights) delete l;
-        }
+        ReadAndDropScene(text);
         const auto middle = Clock::now();
         {
             rapidjson::Document bare;
