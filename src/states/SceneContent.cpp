@@ -8,7 +8,6 @@
 #include "scene/PointLight.h"
 #include "scene/SpotLight.h"
 #include "scene/Entity3D.h"
-#include "scene/ParticleEmitter.h"
 #include "scene/SceneManager.h"
 #include "world/SceneReaders.h"
 
@@ -20,28 +19,6 @@ void AddSceneLight(SceneManager& scene, Light* light) {
     case EnumDefinitions::SPOT_LIGHT: scene.AddSpotLight(static_cast<SpotLight*>(light)); break;
     default: delete light; break;
     }
-}
-
-SceneContentCounts AddSceneContent(const rapidjson::Value& document, SceneManager& scene) {
-    SceneContentCounts counts;
-    const std::vector<ParticleEmitter*> emitters = LoadSceneEmitters(document);
-    for (ParticleEmitter* emitter : emitters) {
-        if (emitter->stream) emitter->emitting = true;
-        scene.AddParticleEmitter(emitter);
-    }
-    const std::vector<Entity*> objects = LoadSceneObjects(document);
-    for (Entity* entity : objects) {
-        if (auto* entity3D = dynamic_cast<Entity3D*>(entity))
-            scene.AddEntity3D(entity3D);
-        else
-            scene.AddEntity2D(entity);
-    }
-    const std::vector<Light*> lights = LoadSceneLights(document);
-    for (Light* light : lights) AddSceneLight(scene, light);
-    counts.objects = objects.size();
-    counts.emitters = emitters.size();
-    counts.lights = lights.size();
-    return counts;
 }
 
 std::vector<Entity3D*> LoadFlatObjectsIntoScene(const rapidjson::Value& document, SceneManager& scene) {

@@ -189,17 +189,23 @@ TEST_F(FirstPersonStateTest, TheMouseTurnsTheViewOnlyOnceItsMotionIsRelative) {
     input->SetRelativeMouseSource(nullptr);
 }
 
+// The height is the ground's under where the view stood, not under where
+// the player lands: on the dais's slope the two differ by one unit.
 TEST_F(FirstPersonStateTest, BackFromTheRoomsThePlayerStandsTenAheadOnTheGround) {
-    FirstPersonState state(Level(R"({"bgColor": [1, 2, 3], "playerStart": [5, 40, 5],
-        "heightAreas": [{"file": "plateau_ground", "position": [0, 0]}]})"));
-    Camera3D& camera = state.GetScene()->camera3D;
-    camera.position = glm::vec3(5, 40, 5);
-    camera.lookTarget = glm::vec3(5, 30, 5 + 10);  // looking down and along +z
-    camera.UpdateView();
-    state.PlacePlayer();
-    EXPECT_NEAR(camera.targetPosition.x, 5.0f, 1e-4);
-    EXPECT_NEAR(camera.targetPosition.y, 12.0f, 1e-4);
-    EXPECT_NEAR(camera.targetPosition.z, 15.0f, 1e-4);
+    struct Row { const char* ground; float eye; };
+    for (const Row& r : {Row{"plateau_ground", 12.0f}, Row{"plateau_dais", 13.0f}}) {
+        SCOPED_TRACE(r.ground);
+        FirstPersonState state(Level(std::string(R"({"bgColor": [1, 2, 3], "playerStart": [5, 40, 5],
+            "heightAreas": [{"file": ")") + r.ground + R"(", "position": [0, 0]}]})"));
+        Camera3D& camera = state.GetScene()->camera3D;
+        camera.position = glm::vec3(5, 40, 5);
+        camera.lookTarget = glm::vec3(5, 30, 5 + 10);  // looking down and along +z
+        camera.UpdateView();
+        state.PlacePlayer();
+        EXPECT_NEAR(camera.targetPosition.x, 5.0f, 1e-4);
+        EXPECT_NEAR(camera.targetPosition.y, r.eye, 1e-4);
+        EXPECT_NEAR(camera.targetPosition.z, 15.0f, 1e-4);
+    }
 }
 
 // Before, a level without a time machine started a missing one.
