@@ -36,6 +36,7 @@
 #include "scene/SpotLight.h"
 #include "states/FactoryState.h"
 #include "states/SceneContent.h"
+#include "states/WholeColour.h"
 #include "ui/AudioSequencer.h"
 #include "ui/FadeTransition.h"
 #include "ui/GamepadCursor.h"
@@ -53,29 +54,6 @@ const int kSlots = 4;
 const char* const kSlotNames = "ABCD";
 
 std::string HomeKey(const char* key) { return std::string("home.json's \"") + key + "\""; }
-
-// [r, g, b] of whole numbers 0..255; anything else is logged and the
-// colour kept.
-bool ReadColour(const rapidjson::Value& document, const char* key, Color& out) {
-    auto member = document.FindMember(key);
-    if (member == document.MemberEnd()) return false;
-    const rapidjson::Value& v = member->value;
-    if (!v.IsArray() || v.Size() < 3 || !v[0].IsInt() || !v[1].IsInt() || !v[2].IsInt()) {
-        Log::Write(HomeKey(key) + " is not three whole numbers; the colour is kept.");
-        return false;
-    }
-    float rgb[3];
-    for (rapidjson::SizeType i = 0; i < 3; ++i) {
-        int c = v[i].GetInt();
-        if (c < 0 || c > 255) {
-            Log::Write(HomeKey(key) + " has a value outside 0 to 255; it is clamped.");
-            c = c < 0 ? 0 : 255;
-        }
-        rgb[i] = static_cast<float>(c) / 255.0f;
-    }
-    out = Color(rgb[0], rgb[1], rgb[2], 1.0f);
-    return true;
-}
 
 // A finite number; anything else is logged and the value kept.
 bool ReadNumber(const rapidjson::Value& document, const char* key, float& out) {
@@ -195,11 +173,11 @@ bool BetweenState::LoadHome() {
 
 void BetweenState::ReadHomeValues(const rapidjson::Document& document) {
     if (!document.HasMember("bgColor")) Log::Write(HomeKey("bgColor") + " is missing; the background stays white.");
-    ReadColour(document, "bgColor", backgroundColor);
+    if (const auto colour = ReadWholeColour(document, "bgColor", HomeKey("bgColor"))) backgroundColor = *colour;
     float value = 0.0f;
     if (ReadNumber(document, "fogDensity", value)) scene->SetFogDensity(value);
-    Color fog;
-    if (ReadColour(document, "fogColor", fog)) scene->SetFogColor(fog.r, fog.g, fog.b, 1.0f);
+    if (const auto fog = ReadWholeColour(document, "fogColor", HomeKey("fogColor")))
+        scene->SetFogColor(fog->r, fog->g, fog->b, 1.0f);
     if (ReadNumber(document, "fogFalloffHeight", value)) scene->fogFalloffHeight = value;
     if (ReadNumber(document, "fogStartHeight", value)) scene->fogStartHeight = value;
 

@@ -6,6 +6,7 @@
 #include "app/JsonFile.h"
 #include "app/JsonNumbers.h"
 #include "app/Log.h"
+#include "states/WholeColour.h"
 
 namespace {
 
@@ -58,26 +59,6 @@ std::optional<int> EndingSection::ReadInt(const rapidjson::Value& object, const 
     return member->value.GetInt();
 }
 
-std::optional<Color> EndingSection::ReadColour(const char* key) const {
-    const auto member = document.FindMember(key);
-    if (member == document.MemberEnd()) return std::nullopt;
-    const rapidjson::Value& v = member->value;
-    if (!v.IsArray() || v.Size() < 3 || !v[0].IsInt() || !v[1].IsInt() || !v[2].IsInt()) {
-        Log::Write(Where(key) + " is not three whole numbers; the colour is kept.");
-        return std::nullopt;
-    }
-    float rgb[3];
-    for (rapidjson::SizeType i = 0; i < 3; ++i) {
-        int c = v[i].GetInt();
-        if (c < 0 || c > 255) {
-            Log::Write(Where(key) + " has a value outside 0 to 255; it is clamped.");
-            c = c < 0 ? 0 : 255;
-        }
-        rgb[i] = static_cast<float>(c) / 255.0f;
-    }
-    return Color(rgb[0], rgb[1], rgb[2], 1.0f);
-}
-
 bool EndingSection::Read(const std::string& text, const std::string& name) {
     fileName = name;
     if (text.empty()) {
@@ -112,11 +93,11 @@ bool EndingSection::Read(const std::string& text, const std::string& name) {
     ReadBool(document, "fadeIn", fadeIn);
     fadeInDelay = ReadNumber(document, "fadeInDelay");
     if (const std::optional<float> scale = ReadNumber(document, "scalePreviousSceneTo")) scalePreviousScene = *scale;
-    background = ReadColour("bgColor");
+    background = ReadWholeColour(document, "bgColor", Where("bgColor"));
     fogDensity = ReadNumber(document, "fogDensity");
     fogHeightStart = ReadNumber(document, "fogHeightStart");
     fogHeightFalloff = ReadNumber(document, "fogHeightFalloff");
-    fogColor = ReadColour("fogColor");
+    fogColor = ReadWholeColour(document, "fogColor", Where("fogColor"));
 
     const rapidjson::Value& post = document["postprocess"];
     evolveSize = ReadNumber(post, "Evolve_size");

@@ -49,7 +49,6 @@ private:
     bool ReadBool(const rapidjson::Value& object, const char* key, bool& out) const;
     std::optional<float> ReadNumber(const rapidjson::Value& object, const char* key) const;
     std::optional<int> ReadInt(const rapidjson::Value& object, const char* key) const;
-    std::optional<Color> ReadColour(const char* key) const;
 
     std::string fileName;
 };

@@ -21,6 +21,7 @@
 #include "scene/SceneManager.h"
 #include "states/ExteriorOrbit.h"
 #include "states/RoomNavigationState.h"
+#include "states/SavedLocation.h"
 #include "ui/FadeTransition.h"
 #include "ui/GamepadCursor.h"
 #include "ui/StateManager.h"
@@ -38,11 +39,7 @@ float Ratio() { return static_cast<float>(WindowWidth) / 1280.0f; }
 
 void SaveLocation(const std::string& state, const std::string& id, const std::string& section) {
     std::vector<SettingValue> values;
-    for (const auto& [key, value] : {std::pair<std::string, std::string>{"lastState", state},
-                                     {"lastStateID", id}, {"lastStateSection", section}}) {
-        values.emplace_back(key, "string");
-        values.back().stringValue = value;
-    }
+    AppendLocation(values, state, id, section);
     GameIO::GetInstance()->ApplyValues(values);
 }
 }  // namespace

@@ -23,6 +23,7 @@
 #include "states/CinemaLook.h"
 #include "states/EndingSection.h"
 #include "states/SceneContent.h"
+#include "states/WholeColour.h"
 #include "ui/FadeTransition.h"
 #include "ui/StateManager.h"
 #include "world/SceneReaders.h"
@@ -44,22 +45,6 @@ const float kDeckScale = 0.03467f;
 const glm::vec3 kRibbonPosition(41.4f, 8.54f, -24.18f);
 
 std::string FinalKey(const char* key) { return std::string("final.json's \"") + key + "\""; }
-
-// [r, g, b] of whole numbers 0..255; anything else is logged and the colour
-// kept.
-bool ReadColour(const rapidjson::Value& document, const char* key, Color& out) {
-    const auto member = document.FindMember(key);
-    if (member == document.MemberEnd()) return false;
-    const rapidjson::Value& v = member->value;
-    if (!v.IsArray() || v.Size() < 3 || !v[0].IsInt() || !v[1].IsInt() || !v[2].IsInt()) {
-        Log::Write(FinalKey(key) + " is not three whole numbers; the colour is kept.");
-        return false;
-    }
-    float rgb[3];
-    for (rapidjson::SizeType i = 0; i < 3; ++i) rgb[i] = static_cast<float>(std::clamp(v[i].GetInt(), 0, 255)) / 255.0f;
-    out = Color(rgb[0], rgb[1], rgb[2], 1.0f);
-    return true;
-}
 
 void ReadNumber(const rapidjson::Value& document, const char* key, float& out) {
     const auto member = document.FindMember(key);
@@ -132,12 +117,11 @@ void FinalState::ReadFinal() {
         return;
     }
     if (!document.HasMember("bgColor")) Log::Write(FinalKey("bgColor") + " is missing; the background stays white.");
-    ReadColour(document, "bgColor", background);
+    if (const auto colour = ReadWholeColour(document, "bgColor", FinalKey("bgColor"))) background = *colour;
     ReadNumber(document, "fogDensity", scene->fogDensity);
     ReadNumber(document, "fogHeightStart", scene->fogStartHeight);
     ReadNumber(document, "fogHeightFalloff", scene->fogFalloffHeight);
-    Color fog;
-    if (ReadColour(document, "fogColor", fog)) scene->fogColor = fog;
+    if (const auto fog = ReadWholeColour(document, "fogColor", FinalKey("fogColor"))) scene->fogColor = *fog;
     scene->LoadPostProcessSettings(document);
     dofRange = scene->dofFocusEnd - scene->dofFocusStart;
     pathOffset = glm::vec3(0.0f);

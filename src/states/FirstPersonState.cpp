@@ -28,6 +28,7 @@
 #include "scene/InteractionOwner.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/SceneManager.h"
+#include "states/SavedLocation.h"
 #include "states/SceneContent.h"
 #include "ui/FadeTransition.h"
 #include "ui/GamepadCursor.h"
@@ -80,11 +81,7 @@ bool ReadPoint(const rapidjson::Value& document, const char* key, glm::vec3& out
 
 void SaveLocation() {
     std::vector<SettingValue> values;
-    for (const auto& [key, value] : {std::pair<std::string, std::string>{"lastState", "FirstPersonState"},
-                                     {"lastStateID", ""}, {"lastStateSection", "firstPerson"}}) {
-        values.emplace_back(key, "string");
-        values.back().stringValue = value;
-    }
+    AppendLocation(values, "FirstPersonState", "", "firstPerson");
     GameIO::GetInstance()->ApplyValues(values);
 }
 

@@ -31,6 +31,7 @@
 #include "world/Factory.h"
 #include "world/InWorldInstruction.h"
 #include "world/Room.h"
+#include "states/SavedLocation.h"
 
 namespace ED = EnumDefinitions;
 
@@ -290,10 +291,6 @@ void RoomNavigationState::SaveLocation() {
     values.emplace_back(room + "_VISITED", "bool");
     values.back().boolValue = true;
     const std::string section = factory ? factory->GetSection() : std::string();
-    for (const auto& [key, text] : {std::make_pair("lastState", std::string("RoomNavigationState")),
-                                    std::make_pair("lastStateID", room), std::make_pair("lastStateSection", section)}) {
-        values.emplace_back(key, "string");
-        values.back().stringValue = text;
-    }
+    AppendLocation(values, "RoomNavigationState", room, section);
     GameIO::GetInstance()->ApplyValues(values);
 }
