@@ -224,7 +224,12 @@ void ValveWheel::RedrawKeyTexture() {
             continue;
         }
         Texture2D* key = resources->GetTexture(name, true);
-        if (!key || key->width <= 0) continue;
+        if (!key || key->width <= 0) {
+            if (!reportedNoKeyTexture)
+                Log::Write(std::string("A VALVE_WHEEL's key picture \"") + name + "\" is missing; its keys are not drawn.");
+            reportedNoKeyTexture = true;
+            continue;
+        }
         const float w = static_cast<float>(key->width), h = static_cast<float>(key->height);
         glm::mat4 model = glm::translate(identity, glm::vec3(233.5f / size, (size - 276.5f) / size, 0.0f));
         model = glm::rotate(model, -k.angle, glm::vec3(0.0f, 0.0f, 1.0f));

@@ -9,6 +9,7 @@
 #include "app/AppGlobals.h"
 #include "items/ItemsTestSupport.h"
 #include "puzzles/ValveWheel.h"
+#include "render/Texture2D.h"
 #include "scene/InteractionOwner.h"
 
 namespace {
@@ -160,6 +161,30 @@ TEST(ValveWheelAlone, WithoutItsTextureThereIsNoKeyTexture) {
     int lines = 0;
     for (const std::string& m : log.Messages()) lines += m.find("has no \"valveWheel_texture\"") != std::string::npos;
     EXPECT_EQ(lines, 1);
+    ResourceManager::GetInstance()->Release();
+}
+
+// With the wheel's own picture but no picture for a kind of key, the key
+// texture is made without those keys, and the lack is said once.
+TEST(ValveWheelAlone, AMissingKeyPictureIsSaidOnce) {
+    TempDir dir;
+    ScopedWorkingDirectory cwd{dir.Path()};
+    RecordingGL gl;
+    LogCapture log;
+    auto* base = new Texture2D();
+    base->width = base->height = 64;
+    ResourceManager::GetInstance()->AddTexture("valveWheel_texture", base);
+    {
+        ValveWheel wheel(1);
+        wheel.AddKeyedAngle(0, 0.0f);
+        wheel.AddKeyedAngle(0, 1.0f);
+        wheel.RedrawKeyTexture();
+        wheel.RedrawKeyTexture();
+        EXPECT_NE(wheel.keyFramebuffer, nullptr);
+    }
+    int lines = 0;
+    for (const std::string& m : log.Messages()) lines += m.find("\"valvekey_filled\"") != std::string::npos;
+    EXPECT_EQ(lines, 1) << log.Text();
     ResourceManager::GetInstance()->Release();
 }
 
