@@ -235,10 +235,10 @@ void ValveWheel::RedrawKeyTexture() {
         model = glm::rotate(model, -k.angle, glm::vec3(0.0f, 0.0f, 1.0f));
         model = glm::scale(model, glm::vec3(2.0f * w / size, 2.0f * h / size, 2.0f));
         model = glm::translate(model, glm::vec3(0.5f, -0.5f, 0.0f));
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        GL::ColorMask(true, true, true, false);
         GL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         DrawScreenQuad(key, shader, 10.0f, true, false, model, identity);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        GL::ColorMask(true, true, true, true);
     }
     GL::Viewport(WindowWidth, WindowHeight);
 }

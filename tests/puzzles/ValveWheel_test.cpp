@@ -188,4 +188,28 @@ TEST(ValveWheelAlone, AMissingKeyPictureIsSaidOnce) {
     ResourceManager::GetInstance()->Release();
 }
 
+// Each key is painted over the wheel's picture with the alpha writes off,
+// so the picture's alpha (its shine) survives, and they are on again after.
+TEST(ValveWheelAlone, KeysLeaveThePicturesAlphaAlone) {
+    TempDir dir;
+    ScopedWorkingDirectory cwd{dir.Path()};
+    RecordingGL gl;
+    for (const char* name : {"valveWheel_texture", "valvekey_filled"}) {
+        auto* texture = new Texture2D();
+        texture->width = texture->height = 64;
+        ResourceManager::GetInstance()->AddTexture(name, texture);
+    }
+    {
+        ValveWheel wheel(1);
+        wheel.AddKeyedAngle(0, 0.0f);
+        gl.Take();
+        wheel.RedrawKeyTexture();
+    }
+    std::vector<std::string> masks;
+    for (const std::string& call : gl.Take())
+        if (call.rfind("ColorMask(", 0) == 0) masks.push_back(call);
+    EXPECT_EQ(masks, (std::vector<std::string>{"ColorMask(true, true, true, false)", "ColorMask(true, true, true, true)"}));
+    ResourceManager::GetInstance()->Release();
+}
+
 }  // namespace
