@@ -226,7 +226,8 @@ void ValveWheel::RedrawKeyTexture() {
         Texture2D* key = resources->GetTexture(name, true);
         if (!key || key->width <= 0) {
             if (!reportedNoKeyTexture)
-                Log::Write(std::string("A VALVE_WHEEL's key picture \"") + name + "\" is missing; those keys are not drawn.");
+                Log::Write(std::string("A VALVE_WHEEL's key picture \"") + name +
+                           "\" is missing; those keys are not drawn.");
             reportedNoKeyTexture = true;
             continue;
         }

@@ -208,7 +208,8 @@ TEST(ValveWheelAlone, KeysLeaveThePicturesAlphaAlone) {
     std::vector<std::string> masks;
     for (const std::string& call : gl.Take())
         if (call.rfind("ColorMask(", 0) == 0) masks.push_back(call);
-    EXPECT_EQ(masks, (std::vector<std::string>{"ColorMask(true, true, true, false)", "ColorMask(true, true, true, true)"}));
+    EXPECT_EQ(masks,
+              (std::vector<std::string>{"ColorMask(true, true, true, false)", "ColorMask(true, true, true, true)"}));
     ResourceManager::GetInstance()->Release();
 }
 
