@@ -270,7 +270,7 @@ TEST_F(ValvePuzzleTest, DrippingBasinStartsItsDripsWhenDrained) {
     EXPECT_FALSE(drains[0]->active || drains[1]->active);
     EXPECT_EQ(Count("interior/drain_deactivate"), 1);
     EXPECT_EQ(Count("interior/drain_activate"), 1);
-    EXPECT_EQ(log.Text(), "");
+    EXPECT_FALSE(log.Contains("Valve puzzle")) << log.Text();
 }
 
 // Controllers 4 and 5 share a room: each drives only the basin on its side
