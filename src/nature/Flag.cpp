@@ -14,7 +14,6 @@ void Flag::SetParameters(float newSwayMagnitude, unsigned newWidth, unsigned new
     // The cloth keeps the sides within its bounds and drops any earlier
     // grid; its own corners are then replaced by the flag's.
     Cloth::SetSides(newSwayMagnitude, newWidth, newHeight, newSwayTurnSpeed, newGravityMagnitude);
-    DeleteParticles();
     CreateParticles(anchorAllCorners);
     BuildMesh();
 }

@@ -7,10 +7,10 @@ ElectroMagnet::ElectroMagnet(float ropeLength) : ropeLength(ropeLength), lowered
 void ElectroMagnet::Update(float dt) {
     Entity3D::Update(dt);
     travelTimer += dt;
-    if (height != targetHeight) {
-        height = targetHeight;
-        arrived = true;
-    }
+    // Arrived even when the target was where the head already hung (a rope
+    // of no length), or the magnet would count as moving for ever.
+    height = targetHeight;
+    arrived = true;
 }
 
 void ElectroMagnet::Lower() {

@@ -136,13 +136,9 @@ bool ValvePuzzleController::KeysMeet(const glm::vec3& wp, float wAngle, const Ke
 
 bool ValvePuzzleController::IsWheelSatisfied(const ValveWheel* w) const {
     const std::vector<KeyedAngle>& keys = w->GetKeyedAngles();
-    std::size_t others = 0, othersWithKeys = 0;
+    std::size_t othersWithKeys = 0;
     for (const ValveWheel* o : wheels)
-        if (o->GetUniqueID() != w->GetUniqueID()) {
-            ++others;
-            othersWithKeys += !o->GetKeyedAngles().empty();
-        }
-    (void)others;
+        if (o->GetUniqueID() != w->GetUniqueID()) othersWithKeys += !o->GetKeyedAngles().empty();
     auto metByAny = [&](const KeyedAngle& k) {
         for (const ValveWheel* o : wheels) {
             if (o->GetUniqueID() == w->GetUniqueID()) continue;

@@ -224,16 +224,22 @@ void ValveWheel::RedrawKeyTexture() {
             continue;
         }
         Texture2D* key = resources->GetTexture(name, true);
-        if (!key || key->width <= 0) continue;
+        if (!key || key->width <= 0) {
+            if (!reportedNoKeyTexture)
+                Log::Write(std::string("A VALVE_WHEEL's key picture \"") + name +
+                           "\" is missing; those keys are not drawn.");
+            reportedNoKeyTexture = true;
+            continue;
+        }
         const float w = static_cast<float>(key->width), h = static_cast<float>(key->height);
         glm::mat4 model = glm::translate(identity, glm::vec3(233.5f / size, (size - 276.5f) / size, 0.0f));
         model = glm::rotate(model, -k.angle, glm::vec3(0.0f, 0.0f, 1.0f));
         model = glm::scale(model, glm::vec3(2.0f * w / size, 2.0f * h / size, 2.0f));
         model = glm::translate(model, glm::vec3(0.5f, -0.5f, 0.0f));
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        GL::ColorMask(true, true, true, false);
         GL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         DrawScreenQuad(key, shader, 10.0f, true, false, model, identity);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        GL::ColorMask(true, true, true, true);
     }
     GL::Viewport(WindowWidth, WindowHeight);
 }

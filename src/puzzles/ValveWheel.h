@@ -73,4 +73,5 @@ private:
     std::vector<ValveWheel*> parents;  // not owned
     bool reportedNoTexture = false;
     bool reportedBadKey = false;
+    bool reportedNoKeyTexture = false;
 };

@@ -180,6 +180,12 @@ bool DepthFunc(GLenum func) {
     return true;
 }
 
+bool ColorMask(bool red, bool green, bool blue, bool alpha) {
+    B.ColorMask(red ? GL_TRUE : GL_FALSE, green ? GL_TRUE : GL_FALSE, blue ? GL_TRUE : GL_FALSE,
+                alpha ? GL_TRUE : GL_FALSE);
+    return true;
+}
+
 bool BlendFunc(GLenum source, GLenum destination) {
     if (g_cache.blendSource == source && g_cache.blendDestination == destination) return false;
     g_cache.blendSource = source;

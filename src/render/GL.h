@@ -38,6 +38,8 @@ bool BlendEquation(GLenum mode);
 bool PixelStoreUnpackAlignment();
 // Not cached: only the picking read-back packs pixels.
 bool PixelStorePackAlignment();
+// Not cached: whoever limits the colour writes sets them all back.
+bool ColorMask(bool red, bool green, bool blue, bool alpha);
 bool Viewport(GLsizei width, GLsizei height);
 bool ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
 bool BindArrayBuffer(GLuint buffer, bool force = false);

@@ -5,6 +5,7 @@
     GL_CALL(void, Enable, (GLenum cap), (cap))                                                                       \
     GL_CALL(void, Disable, (GLenum cap), (cap))                                                                      \
     GL_CALL(void, DepthMask, (GLboolean flag), (flag))                                                               \
+    GL_CALL(void, ColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a), (r, g, b, a))                     \
     GL_CALL(void, DepthFunc, (GLenum func), (func))                                                                  \
     GL_CALL(void, BlendFunc, (GLenum source, GLenum destination), (source, destination))                             \
     GL_CALL(void, BlendEquation, (GLenum mode), (mode))                                                              \

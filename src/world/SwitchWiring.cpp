@@ -1,6 +1,5 @@
 #include "world/SwitchWiring.h"
 
-#include <functional>
 #include <vector>
 
 #include "app/Callback.h"
@@ -148,11 +147,6 @@ Light* FindById(const std::vector<L*>& lights, int id) {
         if (light && light->id == id) return light;
     return nullptr;
 }
-
-struct Dome {
-    Entity3D* dome = nullptr;
-    std::vector<Vine*> vines;
-};
 
 }  // namespace
 

@@ -235,6 +235,72 @@ TEST_F(ValvePuzzleTest, StagedBasinsWaterfallAndDrips) {
     EXPECT_EQ(Count("interior/drain_deactivate"), 1);
 }
 
+// Controller 1: solved from full, both drains start at once (one activate
+// sound); the bubbles stop and the drips start only once the level passes
+// 0.4; unsolved, the drips stop at once with one deactivate sound.
+TEST_F(ValvePuzzleTest, DrippingBasinStartsItsDripsWhenDrained) {
+    auto* volume = Add(new WaterVolume(glm::vec3(5.0f), 1.0f), -35.0f);
+    Drain* drains[2] = {Add(new Drain(false), -30.0f), Add(new Drain(false), -20.0f)};
+    for (Drain* d : drains) {
+        d->bubbles = new ParticleEmitter("");
+        d->bubbles->stream = true;
+        d->AddParticleEmitter(d->bubbles);
+    }
+    ParticleEmitter* drips[2];
+    for (ParticleEmitter*& e : drips) {
+        e = new ParticleEmitter("");
+        e->definitionName = "dripping";
+        room3d.AddParticleEmitter(e);
+    }
+    ValveWheel* second = Wheel(81, 10, 0, {{2, 0.0f}});
+    VPC* c = Controller(1, {Wheel(80, 0, 0, {{2, 0.0f}}), second});
+    Run(c, 1.0f);
+    EXPECT_TRUE(drains[0]->active && drains[1]->active);
+    EXPECT_EQ(Count("interior/drain_activate"), 1);
+    EXPECT_TRUE(drains[0]->bubbles->stream && drains[1]->bubbles->stream);
+    EXPECT_FALSE(drips[0]->stream || drips[1]->stream);
+    Run(c, 5.1f);
+    EXPECT_LT(volume->filledAmount, 0.4f);
+    EXPECT_FALSE(drains[0]->bubbles->stream || drains[1]->bubbles->stream);
+    EXPECT_TRUE(drips[0]->stream && drips[1]->stream);
+
+    second->AddKeyedAngle(0, 0.0f);  // a filled key nothing meets
+    c->Update(0.1f);
+    EXPECT_FALSE(drips[0]->stream || drips[1]->stream);
+    EXPECT_FALSE(drains[0]->active || drains[1]->active);
+    EXPECT_EQ(Count("interior/drain_deactivate"), 1);
+    EXPECT_EQ(Count("interior/drain_activate"), 1);
+    EXPECT_FALSE(log.Contains("Valve puzzle")) << log.Text();
+}
+
+// Controllers 4 and 5 share a room: each drives only the basin on its side
+// of x -20; a drain at exactly -20 belongs to neither.
+TEST_F(ValvePuzzleTest, SideBasinsEachFollowTheirOwnController) {
+    for (int id : {4, 5}) {
+        SCOPED_TRACE(id);
+        PlayedSounds().clear();
+        auto* left = Add(new WaterVolume(glm::vec3(5.0f), 1.0f), -30.0f);
+        Drain* leftDrains[2] = {Add(new Drain(false), -32.0f), Add(new Drain(false), -28.0f)};
+        Drain* between = Add(new Drain(false), -20.0f);
+        auto* right = Add(new WaterVolume(glm::vec3(5.0f), 1.0f), -10.0f);
+        Drain* rightDrains[2] = {Add(new Drain(false), -12.0f), Add(new Drain(false), -8.0f)};
+        std::vector<ValveWheel*> wheels;
+        for (int i = 0; i < 3; ++i) wheels.push_back(Wheel(90 + i, 10.0f * i, 40, {{2, 0.0f}}));
+        Run(Controller(id, wheels), 1.0f);
+        WaterVolume* own = id == 4 ? left : right;
+        WaterVolume* other = id == 4 ? right : left;
+        Drain** ownDrains = id == 4 ? leftDrains : rightDrains;
+        Drain** otherDrains = id == 4 ? rightDrains : leftDrains;
+        EXPECT_NEAR(own->filledAmount, 0.9f, 1e-4f);
+        EXPECT_EQ(other->filledAmount, 1.0f);
+        EXPECT_TRUE(ownDrains[0]->active && ownDrains[1]->active);
+        EXPECT_FALSE(otherDrains[0]->active || otherDrains[1]->active || between->active);
+        EXPECT_EQ(Count("interior/drain_activate"), 1);
+        for (Entity* child : std::vector<Entity*>(room3d.children)) delete child;
+        room3d.children.clear();
+    }
+}
+
 // Rooms short of what a controller drives, and ids outside 1-7: no crash,
 // the rest still runs, each lack logged once.
 TEST_F(ValvePuzzleTest, ShortRoomsAndStrangeIdsLogOnce) {

@@ -6,6 +6,7 @@
 #include "app/AppGlobals.h"
 #include "items/ItemsTestSupport.h"
 #include "puzzles/ValveWheel.h"
+#include "render/Texture2D.h"
 #include "scene/EntityTestSupport.h"
 #include "scene/InteractionOwner.h"
 
@@ -155,6 +156,55 @@ TEST(ValveWheelAlone, WithoutItsTextureThereIsNoKeyTexture) {
     int lines = 0;
     for (const std::string& m : log.Messages()) lines += m.find("has no \"valveWheel_texture\"") != std::string::npos;
     EXPECT_EQ(lines, 1);
+    ResourceManager::GetInstance()->Release();
+}
+
+// With the wheel's own picture but no picture for a kind of key, the key
+// texture is made without those keys, and the lack is said once.
+TEST(ValveWheelAlone, AMissingKeyPictureIsSaidOnce) {
+    TempDir dir;
+    ScopedWorkingDirectory cwd{dir.Path()};
+    RecordingGL gl;
+    LogCapture log;
+    auto* base = new Texture2D();
+    base->width = base->height = 64;
+    ResourceManager::GetInstance()->AddTexture("valveWheel_texture", base);
+    {
+        ValveWheel wheel(1);
+        wheel.AddKeyedAngle(0, 0.0f);
+        wheel.AddKeyedAngle(0, 1.0f);
+        wheel.RedrawKeyTexture();
+        wheel.RedrawKeyTexture();
+        EXPECT_NE(wheel.keyFramebuffer, nullptr);
+    }
+    int lines = 0;
+    for (const std::string& m : log.Messages()) lines += m.find("\"valvekey_filled\"") != std::string::npos;
+    EXPECT_EQ(lines, 1) << log.Text();
+    ResourceManager::GetInstance()->Release();
+}
+
+// Each key is painted over the wheel's picture with the alpha writes off,
+// so the picture's alpha (its shine) survives, and they are on again after.
+TEST(ValveWheelAlone, KeysLeaveThePicturesAlphaAlone) {
+    TempDir dir;
+    ScopedWorkingDirectory cwd{dir.Path()};
+    RecordingGL gl;
+    for (const char* name : {"valveWheel_texture", "valvekey_filled"}) {
+        auto* texture = new Texture2D();
+        texture->width = texture->height = 64;
+        ResourceManager::GetInstance()->AddTexture(name, texture);
+    }
+    {
+        ValveWheel wheel(1);
+        wheel.AddKeyedAngle(0, 0.0f);
+        gl.Take();
+        wheel.RedrawKeyTexture();
+    }
+    std::vector<std::string> masks;
+    for (const std::string& call : gl.Take())
+        if (call.rfind("ColorMask(", 0) == 0) masks.push_back(call);
+    EXPECT_EQ(masks,
+              (std::vector<std::string>{"ColorMask(true, true, true, false)", "ColorMask(true, true, true, true)"}));
     ResourceManager::GetInstance()->Release();
 }
 
