@@ -57,8 +57,7 @@ void DoorIndicator::OnPowered(bool on) {
     SetLockState(EnumDefinitions::UNLOCKED, true);
     if (roomName.empty()) Log::Write("A door indicator outside any room keeps its unlocking unsaved.");
     else GameIO::GetInstance()->SetBool(DoorUnlockedKey(), true, true);
-    SceneManager* held = nullptr;
-    for (Entity* e = this; e && !held; e = e->parent) held = e->scene;
+    SceneManager* held = AttachedScene();
     const float pan = held ? (held->GetCamera3D()->position.x - modelMatrix[3].x) * 0.01f : 0.0f;
     if (playSound) playSound("interior/door_indicator", 0, 1.0f, pan);
 }

@@ -38,12 +38,6 @@ PointLight* MakeLight(float intensity, const Color& colour, Entity* owner) {
     return light;
 }
 
-SceneManager* SceneOf(const Entity* entity) {
-    for (const Entity* e = entity; e; e = e->parent)
-        if (e->scene) return e->scene;
-    return nullptr;
-}
-
 void TakeOut(PointLight* light, SceneManager* scene) {
     if (light && scene) scene->RemovePointLight(light);
 }
@@ -73,7 +67,7 @@ DoorLock::DoorLock(int lockId) : id(lockId) {
 }
 
 DoorLock::~DoorLock() {
-    SceneManager* held = SceneOf(this);
+    SceneManager* held = AttachedScene();
     TakeOut(unlockedLight, held);
     TakeOut(lockedLight, held);
     // The intensity tweens reach into the lights; the flash and seating
@@ -89,7 +83,7 @@ DoorLock::~DoorLock() {
 
 void DoorLock::OnAddedToScene(SceneManager* newScene) {
     UsableEntity::OnAddedToScene(newScene);
-    SceneManager* held = SceneOf(this);
+    SceneManager* held = AttachedScene();
     if (!held) return;
     for (PointLight* light : {unlockedLight, lockedLight}) {
         if (!light) continue;
@@ -101,7 +95,7 @@ void DoorLock::OnAddedToScene(SceneManager* newScene) {
 
 void DoorLock::OnRemovedFromScene(SceneManager* oldScene) {
     UsableEntity::OnRemovedFromScene(oldScene);
-    SceneManager* held = oldScene ? oldScene : SceneOf(this);
+    SceneManager* held = oldScene ? oldScene : AttachedScene();
     TakeOut(unlockedLight, held);
     TakeOut(lockedLight, held);
 }
@@ -116,7 +110,7 @@ void DoorLock::Use(Entity3D* item) { InsertGem(item, false, true); }
 
 bool DoorLock::IsInInteractionZone() const {
     if (!firstPersonState) return true;
-    SceneManager* held = SceneOf(this);
+    SceneManager* held = AttachedScene();
     return held && firstPersonState->IsInInteractionZone(held->GetCamera3D()->position);
 }
 
@@ -131,7 +125,7 @@ void DoorLock::Update(float dt) {
     Entity3D::Update(dt);
     if (id == kSwitchedLockId) enabled = GameIO::GetInstance()->GetBool("HEX_LOCK_SWITCH");
 
-    SceneManager* held = SceneOf(this);
+    SceneManager* held = AttachedScene();
     if (lockModel) {
         lockModel->outlineUsesMask = outlineUsesMask;
         lockModel->matrixDirty = true;
@@ -172,7 +166,7 @@ void DoorLock::InsertGem(Entity3D* newGem, bool instant, bool openDoor) {
     AddChild(gem);
     if (auto* pickup = dynamic_cast<Pickup*>(gem)) pickup->held = true;
     // Its light and sparkles enter the lock's scene with it.
-    if (SceneManager* held = SceneOf(this)) gem->OnAddedToScene(held);
+    if (SceneManager* held = AttachedScene()) gem->OnAddedToScene(held);
     // A tween still carrying it toward the inventory would fight the seat.
     for (float* value : {&gem->position.x, &gem->position.y, &gem->position.z, &gem->scale.x, &gem->scale.y,
                          &gem->scale.z, &gem->rotation.x, &gem->rotation.y, &gem->rotation.z})
@@ -240,7 +234,7 @@ void DoorLock::OnTriedLocked() {
     if (state != ED::LOCKED) return;
     const glm::vec3 p = WorldPosition();
     float pan = 0.0f;
-    if (SceneManager* held = SceneOf(this)) pan = (held->GetCamera3D()->position.x - p.x) * 0.01f;
+    if (SceneManager* held = AttachedScene()) pan = (held->GetCamera3D()->position.x - p.x) * 0.01f;
     Pickup::playSound("interior/door_locked", 0, 0.5f, pan);
     if (!lockedLight) return;
     lockedLight->intensity = 3.0f;

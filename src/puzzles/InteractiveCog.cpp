@@ -40,12 +40,6 @@ const TagWindows kTagWindows;
 inline bool IsCogTag(const std::string& tag) { return kTagWindows.Match(tag); }
 const float kTurn = 6.2831853f;
 
-SceneManager* SceneOf(const Entity* entity) {
-    for (const Entity* e = entity; e; e = e->parent)
-        if (e->scene) return e->scene;
-    return nullptr;
-}
-
 float ParentTurn(const Entity* entity) {
     auto* parent = dynamic_cast<const Entity3D*>(entity->parent);
     return parent ? parent->rotation.z : 0.0f;
@@ -164,7 +158,7 @@ void InteractiveCog::Update(float dt) {
                 driver = nullptr;
                 if (hadDriver && !constantSignal) SetPowered(false);
             } else if (!hadDriver) {
-                if (SceneManager* held = SceneOf(this)) held->GetCamera3D()->Shake(0.5f, 96.0f, 0.25f);
+                if (SceneManager* held = AttachedScene()) held->GetCamera3D()->Shake(0.5f, 96.0f, 0.25f);
                 SparkBurst();
                 if (!constantSignal) SetPowered(true);
             }
@@ -207,7 +201,7 @@ void InteractiveCog::Update(float dt) {
 }
 
 void InteractiveCog::SparkBurst() {
-    SceneManager* held = SceneOf(this);
+    SceneManager* held = AttachedScene();
     if (!held) return;
     UpdateMatrix();
     glm::vec3 at = WorldPosition();
@@ -233,7 +227,7 @@ GearPickup* InteractiveCog::ReleaseAsPickup() {
     pickup->owner = roomHost ? *roomHost : nullptr;
     if (parent) {
         parent->AddChild(pickup);
-    } else if (SceneManager* held = SceneOf(this)) {
+    } else if (SceneManager* held = AttachedScene()) {
         held->AddEntity3D(pickup);
     } else {
         // Added nowhere, it would be lost: it is nobody's to delete.

@@ -27,12 +27,6 @@ namespace {
 
 const float kPi = 3.14159265f;
 
-SceneManager* SceneOf(const Entity* entity) {
-    for (const Entity* e = entity; e; e = e->parent)
-        if (e->scene) return e->scene;
-    return nullptr;
-}
-
 void SetSdlRelativeMouse(bool relative) { SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE); }
 
 const char* KeyTextureName(int kind) {
@@ -91,7 +85,7 @@ void ValveWheel::Release() {
 }
 
 void ValveWheel::UpdateHover(float) {
-    SceneManager* held = SceneOf(this);
+    SceneManager* held = AttachedScene();
     if (!held) return;
     // A busy room view takes the wheel out of the player's hand: let go as
     // a release would, or the mouse and the camera stay captured.
@@ -164,7 +158,7 @@ void ValveWheel::Update(float dt) {
         const float turned = std::fabs(prevAngle - rotation.z);
         const float target = std::isfinite(turned) ? std::min(turned, 1.0f) : 0.0f;
         loopVolume = std::min(std::max(loopVolume + 0.1f * (target - loopVolume), 0.0f), 1.0f);
-        SceneManager* held = SceneOf(this);
+        SceneManager* held = AttachedScene();
         const float pan = held ? (held->GetCamera3D()->position.x - modelMatrix[3].x) * 0.01f : 0.0f;
         if (loop) {
             loop->SetVolume(loopVolume);

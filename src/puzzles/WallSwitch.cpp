@@ -25,12 +25,6 @@ const int kCirc = 8;
 const int kIn = 0;
 const int kOut = 1;
 
-SceneManager* SceneOf(const Entity* entity) {
-    for (const Entity* e = entity; e; e = e->parent)
-        if (e->scene) return e->scene;
-    return nullptr;
-}
-
 Entity3D* MakePart(const char* model, const Color& picking) {
     auto* part = new Entity3D();
     part->wantedModelName = model;
@@ -68,13 +62,13 @@ WallSwitch::~WallSwitch() {
 glm::vec3 WallSwitch::WorldPosition() const { return glm::vec3(modelMatrix[3]); }
 
 float WallSwitch::PanFrom(const glm::vec3& p) const {
-    SceneManager* held = SceneOf(this);
+    SceneManager* held = AttachedScene();
     return held ? (held->GetCamera3D()->position.x - p.x) * 0.01f : 0.0f;
 }
 
 void WallSwitch::DropSparkLight() {
     if (!sparkLight) return;
-    if (SceneManager* held = SceneOf(this)) held->RemovePointLight(sparkLight);
+    if (SceneManager* held = AttachedScene()) held->RemovePointLight(sparkLight);
     Tween::RemoveTweensOf(&sparkLight->intensity);
     delete sparkLight;
     sparkLight = nullptr;
@@ -82,7 +76,7 @@ void WallSwitch::DropSparkLight() {
 
 void WallSwitch::OnRemovedFromScene(SceneManager* oldScene) {
     if (sparkLight) {
-        SceneManager* held = oldScene ? oldScene : SceneOf(this);
+        SceneManager* held = oldScene ? oldScene : AttachedScene();
         if (held) held->RemovePointLight(sparkLight);
         delete sparkLight;
         sparkLight = nullptr;
@@ -105,7 +99,7 @@ void WallSwitch::Update(float dt) {
     if (navigationState &&
         (navigationState->IsBusy() || navigationState->IsDeckShown() || navigationState->IsShelfOpen()))
         return;
-    SceneManager* held = SceneOf(this);
+    SceneManager* held = AttachedScene();
     if (!held || !InteractionOwner::IsFree(this) || !held->IsPicked(pickingColor)) return;
     InteractionOwner::Claim(this);
     if (InputState::GetInstance()->inputMode == 0)
@@ -154,7 +148,7 @@ void WallSwitch::Toggle(bool instant, bool save) {
 void WallSwitch::OnSwitchedOn() {
     UpdateMatrix();
     const glm::vec3 p = WorldPosition();
-    SceneManager* held = SceneOf(this);
+    SceneManager* held = AttachedScene();
     Pickup::playSound("interior/switch", 0, 1.0f, PanFrom(p));
     // Sparks and light belong to the scene; outside one there is nowhere to
     // show them.

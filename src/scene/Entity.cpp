@@ -91,19 +91,13 @@ void DestroyOwned(SceneManager* s, std::vector<T*>& own) {
     DeleteEachOnce(doomed);
 }
 
-// The scene of the nearest attached entity from this one up.
-SceneManager* AttachedScene(const Entity* entity) {
-    for (const Entity* e = entity; e; e = e->parent)
-        if (e->scene) return e->scene;
-    return nullptr;
-}
 
 // A marked child has already forgotten its scene, and once dropped it has no
 // parent to find it through either: its lights and emitters leave the
 // scene's lists now, or whoever keeps or deletes it later could not take them
 // out.
 void DetachDropped(Entity* holder, Entity* child) {
-    if (SceneManager* s = AttachedScene(holder)) child->OnRemovedFromScene(s);
+    if (SceneManager* s = holder->AttachedScene()) child->OnRemovedFromScene(s);
 }
 
 // How many entries of a child a list still holds, asked for each child a
@@ -174,7 +168,7 @@ Entity::~Entity() {
     outgoingWires.clear();
     incomingWires.clear();
 
-    SceneManager* found = AttachedScene(this);
+    SceneManager* found = AttachedScene();
 
     std::vector<Entity*> doomedChildren;
     doomedChildren.swap(children);
@@ -381,6 +375,12 @@ void Entity::PurgeRemovedChildren() {
     }
     if (holes) CloseHolesKeeping(children, 0);
     childrenDirty = true;
+}
+
+SceneManager* Entity::AttachedScene() const {
+    for (const Entity* e = this; e; e = e->parent)
+        if (e->scene) return e->scene;
+    return nullptr;
 }
 
 bool Entity::FindScene() {

@@ -95,6 +95,9 @@ public:
     // Takes the first scene found up the parent chain when this entity has
     // none; true when it has one afterwards.
     bool FindScene();
+    // The scene of the nearest attached entity from this one up, looked up
+    // afresh and remembered nowhere; null when none is attached.
+    SceneManager* AttachedScene() const;
     bool NeedsDisplacementPass() const;
     std::string GetTypeName() const { return typeName; }
     void SetDeleteOnRemoval(bool on) { deleteOnRemoval = on; }

@@ -94,8 +94,7 @@ void CableCarTower::OnRemovedFromScene(SceneManager* oldScene) {
 
 void CableCarTower::AttachLight() {
     if (!light) return;
-    SceneManager* target = scene;
-    for (Entity* e = parent; !target && e; e = e->parent) target = e->scene;
+    SceneManager* target = AttachedScene();
     if (!target) return;
     std::vector<SpotLight*>& listed = target->spotLights;
     if (std::find(listed.begin(), listed.end(), light) != listed.end()) return;

@@ -28,12 +28,6 @@ const int kSine = 1;
 const int kExpo = 5;
 const int kIn = 0;
 
-SceneManager* SceneOf(const Entity* entity) {
-    for (const Entity* e = entity; e; e = e->parent)
-        if (e->scene) return e->scene;
-    return nullptr;
-}
-
 // Logs what a row wanted and the room lacks, once per switch and step.
 void Missing(WallSwitch& s, const std::string& what) {
     if (!s.wiringReported.insert(what).second) return;
@@ -194,7 +188,7 @@ void SwitchWiring::Factory0B0(WallSwitch& s, Room& room, bool on) {
         if (Door* door = DoorAt(s, *current, 1)) door->enabled = true;
         Whiten(ChildAt(s, room, 6));
         Whiten(ChildAt(s, room, 5));
-        SceneManager* scene = SceneOf(&s);
+        SceneManager* scene = s.AttachedScene();
         if (!scene) return;
         Fade(LightAt(s, scene->ambientLights, 0, "scene ambient light"), 0.2f);
         Fade(LightAt(s, scene->pointLights, 1, "scene point light"), 0.5f);
@@ -251,7 +245,7 @@ void SwitchWiring::Factory0C1(WallSwitch& s, Room& room, bool on) {
     Light* pointA = FindById(room.pointLights, 808791);
     Light* pointB = FindById(room.pointLights, 272118);
     Light* ambient = At(room.ambientLights, 0);
-    SceneManager* scene = SceneOf(&s);
+    SceneManager* scene = s.AttachedScene();
 
     // Switches, door and ambient light are the puzzle itself: each missing
     // one is skipped and logged.
@@ -370,7 +364,7 @@ void SwitchWiring::Factory2A2(WallSwitch& s, Room& room, bool on, bool instant) 
             cog = dynamic_cast<InteractiveCog*>(child);
     }
     if (!dome) Missing(s, "dome light");
-    SceneManager* scene = SceneOf(&s);
+    SceneManager* scene = s.AttachedScene();
 
     if (on) {
         CancelColor(dome);
@@ -505,7 +499,7 @@ void SwitchWiring::Factory2A6(WallSwitch& s, Room& room, bool on, bool instant) 
         Fade(spot, 4.0f);
         Fade(ambient, 0.4f);
     }
-    SceneManager* scene = SceneOf(&s);
+    SceneManager* scene = s.AttachedScene();
     if (!scene) return;
     CancelFlash(scene);
     if (!instant) Flash(scene, 2.0f, 2.0f);
