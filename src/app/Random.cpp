@@ -38,3 +38,5 @@ double RandomDouble(double min, double max) {
     const double v = static_cast<double>((b << 32) + a);
     return v / static_cast<double>(UINT64_MAX) * (max - min) + min;
 }
+
+int RandomObjectId() { return static_cast<int>(RandomUInt32() >> 12); }

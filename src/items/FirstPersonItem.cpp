@@ -17,7 +17,7 @@ const int kSine = 1, kInOut = 2;
 
 FirstPersonItem::FirstPersonItem(int itemId) : Pickup(false), id(itemId) {
     typeName = "FIRSTPERSONITEM";
-    if (id < 0) id = static_cast<int>(RandomUInt32() * (1.0 / 4294967296.0) * 1048576.0);
+    if (id < 0) id = RandomObjectId();
     // The area draws no outline mask: the outline shows whole.
     outlineUsesMask = false;
     pickable = true;

@@ -43,7 +43,7 @@ Entity3D* MakePart(BigButton* button, const char* model, const char* texture, co
 BigButton::SoundPlayer BigButton::playSound = &AudioManager::PlaySound;
 
 BigButton::BigButton(int buttonId, bool usableAtStart) : id(buttonId), startUsable(usableAtStart) {
-    if (id < 0) id = static_cast<int>(RandomUInt32() * (1.0 / 4294967296.0) * 1048576.0);
+    if (id < 0) id = RandomObjectId();
     typeName = "BIGBUTTON";
     usable = startUsable;
     SetPickable(true);

@@ -15,7 +15,7 @@ BlastDoor::SoundPlayer BlastDoor::playSound = &AudioManager::PlaySound;
 BlastDoor::BlastDoor(int doorId, bool open, float dimensionX, float dimensionY, float directionX, float directionY,
                      float doorSpeed)
     : id(doorId) {
-    if (id < 0) id = static_cast<int>(RandomUInt32() * (1.0 / 4294967296.0) * 1048576.0);
+    if (id < 0) id = RandomObjectId();
     typeName = "BLAST_DOOR";
     dimension = glm::vec2(dimensionX, dimensionY);
     direction = glm::vec2(directionX, directionY);

@@ -45,7 +45,7 @@ void TakeOut(PointLight* light, SceneManager* scene) {
 }  // namespace
 
 DoorLock::DoorLock(int lockId) : id(lockId) {
-    if (id < 0) id = static_cast<int>(RandomUInt32() * (1.0 / 4294967296.0) * 1048576.0);
+    if (id < 0) id = RandomObjectId();
     typeName = "LOCK";
     pickable = true;
     glow = true;

@@ -45,8 +45,7 @@ ValveWheel::MouseModeSetter ValveWheel::setRelativeMouse = &SetSdlRelativeMouse;
 
 ValveWheel::ValveWheel(int id) : uniqueID(id) {
     typeName = "VALVE_WHEEL";
-    if (uniqueID < 0)
-        uniqueID = static_cast<int>(static_cast<double>(RandomUInt32()) * (1.0 / 4294967296.0) * 1048576.0);
+    if (uniqueID < 0) uniqueID = RandomObjectId();
     wantedModelName = "valveWheel";
     outlineModel = ResourceManager::GetInstance()->GetModel("valveWheel_outline");
     outlineUsesMask = false;

@@ -40,7 +40,7 @@ Entity3D* MakePart(const char* model, const Color& picking) {
 WallSwitch::WallSwitch(int switchId, bool startUsable) : id(switchId), startUsable(startUsable), usable(startUsable) {
     typeName = "WALLSWITCH";
     pickable = true;
-    if (id < 0) id = static_cast<int>(static_cast<float>(RandomUInt32()) * (1.0f / 4294967296.0f) * 1048576.0f);
+    if (id < 0) id = RandomObjectId();
     ResourceManager* resources = ResourceManager::GetInstance();
     body = MakePart("wallSwitch", pickingColor);
     body->material.diffuseTexture = resources->GetTexture("wallSwitch_texture", true);
