@@ -35,6 +35,7 @@ void ProtoGem::WriteJSON(JsonWriter& writer) {
     writer.Key("name");
     writer.String("PROTOGEM");
     WriteVectorJSON(writer, "rotateRate", rotateRate);
+    material.WriteJSON(writer);
     WriteTransformJSON(writer);
     writer.EndObject();
 }

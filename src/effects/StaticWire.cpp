@@ -82,6 +82,7 @@ void StaticWire::WriteJSON(JsonWriter& writer) {
     writer.String(modelName.c_str());
     writer.Key("id");
     writer.Int(id);
+    material.WriteJSON(writer);
     WriteTransformJSON(writer);
     writer.EndObject();
 }

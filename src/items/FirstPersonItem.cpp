@@ -134,10 +134,6 @@ void FirstPersonItem::WriteJSON(JsonWriter& writer) {
     BeginRecord(writer, typeName.c_str());
     writer.Key("id");
     writer.Int(id);
-    const Color& c = material.color;
-    writer.Key("color");
-    writer.StartArray();
-    for (float channel : {c.r, c.g, c.b, c.a}) writer.Double(channel * 255.0);
-    writer.EndArray();
+    material.WriteJSON(writer);
     EndRecord(writer);
 }

@@ -216,6 +216,7 @@ void Rope::WriteJSON(JsonWriter& writer) {
     writer.Key("zMin");
     writer.Double(Finite(zMin));
     WriteOverrideShaderJSON(writer);
+    material.WriteJSON(writer);
     WriteTransformJSON(writer);
     writer.EndObject();
 }

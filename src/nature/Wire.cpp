@@ -17,8 +17,6 @@ void Forget(std::vector<PowerLink*>& list, PowerLink* wire) {
     list.erase(std::remove(list.begin(), list.end(), wire), list.end());
 }
 
-int ColourByte(float value) { return std::isfinite(value) ? static_cast<int>(value * 255.0f) : 0; }
-
 }  // namespace
 
 Wire::Wire() { overrideShader = ShaderLibrary::GetInstance()->GetShader("Wire"); }
@@ -155,14 +153,7 @@ void Wire::WriteJSON(JsonWriter& writer) {
     flag("normalizeLights", normalizeLights);
     if (hasMiddleAnchor && !particles.empty())
         WriteVectorJSON(writer, "middleAnchorPosition", particles[particles.size() / 2]->position);
-    const Color& c = material.color;
-    if (c.r != 1.0f || c.g != 1.0f || c.b != 1.0f || c.a != 1.0f) {
-        writer.Key("color");
-        writer.StartArray();
-        for (float channel : {c.r, c.g, c.b, c.a}) writer.Int(ColourByte(channel));
-        writer.EndArray();
-    }
-    if (material.unlit) flag("unlit", true);
+    material.WriteJSON(writer);
     WriteOverrideShaderJSON(writer);
     WriteTransformJSON(writer);
     writer.EndObject();

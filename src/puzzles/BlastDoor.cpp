@@ -186,6 +186,7 @@ void BlastDoor::WriteJSON(JsonWriter& writer) {
     writer.Bool(lockOpen);
     writer.Key("id");
     writer.Int(id);
+    material.WriteJSON(writer);
     WriteTransformJSON(writer);
     writer.EndObject();
 }

@@ -54,6 +54,7 @@ void Cog::Update(float dt) {
 }
 
 void Cog::WriteMaterialAndTurn(JsonWriter& writer) {
+    material.WriteJSON(writer);
     writer.Key("speed");
     writer.Double(speed);
     writer.Key("notchSize");

@@ -19,6 +19,7 @@ void HomeLightcone::WriteJSON(JsonWriter& writer) {
     writer.StartObject();
     writer.Key("name");
     writer.String("HOMELIGHTCONE");
+    material.WriteJSON(writer);
     WriteTransformJSON(writer);
     writer.EndObject();
 }

@@ -52,6 +52,7 @@ void PowerIndicator::WriteJSON(JsonWriter& writer) {
     writer.StartObject();
     writer.Key("name");
     writer.String("POWER_INDICATOR");
+    material.WriteJSON(writer);
     WriteTransformJSON(writer);
     writer.EndObject();
 }

@@ -26,6 +26,7 @@ void PowerSplitter::WriteJSON(JsonWriter& writer) {
     writer.StartObject();
     writer.Key("name");
     writer.String("POWER_SPLITTER");
+    material.WriteJSON(writer);
     WriteTransformJSON(writer);
     writer.EndObject();
 }

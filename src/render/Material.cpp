@@ -28,6 +28,75 @@ void Material::SetAlpha(float value) { alpha = value; }
 void Material::SetAlphaDiscardLimit(float value) { alphaDiscardLimit = value; }
 void Material::UpdateAmbientFlag() { usesAmbientCubemap = ambientCubemap != nullptr; }
 
+namespace {
+
+// Truncated, as the readers divide by 255 again; a value that is no number
+// writes 0 so that the array keeps its length.
+int ColourByte(float value) { return std::isfinite(value) ? static_cast<int>(value * 255.0f) : 0; }
+
+void WriteColour(JsonWriter& writer, const char* key, const Color& c, bool withAlpha) {
+    writer.Key(key);
+    writer.StartArray();
+    writer.Int(ColourByte(c.r));
+    writer.Int(ColourByte(c.g));
+    writer.Int(ColourByte(c.b));
+    if (withAlpha) writer.Int(ColourByte(c.a));
+    writer.EndArray();
+}
+
+// A value that is no number is left out: read back, the key's default
+// stands in for it.
+void WriteNumberUnless(JsonWriter& writer, const char* key, float value, float byDefault) {
+    if (value == byDefault || !std::isfinite(value)) return;
+    writer.Key(key);
+    writer.Double(value);
+}
+
+// Only named resources can be found again; a framebuffer's or a text's
+// texture has no name and is left out.
+void WriteName(JsonWriter& writer, const char* key, const Texture2D* texture) {
+    if (!texture || texture->name.empty()) return;
+    writer.Key(key);
+    writer.String(texture->name.c_str(), static_cast<rapidjson::SizeType>(texture->name.size()));
+}
+
+}  // namespace
+
+void Material::WriteJSON(JsonWriter& writer) const {
+    if (color.r != 1.0f || color.g != 1.0f || color.b != 1.0f || color.a != 1.0f)
+        WriteColour(writer, "color", color, true);
+    // The specular colour's alpha never reaches a shader, and the readers
+    // make it 1: only r, g and b tell whether there is one. Its intensity
+    // goes with it, as the two are uploaded together.
+    const bool specular = specularValue.r != 0.0f || specularValue.g != 0.0f || specularValue.b != 0.0f;
+    if ((specular || specularIntensity != 1.0f) && std::isfinite(specularIntensity)) {
+        writer.Key("specularIntensity");
+        writer.Double(specularIntensity);
+    }
+    if (specular) WriteColour(writer, "specularValue", specularValue, false);
+    WriteName(writer, "texture", diffuseTexture);
+    WriteName(writer, "normal", normalTexture);
+    WriteName(writer, "specular", specularTexture);
+    WriteName(writer, "displaceTexture", displaceTexture);
+    WriteName(writer, "envMap", envMap);
+    WriteNumberUnless(writer, "envStrength", envStrength, 0.0f);
+    WriteName(writer, "gloss", glossTexture);
+    if (unlit) {
+        writer.Key("unlit");
+        writer.Bool(true);
+    }
+    if (vertexLit) {
+        writer.Key("vertexLit");
+        writer.Bool(true);
+    }
+    if (blendMode != 1) {
+        writer.Key("blend");
+        writer.Int(blendMode);
+    }
+    WriteNumberUnless(writer, "alpha", alpha, 1.0f);
+    WriteNumberUnless(writer, "alphaDiscardLimit", alphaDiscardLimit, 1.0f);
+}
+
 void Material::SetUniforms(Shader* shader) {
     if (!shader) return;
     if (diffuseTexture) {

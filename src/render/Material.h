@@ -1,11 +1,16 @@
 #pragma once
 #include <glm/vec3.hpp>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 #include "render/Color.h"
 
 class Shader;
 class Texture2D;
 class TextureCubemap;
+
+// The writer every scene object writes its record with.
+using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 // How one object is shaded. Holds plain pointers only: the textures and cube
 // maps belong to the resource manager.
@@ -38,6 +43,11 @@ public:
     void SetAlphaDiscardLimit(float value);
     // Keeps usesAmbientCubemap in step with ambientCubemap.
     void UpdateAmbientFlag();
+    // The keys of the open record that differ from a new material, in the
+    // form the entity factory reads them back: colours as whole numbers
+    // 0 to 255, textures and cube maps by name. The ambient cube map and the
+    // wave are not written.
+    void WriteJSON(JsonWriter& writer) const;
 
     // Binds the textures, uploads the values and applies the blend mode. The
     // shader must already be the current program. With an environment

@@ -3,8 +3,6 @@
 #include <vector>
 
 #include <glm/mat4x4.hpp>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 #include "app/TweenOwner.h"
 #include "render/Material.h"
@@ -18,8 +16,6 @@ class Shader;
 class SpotLight;
 class PowerLink;
 struct CTwBar;
-
-using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 // The base of everything a scene holds. An entity owns its children, lights
 // and particle emitters and deletes them; everything else it points at

@@ -215,7 +215,46 @@ void Entity3D::SetModelCopy(ModelData* source) {
 void Entity3D::SetPosition(float x, float y, float z) { position = glm::vec3(x, y, z); }
 void Entity3D::SetRotation(float x, float y, float z) { rotation = glm::vec3(x, y, z); }
 glm::vec3* Entity3D::GetRotation() { return &rotation; }
-void Entity3D::WriteJSON(JsonWriter& writer) { Entity::WriteJSON(writer); }
+// The record of a plain world object, and of every kind without a writer of
+// its own: its tag, model and the entity keys that differ from a new
+// entity's, then its look and its place.
+void Entity3D::WriteJSON(JsonWriter& writer) {
+    auto flag = [&writer](const char* key, bool value) {
+        writer.Key(key);
+        writer.Bool(value);
+    };
+    auto number = [&writer](const char* key, float value) {
+        writer.Key(key);
+        writer.Double(std::isfinite(value) ? value : 0.0);
+    };
+    auto name = [&writer](const char* key, const std::string& value) {
+        writer.Key(key);
+        writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+    };
+    writer.StartObject();
+    name("name", typeName.empty() ? std::string("ENTITY3D") : typeName);
+    if (!wantedModelName.empty()) name("model", wantedModelName);
+    if (!fogEnabled) flag("fogEnabled", false);
+    if (overrideShader) name("overrideShader", overrideShader->GetName());
+    if (overrideDisplacementShader) name("overrideDisplaceShader", overrideDisplacementShader->GetName());
+    if (pickable) flag("pickable", true);
+    if (material.waveEnabled) {
+        flag("breathing", true);
+        number("breathingMultiplier", breathingMultiplier);
+        if (breathingSpeed != 1.0f) number("breathingSpeed", breathingSpeed);
+    }
+    if (cubemapProbeId > 0) {
+        writer.Key("cubemapProbeID");
+        writer.Int(cubemapProbeId);
+    }
+    if (controlProbeTransform) flag("controlProbeTransform", true);
+    if (lightExclusionRadius != -1.0f) number("lightExclusionRadius", lightExclusionRadius);
+    if (!useFrustumCulling) flag("useFrustumCulling", false);
+    if (drawLast) flag("deferDrawingToLast", true);
+    material.WriteJSON(writer);
+    WriteTransformJSON(writer);
+    writer.EndObject();
+}
 void Entity3D::WriteVectorJSON(JsonWriter& writer, const char* key, const glm::vec3& v) {
     writer.Key(key);
     writer.StartArray();

@@ -2,7 +2,12 @@
 // each blend mode, the reset after a draw, and which values reach a shader.
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+#include <rapidjson/writer.h>
+
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -272,6 +277,86 @@ TEST(MaterialTest, CopyTakesEveryFieldAndTheAmbientFlagFollowsTheMap) {
     EXPECT_EQ(copy.waveOffset, glm::vec3(1, 2, 3));
     EXPECT_EQ(copy.ambientCubemap, &ambient);
     EXPECT_TRUE(copy.usesAmbientCubemap);
+}
+
+// The keys one material writes into an open record, as compact JSON in the
+// order written.
+std::string KeysOf(const Material& material) {
+    rapidjson::StringBuffer text;
+    JsonWriter writer(text);
+    writer.StartObject();
+    material.WriteJSON(writer);
+    writer.EndObject();
+    rapidjson::Document doc;
+    doc.Parse(text.GetString());
+    if (doc.HasParseError()) return std::string("unreadable: ") + text.GetString();
+    rapidjson::StringBuffer compact;
+    rapidjson::Writer<rapidjson::StringBuffer> plain(compact);
+    doc.Accept(plain);
+    return compact.GetString();
+}
+
+TEST(MaterialWriteTest, EachKeyIsWrittenOnlyWhenItDiffersFromANewMaterial) {
+    Texture2D named;
+    named.name = "wood";
+    Texture2D unnamed;
+    TextureCubemap sky;
+    sky.name = "sky";
+    struct Case {
+        const char* what;
+        std::function<void(Material&)> change;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"a new material", [](Material&) {}, "{}"},
+        {"colour, truncated", [](Material& m) { m.color = Color(1.0f, 0.5f, 0.0f, 0.2f); },
+         R"({"color":[255,127,0,51]})"},
+        {"colour's alpha alone", [](Material& m) { m.color.a = 0.5f; }, R"({"color":[255,255,255,127]})"},
+        {"specular colour, with its intensity", [](Material& m) { m.specularValue = Color(0.0f, 0.0f, 1.0f, 0.0f); },
+         R"({"specularIntensity":1.0,"specularValue":[0,0,255]})"},
+        {"specular colour's unused alpha", [](Material& m) { m.specularValue.a = 1.0f; }, "{}"},
+        {"specular intensity alone", [](Material& m) { m.specularIntensity = 4.0f; }, R"({"specularIntensity":4.0})"},
+        {"diffuse texture", [&](Material& m) { m.diffuseTexture = &named; }, R"({"texture":"wood"})"},
+        {"normal texture", [&](Material& m) { m.normalTexture = &named; }, R"({"normal":"wood"})"},
+        {"specular texture", [&](Material& m) { m.specularTexture = &named; }, R"({"specular":"wood"})"},
+        {"displacement texture", [&](Material& m) { m.displaceTexture = &named; }, R"({"displaceTexture":"wood"})"},
+        {"gloss texture", [&](Material& m) { m.glossTexture = &named; }, R"({"gloss":"wood"})"},
+        {"environment map", [&](Material& m) { m.envMap = &sky; }, R"({"envMap":"sky"})"},
+        {"a texture without a name", [&](Material& m) { m.diffuseTexture = &unnamed; }, "{}"},
+        {"environment strength", [](Material& m) { m.envStrength = 0.5f; }, R"({"envStrength":0.5})"},
+        {"unlit", [](Material& m) { m.unlit = true; }, R"({"unlit":true})"},
+        {"vertex-lit", [](Material& m) { m.vertexLit = true; }, R"({"vertexLit":true})"},
+        {"blend mode 0", [](Material& m) { m.blendMode = 0; }, R"({"blend":0})"},
+        {"alpha", [](Material& m) { m.alpha = 0.25f; }, R"({"alpha":0.25})"},
+        {"alpha-discard limit", [](Material& m) { m.alphaDiscardLimit = 0.5f; }, R"({"alphaDiscardLimit":0.5})"},
+        {"an alpha that is no number", [](Material& m) { m.alpha = std::nanf(""); }, "{}"},
+        {"what has no key", [&](Material& m) {
+             m.SetAmbientCubemap(&sky);
+             m.UpdateAmbientFlag();
+             m.waveEnabled = true;
+             m.waveAmplitude = glm::vec3(1.0f);
+         }, "{}"},
+        {"everything, in order", [&](Material& m) {
+             m.color = Color(0.0f, 0.0f, 0.0f, 1.0f);
+             m.specularValue = Color(1.0f, 1.0f, 1.0f, 1.0f);
+             m.specularIntensity = 2.0f;
+             m.diffuseTexture = m.normalTexture = m.specularTexture = m.displaceTexture = m.glossTexture = &named;
+             m.envMap = &sky;
+             m.envStrength = 1.0f;
+             m.unlit = m.vertexLit = true;
+             m.blendMode = 10;
+             m.alpha = 0.5f;
+             m.alphaDiscardLimit = 0.0f;
+         },
+         R"({"color":[0,0,0,255],"specularIntensity":2.0,"specularValue":[255,255,255],"texture":"wood",)"
+         R"("normal":"wood","specular":"wood","displaceTexture":"wood","envMap":"sky","envStrength":1.0,)"
+         R"("gloss":"wood","unlit":true,"vertexLit":true,"blend":10,"alpha":0.5,"alphaDiscardLimit":0.0})"},
+    };
+    for (const Case& c : cases) {
+        Material material;
+        c.change(material);
+        EXPECT_EQ(KeysOf(material), c.keys) << c.what;
+    }
 }
 
 }  // namespace

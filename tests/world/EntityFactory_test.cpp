@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
 
 #include <cmath>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "scene/PointLight.h"
 #include "render/ResourceManager.h"
 #include "render/ShaderLibrary.h"
+#include "render/Texture2D.h"
+#include "render/TextureCubemap.h"
 #include "scene/SpotLight.h"
 #include "scene/AmbientLight.h"
 #include "scene/DirectionalLight.h"
@@ -29,6 +32,13 @@ namespace {
 class EntityFactoryTest : public RecordedWorldTest {
 protected:
     std::unique_ptr<Entity> Build(const std::string& json) { return BuildRecord(json); }
+    // The record the entity writes of itself.
+    static std::string Written(Entity& entity) {
+        rapidjson::StringBuffer text;
+        JsonWriter writer(text);
+        entity.WriteJSON(writer);
+        return text.GetString();
+    }
     template <typename T>
     std::unique_ptr<T> BuildAs(const std::string& json) { return BuildRecordAs<T>(json); }
 };
@@ -223,6 +233,123 @@ TEST_F(EntityFactoryTest, MissingResourcesKeepTheKindsOwn) {
     EXPECT_EQ(e->material.ambientCubemap, resources->GetCubemap("nightCube", false));
     EXPECT_EQ(e->overrideShader, ShaderLibrary::GetInstance()->GetShader("WarpColor"));
     EXPECT_TRUE(log.Contains("\"texture\" names the texture \"no_texture\", which was not found")) << log.Text();
+}
+
+// Whichever kind writes it, a record read back gives the material it was
+// written with. Every field is away from its default, so that each key is
+// written and none falls back to what the kind's constructor gives.
+TEST_F(EntityFactoryTest, WrittenRecordsReadBackWithTheirMaterial) {
+    ResourceManager* resources = ResourceManager::GetInstance();
+    Material look;
+    look.color = Color(1.0f, 128 / 255.0f, 0.0f, 51 / 255.0f);
+    look.specularValue = Color(0.0f, 64 / 255.0f, 1.0f, 1.0f);
+    look.specularIntensity = 4.0f;
+    look.diffuseTexture = resources->GetTexture("blank_texture", true);
+    look.normalTexture = resources->GetTexture("displace", true);
+    look.specularTexture = resources->GetTexture("scanline", true);
+    look.displaceTexture = resources->GetTexture("displace", true);
+    look.glossTexture = resources->GetTexture("blank_texture", true);
+    look.envMap = resources->GetCubemap("nightCube", true);
+    look.envStrength = 0.5f;
+    look.unlit = true;
+    look.vertexLit = true;
+    look.blendMode = 3;
+    look.alphaDiscardLimit = 0.5f;
+    ASSERT_TRUE(look.diffuseTexture && look.normalTexture && look.specularTexture && look.envMap);
+
+    const char* const records[] = {
+        R"({"name": "ENTITY3D", "model": "cube"})",
+        R"({"name": "COG"})",
+        R"({"name": "INTERACTIVE_COG"})",
+        R"({"name": "WIRE"})",
+        R"({"name": "ROPE", "length": 4, "connectionLength": 1})",
+        R"({"name": "STATIC_WIRE", "model": "staticWireCable", "id": 1})",
+        R"({"name": "PROTOGEM"})",
+        R"({"name": "POWER_INDICATOR"})",
+        R"({"name": "POWER_SPLITTER"})",
+        R"({"name": "HOMELIGHTCONE"})",
+        R"({"name": "BLAST_DOOR"})",
+        R"({"name": "FIRSTPERSONCOG", "id": 2})",
+    };
+    for (const char* json : records) {
+        std::unique_ptr<Entity> built = Build(json);
+        ASSERT_NE(built, nullptr) << json;
+        const float alpha = built->material.alpha;  // no common key reads it back
+        built->material.Copy(look);
+        built->material.alpha = alpha;
+        const std::string record = Written(*built);
+        std::unique_ptr<Entity> back = Build(record);
+        ASSERT_NE(back, nullptr) << record;
+        EXPECT_EQ(typeid(*back), typeid(*built)) << record;
+        const Material& m = back->material;
+        EXPECT_EQ(m.color.r, look.color.r) << record;
+        EXPECT_EQ(m.color.g, look.color.g) << record;
+        EXPECT_EQ(m.color.b, look.color.b) << record;
+        EXPECT_EQ(m.color.a, look.color.a) << record;
+        EXPECT_EQ(m.specularValue.r, look.specularValue.r) << record;
+        EXPECT_EQ(m.specularValue.g, look.specularValue.g) << record;
+        EXPECT_EQ(m.specularValue.b, look.specularValue.b) << record;
+        EXPECT_EQ(m.specularIntensity, look.specularIntensity) << record;
+        EXPECT_EQ(m.diffuseTexture, look.diffuseTexture) << record;
+        EXPECT_EQ(m.normalTexture, look.normalTexture) << record;
+        EXPECT_EQ(m.specularTexture, look.specularTexture) << record;
+        EXPECT_EQ(m.displaceTexture, look.displaceTexture) << record;
+        EXPECT_EQ(m.glossTexture, look.glossTexture) << record;
+        EXPECT_EQ(m.envMap, look.envMap) << record;
+        EXPECT_EQ(m.envStrength, look.envStrength) << record;
+        EXPECT_TRUE(m.unlit && m.vertexLit) << record;
+        EXPECT_EQ(m.blendMode, look.blendMode) << record;
+        EXPECT_EQ(m.alphaDiscardLimit, look.alphaDiscardLimit) << record;
+    }
+    EXPECT_FALSE(log.Contains("was not found")) << log.Text();
+}
+
+// A plain entity's record carries what makes it differ from a new one, and
+// nothing more.
+TEST_F(EntityFactoryTest, APlainEntityWritesBackWhatSetsItApart) {
+    std::unique_ptr<Entity3D> plain = BuildAs<Entity3D>(R"({"name": "ENTITY3D"})");
+    ASSERT_NE(plain, nullptr);
+    rapidjson::Document written;
+    written.Parse(Written(*plain).c_str());
+    ASSERT_TRUE(written.IsObject()) << Written(*plain);
+    EXPECT_EQ(written.MemberCount(), 2u) << Written(*plain);
+    EXPECT_STREQ(written["name"].GetString(), "ENTITY3D");
+    EXPECT_TRUE(written.HasMember("position"));
+
+    const char* const record = R"({
+        "name": "ENTITY3D", "model": "cube", "fogEnabled": false, "overrideShader": "WarpColor",
+        "overrideDisplaceShader": "Noise", "pickable": true, "breathing": true, "breathingMultiplier": 2.0,
+        "breathingSpeed": 0.25, "cubemapProbeID": 7, "controlProbeTransform": true,
+        "lightExclusionRadius": 3.0, "useFrustumCulling": false, "deferDrawingToLast": true,
+        "position": [1, 2, 3], "scale": [2, 2, 2], "rotation": [0, 1.5, 0]})";
+    std::unique_ptr<Entity3D> e = BuildAs<Entity3D>(record);
+    ASSERT_NE(e, nullptr);
+    e->typeName = "ENTITY3D";
+    const std::string again = Written(*e);
+    std::unique_ptr<Entity3D> back = BuildAs<Entity3D>(again);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->model, e->model) << again;
+    EXPECT_FALSE(back->fogEnabled) << again;
+    EXPECT_EQ(back->overrideShader, e->overrideShader) << again;
+    EXPECT_EQ(back->overrideDisplacementShader, e->overrideDisplacementShader) << again;
+    EXPECT_NE(back->overrideDisplacementShader, nullptr) << again;
+    EXPECT_TRUE(back->pickable && back->material.waveEnabled && back->controlProbeTransform && back->drawLast)
+        << again;
+    EXPECT_EQ(back->breathingMultiplier, 2.0f) << again;
+    EXPECT_EQ(back->breathingSpeed, 0.25f) << again;
+    EXPECT_EQ(back->cubemapProbeId, 7) << again;
+    EXPECT_EQ(back->lightExclusionRadius, 3.0f) << again;
+    EXPECT_FALSE(back->useFrustumCulling) << again;
+    EXPECT_EQ(back->position, glm::vec3(1, 2, 3));
+    EXPECT_EQ(back->scale, glm::vec3(2, 2, 2));
+    EXPECT_EQ(back->rotation, glm::vec3(0, 1.5f, 0));
+    EXPECT_FALSE(log.Contains("was not found")) << log.Text();
+
+    // A kind without a writer of its own keeps its tag.
+    back->typeName = "LEAF_GOBO";
+    written.Parse(Written(*back).c_str());
+    ASSERT_TRUE(written.IsObject());
+    EXPECT_STREQ(written["name"].GetString(), "LEAF_GOBO");
 }
 
 }  // namespace
