@@ -62,7 +62,10 @@ TEST_F(WorldMapGlTest, DamagedFilesAreLoggedAndTheMapGoesOnWithWhatIsLeft) {
         {"sides huge", Factory(R"("sides": 100000000)"), 1, "\"sides\" is 100000000"},
         {"zoom zero", Factory(R"("zoom": 0)"), 1, "\"zoom\" is 0"},
         {"zoom huge", Factory(R"("zoom": 1e30)"), 1, "\"zoom\" is 1e+30"},
-        {"zoom past a float", Factory(R"("zoom": 1e300)"), 1, "\"zoom\" is not a number"},
+        {"zoom past a float", Factory(R"("zoom": 1e300)"), 1, "\"zoom\" is beyond the range of a float; 1 is kept."},
+        {"zoom a string", Factory(R"("zoom": "near")"), 1, "\"zoom\" is not a number; 1 is kept."},
+        {"position past a float", Factory(R"("rooms": [{"id": "r", "position": [1e39, 0]}])"), 1,
+         "\"position\" holds a number beyond the range of a float"},
         {"zoom wide of the GL", Factory(R"("zoom": 900)"), 1, "wider than the GL allows"},
         // JSON has no NaN: the reader refuses the whole file.
         {"zoom NaN", Factory(R"("zoom": NaN)"), 0, "map.json"},
