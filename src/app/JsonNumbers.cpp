@@ -3,10 +3,16 @@
 #include <cfloat>
 #include <cmath>
 
+namespace {
+
+bool FitsFloat(double d) { return std::isfinite(d) && std::fabs(d) <= FLT_MAX; }
+
+}  // namespace
+
 bool JsonToFloat(const rapidjson::Value& value, float& out) {
     if (!value.IsNumber()) return false;
     const double d = value.GetDouble();
-    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return false;
+    if (!FitsFloat(d)) return false;
     out = static_cast<float>(d);
     return true;
 }
@@ -18,4 +24,18 @@ bool JsonToVec3(const rapidjson::Value& value, glm::vec3& out) {
         return false;
     out = v;
     return true;
+}
+
+const char* JsonFloatProblem(const rapidjson::Value& value) {
+    if (!value.IsNumber()) return "is not a number";
+    return FitsFloat(value.GetDouble()) ? nullptr : "is beyond the range of a float";
+}
+
+const char* JsonVec3Problem(const rapidjson::Value& value) {
+    if (!value.IsArray() || value.Size() < 3) return "is not three numbers";
+    for (rapidjson::SizeType i = 0; i < 3; ++i)
+        if (!value[i].IsNumber()) return "is not three numbers";
+    for (rapidjson::SizeType i = 0; i < 3; ++i)
+        if (JsonFloatProblem(value[i])) return "holds a number beyond the range of a float";
+    return nullptr;
 }

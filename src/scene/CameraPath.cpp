@@ -82,7 +82,9 @@ bool ReadKeyframe(const rapidjson::Value& element, const std::string& where, Cam
     if (const rapidjson::Value* value = find("speed")) {
         // A speed of 0 or below would stall the path or run it backwards.
         if (!JsonToFloat(*value, keyframe.speed) || !(keyframe.speed > 0.0f)) {
-            Log::Write(where + ": \"speed\" is not a number above 0; 1 used.");
+            // Only a number too large is named apart; all else is no speed.
+            const char* problem = value->IsNumber() ? JsonFloatProblem(*value) : nullptr;
+            Log::Write(where + ": \"speed\" " + (problem ? problem : "is not a number above 0") + "; 1 used.");
             keyframe.speed = 1.0f;
         }
     }

@@ -11,6 +11,7 @@
 #include "app/GameIO.h"
 #include "app/InputBindings.h"
 #include "app/JsonFile.h"
+#include "app/JsonNumbers.h"
 #include "app/Log.h"
 #include "app/Random.h"
 #include "app/SettingValue.h"
@@ -59,12 +60,10 @@ std::string HomeKey(const char* key) { return std::string("home.json's \"") + ke
 bool ReadNumber(const rapidjson::Value& document, const char* key, float& out) {
     auto member = document.FindMember(key);
     if (member == document.MemberEnd()) return false;
-    if (!member->value.IsNumber() || !std::isfinite(member->value.GetDouble()) ||
-        std::fabs(member->value.GetDouble()) > 3.0e38) {
-        Log::Write(HomeKey(key) + " is not a number; the scene's value is kept.");
+    if (!JsonToFloat(member->value, out)) {
+        Log::Write(HomeKey(key) + " " + JsonFloatProblem(member->value) + "; the scene's value is kept.");
         return false;
     }
-    out = static_cast<float>(member->value.GetDouble());
     return true;
 }
 

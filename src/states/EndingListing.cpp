@@ -37,15 +37,15 @@ void EndingListing::Read(const std::string& listingName) {
         if (run->value.IsBool())
             autorun = run->value.IsTrue();
         else
-            Log::Write("The ending's listing's \"autorun\" is not true or false; the film runs.");
+            Log::Write("The ending's listing " + path + "'s \"autorun\" is not true or false; the film runs.");
     }
     const auto sections = document.FindMember("sections");
     if (sections == document.MemberEnd()) {
-        Log::Write("The ending's listing has no \"sections\"; it lists no sections.");
+        Log::Write("The ending's listing " + path + " has no \"sections\"; it lists no sections.");
         return;
     }
     if (!sections->value.IsArray()) {
-        Log::Write("The ending's listing's \"sections\" is not an array; it lists no sections.");
+        Log::Write("The ending's listing " + path + "'s \"sections\" is not an array; it lists no sections.");
         return;
     }
     bool reported = false;
@@ -54,7 +54,9 @@ void EndingListing::Read(const std::string& listingName) {
             names.emplace_back(entry.GetString(), entry.GetStringLength());
             continue;
         }
-        if (!reported) Log::Write("The ending's listing names a section by something that is not a name; it is skipped.");
+        if (!reported)
+            Log::Write("The ending's listing " + path +
+                       " names a section by something that is not a name; it is skipped.");
         reported = true;
         names.emplace_back();
     }

@@ -46,7 +46,10 @@ const glm::vec2 kLookPromptAt(152.0f, 229.0f);
 // would leave the eye in the void.
 const float kFarthest = 100000.0f;
 
-std::string LevelKey(const char* key) { return std::string("The first-person level's \"") + key + "\""; }
+// Every line of the level's reader names its file, as the other levels' do.
+std::string LevelKey(const std::string& path, const char* key) {
+    return "The first-person level \"" + path + "\"'s \"" + key + "\"";
+}
 
 bool IsUsableVector(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::fabs(v.x) <= kFarthest &&
@@ -54,12 +57,12 @@ bool IsUsableVector(const glm::vec3& v) {
 }
 
 // [r, g, b] of numbers 0..255, clamped; anything else is logged.
-bool ReadColour(const rapidjson::Value& document, const char* key, Color& out) {
+bool ReadColour(const rapidjson::Value& document, const std::string& path, const char* key, Color& out) {
     const auto member = document.FindMember(key);
     if (member == document.MemberEnd()) return false;
     glm::vec3 rgb;
-    if (!JsonToVec3(member->value, rgb) || !std::isfinite(rgb.x) || !std::isfinite(rgb.y) || !std::isfinite(rgb.z)) {
-        Log::Write(LevelKey(key) + " is not three numbers; the colour is kept.");
+    if (!JsonToVec3(member->value, rgb)) {
+        Log::Write(LevelKey(path, key) + " " + JsonVec3Problem(member->value) + "; the colour is kept.");
         return false;
     }
     out = Color(std::clamp(rgb.x, 0.0f, 255.0f) / 255.0f, std::clamp(rgb.y, 0.0f, 255.0f) / 255.0f,
@@ -67,12 +70,12 @@ bool ReadColour(const rapidjson::Value& document, const char* key, Color& out) {
     return true;
 }
 
-bool ReadPoint(const rapidjson::Value& document, const char* key, glm::vec3& out) {
+bool ReadPoint(const rapidjson::Value& document, const std::string& path, const char* key, glm::vec3& out) {
     const auto member = document.FindMember(key);
     if (member == document.MemberEnd()) return false;
     glm::vec3 value;
     if (!JsonToVec3(member->value, value) || !IsUsableVector(value)) {
-        Log::Write(LevelKey(key) + " is not three usable numbers; the default is kept.");
+        Log::Write(LevelKey(path, key) + " is not three usable numbers; the default is kept.");
         return false;
     }
     out = value;
@@ -158,13 +161,14 @@ void FirstPersonState::LoadLevel(const std::string& path) {
     const auto meshes = document.FindMember("collisionMeshes");
     if (meshes != document.MemberEnd()) {
         if (!meshes->value.IsArray()) {
-            Log::Write(LevelKey("collisionMeshes") + " is not a list; the area has no walls.");
+            Log::Write(LevelKey(path, "collisionMeshes") + " is not a list; the area has no walls.");
         } else {
             for (const auto& name : meshes->value.GetArray()) {
                 if (name.IsString() && (name.GetStringLength() == 0 || IsPlainName(name.GetString())))
                     collisionMeshNames.push_back(name.GetString());
                 else
-                    Log::Write("A collision mesh name of the first-person level is not a plain name; it is skipped.");
+                    Log::Write("A collision mesh name of the first-person level \"" + path +
+                               "\" is not a plain name; it is skipped.");
             }
         }
     }
@@ -172,7 +176,7 @@ void FirstPersonState::LoadLevel(const std::string& path) {
     const auto areas = document.FindMember("heightAreas");
     if (areas != document.MemberEnd()) {
         if (!areas->value.IsArray()) {
-            Log::Write(LevelKey("heightAreas") + " is not a list; the ground stays flat.");
+            Log::Write(LevelKey(path, "heightAreas") + " is not a list; the ground stays flat.");
         } else {
             for (const auto& record : areas->value.GetArray()) {
                 float x = 0.0f, z = 0.0f;
@@ -187,8 +191,8 @@ void FirstPersonState::LoadLevel(const std::string& path) {
                         file = &f->value;
                 }
                 if (!file) {
-                    Log::Write("A height area of the first-person level lacks a plain \"file\" or a "
-                               "\"position\"; it is skipped.");
+                    Log::Write("A height area of the first-person level \"" + path +
+                               "\" lacks a plain \"file\" or a \"position\"; it is skipped.");
                     continue;
                 }
                 HeightArea area(file->GetString());
@@ -202,7 +206,7 @@ void FirstPersonState::LoadLevel(const std::string& path) {
     const auto zones = document.FindMember("interactionZones");
     if (zones != document.MemberEnd()) {
         if (!zones->value.IsArray()) {
-            Log::Write(LevelKey("interactionZones") + " is not a list; nothing in the area can be used.");
+            Log::Write(LevelKey(path, "interactionZones") + " is not a list; nothing in the area can be used.");
         } else {
             for (const auto& record : zones->value.GetArray()) {
                 InteractionZone zone;
@@ -216,8 +220,8 @@ void FirstPersonState::LoadLevel(const std::string& path) {
                              zone.radius >= 0.0f;
                 }
                 if (!usable) {
-                    Log::Write("An interaction zone of the first-person level lacks three numbers or a radius of 0 or "
-                               "more; it is skipped.");
+                    Log::Write("An interaction zone of the first-person level \"" + path +
+                               "\" lacks three numbers or a radius of 0 or more; it is skipped.");
                     continue;
                 }
                 interactionZones.push_back(zone);
@@ -227,23 +231,24 @@ void FirstPersonState::LoadLevel(const std::string& path) {
 
     // "music" is not read: the area always plays its own track.
 
-    if (!document.HasMember("bgColor")) Log::Write(LevelKey("bgColor") + " is missing; the background stays white.");
-    ReadColour(document, "bgColor", backgroundColor);
+    if (!document.HasMember("bgColor"))
+        Log::Write(LevelKey(path, "bgColor") + " is missing; the background stays white.");
+    ReadColour(document, path, "bgColor", backgroundColor);
     scene->clearColor = backgroundColor;
 
     const auto fogDensity = document.FindMember("fogDensity");
     if (fogDensity != document.MemberEnd()) {
         float density = 0.0f;
-        if (JsonToFloat(fogDensity->value, density) && std::isfinite(density))
+        if (JsonToFloat(fogDensity->value, density))
             scene->fogDensity = density;
         else
-            Log::Write(LevelKey("fogDensity") + " is not a number; the fog is kept.");
+            Log::Write(LevelKey(path, "fogDensity") + " " + JsonFloatProblem(fogDensity->value) + "; the fog is kept.");
     }
     Color fog;
-    if (ReadColour(document, "fogColor", fog)) scene->fogColor = fog;
+    if (ReadColour(document, path, "fogColor", fog)) scene->fogColor = fog;
 
-    ReadPoint(document, "playerStart", playerStart);
-    ReadPoint(document, "playerLook", playerLook);
+    ReadPoint(document, path, "playerStart", playerStart);
+    ReadPoint(document, path, "playerLook", playerLook);
     Camera3D& camera = scene->camera3D;
     camera.position = camera.targetPosition = playerStart;
     camera.lookTarget = camera.targetLookTarget = playerStart + playerLook;

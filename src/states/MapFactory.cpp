@@ -39,7 +39,7 @@ void Upload(GLenum target, GLuint buffer, const void* data, size_t bytes) {
 
 }  // namespace
 
-MapFactory::MapFactory(const rapidjson::Value* element, const std::string& file) {
+MapFactory::MapFactory(const rapidjson::Value* element, const std::string& file, MapDrawingBudget* budget) {
     const MapFileValues first(element, file);
     label = first.String("label", "");
     const MapFileValues values(element, file + ", factory \"" + label + "\"");
@@ -63,7 +63,7 @@ MapFactory::MapFactory(const rapidjson::Value* element, const std::string& file)
                 values.Report("room " + std::to_string(i) + " is not an object; it is left out");
                 continue;
             }
-            auto* room = new MapRoom(roomOutlineWidth, &(*list)[i], values.Where());
+            auto* room = new MapRoom(roomOutlineWidth, &(*list)[i], values.Where(), budget, zoom);
             if (!GameIO::GetInstance()->GetBool(room->id + "_VISITED")) room->SetVisible(false);
             rooms.push_back(room);
         }

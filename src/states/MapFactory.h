@@ -7,6 +7,7 @@
 #include "scene/Entity3D.h"
 
 class Framebuffer;
+class MapDrawingBudget;
 class MapPort;
 class MapRoom;
 
@@ -16,7 +17,9 @@ class MapRoom;
 // fill and outline turned back, so the polygon keeps a corner at angle 0.
 class MapFactory : public Entity3D {
 public:
-    explicit MapFactory(const rapidjson::Value* element, const std::string& file = "res/map.json");
+    // Its rooms take their drawings from the budget when one is given.
+    explicit MapFactory(const rapidjson::Value* element, const std::string& file = "res/map.json",
+                        MapDrawingBudget* budget = nullptr);
     ~MapFactory() override;
 
     void Update(float dt) override;

@@ -33,8 +33,8 @@ float MapFileValues::Number(const char* key, float fallback, float min, float ma
     const rapidjson::Value* value = Find(key);
     if (!value) return fallback;
     float out = 0.0f;
-    if (!value->IsNumber() || !JsonToFloat(*value, out)) {
-        Report(Quoted(key) + " is not a number; " + Shown(fallback) + " is kept");
+    if (!JsonToFloat(*value, out)) {
+        Report(Quoted(key) + " " + JsonFloatProblem(*value) + "; " + Shown(fallback) + " is kept");
         return fallback;
     }
     if (out < min || out > max) {
@@ -82,8 +82,12 @@ glm::vec2 MapFileValues::Pair(const char* key, const glm::vec2& fallback, float 
     glm::vec2 out(0.0f);
     for (rapidjson::SizeType i = 0; i < 2; ++i) {
         const rapidjson::Value& element = (*value)[i];
-        if (!element.IsNumber() || !JsonToFloat(element, out[static_cast<int>(i)])) {
+        if (!element.IsNumber()) {
             Report(Quoted(key) + " is not an array of two numbers" + kept);
+            return fallback;
+        }
+        if (!JsonToFloat(element, out[static_cast<int>(i)])) {
+            Report(Quoted(key) + " holds a number beyond the range of a float" + kept);
             return fallback;
         }
         if (out[static_cast<int>(i)] < min || out[static_cast<int>(i)] > limit) {

@@ -9,6 +9,7 @@
 #include "render/Framebuffer.h"
 #include "states/MapCanvas.h"
 #include "states/MapDoorway.h"
+#include "states/MapDrawingBudget.h"
 #include "states/MapFileValues.h"
 #include "states/MapGeometry.h"
 #include "states/MapPath.h"
@@ -21,7 +22,8 @@ const size_t kMaxPieces = 64;
 
 }  // namespace
 
-MapRoom::MapRoom(float roomOutlineWidth, const rapidjson::Value* element, const std::string& where)
+MapRoom::MapRoom(float roomOutlineWidth, const rapidjson::Value* element, const std::string& where,
+                 MapDrawingBudget* budget, float factoryZoom)
     : borderFactor(roomOutlineWidth) {
     const MapFileValues first(element, where);
     id = first.String("id", "");
@@ -60,6 +62,18 @@ MapRoom::MapRoom(float roomOutlineWidth, const rapidjson::Value* element, const 
     SetRotation(0.0f, 0.0f, angle);
     MapQuad::Attach(this);
     origin = glm::vec3(0.5f, 0.5f, 0.01f);
+    // Kept for good: nothing changes a room's size after it is built.
+    const glm::vec2 wanted(2.0f * width, 2.0f * height);
+    if (budget) {
+        const MapDrawingBudget::Sides sides =
+            budget->TakeRoom(wanted, 0.01f * factoryZoom * glm::vec2(width, height), values.Where());
+        drawingWidth = sides.width;
+        drawingHeight = sides.height;
+    } else {
+        const int limit = MapQuad::MaxDrawingSide();
+        drawingWidth = MapGeometry::DrawingSide(wanted.x, limit);
+        drawingHeight = MapGeometry::DrawingSide(wanted.y, limit);
+    }
     Redraw();
 }
 
@@ -78,11 +92,8 @@ void MapRoom::Update(float dt) {
 void MapRoom::Redraw() {
     scale = glm::vec3(0.01f * width, 0.01f * height, 1.0f);
     if (!framebuffer) {
-        // Kept for good: nothing changes a room's size after it is built.
-        const int limit = MapQuad::MaxDrawingSide();
         framebuffer = new Framebuffer();
-        framebuffer->Create(MapGeometry::DrawingSide(2.0 * width, limit),
-                            MapGeometry::DrawingSide(2.0 * height, limit), true, false);
+        framebuffer->Create(drawingWidth, drawingHeight, true, false);
         framebuffer->colorTexture.nearestFilter = true;
         material.diffuseTexture = &framebuffer->colorTexture;
     }

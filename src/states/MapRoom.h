@@ -8,6 +8,7 @@
 
 class Framebuffer;
 class MapDoorway;
+class MapDrawingBudget;
 class MapPath;
 
 // One room of a factory on the world map: a rectangle drawn into its own
@@ -16,7 +17,10 @@ class MapPath;
 // construction and then only when its highlight or size changes.
 class MapRoom : public Entity3D {
 public:
-    MapRoom(float roomOutlineWidth, const rapidjson::Value* element, const std::string& where = "res/map.json");
+    // With a budget the drawing takes its size from it (the room's extent
+    // scaled by its factory's zoom); without one only the GL bounds it.
+    MapRoom(float roomOutlineWidth, const rapidjson::Value* element, const std::string& where = "res/map.json",
+            MapDrawingBudget* budget = nullptr, float factoryZoom = 1.0f);
     ~MapRoom() override;
 
     void Update(float dt) override;
@@ -40,4 +44,7 @@ public:
 
 private:
     int drawCount = 0;
+    // The framebuffer's sides, settled when the room is built.
+    int drawingWidth = 1;
+    int drawingHeight = 1;
 };

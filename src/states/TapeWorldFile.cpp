@@ -25,8 +25,8 @@ bool ReadNumber(const rapidjson::Value& object, const char* key, float& out, con
     auto member = object.FindMember(key);
     if (member == object.MemberEnd()) return false;
     float value;
-    if (!JsonToFloat(member->value, value) || !std::isfinite(value)) {
-        Missing(source, key, "not a number");
+    if (!JsonToFloat(member->value, value)) {
+        Missing(source, key, std::string("it ") + JsonFloatProblem(member->value));
         return false;
     }
     out = value;

@@ -8,7 +8,9 @@
 #include "app/JsonFile.h"
 #include "app/Log.h"
 #include "scene/SceneManager.h"
+#include "states/MapDrawingBudget.h"
 #include "states/MapFactory.h"
+#include "states/MapQuad.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ WorldMap::~WorldMap() {
 
 void WorldMap::LoadMap() {
     ++loadCount;
+    budget = std::make_unique<MapDrawingBudget>(WindowWidth, WindowHeight, MapQuad::MaxDrawingSide());
     rapidjson::Document doc;
     if (!ParseJsonFile(file, doc)) return;  // logged by the reader
     if (!doc.IsObject()) {
@@ -54,7 +57,7 @@ void WorldMap::LoadMap() {
                        " is not an object; it is left out.");
             continue;
         }
-        factories.push_back(new MapFactory(&list[i], file));
+        factories.push_back(new MapFactory(&list[i], file, budget.get()));
     }
 }
 

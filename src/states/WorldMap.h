@@ -1,9 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "scene/Entity3D.h"
 
+class MapDrawingBudget;
 class MapFactory;
 
 // The world map: every factory of the map file, read once, of which it shows
@@ -18,7 +20,7 @@ public:
     ~WorldMap() override;
 
     // Reads the file; a missing or broken file is logged and leaves the map
-    // empty.
+    // empty. The rooms' drawings are sized for the window of the time.
     void LoadMap();
     // Shows the first factory with that label as the only child (the others
     // are kept as they are); with none, the map shows nothing (logged).
@@ -27,6 +29,8 @@ public:
     const std::string& GetLabel() const { return label; }
     // How many times the file was read.
     int GetLoadCount() const { return loadCount; }
+    // What the rooms' drawings have taken; null before the file is read.
+    const MapDrawingBudget* GetDrawingBudget() const { return budget.get(); }
 
     // Shutdown: takes the shared map out of the scene that shows it (that
     // scene would otherwise delete it again when its state goes), deletes it
@@ -38,6 +42,7 @@ private:
     std::string label;
     std::string file;
     int loadCount = 0;
+    std::unique_ptr<MapDrawingBudget> budget;
 };
 
 // The shared world map's factories; none before the map was first opened.

@@ -66,6 +66,25 @@ TEST_P(EndToEndTest, FirstRunWritesDefaultsLogsAndQuitsCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(QuitSignals, EndToEndTest, ::testing::Values(SIGTERM, SIGINT));
 
+// A first run holds its default settings in memory while it plays: start-up,
+// the splash and the main menu write no settings file; quitting writes it.
+TEST(EndToEnd, AFirstRunWritesItsSettingsWhenItQuitsAndNotBefore) {
+    TempDir dir;
+    GameProcess::LinkContent(dir.Path());
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("Game values successfully filled from loaded settings.", kStartTimeout))
+        << game.ReadLog();
+    ASSERT_TRUE(game.WaitForLog("MainMenuState created.", kStartTimeout)) << game.ReadLog();
+    EXPECT_FALSE(FileExists(dir.File("user/settings")));
+    game.Signal(SIGTERM);
+    GameRun run = game.Wait(kExitTimeout);
+
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(dir.File("user/settings")),
+              "FULLSCREEN false\rMUSIC_VOLUME 1.000000\rSOUND_VOLUME 1.000000\rRES_H 720\rRES_W 1280");
+}
+
 TEST(EndToEnd, WithoutLogArgumentNoLogFileIsMade) {
     TempDir dir;
     GameProcess::LinkContent(dir.Path());

@@ -229,7 +229,7 @@ TEST_F(CameraPathTest, BadElementsAreSkippedAndBadOptionalKeysFallBackToDefaults
           "keyframe 4 has no \"position\" array of three numbers; skipped.",
           "keyframe 5 looks along a zero \"look\"; (0, 0, 1) used.", "keyframe 5: \"free\" is not a bool; false used.",
           "keyframe 6: \"up\" is not a non-zero array of three numbers; (0, 1, 0) used.",
-          "keyframe 6: \"speed\" is not a number above 0; 1 used.",
+          "keyframe 6: \"speed\" is beyond the range of a float; 1 used.",
           "keyframe 6: \"enableKaleidoscope\" is not a bool; false used.", "keyframe 7 has no \"free\"; false used."})
         EXPECT_NE(text.find("Camera path res/json/ending/bad.json " + std::string(line)), std::string::npos)
             << line << "\n" << text;

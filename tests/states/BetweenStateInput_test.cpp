@@ -58,7 +58,7 @@ TEST_F(HubInputTest, DamagedHomeFilesAreLoggedAndTheHubCanStillBeLeft) {
         {"not an object", "[1, 2, 3]", "The home file res/json/home.json is not a JSON object", true, white},
         {"NaN fog", R"({"bgColor": [1, 2, 3], "fogDensity": NaN})", "cannot be read", true, white},
         {"fog too big", Home(R"("bgColor": [10, 20, 30], "music": "MUSIC_MENU_WARP1", "fogStartHeight": 1e39)"),
-         "home.json's \"fogStartHeight\" is not a number", false, file},
+         "home.json's \"fogStartHeight\" is beyond the range of a float", false, file},
         {"short colour", Home(R"("bgColor": [10, 20], "music": "MUSIC_MENU_WARP1")"),
          "home.json's \"bgColor\" is not three whole numbers", false, white},
         {"colour of decimals", Home(R"("bgColor": [0.5, 20, 30], "music": "MUSIC_MENU_WARP1")"),

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/EnumDefinitions.h"
 #include "app/GameIO.h"
@@ -293,6 +294,55 @@ TEST_F(FirstPersonStateTest, DamagedLevelsAreLoggedAndKeepTheirDefaults) {
                     std::isfinite(camera.targetPosition.z));
         EXPECT_TRUE(std::isfinite(camera.targetLookTarget.x));
     }
+}
+
+// Every line the level's reader logs about a damaged key names the level's
+// file, and a number too large is said to be out of range, not missing.
+TEST_F(FirstPersonStateTest, EveryLineAboutADamagedLevelNamesItsFile) {
+    struct Row {
+        const char* what;
+        std::string keys;   // after "bgColor" unless the row gives its own
+        const char* said;
+    };
+    const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+    const Row rows[] = {
+        {"missing bgColor", "{}", "\"bgColor\" is missing; the background stays white."},
+        {"bgColor a string", R"({"bgColor": "red"})", "\"bgColor\" is not three numbers; the colour is kept."},
+        {"bgColor past a float", R"({"bgColor": [1e39, 0, 0]})",
+         "\"bgColor\" holds a number beyond the range of a float; the colour is kept."},
+        {"fog density past a float", R"("fogDensity": 1e39)",
+         "\"fogDensity\" is beyond the range of a float; the fog is kept."},
+        {"fog density deeply nested", "\"fogDensity\": " + deep, "\"fogDensity\" is not a number; the fog is kept."},
+        {"fog colour an object", R"("fogColor": {"r": 1})", "\"fogColor\" is not three numbers"},
+        {"meshes a number", R"("collisionMeshes": 4)", "\"collisionMeshes\" is not a list"},
+        {"mesh name deeply nested", "\"collisionMeshes\": [" + deep + "]", "is not a plain name; it is skipped."},
+        {"areas a string", R"("heightAreas": "x")", "\"heightAreas\" is not a list"},
+        {"area without position", R"("heightAreas": [{"file": "plateau_ground"}])",
+         "lacks a plain \"file\" or a \"position\""},
+        {"zones an object", R"("interactionZones": {})", "\"interactionZones\" is not a list"},
+        {"zone radius past a float", R"("interactionZones": [{"position": [0, 0, 0], "radius": 1e39}])",
+         "lacks three numbers or a radius of 0 or more"},
+        {"start past a float", R"("playerStart": [1e39, 0, 0])", "\"playerStart\" is not three usable numbers"},
+        {"look deeply nested", "\"playerLook\": " + deep, "\"playerLook\" is not three usable numbers"},
+    };
+    FirstPersonState state(Level(R"({"bgColor": [0, 0, 0]})"));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string text = r.keys[0] == '{' ? r.keys : R"({"bgColor": [0, 0, 0], )" + r.keys + "}";
+        const std::string path = Level(text);
+        const size_t before = log.Messages().size();
+        state.LoadLevel(path);
+        const std::vector<std::string> messages = log.Messages();
+        ASSERT_GT(messages.size(), before) << "nothing was logged";
+        bool said = false;
+        for (size_t i = before; i < messages.size(); ++i) {
+            EXPECT_NE(messages[i].find("\"" + path + "\""), std::string::npos) << messages[i];
+            said = said || messages[i].find(r.said) != std::string::npos;
+        }
+        EXPECT_TRUE(said) << log.Text();
+    }
+    // Beyond a float's range the fog keeps what it had.
+    EXPECT_TRUE(std::isfinite(state.GetScene()->fogDensity));
 }
 
 }  // namespace

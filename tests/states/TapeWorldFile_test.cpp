@@ -99,6 +99,19 @@ TEST(TapeWorldFileTest, DamagedKeysAreNamedAndTheirDefaultsKept) {
     }
 }
 
+TEST(TapeWorldFileTest, AFogNumberTooLargeIsSaidToBeOutOfRange) {
+    const struct {
+        const char* value;
+        const char* said;
+    } rows[] = {{"1e39", "(it is beyond the range of a float)"}, {"\"thick\"", "(it is not a number)"}};
+    for (const auto& r : rows) {
+        LogCapture log;
+        const TapeWorldFile file = Read(std::string(kGood) + R"("camera": {}, "fogDensity": )" + r.value + "}");
+        EXPECT_FALSE(file.hasFogDensity);
+        EXPECT_TRUE(log.Contains(std::string(kSource) + " has no usable \"fogDensity\" " + r.said)) << log.Text();
+    }
+}
+
 TEST(TapeWorldFileTest, AHundredThousandNodesAreRead) {
     LogCapture log;
     std::string nodes;

@@ -9,12 +9,14 @@
 
 #include <rapidjson/document.h>
 
+#include "app/AppGlobals.h"
 #include "app/GameIO.h"
 #include "render/Framebuffer.h"
 #include "render/GL.h"
 #include "render/GlProbe.h"
 #include "render/Texture2D.h"
 #include "states/MapDoorway.h"
+#include "states/MapDrawingBudget.h"
 #include "states/MapFactory.h"
 #include "states/MapPath.h"
 #include "states/MapPort.h"
@@ -62,7 +64,10 @@ TEST_F(WorldMapGlTest, DamagedFilesAreLoggedAndTheMapGoesOnWithWhatIsLeft) {
         {"sides huge", Factory(R"("sides": 100000000)"), 1, "\"sides\" is 100000000"},
         {"zoom zero", Factory(R"("zoom": 0)"), 1, "\"zoom\" is 0"},
         {"zoom huge", Factory(R"("zoom": 1e30)"), 1, "\"zoom\" is 1e+30"},
-        {"zoom past a float", Factory(R"("zoom": 1e300)"), 1, "\"zoom\" is not a number"},
+        {"zoom past a float", Factory(R"("zoom": 1e300)"), 1, "\"zoom\" is beyond the range of a float; 1 is kept."},
+        {"zoom a string", Factory(R"("zoom": "near")"), 1, "\"zoom\" is not a number; 1 is kept."},
+        {"position past a float", Factory(R"("rooms": [{"id": "r", "position": [1e39, 0]}])"), 1,
+         "\"position\" holds a number beyond the range of a float"},
         {"zoom wide of the GL", Factory(R"("zoom": 900)"), 1, "wider than the GL allows"},
         // JSON has no NaN: the reader refuses the whole file.
         {"zoom NaN", Factory(R"("zoom": NaN)"), 0, "map.json"},
@@ -206,6 +211,61 @@ TEST_F(WorldMapGlTest, UnvisitedRoomsHideAndAFactoryShownAgainKeepsItsRooms) {
     EXPECT_EQ(a->GetRooms()[0]->GetDrawCount(), 2);
     EXPECT_EQ(map.GetLoadCount(), 1);
     save->SetBool("room_a_VISITED", false, false);
+}
+
+// A map file that asks for rooms of a million hundredths, 256 of them, would
+// have each draw into a texture as large as the GL allows (a gigabyte on
+// this rasterizer). The room drawings stay within what the screen can show
+// and, all together, within the budget; the shipped map is drawn as its
+// file says.
+TEST_F(WorldMapGlTest, AHostileMapsRoomsStayWithinTheScreenAndTheBudget) {
+    // The window as the map sees it when it reads its file.
+    struct SeenWindow {
+        int width = WindowWidth, height = WindowHeight;
+        SeenWindow() { WindowWidth = 1920, WindowHeight = 1080; }
+        ~SeenWindow() { WindowWidth = width, WindowHeight = height; }
+    } seen;
+    const int diagonal = 2203;  // of 1920 x 1080
+    std::string rooms;
+    for (int i = 0; i < 256; ++i)
+        rooms += std::string(i ? "," : "") + R"({"id": "r)" + std::to_string(i) + R"(", "dimensions": [1e6, 1e6]})";
+    {
+        LogCapture log;
+        WorldMap map("F", Write(Factory(R"("rooms": [)" + rooms + "]")));
+        ASSERT_EQ(map.GetFactories().size(), 1u);
+        size_t bytes = 0;
+        int whole = 0;
+        for (MapRoom* room : map.GetFactories()[0]->GetRooms()) {
+            ASSERT_NE(room->framebuffer, nullptr);
+            EXPECT_GE(room->framebuffer->width, 1);
+            EXPECT_LE(room->framebuffer->width, diagonal);
+            EXPECT_LE(room->framebuffer->height, diagonal);
+            bytes += 4u * room->framebuffer->width * room->framebuffer->height;
+            if (room->framebuffer->width == diagonal) ++whole;
+        }
+        EXPECT_LE(bytes, MapDrawingBudget::kBytes + 4u * 256);
+        EXPECT_EQ(bytes, map.GetDrawingBudget()->BytesTaken());
+        EXPECT_EQ(whole, 3);
+        EXPECT_TRUE(log.Contains("room \"r0\": a drawing of 2000000 x 2000000 pixels is more than the room can show "
+                                 "on screen; it is drawn 2203 x 2203."))
+            << log.Text();
+        EXPECT_TRUE(log.Contains("room \"r3\": the world map's room drawings have taken their 64 MiB"));
+        map.Update(0.016f);
+    }
+    {
+        LogCapture log;
+        WorldMap shipped("FACTORY0");
+        size_t rooms = 0;
+        for (MapFactory* factory : shipped.GetFactories())
+            for (MapRoom* room : factory->GetRooms()) {
+                ++rooms;
+                EXPECT_EQ(room->framebuffer->width, static_cast<int>(2.0f * room->width)) << room->id;
+                EXPECT_EQ(room->framebuffer->height, static_cast<int>(2.0f * room->height)) << room->id;
+            }
+        EXPECT_GT(rooms, 0u);
+        EXPECT_FALSE(log.Contains("more than the room can show")) << log.Text();
+        EXPECT_FALSE(log.Contains("have taken their")) << log.Text();
+    }
 }
 
 }  // namespace
