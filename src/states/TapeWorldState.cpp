@@ -177,6 +177,9 @@ void TapeWorldState::LoadTapeWorld() {
             if (gemTaken) {
                 gem->SetDeleteOnRemoval(true);
                 gem->MarkForRemoval();
+                // The scene deletes it in its first update; its place stays
+                // counted, empty.
+                fileObjects.back() = nullptr;
             } else {
                 gem->ownerState = this;
             }

@@ -62,7 +62,8 @@ public:
     InWorldInstruction* GetExitHint() const { return exitHint; }
     const TapeCamera& GetCamera() const { return camera; }
     // The file's objects in order, 2D ones left out: what the worlds that
-    // move their own objects count by.
+    // move their own objects count by. A gem taken on an earlier visit is
+    // deleted as the world opens: its place holds null.
     const std::vector<Entity3D*>& GetFileObjects() const { return fileObjects; }
     OrientationSequence* GetOrientation() const { return orientation.get(); }
 
