@@ -91,6 +91,9 @@ TapeWorldState::~TapeWorldState() {
 }
 
 void TapeWorldState::MarkVisited(const std::string& worldName) {
+    // A name the world refuses to read is no world: it leaves no key in the
+    // save (the refusal is logged where the file would be read).
+    if (!IsPlainName(worldName)) return;
     GameIO::GetInstance()->SetBool(worldName + "_VISITED", true, true);
     CheckAllWorldsVisited();
 }

@@ -48,6 +48,7 @@ public:
     void Leave();
 
     // Records the visit at once; the last of all worlds raises its achievement.
+    // A name that is not a plain world name records nothing.
     static void MarkVisited(const std::string& worldName);
     static void CheckAllWorldsVisited();
     static glm::vec3 ExitHintPosition(const std::string& worldName);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "app/DataFile.h"
 #include "app/CStatsAndAchievements.h"
 #include "app/GameIO.h"
 #include "app/InputState.h"
@@ -154,7 +155,8 @@ TEST_F(TapeWorldStateTest, TheExitEndsTheWorldHalfASecondLaterWithoutAGem) {
 }
 
 // A world whose file cannot be read closes as an ejected tape does, and
-// its exit cannot start the ending again.
+// its exit cannot start the ending again. A name it refuses is no world:
+// the save gets no key for its visit.
 TEST_F(TapeWorldStateTest, AnUnreadableWorldClosesAsTheExitDoes) {
     for (const std::string name : {"no_such_world", "../tapes/forest", ""}) {
         SCOPED_TRACE(name);
@@ -164,6 +166,7 @@ TEST_F(TapeWorldStateTest, AnUnreadableWorldClosesAsTheExitDoes) {
         auto* world = new TapeWorldState(name);
         room.stack.PushState(world);
         EXPECT_TRUE(world->IsLeaving());
+        EXPECT_EQ(GameIO::GetInstance()->HasBool(name + "_VISITED"), IsPlainName(name));
         EXPECT_TRUE(log.Contains("JSON file res/json/tapes/no_such_world.json is missing or empty.") ||
                     log.Contains("is not a plain name; the world closes."))
             << log.Text();
