@@ -177,13 +177,17 @@ def tape_world(skin, background, music, camera, objects, lights=DAYLIGHT, emitte
     return world
 
 
-# The road: the camera looks down it; its sign turns (object 8) and its gem
-# (object 9) drives at the camera and comes back on a random side.
+# The road: the camera looks down it; its sign turns and its gem drives at
+# the camera and comes back on a random side. The code finds them by their
+# place among the non-2D objects, the sign at 8 and the gem at 9, so after
+# the ground only seven posts go before them and the last one after.
+ROAD_POSTS = [box((side * 8.5, 1, 20 + 25 * k), (0.3, 2, 0.3)) for k in range(4) for side in (-1, 1)]
+ROAD_SIGN = box((6, 5, 30), (3, 1.5, 0.2))
+ROAD_GEM = {"name": "GEM", "position": [8.5, 1.5, 100], "modScale": 1.0}
 ROAD = tape_world(
     "tape_road", [120, 120, 130], "MUSIC_ROAD",
     {"type": "REGULAR", "position": [0, 4, -6], "look": [0, 2, 20]},
-    [GROUND] + [box((side * 8.5, 1, 20 + 25 * k), (0.3, 2, 0.3)) for k in range(4) for side in (-1, 1)][:8]
-    + [box((6, 5, 30), (3, 1.5, 0.2)), {"name": "GEM", "position": [8.5, 1.5, 100], "modScale": 1.0}])
+    [GROUND] + ROAD_POSTS[:7] + [ROAD_SIGN, ROAD_GEM] + ROAD_POSTS[7:])
 
 COAST = tape_world(
     "tape_coast", [150, 190, 220], "MUSIC_COAST",
@@ -214,20 +218,22 @@ TRAIN = tape_world(
 
 
 # The orientation: its presentation finds its objects by their place among
-# the non-2D objects, so the order below is the plan's. Kinds not yet in the
-# game (the head, the headset, the noise screen, the perturbed entity) are
-# plain objects with models until they come.
+# the non-2D objects, so the order below is the plan's. The deck (11) and the
+# tape (15) are of their kinds, for the presentation puts the one into the
+# other. Kinds not yet in the game (the head, the headset, the noise screen,
+# the perturbed entity) are plain objects with models until they come.
 def orientation_objects():
     objects = [None] * 35
     objects[0] = dict(box((0, -2, 0), (60, 0.2, 200)), color=[90, 100, 120])      # floor
     objects[1] = box((-19, 0, -50), (1, 1, 1), "human_head")                       # head
     for k in range(2, 11):
         objects[k] = box((-30 + 6 * k, 12, -90), (1, 1, 1))                        # backdrop
-    objects[11] = box((0, 0, -40), (1, 1, 1), "deck_base")                         # deck
+    objects[11] = {"name": "DECK", "position": [0, 0, -40]}                        # deck
     objects[12] = box((0, 0, -50), (1, 1, 1), "head")                              # headset
     objects[13] = box((0, 0, -83), (12, 7, 0.2), "plane")                          # opening panel
     objects[14] = box((0, 8, -60), (3, 3, 0.2), "plane")                           # flipper
-    objects[15] = box((0, 2, -38), (0.05, 0.05, 0.05), "cassette")                 # tape
+    objects[15] = {"name": "TAPE", "id": "orientation", "position": [0, 2, -38],
+                   "scale": [0.05, 0.05, 0.05]}                                    # tape
     objects[16] = box((0, 0, -45), (1, 1, 1))                                      # stretching group
     for k in range(17, 19):
         objects[k] = box((-20 + 40 * (k - 17), 0, -70), (2, 2, 2))

@@ -66,6 +66,17 @@ void FitWindowSizeToDisplay() {
     WindowHeight = choice.height;
 }
 
+// A tape world's content lies in its factory's section; with no factory
+// named the loading screen would wait for ever, so the room view's default
+// factory is loaded instead.
+std::string TapeWorldStartSection() {
+    const std::string factory = GetSettingString("START_FACTORY");
+    if (!factory.empty()) return factory;
+    Log::Write(std::string("\"START_FACTORY\" is not set; the tape world starts with the factory \"") +
+               RoomNavigationState::kDefaultFactory + "\".");
+    return RoomNavigationState::kDefaultFactory;
+}
+
 }  // namespace
 
 bool HasLogArgument(int argc, char** argv) {
@@ -81,7 +92,8 @@ std::string StartSectionFor(const std::string& s) {
 
 State* BuildFirstState(const std::string& s) {
     if (s == "SplashState") return new SplashState();
-    if (s == "FactoryState" || s == "RoomNavigationState" || s == "TapeWorldState")
+    if (s == "TapeWorldState") return new LoadingState(TapeWorldStartSection(), StartCallback);
+    if (s == "FactoryState" || s == "RoomNavigationState")
         return new LoadingState(GetSettingString("START_FACTORY"), StartCallback);
     if (s == "TestState") return new LoadingState("global", StartCallback);
     if (s == "LoadingState") return new LoadingState("hexFactory", StartCallback);

@@ -37,6 +37,9 @@ public:
         const float dx = a.x - b.x;
         const float dy = horizontal ? a.z - b.z : a.y - b.y;
         const float reach = GetRadius() + other->GetRadius();
+        // Squaring would turn a negative reach (a gear mirrored by a
+        // negative x scale) into a positive one: no distance is below it.
+        if (!(reach >= 0.0f)) return false;
         return dx * dx + dy * dy <= reach * reach;
     }
     void SetDriver(InteractiveCog* candidate);

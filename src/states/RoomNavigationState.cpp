@@ -53,9 +53,9 @@ namespace {
 const int kSine = 1, kExpo = 5, kBack = 10;
 const int kIn = 0, kOut = 1;
 
-const char* const kDefaultFactory = "squareFactory";
-
 }  // namespace
+
+const char* const RoomNavigationState::kDefaultFactory = "squareFactory";
 
 AudioManager* RoomNavigationState::audio = nullptr;
 

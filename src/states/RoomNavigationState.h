@@ -100,6 +100,9 @@ public:
     // Whether any of the sixteen tapes is owned.
     static bool AnyTapeOwned();
 
+    // The factory shown when neither the caller nor "START_FACTORY" names one.
+    static const char* const kDefaultFactory;
+
     // The room named wanted, or the first room when none is named or none
     // has the name (the name comes from the save or the settings: a stale
     // or edited one is logged). Null without rooms.

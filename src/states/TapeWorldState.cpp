@@ -91,6 +91,9 @@ TapeWorldState::~TapeWorldState() {
 }
 
 void TapeWorldState::MarkVisited(const std::string& worldName) {
+    // A name the world refuses to read is no world: it leaves no key in the
+    // save (the refusal is logged where the file would be read).
+    if (!IsPlainName(worldName)) return;
     GameIO::GetInstance()->SetBool(worldName + "_VISITED", true, true);
     CheckAllWorldsVisited();
 }
@@ -177,6 +180,9 @@ void TapeWorldState::LoadTapeWorld() {
             if (gemTaken) {
                 gem->SetDeleteOnRemoval(true);
                 gem->MarkForRemoval();
+                // The scene deletes it in its first update; its place stays
+                // counted, empty.
+                fileObjects.back() = nullptr;
             } else {
                 gem->ownerState = this;
             }

@@ -48,6 +48,7 @@ public:
     void Leave();
 
     // Records the visit at once; the last of all worlds raises its achievement.
+    // A name that is not a plain world name records nothing.
     static void MarkVisited(const std::string& worldName);
     static void CheckAllWorldsVisited();
     static glm::vec3 ExitHintPosition(const std::string& worldName);
@@ -62,7 +63,8 @@ public:
     InWorldInstruction* GetExitHint() const { return exitHint; }
     const TapeCamera& GetCamera() const { return camera; }
     // The file's objects in order, 2D ones left out: what the worlds that
-    // move their own objects count by.
+    // move their own objects count by. A gem taken on an earlier visit is
+    // deleted as the world opens: its place holds null.
     const std::vector<Entity3D*>& GetFileObjects() const { return fileObjects; }
     OrientationSequence* GetOrientation() const { return orientation.get(); }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/GameProcess.h"
+#include "support/OwnDisplayTest.h"
 #include "support/PrivateDisplay.h"
 #include "support/WindowGrab.h"
 #include "support/TempDir.h"
@@ -193,6 +194,29 @@ TEST(EndToEnd, ALostDisplayEndsTheGameAtOnceAndCleanly) {
             EXPECT_NE(entry.path().filename().string().rfind("sanitizer", 0), 0u)
                 << ReadWholeFile(entry.path().string());
     }
+}
+
+// A developer opens a tape world straight from the settings without naming
+// its factory: the game used to wait on its loading screen for ever; it now
+// loads the room view's default factory, says so, and opens the world.
+class StartUpEndToEnd : public OwnDisplayTest {};
+
+TEST_F(StartUpEndToEnd, ATapeWorldStartedWithoutAFactoryOpensWithTheDefaultFactory) {
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE TapeWorldState\rSTART_TAPE forest\rRES_W 640\rRES_H 360"));
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("TapeWorldState created.", kStartTimeout)) << game.ReadLog();
+    game.Signal(SIGTERM);
+    GameRun run = game.Wait(kExitTimeout);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+    const size_t named = run.log.find("\"START_FACTORY\" is not set; the tape world starts with the factory \"squareFactory\".");
+    const size_t loaded = run.log.find("ResourceManager section \"SQUAREFACTORY\" loaded.");
+    const size_t created = run.log.find("TapeWorldState created.");
+    ASSERT_NE(named, std::string::npos) << run.log;
+    ASSERT_NE(loaded, std::string::npos) << run.log;
+    EXPECT_LT(named, loaded);
+    EXPECT_LT(loaded, created);
+    EXPECT_TRUE(ReadWholeFile(dir.File("user/save")).find("forest_VISITED true") != std::string::npos);
 }
 
 }  // namespace

@@ -257,6 +257,36 @@ TEST_F(CogTest, ACogIsReleasedAsAPickupOnce) {
     EXPECT_EQ(cog->ReleaseAsPickup(), nullptr);
 }
 
+// Two gears mesh when the distance between them in the candidate's plane is
+// at most the sum of their radii; a sum made negative by a mirrored gear
+// (negative x scale) is reached by no distance, however near.
+TEST_F(CogTest, GearsMeshWithinTheSumOfTheirRadiiAndNeverWithANegativeSum) {
+    struct Row { float scaleA, scaleB; glm::vec3 offset; bool horizontal, meshes; };
+    // gearLarge: radius 82 x the x scale.
+    const Row rows[] = {
+        {0.01f, 0.01f, {1.6f, 0, 0}, false, true},
+        {0.01f, 0.01f, {1.7f, 0, 0}, false, false},
+        {0.01f, 0.01f, {0, 1.6f, 0}, false, true},
+        {0.01f, 0.01f, {0, 0, 1.6f}, true, true},
+        {0.01f, 0.01f, {0, 1.7f, 0}, true, true},  // the height is not measured
+        {-0.005f, 0.01f, {0.4f, 0, 0}, false, true},  // one mirrored, the sum still 0.41
+        {-0.01f, -0.01f, {1.0f, 0, 0}, false, false},
+        {-0.02f, 0.01f, {0.5f, 0, 0}, false, false},
+        {-0.02f, 0.01f, {0, 0, 0.5f}, true, false},
+    };
+    for (const Row& r : rows) {
+        InteractiveCog a(1, false, 0.7f, "gearLarge", 2.0f), b(2, false, 0.7f, "gearLarge", 2.0f);
+        a.horizontal = r.horizontal;
+        a.scale = glm::vec3(r.scaleA);
+        b.scale = glm::vec3(r.scaleB);
+        b.position = r.offset;
+        a.UpdateMatrix();
+        b.UpdateMatrix();
+        EXPECT_EQ(a.IsMeshing(&b), r.meshes) << r.scaleA << " " << r.scaleB << " " << r.offset.x << " "
+                                             << r.offset.y << " " << r.offset.z;
+    }
+}
+
 TEST_F(CogTest, RadiiAndTeethComeFromTheWholeModelName) {
     struct Row { const char* model; int teeth; float factor; };
     const Row rows[] = {{"gearSmall", 10, 45}, {"gearMedium", 14, 63}, {"gearSmall_music", 8, 53},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "app/DataFile.h"
 #include "app/CStatsAndAchievements.h"
 #include "app/GameIO.h"
 #include "app/InputState.h"
@@ -154,7 +155,8 @@ TEST_F(TapeWorldStateTest, TheExitEndsTheWorldHalfASecondLaterWithoutAGem) {
 }
 
 // A world whose file cannot be read closes as an ejected tape does, and
-// its exit cannot start the ending again.
+// its exit cannot start the ending again. A name it refuses is no world:
+// the save gets no key for its visit.
 TEST_F(TapeWorldStateTest, AnUnreadableWorldClosesAsTheExitDoes) {
     for (const std::string name : {"no_such_world", "../tapes/forest", ""}) {
         SCOPED_TRACE(name);
@@ -164,6 +166,7 @@ TEST_F(TapeWorldStateTest, AnUnreadableWorldClosesAsTheExitDoes) {
         auto* world = new TapeWorldState(name);
         room.stack.PushState(world);
         EXPECT_TRUE(world->IsLeaving());
+        EXPECT_EQ(GameIO::GetInstance()->HasBool(name + "_VISITED"), IsPlainName(name));
         EXPECT_TRUE(log.Contains("JSON file res/json/tapes/no_such_world.json is missing or empty.") ||
                     log.Contains("is not a plain name; the world closes."))
             << log.Text();
@@ -193,6 +196,80 @@ TEST_F(TapeWorldStateTest, ACollectedGemReachesTheRoomsInventory) {
     EXPECT_EQ(gem->parent, room.state->GetInventory());
     EXPECT_TRUE(GameIO::GetInstance()->GetBool("FOREST_GEMS"));
     RunWorld(room.stack, 1.0f);
+}
+
+// The worlds whose code finds objects by their place in the file hold them
+// there: the road's sign and gem, the orientation's deck and tape among
+// enough objects and emitters for every step.
+TEST_F(TapeWorldStateTest, TheWorldsThatMoveTheirObjectsHoldThemWhereTheCodeLooks) {
+    GameIO* io = GameIO::GetInstance();
+    for (const std::string name : {"road", "road_warp_0"}) {
+        SCOPED_TRACE(name);
+        io->SetBool(GemPickup::GemKeyOf(name), false, false);
+        StateManager stack;
+        auto* world = new TapeWorldState(name);
+        stack.ChangeState(world);
+        const std::vector<Entity3D*>& objects = world->GetFileObjects();
+        ASSERT_GE(objects.size(), 10u);
+        EXPECT_EQ(objects[8]->GetTypeName(), "ENTITY3D");
+        EXPECT_NE(dynamic_cast<GemPickup*>(objects[9]), nullptr);
+        stack.Clear();
+    }
+    for (const std::string name : {"orientation", "orientation_warp_0"}) {
+        SCOPED_TRACE(name);
+        StateManager stack;
+        auto* world = new TapeWorldState(name);
+        stack.ChangeState(world);
+        const std::vector<Entity3D*>& objects = world->GetFileObjects();
+        ASSERT_GE(objects.size(), 34u);
+        EXPECT_GE(world->GetScene()->particleEmitters.size(), 3u);
+        EXPECT_NE(dynamic_cast<Deck*>(objects[11]), nullptr);
+        EXPECT_NE(dynamic_cast<Tape*>(objects[15]), nullptr);
+        stack.Clear();
+    }
+}
+
+// The road on a first visit: its gem drives at the camera at 20 units a
+// second and its sign turns; nothing else of the road moves.
+TEST_F(TapeWorldStateTest, TheRoadsGemDrivesAndItsSignTurns) {
+    GameIO::GetInstance()->SetBool("ROAD_GEMS", false, false);
+    StateManager stack;
+    auto* world = new TapeWorldState("road");
+    stack.ChangeState(world);
+    const std::vector<Entity3D*> objects = world->GetFileObjects();
+    ASSERT_GE(objects.size(), 10u);
+    std::vector<glm::vec3> rotations, positions;
+    for (Entity3D* object : objects) {
+        rotations.push_back(object->rotation);
+        positions.push_back(object->position);
+    }
+    RunWorld(stack, 0.5f);
+    EXPECT_NEAR(objects[9]->position.z, positions[9].z - 10.0f, 0.05f);
+    EXPECT_NEAR(objects[8]->rotation.z, rotations[8].z + 0.05f, 1e-3f);
+    // The gem spins by itself; every other object stands as the file left it.
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (i == 8 || i == 9) continue;
+        EXPECT_EQ(objects[i]->rotation, rotations[i]) << i;
+        EXPECT_EQ(objects[i]->position, positions[i]) << i;
+    }
+    stack.Clear();
+}
+
+// A gem taken on an earlier visit is deleted by the scene as the world
+// opens; the road goes on turning its sign without reaching for it.
+TEST_F(TapeWorldStateTest, TheRoadWhoseGemWasTakenBeforeRunsWithoutIt) {
+    GameIO::GetInstance()->SetBool("ROAD_GEMS", true, false);
+    StateManager stack;
+    auto* world = new TapeWorldState("road");
+    stack.ChangeState(world);
+    ASSERT_GE(world->GetFileObjects().size(), 10u);
+    Entity3D* sign = world->GetFileObjects()[8];
+    const float turned = sign->rotation.z;
+    RunWorld(stack, 0.5f);
+    EXPECT_NEAR(sign->rotation.z, turned + 0.05f, 1e-3f);
+    for (Entity3D* object : world->GetFileObjects()) EXPECT_EQ(dynamic_cast<GemPickup*>(object), nullptr);
+    stack.Clear();
+    GameIO::GetInstance()->SetBool("ROAD_GEMS", false, false);
 }
 
 }  // namespace
