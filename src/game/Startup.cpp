@@ -66,13 +66,13 @@ void FitWindowSizeToDisplay() {
     WindowHeight = choice.height;
 }
 
-// A tape world's content lies in its factory's section; with no factory
-// named the loading screen would wait for ever, so the room view's default
-// factory is loaded instead.
-std::string TapeWorldStartSection() {
+// The exterior, the rooms and the tape worlds all start in a factory's
+// section; with no factory named the loading screen would wait for ever, so
+// the room view's default factory is loaded instead.
+std::string StartFactory(const std::string& state) {
     const std::string factory = GetSettingString("START_FACTORY");
     if (!factory.empty()) return factory;
-    Log::Write(std::string("\"START_FACTORY\" is not set; the tape world starts with the factory \"") +
+    Log::Write("\"START_FACTORY\" is not set; " + state + " starts with the factory \"" +
                RoomNavigationState::kDefaultFactory + "\".");
     return RoomNavigationState::kDefaultFactory;
 }
@@ -92,9 +92,8 @@ std::string StartSectionFor(const std::string& s) {
 
 State* BuildFirstState(const std::string& s) {
     if (s == "SplashState") return new SplashState();
-    if (s == "TapeWorldState") return new LoadingState(TapeWorldStartSection(), StartCallback);
-    if (s == "FactoryState" || s == "RoomNavigationState")
-        return new LoadingState(GetSettingString("START_FACTORY"), StartCallback);
+    if (s == "TapeWorldState" || s == "FactoryState" || s == "RoomNavigationState")
+        return new LoadingState(StartFactory(s), StartCallback);
     if (s == "TestState") return new LoadingState("global", StartCallback);
     if (s == "LoadingState") return new LoadingState("hexFactory", StartCallback);
     if (s == "MainMenuState") return new MainMenuState(false);
@@ -109,7 +108,10 @@ State* BuildFirstState(const std::string& s) {
 }
 
 State* BuildStateAfterStartSection(const std::string& s) {
-    if (s == "FactoryState") return new FactoryState(-1, GetSettingString("START_FACTORY"), 0);
+    if (s == "FactoryState") {
+        const std::string factory = GetSettingString("START_FACTORY");
+        return new FactoryState(-1, factory.empty() ? RoomNavigationState::kDefaultFactory : factory, 0);
+    }
     if (s == "RoomNavigationState")
         return new RoomNavigationState(nullptr, "", nullptr, "");
     if (s == "TapeWorldState") return new TapeWorldState(GetSettingString("START_TAPE"));

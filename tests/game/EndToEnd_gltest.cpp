@@ -209,7 +209,7 @@ TEST_F(StartUpEndToEnd, ATapeWorldStartedWithoutAFactoryOpensWithTheDefaultFacto
     GameRun run = game.Wait(kExitTimeout);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0);
-    const size_t named = run.log.find("\"START_FACTORY\" is not set; the tape world starts with the factory \"squareFactory\".");
+    const size_t named = run.log.find("\"START_FACTORY\" is not set; TapeWorldState starts with the factory \"squareFactory\".");
     const size_t loaded = run.log.find("ResourceManager section \"SQUAREFACTORY\" loaded.");
     const size_t created = run.log.find("TapeWorldState created.");
     ASSERT_NE(named, std::string::npos) << run.log;

@@ -81,22 +81,25 @@ TEST(StartupTest, StartStateTable) {
     StartCallback = nullptr;
 }
 
-// Without "START_FACTORY" a tape world started on its own would wait on an
+// Without "START_FACTORY" a state that starts in a factory would wait on an
 // empty section for ever: it loads the room view's default factory, logged.
-TEST(StartupTest, ATapeWorldStartedWithoutAFactoryLoadsTheDefaultOne) {
+TEST(StartupTest, AFactoryStartWithoutAFactoryLoadsTheDefaultOne) {
     RecordingGL gl;
     EnumDefinitions::Register();
-    LogCapture log;
     const std::string before = GetSettingString("START_FACTORY");
     SettingsIO::GetInstance()->SetString("START_FACTORY", "", false);
     Callback start([] {});
     StartCallback = &start;
-    std::unique_ptr<State> state(BuildFirstState("TapeWorldState"));
-    auto* loading = dynamic_cast<LoadingState*>(state.get());
-    ASSERT_NE(loading, nullptr);
-    EXPECT_EQ(loading->GetSection(), "squareFactory");
-    EXPECT_EQ(loading->GetOnLoaded(), &start);
-    EXPECT_TRUE(log.Contains("the tape world starts with the factory \"squareFactory\".")) << log.Text();
+    for (const char* setting : {"TapeWorldState", "FactoryState", "RoomNavigationState"}) {
+        SCOPED_TRACE(setting);
+        LogCapture log;
+        std::unique_ptr<State> state(BuildFirstState(setting));
+        auto* loading = dynamic_cast<LoadingState*>(state.get());
+        ASSERT_NE(loading, nullptr);
+        EXPECT_EQ(loading->GetSection(), "squareFactory");
+        EXPECT_EQ(loading->GetOnLoaded(), &start);
+        EXPECT_TRUE(log.Contains(std::string(setting) + " starts with the factory \"squareFactory\".")) << log.Text();
+    }
     StartCallback = nullptr;
     SettingsIO::GetInstance()->SetString("START_FACTORY", before, false);
 }
