@@ -339,10 +339,15 @@ void BetweenState::Update(float dt) {
     inventory->rowDrop += (inventoryOffsetTarget.y - inventory->rowDrop) * 0.1f;
     inventory->rowDistance += (inventoryOffsetTarget.z - inventory->rowDistance) * 0.1f;
 
-    if (voiceOver->cueIndex >= promptCue) {
-        ShowContinuePrompt();
-    } else if (radio && radio->state == HomeRadio::PLAYING && IsInteractionActive(Interaction::DIALOGUE_SKIP)) {
-        voiceOver->PlayNextCue(true);
+    // A lens hub never starts its voice-over (its radio only shows it on):
+    // Space must not play the lines one by one, nor reach the prompt's cue
+    // before the lens is placed.
+    if (!fromLens) {
+        if (voiceOver->cueIndex >= promptCue) {
+            ShowContinuePrompt();
+        } else if (radio && radio->state == HomeRadio::PLAYING && IsInteractionActive(Interaction::DIALOGUE_SKIP)) {
+            voiceOver->PlayNextCue(true);
+        }
     }
 
     UpdateCamera(dt);
