@@ -406,6 +406,9 @@ void BetweenState::TurnLightsOn() {
 void BetweenState::ShowContinuePrompt() {
     if (continuePrompt) return;
     continuePrompt = new InWorldInstruction(6);
+    // Placed in the room, it must face the camera of every visit: left
+    // unturned it showed its back (or nothing) to the cameras of hubs 0 and 3.
+    continuePrompt->turnToCamera = true;
     continuePrompt->Toggle(false, false);
     scene->AddEntity3D(continuePrompt);
     continuePrompt->SetPosition(staging.promptPosition.x, staging.promptPosition.y, staging.promptPosition.z);
