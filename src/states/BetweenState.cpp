@@ -338,10 +338,15 @@ void BetweenState::Update(float dt) {
     inventory->rowDrop += (inventoryOffsetTarget.y - inventory->rowDrop) * 0.1f;
     inventory->rowDistance += (inventoryOffsetTarget.z - inventory->rowDistance) * 0.1f;
 
-    if (voiceOver->cueIndex >= promptCue) {
-        ShowContinuePrompt();
-    } else if (radio && radio->state == HomeRadio::PLAYING && IsInteractionActive(Interaction::DIALOGUE_SKIP)) {
-        voiceOver->PlayNextCue(true);
+    // A lens hub never starts its voice-over (its radio only shows it on):
+    // Space must not play the lines one by one, nor reach the prompt's cue
+    // before the lens is placed.
+    if (!fromLens) {
+        if (voiceOver->cueIndex >= promptCue) {
+            ShowContinuePrompt();
+        } else if (radio && radio->state == HomeRadio::PLAYING && IsInteractionActive(Interaction::DIALOGUE_SKIP)) {
+            voiceOver->PlayNextCue(true);
+        }
     }
 
     UpdateCamera(dt);
@@ -400,6 +405,9 @@ void BetweenState::TurnLightsOn() {
 void BetweenState::ShowContinuePrompt() {
     if (continuePrompt) return;
     continuePrompt = new InWorldInstruction(6);
+    // Placed in the room, it must face the camera of every visit: left
+    // unturned it showed its back (or nothing) to the cameras of hubs 0 and 3.
+    continuePrompt->turnToCamera = true;
     continuePrompt->Toggle(false, false);
     scene->AddEntity3D(continuePrompt);
     continuePrompt->SetPosition(staging.promptPosition.x, staging.promptPosition.y, staging.promptPosition.z);

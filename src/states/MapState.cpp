@@ -49,7 +49,10 @@ MapState::MapState(const std::string& factoryId, const std::string& roomId)
     scene->AddEntity2D(background);
 
     hint = new Instruction(0);
-    hint->SetPosition(w / 2.0f - 120.0f, h / 2.0f - 120.0f);
+    // 120 in from the corner, or as far in as its text needs to stay whole:
+    // "Back to the room" is wider than 240 and ran past the right edge.
+    const float inset = std::max(120.0f, hint->GetHalfWidth() + 24.0f);
+    hint->SetPosition(w / 2.0f - inset, h / 2.0f - 120.0f);
     hint->Show();
     scene->AddEntity2D(hint);
 

@@ -1,5 +1,8 @@
 #include "ui/Instruction.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/Callback.h"
 #include "app/InputState.h"
 #include "app/LocalStringDatabase.h"
@@ -108,8 +111,31 @@ void Instruction::RefreshIcon(bool force) {
         if (controller)
             icon->SetPosition(0.0f, -32.0f);
         else
-            icon->SetPosition(kind == 8 ? -45.0f : 45.0f, 13.0f);
+            icon->SetPosition(kind == 8 ? -SideIconDistance() : SideIconDistance(), 13.0f);
     }
+}
+
+float Instruction::GetHalfWidth() const {
+    float half = 0.0f;
+    for (const Entity2D* part : {text, icon}) {
+        if (!part || !part->material.diffuseTexture) continue;
+        const float middle = part == icon && (kind == 8 || kind == 9) ? std::fabs(part->position.x) : 0.0f;
+        half = std::max(half, middle + part->material.diffuseTexture->width * part->scale.x / 2.0f);
+    }
+    return half;
+}
+
+// The side icon stands 45 from the middle of the text, or further out where
+// the text is wider than that leaves room for: it must never cover a letter
+// (at 45 it covered the "M" of "Move" and the middle of "Look around").
+float Instruction::SideIconDistance() const {
+    const float nominal = 45.0f;
+    const float gap = 8.0f;
+    const Texture2D* words = text ? text->material.diffuseTexture : nullptr;
+    const Texture2D* picture = icon ? icon->material.diffuseTexture : nullptr;
+    if (!words || !picture) return nominal;
+    const float clear = words->width / 2.0f + gap + picture->width * icon->scale.x / 2.0f;
+    return std::max(nominal, clear);
 }
 
 void Instruction::RefreshText(bool force) {

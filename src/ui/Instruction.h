@@ -26,6 +26,9 @@ public:
     void RefreshIcon(bool force);
     void RefreshText(bool force);
 
+    // How far the prompt reaches left and right of its position, in pixels.
+    float GetHalfWidth() const;
+
     int GetKind() const { return kind; }
     float GetPromptAlpha() const { return promptAlpha; }
     Entity2D* GetTextSprite() const { return text; }
@@ -33,6 +36,8 @@ public:
     const std::string& GetIconBaseName() const { return iconBaseName; }
 
 private:
+    // How far from the text's middle a side icon (kinds 8 and 9) stands.
+    float SideIconDistance() const;
     // Logs once per prompt what it could not show.
     void ReportMissing(const std::string& what);
 

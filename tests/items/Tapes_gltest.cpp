@@ -1,7 +1,10 @@
 // The deck and the shelf rendered for real with the shipped models and
 // textures: the deck's blue body with a seated tape's skin in its tray, and
-// the open shelf's tape to the right of the view's centre.
+// the open shelf's tape to the right of the view's centre, inside a 16:9
+// window.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "app/EnumDefinitions.h"
 #include "app/GameIO.h"
@@ -95,6 +98,91 @@ TEST_F(TapesGlTest, TheOpenShelfShowsItsTapeRightOfCentre) {
     const int seen = Count(IsForestSkin, &right);
     EXPECT_GT(seen, 20);
     EXPECT_EQ(right, seen);
+}
+
+// A 16:9 window, as the game's 1280 x 720, at a quarter of its pixels.
+class TapeShelfWideGlTest : public SceneRenderGlTest {
+protected:
+    static constexpr int kW = 320, kH = 180;
+    static void SetUpTestSuite() {
+        ResourceManager::GetInstance()->ReadManifest("res/manifest.json");
+        window = new SceneGlWindow(kW, kH);
+    }
+    void SetUp() override {
+        SceneRenderGlTest::SetUp();
+        EnumDefinitions::Register();
+        GameIO::GetInstance()->Erase();
+    }
+    void TearDown() override {
+        GameIO::GetInstance()->Erase();
+        SceneRenderGlTest::TearDown();
+    }
+    // A new plain scene lit all round, black behind.
+    void FreshScene() {
+        scene = std::make_unique<SceneManager>();
+        scene->Init();
+        scene->fogOn = false;
+        scene->dofOn = scene->chromaOn = scene->displaceOn = scene->scanlinesOn = scene->colorBalanceOn = false;
+        scene->clearColor = Color(0, 0, 0, 1);
+        scene->AddAmbientLight(new AmbientLight(-1));
+        scene->ambientLights.back()->intensity = 1.0f;
+        room.scene = scene.get();
+    }
+    // Lit pixels per column of the window, left first.
+    static std::vector<int> InkPerColumn() {
+        std::vector<unsigned char> pixels(static_cast<size_t>(kW * kH * 4));
+        GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        GL::ReadPixels(0, 0, kW, kH, GL_RGBA, pixels.data());
+        std::vector<int> columns(kW, 0);
+        for (int i = 0; i < kW * kH; ++i)
+            if (pixels[i * 4] + pixels[i * 4 + 1] + pixels[i * 4 + 2] > 60) ++columns[i % kW];
+        return columns;
+    }
+    FakeRoomHost room;
+};
+
+// The game's view (zoom 1): the shelf stands near the right edge, and its
+// three tapes, at rest and hovered, must stay inside the window whether the
+// camera looks level or down into the room. Before, they ran past the right
+// edge.
+TEST_F(TapeShelfWideGlTest, TheOpenShelfKeepsItsTapesInsideTheWindow) {
+    for (const char* key : {"TAPE_FOREST_STATE", "TAPE_ROAD_STATE", "TAPE_COAST_STATE"})
+        GameIO::GetInstance()->SetInt(key, 0, false);
+    struct Row {
+        const char* view;
+        glm::vec3 eye, target;
+    };
+    const Row rows[] = {{"level", glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(0.0f, 2.0f, 20.0f)},
+                        {"down into the room", glm::vec3(0.0f, 20.0f, -10.0f), glm::vec3(3.0f, 0.0f, 30.0f)}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.view);
+        FreshScene();
+        scene->camera3D.Set(1.0f, row.eye, row.target);
+        auto* shelf = new TapeCollection();
+        shelf->Setup(&room, "FACTORY0");
+        scene->AddEntity3D(shelf);
+        ASSERT_EQ(shelf->tapes.size(), 3u);
+        shelf->offset = shelf->openOffset;
+        shelf->state = EnumDefinitions::COLLECTION_OPEN;
+        for (bool hovered : {false, true}) {
+            SCOPED_TRACE(hovered ? "hovered" : "at rest");
+            for (size_t i = 0; i < shelf->tapes.size(); ++i) {
+                shelf->tapes[i]->position.x = shelf->slots[i].x + (hovered ? 1.0f : 0.0f);
+                shelf->tapes[i]->position.y = shelf->slots[i].y - (hovered ? 0.5f : 0.0f);
+            }
+            Frame();
+            Frame();
+            const std::vector<int> columns = InkPerColumn();
+            int ink = 0, rightHalf = 0;
+            for (int x = 0; x < kW; ++x) {
+                ink += columns[x];
+                if (x > kW / 2) rightHalf += columns[x];
+            }
+            EXPECT_GT(ink, 2000);
+            EXPECT_GT(rightHalf, ink * 9 / 10);  // still on the right
+            EXPECT_EQ(columns[kW - 1] + columns[kW - 2], 0) << "the tapes reach the right edge";
+        }
+    }
 }
 
 }  // namespace

@@ -347,6 +347,31 @@ TEST_F(HubTest, TheVoiceOverIsSkippedPausedAndOpensThePrompt) {
     EXPECT_EQ(voice->cueIndex, 15);
 }
 
+// A lens hub's radio stands on playing, but its voice-over never starts:
+// Space plays none of its lines, and however often it is pressed the prompt
+// waits for the lens. Before, each press played the next line and the
+// nineteenth built the prompt with the lens still in hand.
+TEST_F(HubTest, ALensHubStaysSilentOnSpaceAndItsPromptWaitsForTheLens) {
+    GameIO::GetInstance()->SetInt("INVENTORY_LENSES", 1, true);
+    BetweenState* hub = Open(1, true, "");
+    AudioSequencer* voice = hub->GetVoiceOver();
+    ASSERT_EQ(hub->GetRadio()->state, HomeRadio::PLAYING);
+    for (int press = 0; press < 30; ++press) {
+        PressSpace(true);
+        Run(0.01f);
+        PressSpace(false);
+        Run(0.01f);
+    }
+    EXPECT_EQ(voice->cueIndex, -1);
+    EXPECT_FALSE(voice->playing);
+    EXPECT_EQ(hub->GetContinuePrompt(), nullptr);
+
+    DropLens(hub, hub->GetLensHolder(1));
+    Run(1.2f);
+    ASSERT_NE(hub->GetContinuePrompt(), nullptr);
+    EXPECT_EQ(voice->cueIndex, -1);
+}
+
 // Between factories: the hub fades out, loads the next factory behind the
 // loading screen and gives way to it.
 TEST_F(HubTest, LeavingBetweenFactoriesLoadsTheNextFactory) {

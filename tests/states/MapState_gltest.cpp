@@ -6,8 +6,15 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/AppGlobals.h"
 #include "app/GameIO.h"
+#include "app/LocalStringDatabase.h"
+#include "render/GL.h"
+#include "render/Texture2D.h"
+#include "ui/Instruction.h"
 #include "audio/AudioManager.h"
 #include "scene/SceneManager.h"
 #include "states/MapFactory.h"
@@ -16,6 +23,7 @@
 #include "states/WorldMap.h"
 #include "support/LogCapture.h"
 #include "support/PlaceholderState.h"
+#include "support/SceneGlWindow.h"
 #include "support/StateGlSuite.h"
 #include "ui/StateManager.h"
 
@@ -146,6 +154,45 @@ TEST_F(MapStateGlTest, QuittingWithTheMapOpenDeletesTheMapOnce) {
     EXPECT_EQ(SharedWorldMap, nullptr);
     Run(0.1f);
     manager.Clear();
+}
+
+// A window of the game's shape, big enough for the map's prompt.
+class MapStateWideGlTest : public MapStateGlTest {
+protected:
+    static constexpr int kW = 640, kH = 360;
+    static void SetUpTestSuite() {
+        StateGlSuite::SetUpTestSuite();
+        delete window;
+        window = new SceneGlWindow(kW, kH);
+        LocalStringDatabase::GetInstance()->Load();
+    }
+};
+
+// The way back reads whole inside the window: its text, hanging below the
+// prompt 120 above the bottom, ends short of the right edge and is as wide
+// as its own picture. Before, it stood 120 from the right edge, half as far
+// as its text is wide, and read "Back to the roo".
+TEST_F(MapStateWideGlTest, TheWayBackReadsWholeInsideTheWindow) {
+    MapState* map = Open("room_factory0_b0");
+    Run(2.5f);
+    ASSERT_EQ(map->GetHint()->GetState(), EnumDefinitions::INSTRUCTION_OPENED);
+    const Texture2D* text = map->GetHint()->GetTextSprite()->material.diffuseTexture;
+    ASSERT_NE(text, nullptr);
+    manager.Draw();
+    std::vector<unsigned char> pixels(static_cast<size_t>(kW * kH * 4));
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GL::ReadPixels(0, 0, kW, kH, GL_RGBA, pixels.data());
+    // The text's rows: from the prompt's place down by the text's height.
+    const int top = kH - 120, bottom = std::min(kH, top + text->height);
+    int left = kW, right = -1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const unsigned char* p = &pixels[static_cast<size_t>(((kH - 1 - y) * kW + x) * 4)];
+            if (p[0] > 180 && p[1] > 180 && p[2] > 180) left = std::min(left, x), right = std::max(right, x);
+        }
+    ASSERT_GE(right, left) << "no text seen";
+    EXPECT_LT(right, kW - 4);
+    EXPECT_GT(right - left + 1, text->width * 95 / 100) << left << " " << right << " of " << text->width;
 }
 
 }  // namespace

@@ -139,6 +139,21 @@ TEST(CinemaStateTest, LogsItsCreation) {
 
 using InstructionTest = UiTest;
 
+// The map's icon stands where it is put; a side icon (x not 0) stands on
+// that side at least that far out, and further when the text would reach
+// under it: its near edge clears the text.
+void ExpectMouseIconAt(const Entity2D& icon, const glm::vec2& at, int textWidth) {
+    if (at.x == 0.0f) {
+        EXPECT_EQ(icon.position, at);
+        return;
+    }
+    EXPECT_FLOAT_EQ(icon.position.y, at.y);
+    EXPECT_GT(icon.position.x * at.x, 0.0f) << "on the other side";
+    EXPECT_GE(std::fabs(icon.position.x), std::fabs(at.x));
+    const float iconHalf = icon.material.diffuseTexture->width * icon.scale.x / 2.0f;
+    EXPECT_GE(std::fabs(icon.position.x) - iconHalf, textWidth / 2.0f);
+}
+
 TEST_F(InstructionTest, EachKindBuildsItsTextAndIconForBothModes) {
     ResourceManager* resources = ResourceManager::GetInstance();
     struct Case {
@@ -175,7 +190,7 @@ TEST_F(InstructionTest, EachKindBuildsItsTextAndIconForBothModes) {
             Texture2D* t = resources->GetTexture(c.icon, true);
             EXPECT_EQ(icon->material.diffuseTexture, t) << c.kind;
             EXPECT_EQ(icon->origin, glm::vec2(t->width / 2.0f, t->height));
-            EXPECT_EQ(icon->position, c.mouseIconAt) << c.kind;
+            ExpectMouseIconAt(*icon, c.mouseIconAt, mouseTextWidth);
             EXPECT_EQ(icon->scale, glm::vec2(0.85f));
         }
         // The controller takes over: the frame of the change shows it.
@@ -193,9 +208,7 @@ TEST_F(InstructionTest, EachKindBuildsItsTextAndIconForBothModes) {
         }
         SwitchMode(0);
         prompt.Update(0.016f);
-        if (icon) {
-            EXPECT_EQ(icon->position, c.mouseIconAt);
-        }
+        if (icon) ExpectMouseIconAt(*icon, c.mouseIconAt, mouseTextWidth);
     }
 }
 
