@@ -4,11 +4,12 @@
 
 #include "render/Framebuffer.h"
 #include "states/MapCanvas.h"
+#include "states/MapDrawingBudget.h"
 #include "states/MapFileValues.h"
 #include "states/MapGeometry.h"
 #include "states/MapQuad.h"
 
-MapDoorway::MapDoorway(const rapidjson::Value* element, const std::string& where) {
+MapDoorway::MapDoorway(const rapidjson::Value* element, const std::string& where, MapDrawingBudget* budget) {
     const MapFileValues values(element, where);
     const glm::vec2 filePosition = values.Pair("position", glm::vec2(0.0f), -1.0e6f, 1.0e6f);
     const float angle = values.Number("angle", 0.0f, -FLT_MAX, FLT_MAX);
@@ -18,7 +19,9 @@ MapDoorway::MapDoorway(const rapidjson::Value* element, const std::string& where
     origin = glm::vec3(0.5f, 0.5f, 0.0125f);
     SetRotation(0.0f, 0.0f, angle);
     framebuffer = new Framebuffer();
-    framebuffer->Create(40, 40, true, false);
+    const MapDrawingBudget::Sides sides = budget ? budget->TakeFixed(40, 40, where, "doorway")
+                                                 : MapDrawingBudget::Sides{40, 40};
+    framebuffer->Create(sides.width, sides.height, true, false);
     {
         MapCanvas canvas(framebuffer);
         canvas.Clear(0.125f, 0.125f, 0.125f, 1.0f);

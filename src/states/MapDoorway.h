@@ -6,12 +6,16 @@
 #include "scene/Entity3D.h"
 
 class Framebuffer;
+class MapDrawingBudget;
 
 // A gap in a room's white border where a door is: a small grey mark, drawn
 // once, that shows while its room shows.
 class MapDoorway : public Entity3D {
 public:
-    explicit MapDoorway(const rapidjson::Value* element, const std::string& where = "res/map.json");
+    // With a budget the mark's drawing is taken from it (drawn smaller past
+    // its end; a flat colour, it looks the same at any size).
+    explicit MapDoorway(const rapidjson::Value* element, const std::string& where = "res/map.json",
+                        MapDrawingBudget* budget = nullptr);
     ~MapDoorway() override;
 
     void Update(float dt) override;

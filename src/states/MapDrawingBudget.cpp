@@ -37,24 +37,31 @@ int MapDrawingBudget::LongestSide(float extent) const {
     const double onScreen = std::ceil(static_cast<double>(extent) * pixelsPerUnit);
     int side = windowDiagonal;
     if (onScreen < side) side = std::max(1, static_cast<int>(onScreen));  // false for NaN
-    return std::min(side, glLimit);
+    return std::min(std::max(side, kSmallestBound), glLimit);
 }
 
-MapDrawingBudget::Sides MapDrawingBudget::TakeRoom(const glm::vec2& wanted, const glm::vec2& extent,
-                                                   const std::string& where) {
+MapDrawingBudget::Sides MapDrawingBudget::Take(const glm::vec2& wanted, const glm::vec2& extent,
+                                               const std::string& where, const std::string& what) {
     const Sides asked{MapGeometry::DrawingSide(wanted.x, INT_MAX), MapGeometry::DrawingSide(wanted.y, INT_MAX)};
-    Sides sides{std::min(asked.width, LongestSide(extent.x)), std::min(asked.height, LongestSide(extent.y))};
+    const Sides sides{std::min(asked.width, LongestSide(extent.x)), std::min(asked.height, LongestSide(extent.y))};
     if (sides.width != asked.width || sides.height != asked.height)
-        Log::Write(where + ": a drawing of " + Shown(asked.width, asked.height) +
-                   " pixels is more than the room can show on screen; it is drawn " +
-                   Shown(sides.width, sides.height) + ".");
+        Log::Write(where + ": a drawing of " + Shown(asked.width, asked.height) + " pixels is more than the " + what +
+                   " can show on screen; it is drawn " + Shown(sides.width, sides.height) + ".");
+    return Spend(sides, where, what);
+}
 
+MapDrawingBudget::Sides MapDrawingBudget::TakeFixed(int width, int height, const std::string& where,
+                                                    const std::string& what) {
+    return Spend({std::clamp(width, 1, glLimit), std::clamp(height, 1, glLimit)}, where, what);
+}
+
+MapDrawingBudget::Sides MapDrawingBudget::Spend(Sides sides, const std::string& where, const std::string& what) {
     const size_t pixelsLeft = (bytes - std::min(taken, bytes)) / kBytesPerPixel;
     const size_t pixels = static_cast<size_t>(sides.width) * static_cast<size_t>(sides.height);
     if (pixels > pixelsLeft) {
         if (!spent)
-            Log::Write(where + ": the world map's room drawings have taken their " + std::to_string(bytes >> 20) +
-                       " MiB; this room and those after it are drawn smaller.");
+            Log::Write(where + ": the world map's drawings have taken their " + std::to_string(bytes >> 20) +
+                       " MiB; this " + what + " and the drawings after it are drawn smaller.");
         spent = true;
         // The same shape, as large as what is left allows; a pixel at least.
         const double shrink = std::sqrt(static_cast<double>(pixelsLeft) / static_cast<double>(pixels));

@@ -14,6 +14,7 @@
 #include "render/ResourceManager.h"
 #include "render/Texture2D.h"
 #include "states/MapCanvas.h"
+#include "states/MapDrawingBudget.h"
 #include "states/MapFileValues.h"
 #include "states/MapGeometry.h"
 #include "states/MapPort.h"
@@ -55,7 +56,7 @@ MapFactory::MapFactory(const rapidjson::Value* element, const std::string& file,
                 values.Report("port " + std::to_string(i) + " is not an object; it is left out");
                 continue;
             }
-            ports.push_back(new MapPort(&(*list)[i], values.Where() + ", port " + std::to_string(i)));
+            ports.push_back(new MapPort(&(*list)[i], values.Where() + ", port " + std::to_string(i), budget));
         }
     if (const rapidjson::Value* list = values.Array("rooms", kMaxRooms))
         for (rapidjson::SizeType i = 0; i < list->Size() && i < kMaxRooms; ++i) {
@@ -77,10 +78,18 @@ MapFactory::MapFactory(const rapidjson::Value* element, const std::string& file,
     outline->origin = glm::vec3(0.5f, 0.5f, 0.0f);
     outline->material.alphaDiscardLimit = 0.5f;
     AddChild(outline);
-    const int side = MapGeometry::DrawingSide(static_cast<double>(zoom) * 360.0, MapQuad::MaxDrawingSide());
-    if (side < static_cast<int>(static_cast<double>(zoom) * 360.0))
-        values.Report("the outline drawing would be wider than the GL allows; it is drawn " + std::to_string(side) +
-                      " pixels square");
+    // The outline quad is one map unit square before the factory's zoom.
+    const double wanted = static_cast<double>(zoom) * 360.0;
+    int side = 1;
+    if (budget) {
+        // Square asked, square given: both sides meet the same bounds.
+        side = budget->Take(glm::vec2(static_cast<float>(wanted)), glm::vec2(zoom), values.Where(), "outline").width;
+    } else {
+        side = MapGeometry::DrawingSide(wanted, MapQuad::MaxDrawingSide());
+        if (side < static_cast<int>(wanted))
+            values.Report("the outline drawing would be wider than the GL allows; it is drawn " +
+                          std::to_string(side) + " pixels square");
+    }
     outlineFramebuffer = new Framebuffer();
     outlineFramebuffer->Create(side, side, true, false);
     DrawOutline();

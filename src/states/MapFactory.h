@@ -17,7 +17,8 @@ class MapRoom;
 // fill and outline turned back, so the polygon keeps a corner at angle 0.
 class MapFactory : public Entity3D {
 public:
-    // Its rooms take their drawings from the budget when one is given.
+    // Its outline, ports and rooms take their drawings from the budget when
+    // one is given; without one only the GL bounds them.
     explicit MapFactory(const rapidjson::Value* element, const std::string& file = "res/map.json",
                         MapDrawingBudget* budget = nullptr);
     ~MapFactory() override;

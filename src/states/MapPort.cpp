@@ -8,6 +8,7 @@
 #include "render/Framebuffer.h"
 #include "render/ResourceManager.h"
 #include "states/MapCanvas.h"
+#include "states/MapDrawingBudget.h"
 #include "states/MapFileValues.h"
 #include "states/MapGeometry.h"
 #include "states/MapQuad.h"
@@ -18,7 +19,7 @@ const float kPositionLimit = 1.0e6f;
 
 }  // namespace
 
-MapPort::MapPort(const rapidjson::Value* element, const std::string& where) {
+MapPort::MapPort(const rapidjson::Value* element, const std::string& where, MapDrawingBudget* budget) {
     const MapFileValues values(element, where);
     id = values.Integer("id", -1, INT_MIN, INT_MAX);
     const glm::vec2 filePosition = values.Pair("position", glm::vec2(0.0f), -kPositionLimit, kPositionLimit);
@@ -29,12 +30,15 @@ MapPort::MapPort(const rapidjson::Value* element, const std::string& where) {
     bar->SetScale(0.026f, 0.08f, 1.0f);
     bar->origin = glm::vec3(0.5f, 0.5f, 0.011f);
     barFramebuffer = new Framebuffer();
-    barFramebuffer->Create(18, 40, true, false);
+    const MapDrawingBudget::Sides sides =
+        budget ? budget->TakeFixed(18, 40, where, "port bar") : MapDrawingBudget::Sides{18, 40};
+    barFramebuffer->Create(sides.width, sides.height, true, false);
     barFramebuffer->colorTexture.nearestFilter = true;
     {
         MapCanvas canvas(barFramebuffer);
         canvas.Clear(0.0f, 0.0f, 0.0f, 0.0f);
-        DrawRect2D(0.0f, 0.0f, 18.0f, 40.0f, 40, Color(1.0f, 1.0f, 1.0f, 1.0f));
+        DrawRect2D(0.0f, 0.0f, static_cast<float>(sides.width), static_cast<float>(sides.height), sides.height,
+                   Color(1.0f, 1.0f, 1.0f, 1.0f));
     }
     bar->material.diffuseTexture = &barFramebuffer->colorTexture;
     bar->material.alphaDiscardLimit = 0.5f;

@@ -41,7 +41,7 @@ MapRoom::MapRoom(float roomOutlineWidth, const rapidjson::Value* element, const 
                 values.Report("doorway " + std::to_string(i) + " is not an object; it is left out");
                 continue;
             }
-            auto* doorway = new MapDoorway(&(*list)[i], piece);
+            auto* doorway = new MapDoorway(&(*list)[i], piece, budget);
             doorways.push_back(doorway);
             AddChild(doorway);
         }
@@ -66,7 +66,7 @@ MapRoom::MapRoom(float roomOutlineWidth, const rapidjson::Value* element, const 
     const glm::vec2 wanted(2.0f * width, 2.0f * height);
     if (budget) {
         const MapDrawingBudget::Sides sides =
-            budget->TakeRoom(wanted, 0.01f * factoryZoom * glm::vec2(width, height), values.Where());
+            budget->Take(wanted, 0.01f * factoryZoom * glm::vec2(width, height), values.Where(), "room");
         drawingWidth = sides.width;
         drawingHeight = sides.height;
     } else {

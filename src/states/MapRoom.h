@@ -17,8 +17,9 @@ class MapPath;
 // construction and then only when its highlight or size changes.
 class MapRoom : public Entity3D {
 public:
-    // With a budget the drawing takes its size from it (the room's extent
-    // scaled by its factory's zoom); without one only the GL bounds it.
+    // With a budget the drawings of the room and its doorways take their
+    // sizes from it (the room's extent scaled by its factory's zoom);
+    // without one only the GL bounds them.
     MapRoom(float roomOutlineWidth, const rapidjson::Value* element, const std::string& where = "res/map.json",
             MapDrawingBudget* budget = nullptr, float factoryZoom = 1.0f);
     ~MapRoom() override;

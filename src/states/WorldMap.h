@@ -20,7 +20,7 @@ public:
     ~WorldMap() override;
 
     // Reads the file; a missing or broken file is logged and leaves the map
-    // empty. The rooms' drawings are sized for the window of the time.
+    // empty. The map's drawings are sized for the window of the time.
     void LoadMap();
     // Shows the first factory with that label as the only child (the others
     // are kept as they are); with none, the map shows nothing (logged).
@@ -29,7 +29,7 @@ public:
     const std::string& GetLabel() const { return label; }
     // How many times the file was read.
     int GetLoadCount() const { return loadCount; }
-    // What the rooms' drawings have taken; null before the file is read.
+    // What the map's drawings have taken; null before the file is read.
     const MapDrawingBudget* GetDrawingBudget() const { return budget.get(); }
 
     // Shutdown: takes the shared map out of the scene that shows it (that

@@ -4,6 +4,7 @@
 // factory shown again keeps its rooms as they were.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ TEST_F(WorldMapGlTest, DamagedFilesAreLoggedAndTheMapGoesOnWithWhatIsLeft) {
         {"zoom a string", Factory(R"("zoom": "near")"), 1, "\"zoom\" is not a number; 1 is kept."},
         {"position past a float", Factory(R"("rooms": [{"id": "r", "position": [1e39, 0]}])"), 1,
          "\"position\" holds a number beyond the range of a float"},
-        {"zoom wide of the GL", Factory(R"("zoom": 900)"), 1, "wider than the GL allows"},
+        {"zoom wide of the screen", Factory(R"("zoom": 900)"), 1, "more than the outline can show on screen"},
         // JSON has no NaN: the reader refuses the whole file.
         {"zoom NaN", Factory(R"("zoom": NaN)"), 0, "map.json"},
         {"NaN position", Factory(R"("rooms": [{"id": "r", "position": [NaN, 0]}])"), 0, "map.json"},
@@ -213,57 +214,147 @@ TEST_F(WorldMapGlTest, UnvisitedRoomsHideAndAFactoryShownAgainKeepsItsRooms) {
     save->SetBool("room_a_VISITED", false, false);
 }
 
-// A map file that asks for rooms of a million hundredths, 256 of them, would
-// have each draw into a texture as large as the GL allows (a gigabyte on
-// this rasterizer). The room drawings stay within what the screen can show
-// and, all together, within the budget; the shipped map is drawn as its
-// file says.
-TEST_F(WorldMapGlTest, AHostileMapsRoomsStayWithinTheScreenAndTheBudget) {
-    // The window as the map sees it when it reads its file.
-    struct SeenWindow {
-        int width = WindowWidth, height = WindowHeight;
-        SeenWindow() { WindowWidth = 1920, WindowHeight = 1080; }
-        ~SeenWindow() { WindowWidth = width, WindowHeight = height; }
-    } seen;
-    const int diagonal = 2203;  // of 1920 x 1080
-    std::string rooms;
-    for (int i = 0; i < 256; ++i)
-        rooms += std::string(i ? "," : "") + R"({"id": "r)" + std::to_string(i) + R"(", "dimensions": [1e6, 1e6]})";
-    {
-        LogCapture log;
-        WorldMap map("F", Write(Factory(R"("rooms": [)" + rooms + "]")));
-        ASSERT_EQ(map.GetFactories().size(), 1u);
-        size_t bytes = 0;
-        int whole = 0;
-        for (MapRoom* room : map.GetFactories()[0]->GetRooms()) {
-            ASSERT_NE(room->framebuffer, nullptr);
-            EXPECT_GE(room->framebuffer->width, 1);
-            EXPECT_LE(room->framebuffer->width, diagonal);
-            EXPECT_LE(room->framebuffer->height, diagonal);
-            bytes += 4u * room->framebuffer->width * room->framebuffer->height;
-            if (room->framebuffer->width == diagonal) ++whole;
+// Every drawing of a map: what its framebuffers hold, and whether each
+// stays within its bound (rooms and outlines the screen's, the fixed
+// pieces their own size).
+struct Drawings {
+    size_t bytes = 0;
+    size_t count = 0;
+    int wholeRooms = 0;   // rooms drawn as large as the screen allows
+    bool bounded = true;  // no side past its bound
+};
+
+Drawings CountDrawings(const WorldMap& map, int screenSide) {
+    Drawings out;
+    const auto add = [&](const Framebuffer* drawing, int mostWide, int mostHigh) {
+        if (!drawing) return;
+        out.bytes += 4u * drawing->width * drawing->height;
+        ++out.count;
+        if (drawing->width < 1 || drawing->height < 1 || drawing->width > mostWide || drawing->height > mostHigh)
+            out.bounded = false;
+    };
+    for (MapFactory* factory : map.GetFactories()) {
+        add(factory->outlineFramebuffer, screenSide, screenSide);
+        for (MapPort* port : factory->GetPorts()) add(port->barFramebuffer, 18, 40);
+        for (MapRoom* room : factory->GetRooms()) {
+            add(room->framebuffer, screenSide, screenSide);
+            if (room->framebuffer && room->framebuffer->width == screenSide) ++out.wholeRooms;
+            for (MapDoorway* doorway : room->doorways) add(doorway->framebuffer, 40, 40);
         }
-        EXPECT_LE(bytes, MapDrawingBudget::kBytes + 4u * 256);
-        EXPECT_EQ(bytes, map.GetDrawingBudget()->BytesTaken());
-        EXPECT_EQ(whole, 3);
-        EXPECT_TRUE(log.Contains("room \"r0\": a drawing of 2000000 x 2000000 pixels is more than the room can show "
-                                 "on screen; it is drawn 2203 x 2203."))
-            << log.Text();
-        EXPECT_TRUE(log.Contains("room \"r3\": the world map's room drawings have taken their 64 MiB"));
+    }
+    return out;
+}
+
+// The window as the map sees it when it reads its file.
+struct SeenWindow {
+    int width = WindowWidth, height = WindowHeight;
+    SeenWindow(int w, int h) { WindowWidth = w, WindowHeight = h; }
+    ~SeenWindow() { WindowWidth = width, WindowHeight = height; }
+};
+
+// A map file can ask for drawings far larger than the screen shows (rooms
+// of a million hundredths, factories zoomed a thousandfold: a gigabyte each
+// on this rasterizer) or for very many of them (64 factories of 256 rooms
+// of 64 doorways, 64 ports each: six gigabytes of doorways). Rooms and
+// outlines stay within what the screen can show, and all the drawings
+// together within the budget, each cut logged naming the file's entry and
+// the budget's end once.
+TEST_F(WorldMapGlTest, AHostileMapsDrawingsStayWithinTheScreenAndTheBudget) {
+    const SeenWindow seen(1920, 1080);
+    const int diagonal = 2203;  // of 1920 x 1080
+    const auto list = [](int count, const std::function<std::string(int)>& element) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += (i ? "," : "") + element(i);
+        return out;
+    };
+    const auto rooms = [&](int count, const std::string& keys) {
+        return R"("rooms": [)" +
+               list(count, [&](int i) { return R"({"id": "r)" + std::to_string(i) + R"(", )" + keys + "}"; }) + "]";
+    };
+    const std::string hugeRooms = rooms(256, R"("dimensions": [1e6, 1e6])");
+    const std::string doorways = R"("doorways": [)" + list(64, [](int) { return std::string("{}"); }) + "]";
+    const std::string ports = R"("ports": [)" + list(64, [](int) { return std::string("{}"); }) + "]";
+    const std::string portFactories =
+        list(63, [&](int i) { return R"({"label": "P)" + std::to_string(i) + R"(", "zoom": 0.001, )" + ports + "}"; });
+    struct Row {
+        const char* what;
+        std::string text;
+        int wholeRooms;
+        std::vector<std::string> logged;
+    };
+    const Row rows[] = {
+        {"rooms of a million", Factory(hugeRooms), 3,
+         {"factory \"F\", room \"r0\": a drawing of 2000000 x 2000000 pixels is more than the room can show on "
+          "screen; it is drawn 2203 x 2203.",
+          "factory \"F\", room \"r3\": the world map's drawings have taken their 64 MiB; this room and the drawings "
+          "after it are drawn smaller."}},
+        {"factories zoomed far in",
+         R"({"factories": [{"label": "F", "zoom": 1000}, {"label": "F1", "zoom": 7}, {"label": "F2", "zoom": 7},
+                           {"label": "F3", "zoom": 7}]})",
+         0,
+         {"map.json, factory \"F\": a drawing of 360000 x 360000 pixels is more than the outline can show on screen; "
+          "it is drawn 2203 x 2203.",
+          "factory \"F1\": a drawing of 2520 x 2520 pixels is more than the outline",
+          "map.json, factory \"F3\": the world map's drawings have taken their 64 MiB; this outline and the drawings "
+          "after it are drawn smaller."}},
+        {"very many doorways", Factory(rooms(256, doorways)), 0,
+         {"map.json, factory \"F\", room \"r163\", doorway 13: the world map's drawings have taken their 64 MiB; "
+          "this doorway and the drawings after it are drawn smaller."}},
+        {"very many ports", R"({"factories": [{"label": "F", )" + rooms(3, R"("dimensions": [1e6, 1e6])") + "}, " +
+                                portFactories + "]}",
+         3, {", port ", ": the world map's drawings have taken their 64 MiB; this port bar and the drawings after it"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        LogCapture log;
+        WorldMap map("F", Write(r.text));
+        ASSERT_FALSE(map.GetFactories().empty());
+        const Drawings drawings = CountDrawings(map, diagonal);
+        EXPECT_TRUE(drawings.bounded);
+        EXPECT_EQ(drawings.wholeRooms, r.wholeRooms);
+        // Past the budget's end a drawing keeps a pixel at least.
+        EXPECT_LE(drawings.bytes, MapDrawingBudget::kBytes + 4u * drawings.count);
+        EXPECT_EQ(drawings.bytes, map.GetDrawingBudget()->BytesTaken());
+        for (const std::string& line : r.logged) EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.Text();
+        EXPECT_EQ(log.Text().find("have taken their"), log.Text().rfind("have taken their")) << log.Text();
         map.Update(0.016f);
     }
-    {
+}
+
+// The shipped map is drawn as its file says in any window the settings
+// allow, from the smallest to the largest, with no cut logged.
+TEST_F(WorldMapGlTest, TheShippedMapIsDrawnAsItsFileSaysInAnyWindow) {
+    for (const glm::ivec2 window : {glm::ivec2(1, 1), glm::ivec2(128, 72), glm::ivec2(1024, 576),
+                                    glm::ivec2(1920, 1080), glm::ivec2(16384, 16384)}) {
+        SCOPED_TRACE(std::to_string(window.x) + " x " + std::to_string(window.y));
+        const SeenWindow seen(window.x, window.y);
         LogCapture log;
         WorldMap shipped("FACTORY0");
-        size_t rooms = 0;
-        for (MapFactory* factory : shipped.GetFactories())
+        size_t rooms = 0, doorways = 0, ports = 0;
+        for (MapFactory* factory : shipped.GetFactories()) {
+            const int outline = static_cast<int>(factory->zoom * 360.0f);
+            EXPECT_EQ(factory->outlineFramebuffer->width, outline) << factory->GetLabel();
+            EXPECT_EQ(factory->outlineFramebuffer->height, outline) << factory->GetLabel();
+            for (MapPort* port : factory->GetPorts()) {
+                ++ports;
+                EXPECT_EQ(port->barFramebuffer->width, 18);
+                EXPECT_EQ(port->barFramebuffer->height, 40);
+            }
             for (MapRoom* room : factory->GetRooms()) {
                 ++rooms;
                 EXPECT_EQ(room->framebuffer->width, static_cast<int>(2.0f * room->width)) << room->id;
                 EXPECT_EQ(room->framebuffer->height, static_cast<int>(2.0f * room->height)) << room->id;
+                for (MapDoorway* doorway : room->doorways) {
+                    ++doorways;
+                    EXPECT_EQ(doorway->framebuffer->width, 40) << room->id;
+                    EXPECT_EQ(doorway->framebuffer->height, 40) << room->id;
+                }
             }
+        }
         EXPECT_GT(rooms, 0u);
-        EXPECT_FALSE(log.Contains("more than the room can show")) << log.Text();
+        EXPECT_GT(doorways, 0u);
+        EXPECT_GT(ports, 0u);
+        EXPECT_FALSE(log.Contains("can show on screen")) << log.Text();
         EXPECT_FALSE(log.Contains("have taken their")) << log.Text();
     }
 }
