@@ -517,6 +517,14 @@ void RoomNavigationState::OnExitDone(bool keep) {
     DestroyRoomLoop();
 }
 
+void RoomNavigationState::SetActive(bool value) {
+    State::SetActive(value);
+    if (!value)
+        StopRoomLoop();
+    else if (roomLoop && !roomLoop->playing)
+        roomLoop->Play();
+}
+
 void RoomNavigationState::StopRoomLoop() {
     if (roomLoop && roomLoop->playing) roomLoop->Stop();
 }
