@@ -271,7 +271,8 @@ void RoomNavigationState::Update(float dt) {
         return;
     }
     if (roomLoop && !roomLoop->playing) roomLoop->Play();
-    if (cursor) cursor->anchored = false;
+    // A valve wheel turned last frame keeps the pad cursor at its anchor.
+    if (cursor) cursor->anchored = ValveTurning;
     InteractionOwner::Clear();
     ValveTurning = false;
     CursorHint = 0;
@@ -533,6 +534,10 @@ void RoomNavigationState::DestroyRoomLoop() {
     if (!roomLoop) return;
     Audio().ReleaseLooper(roomLoop);
     roomLoop = nullptr;
+}
+
+void RoomNavigationState::AnchorCursor() {
+    if (cursor && !cursor->anchored) cursor->AnchorWhereItStands(InputState::GetInstance()->GetLeftStick());
 }
 
 bool RoomNavigationState::IsInventoryItemUnderCursor() const { return inventory && inventory->hovering; }

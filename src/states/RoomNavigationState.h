@@ -137,6 +137,7 @@ public:
     SceneManager* GetScene() const override { return scene; }
     Room* GetRoom() const override { return currentRoom; }
     void SetCameraFrozen(bool frozen) override { cameraFrozen = frozen; }
+    void AnchorCursor() override;
     std::string GetRoomName() const override;
     std::vector<UsableEntity*> GetUsables() const override;
     Inventory* GetInventory() const override { return inventory; }
