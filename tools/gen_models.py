@@ -347,6 +347,15 @@ def front_quad(x0, x1, y0, y1, z=0.0, m=None):
     return m
 
 
+def viewer_quad(x0, x1, y0, y1, z=0.0):
+    """A quad facing -z, toward the room camera, which looks along +z: what
+    the code places without turning it must face this way, or the camera
+    culls it as a back face and the picking pass never sees it."""
+    m = Mesh()
+    m.quad((x1, y0, z), (x0, y0, z), (x0, y1, z), (x1, y1, z), ((1, 0), (0, 0), (0, 1), (1, 1)))
+    return m
+
+
 def frame_around(half_width, height, bar, depth, scale=1.0):
     """Two posts and a lintel around an opening standing on y 0."""
     w, h, b, d = half_width * scale, height * scale, bar * scale, depth * scale
@@ -354,7 +363,7 @@ def frame_around(half_width, height, bar, depth, scale=1.0):
 
 
 def door_blackout():
-    return front_quad(-2.59 * DOOR_SCALE, 2.59 * DOOR_SCALE, 0, 9.3 * DOOR_SCALE)
+    return viewer_quad(-2.59 * DOOR_SCALE, 2.59 * DOOR_SCALE, 0, 9.3 * DOOR_SCALE)
 
 
 def rollup_door():
@@ -915,7 +924,7 @@ MODELS = {
     "elevator_door": lambda: boxes(((-4.0, 0, -0.1), (0, 11.6, 0.1))),
     "elevator_door_mirror": lambda: boxes(((0, 0, -0.1), (4.0, 11.6, 0.1))),
     "sewerGrate_noback": lambda: boxes(((-2.6, 0, -0.1), (2.6, 5.2, 0.1))),
-    "sewerBlackout": lambda: front_quad(-2.5, 2.5, 0.1, 5.1, -0.2),
+    "sewerBlackout": lambda: viewer_quad(-2.5, 2.5, 0.1, 5.1, -0.2),
     "lever_handle_base": lambda: boxes(((-0.3, -0.4, 0), (0.3, 0.4, 0.15))),
     "lever_handle": lever_handle,
     "plateau_terrain": lambda: ground_rect(-60, 60, -200, 80, 20, 8),

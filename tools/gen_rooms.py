@@ -388,8 +388,8 @@ GROWN_FIRST = {
                            "rotation": FACING_VIEW}],
                          [("hexOn", "hex lock on"), ("hexOff", "hex lock off")]),
     # Button, wire, slide, vine, debris, switch and blast door: the press
-    # runs power to the slide; the blast door stands open in front of door 2
-    # until the switch that shuts it is wired.
+    # runs power to the slide; the blast door stands shut in front of door 2
+    # until the switch opens it.
     "room_factory2_c3": ([big_button(1, [-5, -16, -0.6]),
                           {"name": "WIRE", "sourceIndex": 0, "destinationIndex": 2, "start": [-5, -16, -1.2],
                            "end": [-20, -8, -1.0], "length": 18.0, "connectionLength": 1.0, "thickness": 0.6,
@@ -398,7 +398,7 @@ GROWN_FIRST = {
                           {"name": "VINE", "id": 1, "position": [-35, -30, -1.0]},
                           prop("c3_debris", [-45, -30, -2], [1, 1, 1], [120, 110, 95]),
                           wall_switch(1, [-31, -18, -0.4], startUsable=False, onScript="c3On", offScript="c3Off"),
-                          {"name": "BLAST_DOOR", "id": 1, "state": True, "dimensionX": 8.0, "dimensionY": 12.0,
+                          {"name": "BLAST_DOOR", "id": 1, "state": False, "dimensionX": 8.0, "dimensionY": 12.0,
                            "position": [-37.5, -30, -1.5], "color": [150, 150, 160]}],
                          [("c3On", "the blast door opens"), ("c3Off", "the blast door shuts")]),
     "room_factory3_a2": ([big_button(1, [-6, -16, -0.6], onScript="cyl")], [("cyl", "cylinder lock 1")]),

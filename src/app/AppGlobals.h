@@ -21,7 +21,7 @@ extern int CursorRequest;
 // the play states reset it every update.
 extern int CursorHint;
 // Raised by a valve wheel on every frame it is turned; the room state
-// clears it every update.
+// copies it into its pad cursor's anchored flag and clears it every update.
 extern bool ValveTurning;
 extern SDL_Window* AppWindow;
 extern void* AppContext;  // SDL_GLContext

@@ -50,6 +50,10 @@ public:
 
     // While set the camera stays put (a valve wheel is being turned).
     virtual void SetCameraFrozen(bool frozen) = 0;
+    // A valve wheel was grabbed: the pad cursor, unless it is anchored
+    // already, takes its anchor where it stands, for the frames the wheel
+    // raises ValveTurning.
+    virtual void AnchorCursor() = 0;
     virtual void FocusCameraOn(Door* door) = 0;
     // The view moves behind the entity, looking past it (busy from then on).
     virtual void FocusCameraBehind(Entity3D* entity) = 0;

@@ -108,8 +108,11 @@ void ValveWheel::UpdateHover(float) {
                 grabStartAngle = rotation.z;
                 grabbing = true;
                 if (setRelativeMouse) setRelativeMouse(true);
-                if (navigationState) navigationState->SetCameraFrozen(true);
                 ValveTurning = true;
+                if (navigationState) {
+                    navigationState->SetCameraFrozen(true);
+                    navigationState->AnchorCursor();
+                }
                 if (input->inputMode == 0)
                     grabMouse = input->mousePosition;
                 else

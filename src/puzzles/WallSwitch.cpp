@@ -145,6 +145,27 @@ void WallSwitch::Toggle(bool instant, bool save) {
     }
 }
 
+void WallSwitch::Restore(bool value) {
+    if (value != on) {
+        on = value;
+        // A switching-on still waiting is dropped; the knob stands at once.
+        if (!on && pendingCallback) Tweener::GetInstance()->RemoveTweensByCallback(pendingCallback);
+        if (knob) knob->rotation.x = on ? kPi : 0.0f;
+        const std::string key = StateKey();
+        if (saveState && !key.empty()) GameIO::GetInstance()->SetBool(key, on, true);
+    }
+    restoredWiringPending = true;
+}
+
+void WallSwitch::LoadState() {
+    if (!restoredWiringPending) return;
+    restoredWiringPending = false;
+    if (on)
+        RunOnWiring(true);
+    else
+        RunOffWiring(true);
+}
+
 void WallSwitch::OnSwitchedOn() {
     UpdateMatrix();
     const glm::vec3 p = WorldPosition();

@@ -25,6 +25,15 @@ public:
     // Flips the switch. instant sets the knob at once, silently; save writes
     // the state (unless the switch keeps none).
     void Toggle(bool instant, bool save);
+    // The state the save holds, taken at once and silently, and saved. Its
+    // wiring waits until the room is first shown: a row reads the states of
+    // the room's other switches, which may not be restored yet, and reaches
+    // the room as shown (its room view, its scene, its children counted
+    // with the walls).
+    void Restore(bool value);
+    // The room is being shown: the wiring of a restored state runs, instant,
+    // the first time.
+    void LoadState() override;
     // The delayed part of an animated switching-on: sound, sparks, light.
     void OnSwitchedOn();
     void UpdateSparkLight(float dt);
@@ -57,6 +66,8 @@ public:
     std::string onScriptSource, offScriptSource;
     std::string onScriptName, offScriptName;
     Callback* pendingCallback = nullptr;  // the tween owner's
+    // Restored from the save, its wiring not yet run.
+    bool restoredWiringPending = false;
 
 private:
     glm::vec3 WorldPosition() const;

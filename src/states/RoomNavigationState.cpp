@@ -271,7 +271,8 @@ void RoomNavigationState::Update(float dt) {
         return;
     }
     if (roomLoop && !roomLoop->playing) roomLoop->Play();
-    if (cursor) cursor->anchored = false;
+    // A valve wheel turned last frame keeps the pad cursor at its anchor.
+    if (cursor) cursor->anchored = ValveTurning;
     InteractionOwner::Clear();
     ValveTurning = false;
     CursorHint = 0;
@@ -517,6 +518,14 @@ void RoomNavigationState::OnExitDone(bool keep) {
     DestroyRoomLoop();
 }
 
+void RoomNavigationState::SetActive(bool value) {
+    State::SetActive(value);
+    if (!value)
+        StopRoomLoop();
+    else if (roomLoop && !roomLoop->playing)
+        roomLoop->Play();
+}
+
 void RoomNavigationState::StopRoomLoop() {
     if (roomLoop && roomLoop->playing) roomLoop->Stop();
 }
@@ -525,6 +534,10 @@ void RoomNavigationState::DestroyRoomLoop() {
     if (!roomLoop) return;
     Audio().ReleaseLooper(roomLoop);
     roomLoop = nullptr;
+}
+
+void RoomNavigationState::AnchorCursor() {
+    if (cursor && !cursor->anchored) cursor->AnchorWhereItStands(InputState::GetInstance()->GetLeftStick());
 }
 
 bool RoomNavigationState::IsInventoryItemUnderCursor() const { return inventory && inventory->hovering; }

@@ -58,6 +58,9 @@ public:
     void Draw() override;
     void Exit(bool keep) override;
     void OnExitDone(bool keep) override;
+    // The stack updates only active states, so the ambience is stopped and
+    // started here, as a state is pushed over this one and popped again.
+    void SetActive(bool value) override;
 
     // Puts the room (of this factory) into the scene, the player arriving
     // through arrivalDoor (a door of that room) or, without one, standing in
@@ -137,6 +140,7 @@ public:
     SceneManager* GetScene() const override { return scene; }
     Room* GetRoom() const override { return currentRoom; }
     void SetCameraFrozen(bool frozen) override { cameraFrozen = frozen; }
+    void AnchorCursor() override;
     std::string GetRoomName() const override;
     std::vector<UsableEntity*> GetUsables() const override;
     Inventory* GetInventory() const override { return inventory; }

@@ -146,6 +146,17 @@ void GamepadCursor::Update(float dt) {
     shaderTime += glm::vec2(8.0f * dt, 0.5f * dt);
 }
 
+void GamepadCursor::AnchorWhereItStands(const glm::vec2& stick) {
+    const glm::vec2 reach(WindowWidth / 2.0f * range.x, WindowHeight / 2.0f * range.y);
+    // The anchored target, (stick - anchor) x reach x 0.2 + reach x anchor,
+    // solved for the anchor at which it is the cursor's place.
+    auto solve = [](float at, float reachOf, float held) {
+        if (!(reachOf > 0.0f) || !std::isfinite(at) || !std::isfinite(held)) return 0.0f;
+        return std::clamp((at / reachOf - 0.2f * held) / 0.8f, -1.0f, 1.0f);
+    };
+    anchor = glm::vec2(solve(position.x, reach.x, stick.x), solve(position.y, reach.y, stick.y));
+}
+
 void GamepadCursor::ApplyStickMotion() {
     InputState* input = InputState::GetInstance();
     const glm::vec2 stick = input->GetLeftStick();

@@ -37,6 +37,11 @@ public:
     void StartTween(float duration, float target);
     void OnTweenDone(bool stillTweening);
 
+    // The anchor taken from the stick as it is held now and where the cursor
+    // stands: anchored, the cursor then stays where it is until the stick
+    // moves, and moves about there by a fifth of its reach.
+    void AnchorWhereItStands(const glm::vec2& stick);
+
     void ApplyStickMotion();
     void ApplyPixelAssist();
     void UpdateAppearance();

@@ -192,8 +192,8 @@ void RestoreWallSwitch(Room&, Entity* child) {
     if (!wallSwitch) return;
     const std::string key = wallSwitch->StateKey();
     GameIO* io = GameIO::GetInstance();
-    if (key.empty() || !io->HasBool(key) || io->GetBool(key) == wallSwitch->on) return;
-    wallSwitch->Toggle(true, true);
+    if (key.empty() || !io->HasBool(key)) return;
+    wallSwitch->Restore(io->GetBool(key));
 }
 
 void RestoreInteractiveCog(Room& room, Entity* child) {

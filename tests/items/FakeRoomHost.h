@@ -23,6 +23,7 @@ public:
     void SetExtraFocusSpread(float value) override { spread = value; }
     FirstPersonHost* GetFirstPerson() const override { return nullptr; }
     void SetCameraFrozen(bool frozen) override { cameraFrozen = frozen; }
+    void AnchorCursor() override { ++cursorAnchors; }
     void FocusCameraOn(Door*) override {}
     void FocusCameraBehind(Entity3D*) override {}
     void OnDoorOpened(Door*) override {}
@@ -68,6 +69,7 @@ public:
     int cameraTweens = 0;
     int cameraRestores = 0;
     int shelfCloses = 0;
+    int cursorAnchors = 0;
     float warpDuration = 0.0f;
     std::vector<std::string> worldsEntered;
 };

@@ -69,12 +69,15 @@ TEST_F(ValveWheelTest, GrabTurnsEasedByMouseAndParentsFollow) {
     EXPECT_EQ(MouseModes(), std::vector<bool>{true});
     EXPECT_TRUE(room.cameraFrozen);
     EXPECT_TRUE(ValveTurning);
+    // The pad cursor is anchored where the grab began, once.
+    EXPECT_EQ(room.cursorAnchors, 1);
     // 200 pixels of motion: a target of 1 rad, closed 10 % a frame.
     Frame(*w, HOLD, {110, 120});
     EXPECT_NEAR(w->rotation.z, 0.1f, 1e-5f);
     Frame(*w, HOLD, {110, 120});
     EXPECT_NEAR(w->rotation.z, 0.19f, 1e-5f);
     EXPECT_TRUE(ValveTurning);
+    EXPECT_EQ(room.cursorAnchors, 1);
     child->Update(0.016f);
     EXPECT_TRUE(child->following);
     EXPECT_NEAR(child->rotation.z, 0.5f + 0.19f, 1e-5f);

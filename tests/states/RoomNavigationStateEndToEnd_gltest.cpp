@@ -2,7 +2,8 @@
 // started on the square factory's map room with the forest tape owned, it
 // saves where the player is, leans toward the pointer, walks through the
 // first door into the next room, opens the tape shelf on Space and the map
-// on M.
+// on M; the doorway of the open door it came in by takes the player back
+// through with one click.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -106,8 +107,7 @@ TEST_F(RoomViewEndToEnd, TheMapRoomSavesLeansWalksOnOpensTheShelfAndTheMap) {
     // Door 0 of the map room stands at (-16, -30) on the floor of a room
     // whose middle is (-20, -15), 30 in front of the eye's plane; the player
     // came in by it, so it stands open, its panel swung to the left of the
-    // doorway. Only the panel answers the pointer (the open doorway is not
-    // picked): a click on the panel shuts the door, the next, on the shut
+    // doorway. A click on the panel shuts the door, the next, on the shut
     // panel, opens it and walks through.
     int px = 0, py = 0, dx = 0, dy = 0;
     WhereSeen(kWidth, kHeight, -20.0f, -15.0f, glm::vec3(-13.3f, -28.0f, 30.0f), px, py);    // the open panel
@@ -135,6 +135,30 @@ TEST_F(RoomViewEndToEnd, TheMapRoomSavesLeansWalksOnOpensTheShelfAndTheMap) {
     EXPECT_EQ(run.exitCode, 0) << run.log;
     EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("could not be loaded"), std::string::npos) << run.log;
+}
+
+// The player came in by door 0, which stands open: one click in its
+// doorway, beside the panel swung aside, walks back through into a3.
+TEST_F(RoomViewEndToEnd, OneClickInTheDoorwayOfAnOpenDoorWalksThrough) {
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
+                                kStartTimeout)) << game.ReadLog();
+    const std::string window = WindowOf(game);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory0_b0", 30.0));
+    int x = 0, y = 0;
+    WhereSeen(kWidth, kHeight, -20.0f, -15.0f, glm::vec3(-17.3f, -25.5f, 30.0f), x, y);
+    // A click the game missed (a slow frame, the arrival still holding the
+    // view) leaves everything as it was and is made again; one it took
+    // holds the view until the next room and is waited out.
+    bool walked = false;
+    for (int attempt = 0; attempt < 4 && !walked; ++attempt) {
+        PointInWindow(window, x, y);
+        ClickInWindow(window, x, y);
+        walked = WaitForSave(dir.Path(), "lastStateID room_factory0_a3", 15.0);
+    }
+    EXPECT_TRUE(walked) << "the doorway at " << x << ", " << y << "\n" << game.ReadLog();
+    StopCleanly(game, kExitTimeout);
 }
 
 }  // namespace

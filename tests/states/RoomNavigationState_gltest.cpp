@@ -2,7 +2,8 @@
 // second room as a developer would, it loads the room without a missing
 // resource and shows its shell around the first door; on a fresh save it
 // explains the map there once. In process, with SDL's virtual controller,
-// its gamepad cursor shows, follows the stick and hides for the mouse.
+// its gamepad cursor shows, follows the stick and hides for the mouse, and
+// stays at its anchor while the stick turns a valve wheel.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -12,11 +13,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <glm/common.hpp>
 
 #include "app/AppGlobals.h"
 #include "app/EnumDefinitions.h"
@@ -26,6 +30,7 @@
 #include "app/LocalStringDatabase.h"
 #include "app/SettingsIO.h"
 #include "game/Frame.h"
+#include "puzzles/ValveWheel.h"
 #include "render/GL.h"
 #include "render/ResourceManager.h"
 #include "scene/SceneManager.h"
@@ -39,6 +44,7 @@
 #include "ui/GamepadCursor.h"
 #include "ui/StateManager.h"
 #include "world/InWorldInstruction.h"
+#include "world/Room.h"
 
 namespace {
 
@@ -342,6 +348,73 @@ TEST_F(RoomCursorGlTest, APadShowsTheRingAtTheCentreTheStickMovesItAndTheMouseHi
     Frame();
     EXPECT_EQ(input->inputMode, 0);
     EXPECT_FALSE(cursor->visible);
+    SDL_JoystickSetVirtualAxis(pad.Pad(), SDL_CONTROLLER_AXIS_LEFTX, 0);
+    Frame();
+}
+
+// In the cylinder factory's valve room, the pad's cursor rests on the middle
+// wheel; the cross button grabs it and the stick, going round at full
+// deflection, turns it. Meanwhile the cursor keeps to its anchor, moving by
+// no more than a fifth of its reach; let go, the stick leads it again.
+TEST_F(RoomCursorGlTest, APadTurningAValveWheelKeepsTheCursorAtItsAnchor) {
+    InputState* input = InputState::GetInstance();
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+    ResourceManager::GetInstance()->LoadSection("cylinderfactory", true);
+    SettingsIO::GetInstance()->SetString("START_FACTORY", "cylinderFactory", false);
+    SettingsIO::GetInstance()->SetString("START_ROOM", "room_factory3_d3", false);
+    auto* room = new RoomNavigationState(nullptr, "", nullptr, "");
+    AppStateManager.ChangeState(room);
+    GamepadCursor* cursor = room->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_NE(room->GetRoom(), nullptr);
+    ValveWheel* wheel = nullptr;
+    for (Entity* child : room->GetRoom()->children)
+        if (auto* w = dynamic_cast<ValveWheel*>(child))
+            if (w->GetUniqueID() == 32) wheel = w;
+    ASSERT_NE(wheel, nullptr);
+
+    // The pad announces itself; the arrival lets go of the view and the
+    // ring, at rest in the middle, comes to lie on the wheel.
+    for (int i = 0; i < 600 && (input->inputMode != 2 || room->busy || !wheel->hovered); ++i) Frame();
+    ASSERT_EQ(input->inputMode, 2);
+    ASSERT_TRUE(wheel->hovered) << cursor->position.x << ", " << cursor->position.y;
+    EXPECT_FALSE(cursor->anchored);
+
+    SDL_JoystickSetVirtualButton(pad.Pad(), SDL_CONTROLLER_BUTTON_A, 1);
+    for (int i = 0; i < 100 && !wheel->grabbing; ++i) Frame();
+    ASSERT_TRUE(wheel->grabbing);
+    const glm::vec2 grabbedAt = cursor->position;
+    const float startAngle = wheel->Angle();
+    const glm::vec2 reach(kWidth / 2.0f * cursor->range.x, kHeight / 2.0f * cursor->range.y);
+    // Two turns of the stick, a little at every frame.
+    glm::vec2 farthest(0.0f);
+    int anchoredFrames = 0;
+    const int frames = 64;
+    for (int i = 1; i <= frames; ++i) {
+        const float a = 0.2f * static_cast<float>(i);
+        SDL_JoystickSetVirtualAxis(pad.Pad(), SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(32767 * std::cos(a)));
+        SDL_JoystickSetVirtualAxis(pad.Pad(), SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(32767 * std::sin(a)));
+        Frame();
+        ASSERT_TRUE(wheel->grabbing) << i;
+        anchoredFrames += cursor->anchored;
+        farthest = glm::max(farthest, glm::abs(cursor->position - grabbedAt));
+    }
+    EXPECT_GE(anchoredFrames, frames - 1);
+    EXPECT_GT(std::fabs(wheel->Angle() - startAngle), 1.0f) << "the wheel turned";
+    EXPECT_LE(farthest.x, 0.2f * reach.x + 1.0f) << "of " << reach.x;
+    EXPECT_LE(farthest.y, 0.2f * reach.y + 1.0f) << "of " << reach.y;
+
+    // Let go with the stick held right: no anchor any more, and the
+    // cursor goes where the stick points.
+    SDL_JoystickSetVirtualButton(pad.Pad(), SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualAxis(pad.Pad(), SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    SDL_JoystickSetVirtualAxis(pad.Pad(), SDL_CONTROLLER_AXIS_LEFTY, 0);
+    for (int i = 0; i < 100 && (wheel->grabbing || cursor->anchored); ++i) Frame();
+    EXPECT_FALSE(wheel->grabbing);
+    EXPECT_FALSE(cursor->anchored);
+    for (int i = 0; i < 400 && cursor->position.x < 0.5f * reach.x; ++i) Frame();
+    EXPECT_GT(cursor->position.x, 0.5f * reach.x);
     SDL_JoystickSetVirtualAxis(pad.Pad(), SDL_CONTROLLER_AXIS_LEFTX, 0);
     Frame();
 }

@@ -362,14 +362,21 @@ TEST_F(RoomViewTest, AnAmbienceIsKeptForTheSameNameReplacedForAnotherAndSilentFo
     // Half the sound volume.
     EXPECT_NEAR(state->GetRoomLoop()->volume, 0.5f, 1e-6f);
 
-    // Covered by a pushed state it stops; uncovered it plays again.
-    stack.PushState(new PlaceholderState("Above", 0, 0, 0));
-    state->Update(0.01f);
-    EXPECT_FALSE(state->IsActive());
-    EXPECT_FALSE(state->GetRoomLoop()->playing);
-    stack.PopState();
-    stack.Update(0.01f);
-    EXPECT_TRUE(state->GetRoomLoop()->playing);
+    // Covered by a pushed state (the map, the pause menu, the hub) it stops,
+    // though the stack no longer updates it; uncovered it plays again.
+    for (int cover = 0; cover < 2; ++cover) {
+        const int loopChannel = state->GetRoomLoop()->instance->channel;
+        ASSERT_GE(loopChannel, 0);
+        stack.PushState(new PlaceholderState("Above", 0, 0, 0));
+        for (int frame = 0; frame < 3; ++frame) stack.Update(0.01f);
+        EXPECT_FALSE(state->IsActive());
+        EXPECT_FALSE(state->GetRoomLoop()->playing);
+        EXPECT_FALSE(mixer.Playing(loopChannel)) << cover;
+        stack.PopState();
+        stack.Update(0.01f);
+        EXPECT_TRUE(state->IsActive());
+        EXPECT_TRUE(state->GetRoomLoop()->playing) << cover;
+    }
 }
 
 TEST_F(RoomViewTest, ArrivalDoorsShutBehindRunTheirEnterEventOrStandAjarAndTheViewIsHeldHalfASecond) {

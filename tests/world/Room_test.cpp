@@ -803,7 +803,8 @@ TEST_F(RoomTest, ValveWheelsFindTheirParentsAndControllersTheirWheels) {
     b->grabbing = false;
 }
 
-// A switch saved on is switched on at load and replays its room's row.
+// A switch saved on is switched on at load and replays its room's row when
+// the room is shown, the first time only.
 TEST_F(RoomTest, ASwitchRestoredOnReplaysItsRow) {
     Save("room_factory2_b3_WALLSWITCH1_STATE", true);
     Load(R"({"nodes": [], "doors": [], "scripts": [{"name": "hexOn", "src": "on"}, {"name": "hexOff", "src": "off"}],
@@ -812,5 +813,9 @@ TEST_F(RoomTest, ASwitchRestoredOnReplaysItsRow) {
     auto* s = dynamic_cast<WallSwitch*>(room->children[0]);
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->on);
+    room->LoadState();
     EXPECT_TRUE(GameIO::GetInstance()->GetBool("HEX_LOCK_SWITCH"));
+    GameIO::GetInstance()->SetBool("HEX_LOCK_SWITCH", false, false);
+    room->LoadState();
+    EXPECT_FALSE(GameIO::GetInstance()->GetBool("HEX_LOCK_SWITCH"));
 }

@@ -8,6 +8,9 @@
 
 #include "app/EnumDefinitions.h"
 #include "app/GameIO.h"
+#include "audio/SoundHandle.h"
+#include "puzzles/BlastDoor.h"
+#include "puzzles/WallSwitch.h"
 #include "scene/Light.h"
 #include "scene/PointLight.h"
 #include "world/Door.h"
@@ -106,6 +109,35 @@ TEST_F(ShippedRoomsTest, TheHooksAndDoorsCodeReliesOnAreThere) {
         room.OnLoad();
         EXPECT_EQ(room.viewOffset, centre) << name;
     }
+}
+
+// The hex factory's c3 keeps door 2 behind a blast door that stands shut
+// until the room's switch opens it; switched off again, it shuts.
+TEST_F(ShippedRoomsTest, TheHexFactorysBlastDoorShipsShutAndItsSwitchOpensIt) {
+    BlastDoor::playSound = [](const std::string&, int, float, float) -> SoundHandle { return nullptr; };
+    Room c3;
+    ASSERT_TRUE(c3.Load("room_factory2_c3", false));
+    BlastDoor* blast = nullptr;
+    WallSwitch* wallSwitch = nullptr;
+    for (Entity* child : c3.children) {
+        if (!blast) blast = dynamic_cast<BlastDoor*>(child);
+        if (!wallSwitch) wallSwitch = dynamic_cast<WallSwitch*>(child);
+    }
+    ASSERT_NE(blast, nullptr);
+    ASSERT_NE(wallSwitch, nullptr);
+    EXPECT_EQ(blast->state, BlastDoor::CLOSED);
+    EXPECT_FLOAT_EQ(blast->position.x, c3.doors[2]->position.x);
+    struct Step {
+        int settled;
+        bool saved;
+    } steps[] = {{BlastDoor::OPEN, true}, {BlastDoor::CLOSED, false}};
+    for (const Step& step : steps) {
+        wallSwitch->Toggle(true, true);
+        for (int i = 0; i < 60; ++i) blast->Advance(0.1f);
+        EXPECT_EQ(blast->state, step.settled);
+        EXPECT_EQ(GameIO::GetInstance()->GetBool("room_factory2_c3_BLASTDOOR1_STATE"), step.saved);
+    }
+    BlastDoor::playSound = &AudioManager::PlaySound;
 }
 
 }  // namespace

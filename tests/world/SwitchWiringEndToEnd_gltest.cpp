@@ -1,13 +1,17 @@
 // Wall switches wired to their rooms in the real binary, driven with
 // xdotool as a player would: the square factory's b0 lights up and lets the
 // player on to c1; the hex factory's b3 saves its lock flag; the triangle
-// factory's b1 display flickers and goes black when switched off.
+// factory's b1 display flickers and goes black when switched off; the
+// square factory's c1, quit and continued, is as the player left it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -174,6 +178,89 @@ TEST_F(SwitchWiringEndToEnd, TheDisplayFlickersAndGoesBlackWhenSwitchedOff) {
     EXPECT_TRUE(PollUntil([&] { return (white = Picture(game, dir.Path()).Count(screen, White)) < 5; }, 10.0))
         << white << " white left";
     Stop(game);
+}
+
+// The square factory's c1, played over three sittings, each continued
+// from the main menu: the right and middle switches turned on; then the
+// right one off, which solves the room, and its way on walked to c2 and
+// back; then that way on taken again. The room continued is the room left.
+TEST_F(SwitchWiringEndToEnd, TheBulbRoomContinuedIsAsThePlayerLeftIt) {
+    ASSERT_TRUE(Prepare("squareFactory", "room_factory0_c1"));
+    // c1's camera looks at (-22.5, -22.5); its switches stand at y -30, its
+    // door 1 at x -35 on the floor at y -37.5. c2's looks at (-12.5, -37.5),
+    // its door 0 at x -6 on the floor at y -52.5.
+    auto inC1 = [](float x, float y, float z) {
+        SDL_Point at{};
+        WhereSeen(kWidth, kHeight, -22.5f, -22.5f, glm::vec3(x, y, z), at.x, at.y);
+        return at;
+    };
+    SDL_Point c2Door{};
+    WhereSeen(kWidth, kHeight, -12.5f, -37.5f, glm::vec3(-6.6f, -48.0f, 30.0f), c2Door.x, c2Door.y);
+    const SDL_Point right = inC1(-18.0f, -30.0f, 29.6f), middle = inC1(-21.0f, -30.0f, 29.6f);
+    const SDL_Point door = inC1(-35.0f, -33.0f, 30.0f);
+    const std::string prefix = "room_factory0_c1_WALLSWITCH";
+    // A click on a door is made again until the player is through: one the
+    // game missed left the door as it was, one it took holds the view until
+    // the next room.
+    auto walk = [&](const std::string& window, const SDL_Point& at, const std::string& room) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            PointInWindow(window, at.x, at.y);
+            ClickInWindow(window, at.x, at.y);
+            if (WaitForSave(dir.Path(), "lastStateID " + room, 15.0)) return true;
+        }
+        return false;
+    };
+    // From the main menu: Return on its first button, continue. The log of the
+    // sitting before goes first, so that this one's is the log read.
+    auto resume = [&](std::unique_ptr<GameProcess>& game, std::string& window) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            if (entry.path().filename().string().rfind("_log", 0) == 0) std::filesystem::remove(entry.path());
+        WriteWholeFile(dir.File("user/settings"), "START_STATE MainMenuState\rRES_W " + std::to_string(kWidth) +
+                                                      "\rRES_H " + std::to_string(kHeight));
+        game = std::make_unique<GameProcess>(dir.Path(), std::vector<std::string>{"-log"});
+        ASSERT_TRUE(game->WaitForLog("MainMenuState created.", kStartTimeout)) << game->ReadLog();
+        window = WindowOf(*game);
+        ASSERT_FALSE(window.empty());
+        bool continued = false;
+        for (int attempt = 0; attempt < 10 && !continued; ++attempt) {
+            ClickInWindow(window, kWidth / 2, kHeight / 2);
+            HoldKey(window, "Return", 400000);
+            continued = game->WaitForLog("LoadingState created.", 6.0);
+        }
+        ASSERT_TRUE(continued) << game->ReadLog();
+        ASSERT_TRUE(game->WaitForLog(kRoomView, kStartTimeout)) << game->ReadLog();
+        ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory0_c1", 30.0));
+    };
+
+    {
+        GameProcess game(dir.Path(), {"-log"});
+        ASSERT_TRUE(game.WaitForLog(kRoomView, kStartTimeout)) << game.ReadLog();
+        const std::string window = WindowOf(game);
+        ASSERT_FALSE(window.empty());
+        ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory0_c1", 30.0));
+        ASSERT_TRUE(PressSwitch(window, right, prefix + "3_STATE true")) << game.ReadLog();
+        ASSERT_TRUE(PressSwitch(window, middle, prefix + "2_STATE true")) << game.ReadLog();
+        Stop(game);
+    }
+    {
+        std::unique_ptr<GameProcess> game;
+        std::string window;
+        resume(game, window);
+        if (HasFatalFailure()) return;
+        // The right switch still answers: turned off, it solves the room.
+        ASSERT_TRUE(PressSwitch(window, right, prefix + "3_STATE false")) << game->ReadLog();
+        ASSERT_TRUE(walk(window, door, "room_factory0_c2")) << "c1's door 1\n" << game->ReadLog();
+        ASSERT_TRUE(walk(window, c2Door, "room_factory0_c1")) << "c2's door 0\n" << game->ReadLog();
+        Stop(*game);
+    }
+    std::unique_ptr<GameProcess> game;
+    std::string window;
+    resume(game, window);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(SaveHas(dir.Path(), prefix + "2_STATE true"));
+    EXPECT_TRUE(SaveHas(dir.Path(), prefix + "3_STATE false"));
+    EXPECT_TRUE(walk(window, door, "room_factory0_c2")) << "c1's door 1 after continuing\n" << game->ReadLog();
+    Stop(*game);
 }
 
 }  // namespace
