@@ -460,7 +460,9 @@ void SceneManager::ClearParticleEmitters(bool deleteAll) {
     while (!emitters.Empty()) {
         ParticleEmitter* emitter = emitters.Take();
         emitter->MarkForRemoval();
-        if (deleteAll) {
+        // A burst left to delete itself when done belongs to nobody else:
+        // dropped here it would never be freed.
+        if (deleteAll || emitter->deleteOnRemoval) {
             // Also out of the full list, which is emptied below anyway, so
             // nothing is left pointing at it in between.
             EraseFirst(particleEmitters, emitter);

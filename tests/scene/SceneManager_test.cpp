@@ -378,6 +378,27 @@ TEST_F(SceneManagerTest, ClearWithoutDeleteLeavesEntitiesDetachedAndMarked) {
     delete kept;
 }
 
+// The room view empties the scene's emitters without deleting them when the
+// player changes room; a spark burst still running then, which deletes
+// itself once done, must go with them rather than be lost.
+TEST_F(SceneManagerTest, ClearWithoutDeleteStillDeletesABurstThatWouldDeleteItself) {
+    bool keptDestroyed = false, burstDestroyed = false;
+    auto* kept = new ProbeEmitter("kept", nullptr, &keptDestroyed);
+    auto* burst = new ProbeEmitter("burst", nullptr, &burstDestroyed);
+    burst->SetDeleteOnRemoval(true);
+    scene.AddParticleEmitter(kept);
+    scene.AddParticleEmitter(burst);
+
+    scene.ClearParticleEmitters(false);
+
+    EXPECT_TRUE(scene.particleEmitters.empty());
+    EXPECT_TRUE(scene.sceneEmitters.empty());
+    EXPECT_FALSE(keptDestroyed);
+    EXPECT_TRUE(kept->markedForRemoval);
+    EXPECT_TRUE(burstDestroyed);
+    delete kept;
+}
+
 TEST_F(SceneManagerTest, DestructionDeletesEverythingStillAttached) {
     bool destroyed[7] = {};
     {
