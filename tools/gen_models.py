@@ -634,9 +634,9 @@ def wrench():
 
 
 def cassette():
-    """A cassette 160 wide, 100 high and 16 thick, facing z; every face
+    """A cassette 100 wide, 64 high and 12 thick, facing z; every face
     shows the whole skin."""
-    return boxes(((-80, -50, -8), (80, 50, 8)))
+    return boxes(((-50, -32, -6), (50, 32, 6)))
 
 
 # The deck's parts are turned half a turn about y where they stand, so each
