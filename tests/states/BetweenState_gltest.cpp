@@ -1,6 +1,7 @@
 // The hub's continue prompt drawn for real: by the time a click can leave
 // (the prompt fully open) it stands in the window, facing the camera, its
-// text drawn at a size one reads.
+// text drawn at a size one reads, standing out from what lies right around
+// it.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_ttf.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "app/EnumDefinitions.h"
@@ -17,8 +19,10 @@
 #include "app/LocalStringDatabase.h"
 #include "app/Tweener.h"
 #include "puzzles/HomeRadio.h"
+#include "render/Color.h"
 #include "render/GL.h"
 #include "render/ResourceManager.h"
+#include "render/Texture2D.h"
 #include "states/BetweenState.h"
 #include "support/SceneGlWindow.h"
 #include "ui/AudioSequencer.h"
@@ -64,6 +68,50 @@ Difference Compare(const Frame& with, const Frame& without) {
     return d;
 }
 
+// The pixels a part of the prompt drew: where the picture with it differs
+// from the one without it.
+using Mask = std::vector<bool>;
+
+Mask Drawn(const Frame& with, const Frame& without) {
+    Mask mask(static_cast<size_t>(kW * kH), false);
+    for (int i = 0; i < kW * kH; ++i) {
+        int change = 0;
+        for (int c = 0; c < 3; ++c) change += std::abs(int(with[i * 4 + c]) - int(without[i * 4 + c]));
+        mask[static_cast<size_t>(i)] = change >= 24;
+    }
+    return mask;
+}
+
+int Luminance(const Frame& f, int i) { return (2 * f[i * 4] + 5 * f[i * 4 + 1] + f[i * 4 + 2]) / 8; }
+
+// How far the letters stand out from the pixels right around them (within 3
+// pixels, letters excepted): their mean brightness less that of the
+// surroundings, both as the picture shows them.
+int Contrast(const Frame& picture, const Mask& letters) {
+    long inside = 0, around = 0;
+    int n = 0, m = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const int i = y * kW + x;
+            if (letters[static_cast<size_t>(i)]) {
+                inside += Luminance(picture, i);
+                ++n;
+                continue;
+            }
+            bool near = false;
+            for (int dy = -3; dy <= 3 && !near; ++dy)
+                for (int dx = -3; dx <= 3 && !near; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    near = u >= 0 && u < kW && v >= 0 && v < kH && letters[static_cast<size_t>(v * kW + u)];
+                }
+            if (!near) continue;
+            around += Luminance(picture, i);
+            ++m;
+        }
+    if (n == 0 || m == 0) return 0;
+    return static_cast<int>(inside / n - around / m);
+}
+
 class HubPromptGlTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -106,12 +154,15 @@ protected:
 SceneGlWindow* HubPromptGlTest::window = nullptr;
 
 // Before, the prompt kept the turn it was built with and showed its back to
-// the cameras of hubs 0 and 3: nothing of it was seen, yet a click left.
-// Hub 1 is left out: there the prompt stands before this visit's lens
-// holder, which the lit room shows white, and these pixels cannot tell
-// white letters from it.
-TEST_F(HubPromptGlTest, ThePromptIsOnScreenBeforeAClickCanLeave) {
-    for (const unsigned hub : {0u, 2u, 3u}) {
+// the cameras of hubs 0 and 3: nothing of it was seen, yet a click left. In
+// hub 1 its white letters stood before this visit's lens holder, which the
+// lit room shows white, and could not be told from it.
+TEST_F(HubPromptGlTest, ThePromptIsOnScreenAndReadableBeforeAClickCanLeave) {
+    // Grey halfway: a displacement map that pushes nothing, for the prompt
+    // at rest.
+    Texture2D still;
+    ASSERT_TRUE(still.SetPixels(1, 1, {128, 128, 128}, GL_RGB));
+    for (const unsigned hub : {0u, 1u, 2u, 3u}) {
         SCOPED_TRACE(hub);
         manager.Clear();
         auto* state = new BetweenState(hub, "spiralFactory", false);
@@ -156,6 +207,34 @@ TEST_F(HubPromptGlTest, ThePromptIsOnScreenBeforeAClickCanLeave) {
         // Its text at a size one reads.
         EXPECT_GT(words.right - words.left, 30) << words.left << " " << words.right;
         EXPECT_GT(words.bottom - words.top, 5) << words.top << " " << words.bottom;
+
+        // A stand-in for the text's picture: its letters in black.
+        Texture2D* picture = text->material.diffuseTexture;
+        std::unique_ptr<Texture2D> black(Texture2D::FromText(36, Color(0.0f, 0.0f, 0.0f, 1.0f), -1,
+                                                             GetLocalString("BETWEEN_INSTRUCTION"), "PoetsenOne"));
+        ASSERT_TRUE(black);
+        ASSERT_EQ(black->width, picture->width);
+
+        // The letters alone at rest, as drawn and in black: where either
+        // differs from the picture without them are the letters, whatever
+        // lies behind.
+        icon->visible = false;
+        Texture2D* map = text->material.displaceTexture;
+        text->material.displaceTexture = &still;
+        manager.Draw();
+        const Frame letters = ReadFrame();
+        text->material.diffuseTexture = black.get();
+        manager.Draw();
+        const Mask inBlack = Drawn(ReadFrame(), none);
+        text->material.diffuseTexture = picture;
+        text->material.displaceTexture = map;
+        Mask rest = Drawn(letters, none);
+        for (size_t i = 0; i < rest.size(); ++i) rest[i] = rest[i] || inBlack[i];
+        // Readable: as drawn, they stand out from what lies right around them.
+        EXPECT_GT(std::count(rest.begin(), rest.end(), true), 100);
+        const int contrast = Contrast(letters, rest);
+        EXPECT_GT(std::abs(contrast), 70) << contrast;
+        icon->visible = true;
     }
     manager.Clear();
 }
