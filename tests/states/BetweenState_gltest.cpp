@@ -1,7 +1,7 @@
 // The hub's continue prompt drawn for real: by the time a click can leave
 // (the prompt fully open) it stands in the window, facing the camera, its
 // text drawn at a size one reads, standing out from what lies right around
-// it.
+// it, and wavering no further than its letters can bear.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_ttf.h>
@@ -17,6 +17,7 @@
 #include "app/InputBindings.h"
 #include "app/InputState.h"
 #include "app/LocalStringDatabase.h"
+#include "app/Random.h"
 #include "app/Tweener.h"
 #include "puzzles/HomeRadio.h"
 #include "render/Color.h"
@@ -112,6 +113,37 @@ int Contrast(const Frame& picture, const Mask& letters) {
     return static_cast<int>(inside / n - around / m);
 }
 
+// How far, across the window, the drawn pixels lie from the nearest pixel
+// of the rest picture in their row (or the nearest row that has one): the
+// largest such distance.
+int FarthestAcross(const Mask& drawn, const Mask& rest) {
+    std::vector<std::vector<int>> columns(kH);
+    for (int i = 0; i < kW * kH; ++i)
+        if (rest[static_cast<size_t>(i)]) columns[static_cast<size_t>(i / kW)].push_back(i % kW);
+    int farthest = 0;
+    for (int i = 0; i < kW * kH; ++i) {
+        if (!drawn[static_cast<size_t>(i)]) continue;
+        const int x = i % kW, y = i / kW;
+        int best = kW;
+        for (int d = 0; d < kH && best == kW; ++d)
+            for (const int row : {y - d, y + d})
+                if (row >= 0 && row < kH)
+                    for (const int c : columns[static_cast<size_t>(row)]) best = std::min(best, std::abs(c - x));
+        farthest = std::max(farthest, best);
+    }
+    return farthest;
+}
+
+int Width(const Mask& mask) {
+    int left = kW, right = -1;
+    for (int i = 0; i < kW * kH; ++i)
+        if (mask[static_cast<size_t>(i)]) left = std::min(left, i % kW), right = std::max(right, i % kW);
+    return right - left + 1;
+}
+
+// Every draw pushes as far as the prompt ever does.
+int Highest() { return 254; }
+
 class HubPromptGlTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -135,6 +167,7 @@ protected:
         InputState::GetInstance()->SetKeyboardSource(&ReadKeys);
     }
     void TearDown() override {
+        SetRandomSource(nullptr);
         manager.Clear();
         GameIO::GetInstance()->Erase();
         TTF_Quit();
@@ -156,7 +189,9 @@ SceneGlWindow* HubPromptGlTest::window = nullptr;
 // Before, the prompt kept the turn it was built with and showed its back to
 // the cameras of hubs 0 and 3: nothing of it was seen, yet a click left. In
 // hub 1 its white letters stood before this visit's lens holder, which the
-// lit room shows white, and could not be told from it.
+// lit room shows white, and could not be told from it. And the letters
+// were pushed by a reach measured against the icon, a quarter of their
+// width, which broke them into specks.
 TEST_F(HubPromptGlTest, ThePromptIsOnScreenAndReadableBeforeAClickCanLeave) {
     // Grey halfway: a displacement map that pushes nothing, for the prompt
     // at rest.
@@ -208,12 +243,20 @@ TEST_F(HubPromptGlTest, ThePromptIsOnScreenAndReadableBeforeAClickCanLeave) {
         EXPECT_GT(words.right - words.left, 30) << words.left << " " << words.right;
         EXPECT_GT(words.bottom - words.top, 5) << words.top << " " << words.bottom;
 
-        // A stand-in for the text's picture: its letters in black.
+        // Stand-ins for the text's picture: its letters in black, and a bar
+        // two pixels wide down its middle.
         Texture2D* picture = text->material.diffuseTexture;
         std::unique_ptr<Texture2D> black(Texture2D::FromText(36, Color(0.0f, 0.0f, 0.0f, 1.0f), -1,
                                                              GetLocalString("BETWEEN_INSTRUCTION"), "PoetsenOne"));
         ASSERT_TRUE(black);
         ASSERT_EQ(black->width, picture->width);
+        const int w = picture->width, h = picture->height;
+        std::vector<unsigned char> pixels(static_cast<size_t>(w * h * 4), 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = w / 2 - 1; x <= w / 2; ++x)
+                for (int c = 0; c < 4; ++c) pixels[static_cast<size_t>((y * w + x) * 4 + c)] = 255;
+        Texture2D bar;
+        ASSERT_TRUE(bar.SetPixels(w, h, pixels, GL_RGBA));
 
         // The letters alone at rest, as drawn and in black: where either
         // differs from the picture without them are the letters, whatever
@@ -234,7 +277,33 @@ TEST_F(HubPromptGlTest, ThePromptIsOnScreenAndReadableBeforeAClickCanLeave) {
         EXPECT_GT(std::count(rest.begin(), rest.end(), true), 100);
         const int contrast = Contrast(letters, rest);
         EXPECT_GT(std::abs(contrast), 70) << contrast;
+
+        // The bar in place of the text, pushed as far as the prompt pushes
+        // (over a stretch of its scrolling map), keeps within a tenth of the
+        // text's width of its place at rest: about a letter's width, which
+        // the eye still reads through.
+        text->material.diffuseTexture = &bar;
+        SetRandomSource(&Highest);
+        int farthest = 0;
+        for (int step = 0; step < 8; ++step) {
+            // The room moves on with each step: each look has its own
+            // picture without the bar.
+            text->visible = false;
+            manager.Draw();
+            const Frame bare = ReadFrame();
+            text->visible = true;
+            text->material.displaceTexture = &still;
+            manager.Draw();
+            const Mask barAtRest = Drawn(ReadFrame(), bare);
+            text->material.displaceTexture = map;
+            manager.Draw();
+            farthest = std::max(farthest, FarthestAcross(Drawn(ReadFrame(), bare), barAtRest));
+            Step(0.02f);
+        }
+        SetRandomSource(nullptr);
+        text->material.diffuseTexture = picture;
         icon->visible = true;
+        EXPECT_LE(farthest, Width(rest) / 10 + 1) << Width(rest);
     }
     manager.Clear();
 }
