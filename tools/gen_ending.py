@@ -40,6 +40,14 @@ def aim(position, focus):
     return [round(c / length, 4) for c in d]
 
 
+def lying_cassette(skin, position, turn, size, kind="ENTITY3D"):
+    """A cassette (the 100 x 64 x 12 model) on its back, size units wide,
+    turned about the vertical by turn."""
+    scale = round(size / 100.0, 4)
+    return {"name": kind, "model": "cassette", "texture": f"tape_{skin}", "position": list(position),
+            "scale": [scale, scale, scale], "rotation": [-1.5708, 0, turn]}
+
+
 def path(points, focus, seconds, free_last=False, kaleidoscope_at=None):
     """Keyframes through points, each looking at focus, whose segments take
     seconds in all, shared by length (each speed is its segment's length
@@ -114,8 +122,7 @@ DRIFT = {
         # The water's own waves come with its kind; until then its model.
         {"name": "LOWPOLY_WATER", "model": "endingSea", "texture": "endingSea_texture", "width": 16, "height": 16,
          "direction": [1, 0, 0.3], "position": [0, 0, 0]},
-        {"name": "BUOYANT_ENTITY", "model": "cassette", "texture": "tape_druv", "position": [0, 0.6, 0],
-         "scale": [3, 3, 3], "rotation": [0, 0.5, 0]},
+        lying_cassette("druv", (0, 0.6, 0), 0.5, 5.0, kind="BUOYANT_ENTITY"),
     ],
     "lights": [AMBIENT, sun([-0.4, 1, -0.6])],
 }
@@ -159,8 +166,7 @@ SHORE = {
          "scale": [2, 1.5, 2]},
         {"name": "ENTITY3D", "model": "rockChunk0", "color": [110, 100, 95], "position": [5, 0.4, 9],
          "scale": [1.4, 1, 1.6], "rotation": [0, 1.2, 0]},
-        {"name": "ENTITY3D", "model": "cassette", "texture": "tape_coast", "position": [0, 0.3, 3],
-         "rotation": [0, 0.9, 0.1]},
+        lying_cassette("coast", (0, 0.3, 3), 0.9, 4.0),
         {"name": "TWINKLE_VOLUME", "position": [0, 2, 8], "width": 40.0, "height": 6.0, "depth": 30.0,
          "density": 0.002, "twinkleScale": 0.2},
     ],
@@ -175,8 +181,7 @@ STACKS = {
     "objects": [
         {"name": "ROOM_SURROGATE", "room": "room_factory0_a3", "position": [0, 0, 0]},
     ] + [
-        {"name": "ENTITY3D", "model": "cassette", "texture": f"tape_{skin}",
-         "position": [-20 + 3 * (i % 3), 1 + 0.8 * (i // 3), -15], "rotation": [0, 0.2 * (i % 2), 0]}
+        lying_cassette(skin, (-20 + 3.2 * (i % 3), 1 + 0.36 * (i // 3), -15), 0.2 * (i % 2), 3.0)
         for i, skin in enumerate(["forest", "road", "coast", "arboretum", "field", "stream", "train", "cave",
                                   "mountain"])
     ],
@@ -242,8 +247,7 @@ FINAL = {
         {"name": "ENTITY3D", "model": "bloodPool", "color": [70, 4, 8], "position": list(POOL_AT)},
         {"name": "ENTITY3D", "model": "rockChunk0", "color": [90, 85, 80], "position": [DECK_AT[0] - 6, 0.6, DECK_AT[2] + 4],
          "scale": [1.5, 1.2, 1.5]},
-        {"name": "ENTITY3D", "model": "cassette", "texture": "tape_forest",
-         "position": [DECK_AT[0] + 3, 0.2, DECK_AT[2] - 2], "rotation": [0, 0.7, 0]},
+        lying_cassette("forest", (DECK_AT[0] + 3, 0.25, DECK_AT[2] - 2), 0.7, 4.0),
     ],
     "lights": [
         {"type": "AMBIENT_LIGHT", "intensity": 0.3, "color": [200, 190, 200]},

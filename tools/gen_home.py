@@ -24,9 +24,12 @@ BEAM = 7.8
 # Lasers A to D stand round the gem where the visits' cameras see their
 # beams: each visit its own laser's, and the second visit the third laser's
 # too. Each lens holder stands out past its laser where its visit's camera
-# sees it, clear of every place the hub puts the radio.
+# sees it, clear of every place the hub puts the radio. Holder B stands
+# farther out, above and left of the second visit's continue prompt as its
+# camera sees it: beside its laser it stood behind the prompt, lit white
+# under the prompt's white letters.
 LASER_ANGLES = [240, 0, 45, 135]
-HOLDERS = [(-5.25, -9.0933), (12.0, 3.0), (3.1058, 11.5911), (-9.3557, 1.6497)]
+HOLDERS = [(-5.25, -9.0933), (19.0, 11.0), (3.1058, 11.5911), (-9.3557, 1.6497)]
 COLOURS = [[255, 60, 50], [60, 255, 90], [70, 120, 255], [255, 220, 60]]
 
 

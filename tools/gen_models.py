@@ -643,9 +643,9 @@ def wrench():
 
 
 def cassette():
-    """A cassette 160 wide, 100 high and 16 thick, facing z; every face
+    """A cassette 100 wide, 64 high and 12 thick, facing z; every face
     shows the whole skin."""
-    return boxes(((-80, -50, -8), (80, 50, 8)))
+    return boxes(((-50, -32, -6), (50, 32, 6)))
 
 
 # The deck's parts are turned half a turn about y where they stand, so each
@@ -669,10 +669,11 @@ def deck_base():
 
 def deck_tray():
     """The tray's frame, hinged along its bottom edge at its origin: the
-    tape seated in it shows through."""
+    tape seated in it (a cassette at the deck's tape scale, 33 x 21 about
+    17 above the hinge) shows through a window just larger than it."""
     m = Mesh()
-    for lo, hi in (((-28, 0, -1), (28, 3, 0)), ((-28, 31, -1), (28, 34, 0)),
-                   ((-28, 3, -1), (-25, 31, 0)), ((25, 3, -1), (28, 31, 0))):
+    for lo, hi in (((-21, 0, -1), (21, 5.5, 0)), ((-21, 28.5, -1), (21, 31.5, 0)),
+                   ((-21, 5.5, -1), (-18, 28.5, 0)), ((18, 5.5, -1), (21, 28.5, 0))):
         deck_box(m, lo, hi)
     return m
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "app/AppGlobals.h"
 #include "app/Callback.h"
 #include "app/GameIO.h"
@@ -13,8 +11,6 @@
 #include "app/Log.h"
 #include "app/Tween.h"
 #include "hosts/RoomHost.h"
-#include "render/MeshData.h"
-#include "render/ModelData.h"
 #include "items/Deck.h"
 #include "items/Tape.h"
 #include "scene/SceneManager.h"
@@ -140,54 +136,6 @@ void TapeCollection::PlaceBeforeCamera() {
     position = eye - (offset.x * r + lifted * u + offset.z * b);
     rotation.x = -(std::atan2(-u.y, -u.z) + kPi / 2.0f);
     rotation.y = -std::atan2(-r.z, -r.x);
-    position -= OverRightEdge(view) * r;
-}
-
-// Ten units right of the view's middle, 15 ahead, is near the right edge of
-// a 16:9 window: the tapes, centred there, reached past it. The shelf moves
-// left along the view's right just far enough that every tape, resting or
-// hovered, stays inside.
-float TapeCollection::OverRightEdge(const glm::mat4& view) const {
-    const glm::mat4& projection = scene->camera3D.GetProjectionMatrix();
-    // Only a perspective view narrows with depth; an orthographic one is
-    // not this shelf's.
-    if (projection[2][3] == 0.0f || !(projection[0][0] > 0.0f)) return 0.0f;
-    const float inside = 0.97f;
-    glm::mat4 shelf = glm::translate(glm::mat4(1.0f), position);
-    shelf = glm::rotate(shelf, rotation.x, glm::vec3(1.0f, 0.0f, 0.0f));
-    shelf = glm::rotate(shelf, rotation.y, glm::vec3(0.0f, 1.0f, 0.0f));
-    shelf = glm::rotate(shelf, rotation.z, glm::vec3(0.0f, 0.0f, 1.0f));
-    shelf = glm::scale(shelf, scale);
-    float over = 0.0f;
-    for (size_t i = 0; i < tapes.size() && i < slots.size(); ++i) {
-        const Tape* tape = tapes[i];
-        if (!tape || tape->parent != this || !tape->model || !tape->model->mesh) continue;
-        const std::vector<float>& points = tape->model->mesh->positions;
-        if (points.size() < 3) continue;
-        glm::vec3 low(points[0], points[1], points[2]), high = low;
-        for (size_t k = 0; k + 2 < points.size(); k += 3) {
-            const glm::vec3 p(points[k], points[k + 1], points[k + 2]);
-            low = glm::min(low, p);
-            high = glm::max(high, p);
-        }
-        // The tape in its slot at rest and where a hover takes it.
-        for (const glm::vec2 place : {slots[i], slots[i] + glm::vec2(1.0f, -0.5f)}) {
-            glm::mat4 rest = glm::translate(shelf, glm::vec3(place, 0.0f));
-            rest = glm::rotate(rest, -kPi / 2.0f, glm::vec3(1.0f, 0.0f, 0.0f));
-            rest = glm::rotate(rest, kShelfTurnY, glm::vec3(0.0f, 1.0f, 0.0f));
-            rest = glm::scale(rest, glm::vec3(kShelfScale));
-            for (int corner = 0; corner < 8; ++corner) {
-                const glm::vec3 local((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
-                                      (corner & 4) ? high.z : low.z);
-                const glm::vec4 seen = view * rest * glm::vec4(local, 1.0f);
-                if (!(seen.z < 0.0f)) continue;
-                // The view x at which this depth meets the allowed edge.
-                const float edge = inside * -seen.z / projection[0][0];
-                if (std::isfinite(seen.x) && seen.x - edge > over) over = seen.x - edge;
-            }
-        }
-    }
-    return over;
 }
 
 void TapeCollection::Draw(char pass, Entity* exclude) {

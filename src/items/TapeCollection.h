@@ -66,9 +66,6 @@ private:
     template <typename F>
     Callback* Replace(Callback*& slot, F&& function);
     void Select(Tape* tape);
-    // How far (along the view's right) the tapes would reach past the right
-    // edge of the view; 0 when they stay inside.
-    float OverRightEdge(const glm::mat4& view) const;
     int IndexOf(const Tape* tape) const;
     void Keep(Tape* tape);
 

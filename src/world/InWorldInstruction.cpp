@@ -188,10 +188,13 @@ void InWorldInstruction::SetShaderUniforms(Shader* shader) {
     const float u1 = Unit(), u2 = Unit();
     GL::Uniform2f(shader->GetUniformLocation("offset"), offset.x, offset.y);
     GL::Uniform2f(shader->GetUniformLocation("magnitude"), 16.0f * u2, 16.0f * (0.75f + 0.25f * u1));
-    // The icon's size sets the displacement's scale for both children; a
-    // prompt without an icon uses its text's.
-    const Texture2D* sized = iconChild->material.diffuseTexture ? iconChild->material.diffuseTexture
-                                                                : textChild->material.diffuseTexture;
+    // Each child's reach is measured against its own picture. Measured
+    // against the icon, the text was pushed a quarter of its width and broke
+    // into specks no one could read. A child without a picture takes the
+    // other's.
+    const Texture2D* icon = iconChild->material.diffuseTexture;
+    const Texture2D* text = textChild->material.diffuseTexture;
+    const Texture2D* sized = drawing == textChild ? (text ? text : icon) : (icon ? icon : text);
     const float w = sized ? static_cast<float>(sized->width) : 1.0f;
     const float h = sized ? static_cast<float>(sized->height) : 1.0f;
     GL::Uniform2f(shader->GetUniformLocation("screenSize"), w, h);
@@ -202,6 +205,15 @@ void InWorldInstruction::SetShaderUniforms(Shader* shader) {
         GL::Uniform1i(shader->GetUniformLocation("baseSampler"), 1);
         GL::ActiveTexture(GL_TEXTURE0);
     }
+}
+
+void InWorldInstruction::DrawChildren(char pass, Entity* exclude) {
+    for (Entity* child : children) {
+        if (!child || (pass != 0 && exclude && child == exclude)) continue;
+        drawing = child;
+        child->Draw(pass, exclude);
+    }
+    drawing = nullptr;
 }
 
 void InWorldInstruction::Open(bool instant) {

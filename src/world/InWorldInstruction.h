@@ -28,6 +28,8 @@ public:
 
     void Update(float dt) override;
     void SetShaderUniforms(Shader* shader) override;
+    // Notes which child draws, for the displacement's measure.
+    void DrawChildren(char pass, Entity* exclude) override;
 
     // Fades in over 2.0 s; instant: only the state jumps, the openness stays.
     void Open(bool instant);
@@ -76,4 +78,5 @@ private:
     Callback* stateCallback = nullptr;    // owned
     Callback* removalCallback = nullptr;  // owned
     bool reported = false;
+    const Entity* drawing = nullptr;  // the child drawing now, if any
 };

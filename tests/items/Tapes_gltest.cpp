@@ -128,23 +128,28 @@ protected:
         scene->ambientLights.back()->intensity = 1.0f;
         room.scene = scene.get();
     }
-    // Lit pixels per column of the window, left first.
-    static std::vector<int> InkPerColumn() {
+    // Lit pixels per column (left first) and per row (bottom first) of the
+    // window.
+    static void Ink(std::vector<int>& columns, std::vector<int>& rows) {
         std::vector<unsigned char> pixels(static_cast<size_t>(kW * kH * 4));
         GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
         GL::ReadPixels(0, 0, kW, kH, GL_RGBA, pixels.data());
-        std::vector<int> columns(kW, 0);
+        columns.assign(kW, 0);
+        rows.assign(kH, 0);
         for (int i = 0; i < kW * kH; ++i)
-            if (pixels[i * 4] + pixels[i * 4 + 1] + pixels[i * 4 + 2] > 60) ++columns[i % kW];
-        return columns;
+            if (pixels[i * 4] + pixels[i * 4 + 1] + pixels[i * 4 + 2] > 60) {
+                ++columns[i % kW];
+                ++rows[i / kW];
+            }
     }
     FakeRoomHost room;
 };
 
-// The game's view (zoom 1): the shelf stands near the right edge, and its
-// three tapes, at rest and hovered, must stay inside the window whether the
-// camera looks level or down into the room. Before, they ran past the right
-// edge.
+// The game's view (zoom 1): the shelf stands at its place near the right
+// edge, and its three tapes, at rest and hovered, must stay inside the window,
+// right and bottom edges alike, whether the camera looks level or down into
+// the room. Before, with a cassette larger than the shelf was made for, they
+// ran past the right edge, and past the bottom once moved in from the right.
 TEST_F(TapeShelfWideGlTest, TheOpenShelfKeepsItsTapesInsideTheWindow) {
     for (const char* key : {"TAPE_FOREST_STATE", "TAPE_ROAD_STATE", "TAPE_COAST_STATE"})
         GameIO::GetInstance()->SetInt(key, 0, false);
@@ -172,7 +177,8 @@ TEST_F(TapeShelfWideGlTest, TheOpenShelfKeepsItsTapesInsideTheWindow) {
             }
             Frame();
             Frame();
-            const std::vector<int> columns = InkPerColumn();
+            std::vector<int> columns, rows;
+            Ink(columns, rows);
             int ink = 0, rightHalf = 0;
             for (int x = 0; x < kW; ++x) {
                 ink += columns[x];
@@ -181,6 +187,7 @@ TEST_F(TapeShelfWideGlTest, TheOpenShelfKeepsItsTapesInsideTheWindow) {
             EXPECT_GT(ink, 2000);
             EXPECT_GT(rightHalf, ink * 9 / 10);  // still on the right
             EXPECT_EQ(columns[kW - 1] + columns[kW - 2], 0) << "the tapes reach the right edge";
+            EXPECT_EQ(rows[0] + rows[1], 0) << "the tapes reach the bottom edge";
         }
     }
 }

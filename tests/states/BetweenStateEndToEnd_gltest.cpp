@@ -68,7 +68,7 @@ glm::vec3 OnRadio(unsigned hub, const glm::vec3& local) {
 }
 const glm::vec3 kRadioBody(-0.6f, 1.95f, -1.2f);
 const glm::vec3 kRadioLamp(-0.63f, 4.2f, -0.791f);
-const glm::vec3 kHolderB(12.0f, 38.1f - 0.25f, 3.0f - 0.15f);
+const glm::vec3 kHolderB(19.0f, 38.1f - 0.25f, 11.0f - 0.15f);
 
 TEST(HubEndToEnd, TheSecondVisitLightsItsLaserAndLeadsToTheNextFactory) {
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
