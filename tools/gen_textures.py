@@ -122,15 +122,16 @@ def fractal_noise(u, v, cells, seed, octaves=3):
 
 # --- Recipes -----------------------------------------------------------------
 
-def rg_noise(size, cells, seed):
+def rg_noise(size, cells, seed, reach=1.0):
     """Displacement map: red and green are two independent smooth noises
-    centred on 0.5 (no displacement), blue is flat."""
+    centred on 0.5 (no displacement), blue is flat; reach scales how far
+    from 0.5 they stray."""
     img = Image(size, size, 3)
 
     def pixel(x, y):
         u, v = x / size, y / size
-        r = fractal_noise(u, v, cells, seed)
-        g = fractal_noise(u, v, cells, seed + 7919)
+        r = 0.5 + (fractal_noise(u, v, cells, seed) - 0.5) * reach
+        g = 0.5 + (fractal_noise(u, v, cells, seed + 7919) - 0.5) * reach
         return (r * 255, g * 255, 128)
 
     img.paint(pixel)
@@ -651,7 +652,9 @@ def ruled_card(width, height, lines, seed):
 TEXTURES = {
     # Post-processing and transitions.
     "warp_displace": lambda: rg_noise(256, 4, 11),
-    "displace": lambda: rg_noise(256, 8, 23),
+    # The in-world prompts push their letters by this map: at full reach the
+    # pushes, changing every few pixels, broke the words into specks.
+    "displace": lambda: rg_noise(256, 8, 23, 0.35),
     "loading_displace": lambda: rg_noise(128, 4, 37),
     "menu_displace": lambda: rg_noise(128, 4, 41),
     "pause_displace": lambda: rg_noise(128, 2, 53),
