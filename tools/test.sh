@@ -20,12 +20,12 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export GALLIUM_DRIVER=llvmpipe
 
 # The worker threads (resource manager, music loader) and the mixer's
-# channel reports, under ThreadSanitizer: a second build of the logic tests
-# alone, of which only those suites run.
+# channel reports, under ThreadSanitizer: their suites alone, built on the
+# floors below the game's objects (tests/CMakeLists.txt).
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_TSAN=ON -DHARROWTONE_BENCH=OFF
-cmake --build build-tsan -j"$jobs" --target logic_tests
+cmake --build build-tsan -j"$jobs" --target thread_tests
 TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/tsan.supp" \
-  timeout 600 build-tsan/tests/logic_tests --gtest_filter='ResourceManager*:AudioSound*:AudioMusic*'
+  timeout 600 build-tsan/tests/thread_tests
 
 # Every test has a time limit, so a hang fails instead of blocking CI.
 xvfb-run -a -s "-screen 0 1920x1080x24" \
