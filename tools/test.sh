@@ -27,7 +27,10 @@ cmake --build build-tsan -j"$jobs" --target thread_tests
 TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/tsan.supp" \
   timeout 600 build-tsan/tests/thread_tests
 
-# Every test has a time limit, so a hang fails instead of blocking CI.
+# Every test has a time limit, so a hang fails instead of blocking CI. ctest
+# counts each GL test as two processors (its rasterizer's threads, see
+# tests/CMakeLists.txt), so -j of all the cores keeps the machine full
+# without oversubscribing it.
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
 

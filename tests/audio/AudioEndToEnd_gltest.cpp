@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,14 +46,17 @@ Loudness LastSecond(const std::string& path) {
     return l;
 }
 
-// Runs the main menu for a few seconds and returns what was heard.
-Loudness RunMainMenu(const std::string& dir) {
+// Runs the main menu until the last second heard passes until (bounded: a
+// busy machine starts the music late), or for four seconds without one;
+// returns that last second.
+Loudness RunMainMenu(const std::string& dir, const std::function<bool(const Loudness&)>& until = nullptr) {
     fs::create_directories(fs::path(dir) / "user");
     WriteWholeFile(dir + "/user/settings", "START_STATE MainMenuState\rRES_W 640\rRES_H 360");
     const std::string output = dir + "/mix.raw";
     GameProcess game(dir, {"-log"}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", output}});
     EXPECT_TRUE(game.WaitForLog("MainMenuState created.", kStartTimeout)) << game.ReadLog();
-    sleep(4);
+    if (!until) sleep(4);
+    for (int look = 0; until && look < 240 && !until(LastSecond(output)); ++look) usleep(250000);
     game.Signal(SIGTERM);
     GameRun run = game.Wait(kExitTimeout);
     EXPECT_FALSE(run.timedOut);
@@ -64,7 +68,8 @@ Loudness RunMainMenu(const std::string& dir) {
 TEST(AudioEndToEnd, TheMainMenuPlaysItsMusicOnBothChannels) {
     TempDir dir;
     GameProcess::LinkContent(dir.Path());
-    const Loudness heard = RunMainMenu(dir.Path());
+    const Loudness heard =
+        RunMainMenu(dir.Path(), [](const Loudness& last) { return last.left > 300.0 && last.right > 300.0; });
     EXPECT_GT(heard.left, 300.0);
     EXPECT_GT(heard.right, 300.0);
 }

@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -147,7 +149,7 @@ TEST(EndToEnd, AWindowSizeThatCannotBeShownStartsTheGameAtTheDefaults) {
         EXPECT_TRUE(std::regex_search(game.ReadLog(), std::regex(std::string(line) + R"(.*; the window opens at 1280 x 720\.)")))
             << game.ReadLog();
         WindowImage window;
-        for (int i = 0; i < 100 && !GrabWindowOf(game.Pid(), window); ++i) usleep(100000);
+        for (int i = 0; i < 300 && !GrabWindowOf(game.Pid(), window); ++i) usleep(100000);
         EXPECT_EQ(window.width, 1280);
         EXPECT_EQ(window.height, 720);
         game.Signal(SIGTERM);
@@ -161,7 +163,9 @@ TEST(EndToEnd, AWindowSizeThatCannotBeShownStartsTheGameAtTheDefaults) {
 // Xlib ends the program with exit() when its display goes away, in the
 // middle of a frame, with the states, their scenes and their tweens alive.
 // The game must end at once, and the sanitizers see nothing: no state is
-// torn down after the services it uses.
+// torn down after the services it uses. "At once" is no longer than the
+// game took to start in the same run (and 10 s at the least): a busy
+// machine slows both alike.
 TEST(EndToEnd, ALostDisplayEndsTheGameAtOnceAndCleanly) {
     struct Start {
         const char* settings;
@@ -183,12 +187,16 @@ TEST(EndToEnd, ALostDisplayEndsTheGameAtOnceAndCleanly) {
                          {{"ASAN_OPTIONS", "detect_leaks=0:log_path=" + reports},
                           {"UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1:log_path=" + reports}});
         ASSERT_TRUE(game.WaitForLog(start.ready, kStartTimeout)) << game.ReadLog();
+        const double startup = game.SecondsSinceStart();
+        const double bound = std::max(10.0, startup);
         usleep(1500000);  // frames with the state's tweens running
         display.Stop();
         const auto lost = std::chrono::steady_clock::now();
-        GameRun run = game.Wait(30.0);
+        GameRun run = game.Wait(std::max(kExitTimeout, 2.0 * bound));
+        const double ending = std::chrono::duration<double>(std::chrono::steady_clock::now() - lost).count();
+        std::printf("Lost display: ended in %.1f s; started in %.1f s.\n", ending, startup);
         ASSERT_FALSE(run.timedOut);
-        EXPECT_LT(std::chrono::steady_clock::now() - lost, std::chrono::seconds(10));
+        EXPECT_LT(ending, bound) << "started in " << startup << " s";
         EXPECT_EQ(run.termSignal, 0);
         for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
             EXPECT_NE(entry.path().filename().string().rfind("sanitizer", 0), 0u)

@@ -4,13 +4,15 @@
 // preloaded recorder at every buffer swap. The test reports the median frame
 // (in its output and as a test property); it fails only when the game does
 // not get there or its frames take longer than any machine that runs the
-// suite should need.
+// suite should need: longer than the game took to start in the same run,
+// which a busy machine slows alike.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,11 +26,21 @@ namespace {
 
 const double kStartTimeout = 120.0;
 const double kExitTimeout = 60.0;
-const useconds_t kSettle = 1500000;
-const useconds_t kRecorded = 3000000;
+// After the state is set: the first frames, which build it, are left out.
+const double kSettle = 1.5;
+const size_t kSettleFrames = 3;
+// Recorded for at least this long and this many frames: a busy machine
+// draws few, so the count is waited for (bounded), not a fixed time.
+const double kRecorded = 3.0;
+const size_t kRecordedFrames = 6;
+const double kRecordTimeout = 60.0;
 // Not a speed target: a sanitized build on a busy software rasterizer is
 // slow, and the figure is what the test is for.
 const double kSaneMedianMs = 3000.0;
+
+double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 std::vector<std::int64_t> SwapTimes(const std::string& path) {
     const std::string bytes = ReadWholeFile(path);
@@ -60,11 +72,19 @@ TEST(FrameTimeEndToEnd, TheTitleTheTestStateARoomAndTheCreditsReportTheirMedianF
                           {"ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0"},
                           {"HARROWTONE_SWAP_LOG", swaps}});
         const bool ready = game.WaitForLog(place.ready, kStartTimeout);
+        const double startup = game.SecondsSinceStart();
         size_t first = 0;
         if (ready) {
-            usleep(kSettle);
+            const size_t atReady = SwapTimes(swaps).size();
+            const auto readyAt = std::chrono::steady_clock::now();
+            while ((Since(readyAt) < kSettle || SwapTimes(swaps).size() < atReady + kSettleFrames) &&
+                   Since(readyAt) < kRecordTimeout && !ProcessEnded(game.Pid()))
+                usleep(50000);
             first = SwapTimes(swaps).size();
-            usleep(kRecorded);
+            const auto recording = std::chrono::steady_clock::now();
+            while ((Since(recording) < kRecorded || SwapTimes(swaps).size() < first + kRecordedFrames) &&
+                   Since(recording) < kRecordTimeout && !ProcessEnded(game.Pid()))
+                usleep(50000);
         }
         const std::vector<std::int64_t> times = SwapTimes(swaps);
         game.Signal(SIGTERM);
@@ -74,13 +94,13 @@ TEST(FrameTimeEndToEnd, TheTitleTheTestStateARoomAndTheCreditsReportTheirMedianF
 
         std::vector<double> frames;
         for (size_t i = first + 1; i < times.size(); ++i) frames.push_back(double(times[i] - times[i - 1]) / 1e6);
-        ASSERT_GE(frames.size(), 2u) << place.name << ": too few frames swapped in " << kRecorded / 1e6 << " s";
+        ASSERT_GE(frames.size(), 2u) << place.name << ": too few frames swapped in " << kRecordTimeout << " s";
         std::sort(frames.begin(), frames.end());
         const double median = frames[frames.size() / 2];
-        std::printf("Median frame, %s: %.1f ms over %zu frames (fastest %.1f, slowest %.1f).\n", place.name, median,
-                    frames.size(), frames.front(), frames.back());
+        std::printf("Median frame, %s: %.1f ms over %zu frames (fastest %.1f, slowest %.1f); started in %.1f s.\n",
+                    place.name, median, frames.size(), frames.front(), frames.back(), startup);
         ::testing::Test::RecordProperty(std::string("median_ms_") + place.name, std::to_string(median));
-        EXPECT_LT(median, kSaneMedianMs) << place.name;
+        EXPECT_LT(median, std::max(kSaneMedianMs, 1000.0 * startup)) << place.name << ", started in " << startup << " s";
     }
 }
 

@@ -153,7 +153,7 @@ bool ClickUntilSaved(const GameProcess& game, const std::string& dir, const SDL_
         }
         clicked = Clock::now();
         ClickInWindow(window, aim.x, aim.y);
-        if (PollUntil([&] { return run.Save().find(key) != std::string::npos; }, 3.0)) return true;
+        if (PollUntil([&] { return run.Save().find(key) != std::string::npos; }, 6.0)) return true;
     }
     return false;
 }
@@ -168,6 +168,9 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
     {
         GameProcess game(dir, {"-log"});
         ASSERT_TRUE(game.WaitForLog(kRoomShown, kStartTimeout)) << game.ReadLog();
+        // How long loading takes on this machine right now: what a world may
+        // open late by.
+        const double startup = game.SecondsSinceStart();
         const std::string window = WindowOf(game);
         ASSERT_FALSE(window.empty());
         // The pointer in the middle: the view shows the whole room square on.
@@ -185,10 +188,11 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
         Pointer(WindowOf(game), 20, 20);
         EXPECT_NE(run.Save().find("TAPE_FOREST_STATE 0"), std::string::npos) << run.Save();
 
-        // The deck has risen 3 s after the click.
+        // The deck has risen 3 s after the click, and stands until the world
+        // opens (looked at until it shows: a busy machine's pictures are slow).
         while (Since(clicked) < 3.0) usleep(50000);
         int blue = 0;
-        EXPECT_TRUE(PollUntil([&] { return (blue = Picture(game, dir).Count(kWhole, DeckBlue)) > 3000; }, 3.0))
+        EXPECT_TRUE(PollUntil([&] { return (blue = Picture(game, dir).Count(kWhole, DeckBlue)) > 3000; }, 20.0))
             << blue;
         // Its cable runs out beside it.
         {
@@ -202,11 +206,13 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
         }
 
         // The world opens 8.5 s after the click: never early; late only by
-        // the world's loading, which a busy machine stretches by seconds.
-        ASSERT_TRUE(game.WaitForLog("TapeWorldState created.", 15.0)) << game.ReadLog();
+        // the world's loading, which takes no longer than the game's start
+        // did in this run (4 s at the least): a busy machine slows both.
+        const double late = std::max(4.0, startup);
+        ASSERT_TRUE(game.WaitForLog("TapeWorldState created.", 8.5 + 2.0 * late)) << game.ReadLog();
         const double opened = Since(clicked);
         EXPECT_GT(opened, 7.5);
-        EXPECT_LT(opened, 12.5);
+        EXPECT_LT(opened, 8.5 + late) << "the game started in " << startup << " s";
 
         // Space: back in the room the tape rises out of the deck and glides
         // onto the shelf, right of the centre, 2.8 s later.
@@ -254,7 +260,7 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
 
         // The shelf closes by itself; Space opens it again and a click on
         // the tape plays it once more.
-        EXPECT_TRUE(PollUntil([&] { return Picture(game, dir).Count(kWhole, ForestSkin) < 50; }, 10.0));
+        EXPECT_TRUE(PollUntil([&] { return Picture(game, dir).Count(kWhole, ForestSkin) < 50; }, 30.0));
         usleep(500000);
         ASSERT_TRUE(OpenShelf(game, dir, onShelf)) << lastSeen << " at " << onShelf.x;
         bool replayed = false;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "support/GameProcess.h"
+#include "support/GameScreenshot.h"
 #include "support/OwnDisplayTest.h"
 #include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
@@ -44,24 +44,6 @@ void MoveTo(const std::string& window, int x, int y) {
 
 void Click(const std::string& window, int x, int y) {
     ClickInWindow(window, kWidth / 2 + x, kHeight / 2 + y);
-}
-
-// The screenshot as RGBA rows, top first; null when none was written.
-SDL_Surface* Screenshot(const std::string& window, const std::string& dir) {
-    for (int attempt = 0; attempt < 10 && FindScreenshot(dir).empty(); ++attempt) Key(window, "p");
-    const std::string path = FindScreenshot(dir);
-    if (path.empty()) return nullptr;
-    // The game may still be writing it.
-    SDL_Surface* image = nullptr;
-    for (int attempt = 0; attempt < 40 && !image; ++attempt) {
-        image = IMG_Load(path.c_str());
-        if (!image) usleep(250000);
-    }
-    if (!image) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(image);
-    std::filesystem::remove(path);
-    return rgba;
 }
 
 // Repeats the step until the log holds the text: under load a frame may not
@@ -140,18 +122,15 @@ TEST_F(MainMenuEndToEnd, TheTitleAndPromptShowAndAClickStartsANewGame) {
     const float t = kHeight / 720.0f;
     int title = 0;
     int prompt = 0;
-    for (int attempt = 0; attempt < 8 && (title <= 10 || prompt <= 20); ++attempt) {
-        SDL_Surface* shot = Screenshot(window, dir.Path());
-        ASSERT_NE(shot, nullptr) << game->ReadLog();
+    LookUntil(*game, dir.Path(), kStepTimeout, [&](SDL_Surface* shot) {
         // The title across the middle, the prompt's dark text below it.
         title = 0;
         for (int x = kWidth / 4; x < kWidth * 3 / 4; x += 2)
             title += BrightIn(shot, x, kHeight / 2 + static_cast<int>(11 * t), 0);
         prompt = DarkIn(shot, kWidth / 2, kHeight / 2 + 240, 40);
-        SDL_FreeSurface(shot);
-        if (title <= 10 || prompt <= 20) usleep(1000000);
-    }
-    EXPECT_GT(title, 10);
+        return title > 10 && prompt > 20;
+    });
+    EXPECT_GT(title, 10) << game->ReadLog();
     EXPECT_GT(prompt, 20) << "the start prompt's dark text";
 
     EXPECT_TRUE(RepeatUntilLogged(*game, "LoadingState created.", [&] { Click(window, 0, 0); })) << game->ReadLog();
@@ -173,7 +152,7 @@ TEST_F(MainMenuEndToEnd, ASavedRoomGivesTheButtonsAndEnterContinuesIntoIt) {
     // button lies (bounded).
     std::vector<float> missing;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        SDL_Surface* shot = Screenshot(window, dir.Path());
+        SDL_Surface* shot = FreshScreenshot(*game, dir.Path());
         ASSERT_NE(shot, nullptr) << game->ReadLog();
         missing.clear();
         for (float x : {-200.0f, -66.667f, 66.667f, 200.0f})
@@ -231,12 +210,13 @@ TEST_F(MainMenuEndToEnd, ASoundVolumeDraggedInTheOptionsLandsInTheSettings) {
         Shell("xdotool mouseup --window " + window + " 1");
         usleep(500000);
     }
-    // Closing writes the volumes; a second Escape at most opens the quit
-    // question over the menu.
-    Key(window, "Escape");
-    usleep(1500000);
-    Key(window, "Escape");
-    usleep(1000000);
+    // Closing writes the volumes: Escape until they are written (a second
+    // Escape at most opens the quit question over the menu; bounded).
+    const auto written = [&] { return ReadWholeFile(dir.File("user/settings")).find("SOUND_VOLUME 0.") != std::string::npos; };
+    for (int attempt = 0; attempt < 2 && !written(); ++attempt) {
+        Key(window, "Escape");
+        for (int look = 0; look < 100 && !written(); ++look) usleep(100000);
+    }
     game->Signal(SIGTERM);
     const GameRun run = game->Wait(kExitTimeout);
     EXPECT_EQ(run.exitCode, 0);

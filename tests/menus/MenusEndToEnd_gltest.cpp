@@ -107,11 +107,19 @@ TEST(MenusEndToEnd, SkippedCreditsUnlockRevisitingAndReachTheMainMenu) {
         const int light = Count(im, [](const auto& p) { return p[0] > 180 && p[1] > 180 && p[2] > 180; });
         return dark > 320 * 180 * 3 / 4 && light > 50;
     }));
-    PressKey(game, "Return");
-    ASSERT_TRUE(game.WaitForLog("NotifyRevisitState created.", 30.0)) << game.ReadLog();
-    usleep(1500000);
-    PressKey(game, "Return");
-    ASSERT_TRUE(game.WaitForLog("MainMenuState created.", 30.0)) << game.ReadLog();
+    // A press a slow frame missed is made again (bounded).
+    const auto logged = [&game](const char* text) { return game.ReadLog().find(text) != std::string::npos; };
+    for (int attempt = 0; attempt < 5 && !logged("NotifyRevisitState created."); ++attempt) {
+        PressKey(game, "Return");
+        game.WaitForLog("NotifyRevisitState created.", 10.0);
+    }
+    ASSERT_TRUE(logged("NotifyRevisitState created.")) << game.ReadLog();
+    for (int attempt = 0; attempt < 5 && !logged("MainMenuState created."); ++attempt) {
+        usleep(1500000);  // the notice has come in, and answers Return
+        PressKey(game, "Return");
+        game.WaitForLog("MainMenuState created.", 10.0);
+    }
+    ASSERT_TRUE(logged("MainMenuState created.")) << game.ReadLog();
     const std::string save = ReadWholeFile(dir.File("user/save"));
     EXPECT_NE(save.find("FACTORY4_FINISHED"), std::string::npos) << save;
     EXPECT_NE(save.find("REVISIT_UNLOCKED"), std::string::npos) << save;

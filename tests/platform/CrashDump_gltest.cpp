@@ -147,7 +147,7 @@ TEST(CrashDumpEndToEnd, AGameKilledWhileItAsksLeavesNoBoxBehind) {
 
     game->Signal(SIGKILL);
     EXPECT_EQ(game->Wait(10.0).termSignal, SIGKILL);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::vector<int> left = boxes;
     while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

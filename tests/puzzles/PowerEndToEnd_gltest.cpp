@@ -84,7 +84,7 @@ bool PressButton(const GameProcess& game, const std::string& dir, const std::str
         Shell("xdotool mousedown --window " + window + " 1");
         usleep(1000000);
         Shell("xdotool mouseup --window " + window + " 1");
-        if (PollUntil([&] { return SaveHas(dir, key); }, 3.0)) return true;
+        if (PollUntil([&] { return SaveHas(dir, key); }, 15.0)) return true;
     }
     return false;
 }

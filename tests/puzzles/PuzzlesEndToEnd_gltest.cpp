@@ -177,15 +177,17 @@ TEST_F(PuzzlesEndToEnd, AGemDraggedOntoTheLockOpensTheDoorAndStaysSeated) {
             }
             usleep(1500000);
             Shell("xdotool mouseup --window " + window + " 1");
-            unlocked = WaitForSave(dir.Path(), "LOCK_room_factory0_c2_1_UNLOCKED true", 1.0);
+            unlocked = WaitForSave(dir.Path(), "LOCK_room_factory0_c2_1_UNLOCKED true", 10.0);
         }
         EXPECT_TRUE(unlocked) << "lock at " << lock.x << ", " << lock.y << "\n" << game.ReadLog();
-        usleep(3000000);
+        // The door swings open: looked at until the doorway shows it.
         long openBrightness = 0;
-        {
-            Picture open(game, dir.Path());
-            open.Count(doorway, Any, &openBrightness);
-        }
+        PollUntil(
+            [&] {
+                Picture(game, dir.Path()).Count(doorway, Any, &openBrightness);
+                return std::labs(openBrightness - shutBrightness) > shutBrightness / 10;
+            },
+            30.0);
         EXPECT_GT(std::labs(openBrightness - shutBrightness), shutBrightness / 10)
             << "the doorway " << shutBrightness << " " << openBrightness;
         Stop(game);
@@ -249,7 +251,7 @@ TEST_F(PuzzlesEndToEnd, TheRightSwitchOfC1TurnsOnAndStaysOn) {
                 if (resting && answers) break;
             }
             ClickInWindow(window, aim.x, aim.y);
-            on = WaitForSave(dir.Path(), key, 3.0);
+            on = WaitForSave(dir.Path(), key, 15.0);
         }
         EXPECT_TRUE(on) << "switch at " << aim.x << ", " << aim.y << "\n" << game.ReadLog();
         Stop(game);

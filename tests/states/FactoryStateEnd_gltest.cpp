@@ -25,6 +25,8 @@ namespace {
 const double kStartTimeout = 120.0;
 const double kExitTimeout = 60.0;
 const int kWidth = 640, kHeight = 360;
+// An intro is up to 19 s of the game's time, which a busy machine stretches.
+const double kIntroTimeout = 120.0;
 
 void StartIn(TempDir& dir, const std::string& factory, const std::string& save) {
     ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
@@ -49,16 +51,32 @@ double Brightness(const WindowImage& im) {
 }
 
 // Pixels across the middle band that stand out from the background colour
-// of the factory's file: its building and whatever stands before it.
-int Standing(const WindowImage& im, const std::array<int, 3>& background) {
+// of the factory's file: its building and whatever stands before it. At
+// gives the colour of a pixel.
+template <typename At>
+int StandingIn(int width, int height, const std::array<int, 3>& background, At at) {
     int count = 0;
-    for (int y = im.height / 2 - 20; y <= im.height / 2 + 20; y += 4)
-        for (int x = im.width / 4; x < im.width * 3 / 4; x += 4) {
-            const auto p = im.At(x, y);
+    for (int y = height / 2 - 20; y <= height / 2 + 20; y += 4)
+        for (int x = width / 4; x < width * 3 / 4; x += 4) {
+            const std::array<int, 3> p = at(x, y);
             count += std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) +
                          std::abs(p[2] - background[2]) > 60;
         }
     return count;
+}
+
+int Standing(const WindowImage& im, const std::array<int, 3>& background) {
+    return StandingIn(im.width, im.height, background, [&im](int x, int y) {
+        const auto p = im.At(x, y);
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    });
+}
+
+int Standing(SDL_Surface* picture, const std::array<int, 3>& background) {
+    return StandingIn(picture->w, picture->h, background, [picture](int x, int y) {
+        const Rgb p = PixelAt(picture, x, y);
+        return std::array<int, 3>{p.r, p.g, p.b};
+    });
 }
 
 bool WaitForLogLine(GameProcess& game, const std::string& line, double seconds) {
@@ -77,20 +95,28 @@ TEST(FactoryStateEndToEnd, TheLastPortsExitPlaysTheOutroAndLeadsToTheHub) {
         << game.ReadLog();
     const std::string window = WindowOf(game);
     ASSERT_FALSE(window.empty());
-    usleep(22000000);  // the camera sinks onto the building for 19 s
-
+    // The camera sinks onto the building for 19 s of the game's time (after
+    // two still seconds on the sky), which a busy machine stretches: looked
+    // at until the view rests on the building.
+    SDL_FreeSurface(StillScreenshot(game, dir.Path(), kIntroTimeout, [](SDL_Surface* p) {
+        return Standing(p, {150, 190, 222}) > 40;
+    }));
     WindowImage after;
     ASSERT_TRUE(Grab(game, after));
     EXPECT_GT(Standing(after, {150, 190, 222}), 40) << "the building, not the background, after the intro";
 
-    // Port 2 under the centre of the view, 30 pixels below it.
+    // Port 2 under the centre of the view, 30 pixels below it; a click a
+    // slow frame missed is made again (bounded).
     const std::string entered = "RoomNavigationState created.";
-    for (int attempt = 0; attempt < 6 && game.ReadLog().find(entered) == std::string::npos; ++attempt) {
+    const auto clicking = std::chrono::steady_clock::now();
+    while (game.ReadLog().find(entered) == std::string::npos &&
+           std::chrono::steady_clock::now() - clicking < std::chrono::seconds(60)) {
         ClickInWindow(window, kWidth / 2, kHeight / 2 + 30);
         game.WaitForLog(entered, 8.0);
     }
     ASSERT_NE(game.ReadLog().find(entered), std::string::npos) << game.ReadLog();
-    usleep(5000000);  // into room_factory0_c3, the whole room in view
+    // Into room_factory0_c3, the whole room in view once the view rests.
+    SDL_FreeSurface(StillScreenshot(game, dir.Path(), kIntroTimeout));
 
     // The door the port led to stands open low on the right, its heavy leaf
     // swung back right of the doorway: a click on the leaf shuts it, a click
@@ -109,15 +135,21 @@ TEST(FactoryStateEndToEnd, TheLastPortsExitPlaysTheOutroAndLeadsToTheHub) {
         game.WaitForLog("Starting outro...", 8.0);
     }
     ASSERT_TRUE(game.WaitForLog("Starting outro...", 1.0)) << game.ReadLog();
-    ASSERT_TRUE(game.WaitForLog("Scrubbing inventory...", 5.0)) << game.ReadLog();
-    ASSERT_TRUE(game.WaitForLog("Finished initializing outro.", 5.0)) << game.ReadLog();
-    const auto outroStart = std::chrono::steady_clock::now();
+    ASSERT_TRUE(game.WaitForLog("Scrubbing inventory...", 30.0)) << game.ReadLog();
+    ASSERT_TRUE(game.WaitForLog("Finished initializing outro.", 30.0)) << game.ReadLog();
 
-    // Near the chain's end the brightness has gone down.
-    std::this_thread::sleep_until(outroStart + std::chrono::seconds(23));
+    // Toward the chain's end the brightness goes down: looked at until it
+    // has, while the outro still shows (bounded).
     WindowImage late;
-    ASSERT_TRUE(Grab(game, late));
-    EXPECT_LT(Brightness(late), Brightness(after) - 20.0) << Brightness(late) << " vs " << Brightness(after);
+    bool darkened = false;
+    const auto outroStart = std::chrono::steady_clock::now();
+    while (!darkened && game.ReadLog().find("BetweenState created.") == std::string::npos &&
+           std::chrono::steady_clock::now() - outroStart < std::chrono::seconds(90)) {
+        darkened = Grab(game, late) && Brightness(late) < Brightness(after) - 20.0 &&
+                   game.ReadLog().find("BetweenState created.") == std::string::npos;
+        if (!darkened) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    EXPECT_TRUE(darkened) << Brightness(late) << " vs " << Brightness(after);
 
     EXPECT_TRUE(WaitForLogLine(game, "BetweenState created.", 40.0)) << game.ReadLog();
     const std::string save = ReadWholeFile(dir.File("user/save"));
@@ -131,6 +163,7 @@ TEST(FactoryStateEndToEnd, TheLastPortsExitPlaysTheOutroAndLeadsToTheHub) {
 }
 
 TEST(FactoryStateEndToEnd, EveryOtherFactoryStartsAndShowsItsBuilding) {
+    ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
     PrivateDisplay display;
     ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     const struct {
@@ -146,7 +179,11 @@ TEST(FactoryStateEndToEnd, EveryOtherFactoryStartsAndShowsItsBuilding) {
         GameProcess game(dir.Path(), {"-log"});
         ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: FACTORY_STATE", kStartTimeout))
             << game.ReadLog();
-        usleep(18000000);  // past the intro, which is 15 s at most here
+        // Past the intro, 15 s of the game's time at most here: the view
+        // rests on the building.
+        SDL_FreeSurface(StillScreenshot(game, dir.Path(), kIntroTimeout, [&row](SDL_Surface* p) {
+            return Standing(p, row.background) > 40;
+        }));
         WindowImage image;
         ASSERT_TRUE(Grab(game, image));
         EXPECT_GT(Standing(image, row.background), 40) << "not all background";

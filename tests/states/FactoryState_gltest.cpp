@@ -26,6 +26,9 @@ namespace {
 
 const double kStartTimeout = 120.0;
 const double kExitTimeout = 60.0;
+// The first visit's intro is 19 s of the game's time, which a busy machine
+// stretches.
+const double kSettleTimeout = 120.0;
 
 struct Shot {
     GameRun run;
@@ -34,30 +37,62 @@ struct Shot {
 };
 
 // Starts the game on the state with the square factory, waits for the
-// state, lets the view settle, takes a screenshot and ends the game.
-Shot RunAndShoot(const std::string& startState, const std::string& readyLine, useconds_t settle = 2500000) {
+// state, takes pictures until the view holds still on what ready looks for
+// (the camera at rest, an intro played out) and ends the game with the last
+// of them.
+Shot RunAndShoot(const std::string& startState, const std::string& readyLine,
+                 const std::function<bool(SDL_Surface*)>& ready) {
     Shot shot;
+    // No other test's pointer leans the view.
+    PrivateDisplay display;
+    EXPECT_TRUE(display.Ok()) << "Xvfb is needed";
     TempDir dir;
     EXPECT_TRUE(GameProcess::PrepareUser(dir.Path(),
             "START_STATE " + startState + "\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_b0\r"
             "RES_W 320\rRES_H 180"));
     GameProcess game(dir.Path(), {"-log"});
-    const bool ready = game.WaitForLog(readyLine, kStartTimeout);
-    if (ready) usleep(settle);
-    const bool taken = ready && TakeScreenshot(game, dir.Path());
+    if (game.WaitForLog(readyLine, kStartTimeout)) shot.picture = StillScreenshot(game, dir.Path(), kSettleTimeout, ready);
     game.Signal(SIGTERM);
     shot.run = game.Wait(kExitTimeout);
     shot.save = ReadWholeFile(dir.File("user/save"));
-    if (taken) shot.picture = LoadScreenshot(FindScreenshot(dir.Path()));
     return shot;
 }
 
 int Distance(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
+// The file's "backgroundColor" [150, 190, 222].
+const Rgb kSky{150, 190, 222};
+
+// Samples of the middle of the picture unlike the sky: the building, 300 of
+// the view's 1280 units wide, once the intro has brought it there.
+int BuildingIn(SDL_Surface* p, int& samples) {
+    int building = 0;
+    samples = 0;
+    for (int y = p->h / 2 - 15; y <= p->h / 2 + 15; y += 3)
+        for (int x = p->w / 2 - 25; x <= p->w / 2 + 25; x += 5, ++samples)
+            building += Distance(PixelAt(p, x, y), kSky) > 60;
+    return building;
+}
+
+// Samples above the floor line of the room state's clear grey.
+int ClearIn(SDL_Surface* p, int& samples) {
+    const Rgb grey{16, 16, 16};
+    int clear = 0;
+    samples = 0;
+    for (int y = 10; y < p->h * 3 / 4; y += 4)
+        for (int x = 40; x < p->w - 40; x += 4, ++samples) clear += Distance(PixelAt(p, x, y), grey) <= 6;
+    return clear;
+}
+
 TEST(FactoryStateGlTest, TheExteriorShowsTheBuildingOnItsBackgroundColour) {
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
-    // After the first visit's 19-second intro, which ends on the free view.
-    Shot shot = RunAndShoot("FactoryState", "New State set as current State in StateManager: FACTORY_STATE", 22000000);
+    // After the first visit's 19-second intro, which ends on the free view
+    // (its first two seconds stand still on the sky).
+    Shot shot = RunAndShoot("FactoryState", "New State set as current State in StateManager: FACTORY_STATE",
+                            [](SDL_Surface* p) {
+                                int samples = 0;
+                                return BuildingIn(p, samples) > samples * 3 / 4;
+                            });
     ASSERT_FALSE(shot.run.timedOut);
     EXPECT_EQ(shot.run.exitCode, 0);
     EXPECT_NE(shot.run.log.find("FactoryState created."), std::string::npos) << shot.run.log;
@@ -65,29 +100,28 @@ TEST(FactoryStateGlTest, TheExteriorShowsTheBuildingOnItsBackgroundColour) {
     EXPECT_EQ(shot.run.log.find("Factory file"), std::string::npos) << shot.run.log;
     ASSERT_NE(shot.picture, nullptr) << shot.run.log;
     SDL_Surface* p = shot.picture;
-    // The file's "backgroundColor" [150, 190, 222], as the chain's colour
-    // balance brightens it, evenly left and right of the building (the
-    // overlay darkens the corners); the building, 300 of the view's 1280
-    // units wide, in the middle.
-    const Rgb sky{150, 190, 222};
+    // The background colour, as the chain's colour balance brightens it,
+    // evenly left and right of the building (the overlay darkens the
+    // corners); the building in the middle.
     const Rgb side = PixelAt(p, p->w / 8, p->h / 2);
     EXPECT_GT(side.b, side.r + 60);
     for (const auto& [x, y] : {std::pair<int, int>{p->w / 8, p->h / 2}, {p->w * 7 / 8, p->h / 2}}) {
-        EXPECT_LE(Distance(PixelAt(p, x, y), sky), 72) << x << "," << y;
+        EXPECT_LE(Distance(PixelAt(p, x, y), kSky), 72) << x << "," << y;
         EXPECT_LE(Distance(PixelAt(p, x, y), side), 10) << x << "," << y;
     }
-    int building = 0, samples = 0;
-    for (int y = p->h / 2 - 15; y <= p->h / 2 + 15; y += 3)
-        for (int x = p->w / 2 - 25; x <= p->w / 2 + 25; x += 5, ++samples)
-            building += Distance(PixelAt(p, x, y), sky) > 60;
+    int samples = 0;
+    const int building = BuildingIn(p, samples);
     EXPECT_GT(building, samples * 3 / 4) << building << " of " << samples;
     SDL_FreeSurface(p);
 }
 
 TEST(FactoryStateGlTest, TheRoomStateEntersTheStartRoomOfTheFactoryAndSavesWhereThePlayerIs) {
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
-    Shot shot = RunAndShoot("RoomNavigationState",
-                            "New State set as current State in StateManager: RoomNavigationState");
+    Shot shot = RunAndShoot("RoomNavigationState", "New State set as current State in StateManager: RoomNavigationState",
+                            [](SDL_Surface* p) {
+                                int samples = 0;
+                                return ClearIn(p, samples) < samples / 10;
+                            });
     ASSERT_FALSE(shot.run.timedOut);
     EXPECT_EQ(shot.run.exitCode, 0);
     EXPECT_NE(shot.run.log.find("RoomNavigationState created."), std::string::npos) << shot.run.log;
@@ -99,13 +133,10 @@ TEST(FactoryStateGlTest, TheRoomStateEntersTheStartRoomOfTheFactoryAndSavesWhere
     EXPECT_NE(shot.save.find("lastStateSection squareFactory"), std::string::npos) << shot.save;
     ASSERT_NE(shot.picture, nullptr) << shot.run.log;
     // The room's shell fills the view: little of the room state's clear grey.
-    SDL_Surface* p = shot.picture;
-    const Rgb grey{16, 16, 16};
-    int clear = 0, samples = 0;
-    for (int y = 10; y < p->h * 3 / 4; y += 4)
-        for (int x = 40; x < p->w - 40; x += 4, ++samples) clear += Distance(PixelAt(p, x, y), grey) <= 6;
+    int samples = 0;
+    const int clear = ClearIn(shot.picture, samples);
     EXPECT_LT(clear, samples / 10) << clear << " of " << samples;
-    SDL_FreeSurface(p);
+    SDL_FreeSurface(shot.picture);
 }
 
 // Polls the window until the picture passes the test; false after timeout.
@@ -161,8 +192,15 @@ TEST(FactoryStateGlTest, OutThroughTheDoorAPortLedToThePlayerCanTakeAPortAgain) 
     const std::string entered = "RoomNavigationState created.";
     // A frame that is slow to take input may miss a click: clicked again
     // until the room state is there, within a bound.
+    // The view leans after a pointer resting on it, so the pointer goes
+    // back to the corner it starts from, and the view settles there, before
+    // a click is made again.
     const auto takePort = [&](size_t rooms) {
         for (int attempt = 0; attempt < 6 && Occurrences(game.ReadLog(), entered) < rooms; ++attempt) {
+            if (attempt > 0) {
+                PointInWindow(window, 0, 0);
+                SDL_FreeSurface(StillScreenshot(game, dir.Path(), 30.0));
+            }
             ClickInWindow(window, portX, portY);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
             while (Occurrences(game.ReadLog(), entered) < rooms && std::chrono::steady_clock::now() < deadline)
@@ -172,10 +210,17 @@ TEST(FactoryStateGlTest, OutThroughTheDoorAPortLedToThePlayerCanTakeAPortAgain) 
     };
 
     ASSERT_TRUE(WaitForPicture(game, kWidth, 60.0, sky));
-    usleep(20000000);  // ports take the pointer once the first visit's intro is over
+    // Ports take the pointer once the first visit's intro is over: it ends
+    // with the view at rest on the building (after two still seconds on the
+    // sky at its start).
+    SDL_FreeSurface(StillScreenshot(game, dir.Path(), kSettleTimeout, [](SDL_Surface* p) {
+        int samples = 0;
+        return BuildingIn(p, samples) > samples * 3 / 4;
+    }));
     ASSERT_TRUE(takePort(1)) << game.ReadLog();
     ASSERT_TRUE(WaitForPicture(game, kWidth, 30.0, room));
-    usleep(2500000);  // the view settles on the door
+    // The view settles on the door.
+    SDL_FreeSurface(StillScreenshot(game, dir.Path(), kSettleTimeout));
 
     // Out as a player goes: the leaf swings shut, and a click on the shut
     // door opens it and passes. A missed click leaves the door as it was,

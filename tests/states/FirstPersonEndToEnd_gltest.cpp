@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "support/GamePicture.h"
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
 #include "support/OwnDisplayTest.h"
@@ -64,28 +66,51 @@ TEST_F(FirstPersonEndToEnd, WalkingLiftingAndPlacingTheFirstGem) {
     EXPECT_TRUE(SaveHas(dir.Path(), "firstPerson"));
     const std::string window = WindowOf(game);
     ASSERT_FALSE(window.empty());
-    usleep(1500000);
 
-    SDL_Surface* before = FreshScreenshot(game, dir.Path());
-    ASSERT_NE(before, nullptr);
-    const int rowsBefore = BuiltRows(before);
-    SDL_FreeSurface(before);
+    // The view at rest where the state put it: two pictures in a row agree.
+    int rowsBefore = -1;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            SDL_Surface* now = FreshScreenshot(game, dir.Path());
+            if (!now) return false;
+            const int rows = BuiltRows(now);
+            SDL_FreeSurface(now);
+            const bool still = rows == rowsBefore;
+            rowsBefore = rows;
+            return still;
+        },
+        kStepTimeout))
+        << rowsBefore;
 
     // Gem 1 floats 15 ahead under the crosshair: a click lifts it.
     ClickInWindow(window, kWidth / 2, kHeight / 2);
     usleep(1000000);
 
-    HoldKey(window, "w", 2000000);
-    SDL_Surface* nearer = FreshScreenshot(game, dir.Path());
-    ASSERT_NE(nearer, nullptr);
-    const int rowsNearer = BuiltRows(nearer);
-    SDL_FreeSurface(nearer);
+    // A step is a frame's, and no longer than a short one's: a busy
+    // machine's few slow frames walk less for the same hold, so the player
+    // walks on until the wall and the big door have risen (bounded).
+    int rowsNearer = rowsBefore;
+    const auto walking = std::chrono::steady_clock::now();
+    while (rowsNearer <= rowsBefore && std::chrono::steady_clock::now() - walking < std::chrono::seconds(90)) {
+        HoldKey(window, "w", 1000000);
+        SDL_Surface* nearer = FreshScreenshot(game, dir.Path());
+        ASSERT_NE(nearer, nullptr);
+        rowsNearer = BuiltRows(nearer);
+        SDL_FreeSurface(nearer);
+    }
     EXPECT_GT(rowsNearer, rowsBefore) << "the wall and the big door rise as the player walks to them";
 
-    // On into the lock court, up to lock 1's post however slow the frames.
-    for (int i = 0; i < 4; ++i) HoldKey(window, "w", 2000000);
-    ClickInWindow(window, kWidth / 2, kHeight / 2);
-    EXPECT_TRUE(WaitForSave(dir.Path(), "LOCK__1_UNLOCKED", kStepTimeout)) << game.ReadLog();
+    // On into the lock court, up to lock 1's post however slow the frames:
+    // walked on and clicked until the gem is in the lock (the post stops the
+    // player, a click on nothing does nothing; bounded).
+    bool placed = false;
+    const auto placing = std::chrono::steady_clock::now();
+    while (!placed && std::chrono::steady_clock::now() - placing < std::chrono::seconds(150)) {
+        HoldKey(window, "w", 2000000);
+        ClickInWindow(window, kWidth / 2, kHeight / 2);
+        placed = WaitForSave(dir.Path(), "LOCK__1_UNLOCKED", 2.0);
+    }
+    EXPECT_TRUE(placed) << game.ReadLog();
 
     StopCleanly(game, kStepTimeout);
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "states/FirstPersonState.h"
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
+#include "support/PrivateDisplay.h"
 #include "support/StateGlSuite.h"
 #include "support/TempDir.h"
 
@@ -26,13 +26,23 @@ int Distance(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) + std::abs
 
 TEST(FirstPersonStateGlTest, ThePlateauShowsItsBigDoor) {
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+    // The view turns with the mouse: no other test's pointer may move it.
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     TempDir dir;
     ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE FirstPersonState\rRES_W 320\rRES_H 180"));
     GameProcess game(dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: plateau", 120.0))
         << game.ReadLog();
-    usleep(1000000);  // a few frames, so the picture holds the level
-    const bool shot = TakeScreenshot(game, dir.Path());
+    // The court wall and the big door, 160 ahead and 30 high, rise just
+    // above the middle of the view, under the level's blue sky; the sky at
+    // the top is alike on both sides. Looked at once the picture holds the
+    // level and stands still (bounded).
+    const auto sky = [](SDL_Surface* p) {
+        const Rgb left = PixelAt(p, 90, 4);
+        return left.b > left.r + 20;
+    };
+    SDL_Surface* rgba = StillScreenshot(game, dir.Path(), 60.0, sky);
     game.Signal(SIGTERM);
     GameRun run = game.Wait(60.0);
     ASSERT_FALSE(run.timedOut);
@@ -41,13 +51,8 @@ TEST(FirstPersonStateGlTest, ThePlateauShowsItsBigDoor) {
     EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("is missing"), std::string::npos) << run.log;
 
-    ASSERT_TRUE(shot) << run.log;
-    SDL_Surface* rgba = LoadScreenshot(FindScreenshot(dir.Path()));
-    ASSERT_NE(rgba, nullptr) << IMG_GetError();
+    ASSERT_NE(rgba, nullptr) << run.log;
     ASSERT_EQ(rgba->w, 320);
-    // The court wall and the big door, 160 ahead and 30 high, rise just
-    // above the middle of the view, under the level's blue sky; the sky at
-    // the top is alike on both sides.
     const Rgb skyLeft = PixelAt(rgba, 90, 4), skyRight = PixelAt(rgba, 230, 4), door = PixelAt(rgba, 160, 80);
     EXPECT_LT(Distance(skyLeft, skyRight), 8);
     EXPECT_GT(skyLeft.b, skyLeft.r + 20) << skyLeft.r << " " << skyLeft.g << " " << skyLeft.b;

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -117,39 +118,35 @@ TEST_F(MapEndToEnd, MInARoomOpensTheMapOnTheRoomThenTheWholeFactory) {
     ASSERT_FALSE(window.empty());
     usleep(1500000);
     ASSERT_TRUE(RepeatUntilLogged(game, "MapState created.", [&] { Key(window, "m"); })) << game.ReadLog();
-    // Past the fade from black, which takes 1.25 s of the game's time (a
-    // slow frame's time included).
-    usleep(2000000);
+    // Past the fade from black, which takes 1.25 s of the game's time: a
+    // busy machine's frames come late, so the pictures are looked at until
+    // they show what is checked (bounded).
+    int middleGreen = 0;
+    EXPECT_TRUE(LookUntil(game, dir.Path(), kStepTimeout, [&](SDL_Surface* open) {
+        middleGreen = Count(open, Green, kWidth / 4, kHeight / 4, kWidth * 3 / 4, kHeight * 3 / 4);
+        return middleGreen > 20;
+    })) << "the green room in the middle: " << middleGreen;
 
-    SDL_Surface* open = FreshScreenshot(game, dir.Path());
-    ASSERT_NE(open, nullptr);
-    const int middleGreen = Count(open, Green, kWidth / 4, kHeight / 4, kWidth * 3 / 4, kHeight * 3 / 4);
-    SDL_FreeSurface(open);
-    EXPECT_GT(middleGreen, 20) << "the green room in the middle";
-
-    usleep(2000000);
-    SDL_Surface* far = FreshScreenshot(game, dir.Path());
-    ASSERT_NE(far, nullptr);
-    const int green = Count(far, Green, 0, 0, kWidth, kHeight);
-    // The outline, above and left of the prompt in the bottom right corner.
-    const int white = Count(far, White, 0, 0, kWidth * 3 / 4, kHeight * 13 / 20);
-    SDL_FreeSurface(far);
-    EXPECT_GT(green, 0) << "the small room";
-    EXPECT_GT(white, 100) << "the white outline around it";
+    int green = 0, white = 0;
+    EXPECT_TRUE(LookUntil(game, dir.Path(), kStepTimeout, [&](SDL_Surface* far) {
+        green = Count(far, Green, 0, 0, kWidth, kHeight);
+        // The outline, above and left of the prompt in the bottom right corner.
+        white = Count(far, White, 0, 0, kWidth * 3 / 4, kHeight * 13 / 20);
+        return green > 0 && white > 100;
+    })) << "the small room: " << green << "; the white outline around it: " << white;
 
     // The map state's scene goes with it.
     const std::string gone = "A SceneManager has been destroyed.";
     const int scenesGone = Occurrences(game.ReadLog(), gone);
     ASSERT_TRUE(RepeatUntilLogged(game, gone, [&] { Key(window, "m"); }, scenesGone + 1)) << game.ReadLog();
-    usleep(1000000);
-    SDL_Surface* room = FreshScreenshot(game, dir.Path());
-    ASSERT_NE(room, nullptr);
     // The whole room is in view: its blue-grey back plate fills the middle.
-    const int plate = Count(
-        room, [](const Rgb& p) { return p.b > p.r + 4 && p.b > 25; }, kWidth / 4, kHeight / 4, kWidth * 3 / 4,
-        kHeight * 3 / 4);
-    SDL_FreeSurface(room);
-    EXPECT_GT(plate, 2000) << "the room again, not the black map";
+    int plate = 0;
+    EXPECT_TRUE(LookUntil(game, dir.Path(), kStepTimeout, [&](SDL_Surface* room) {
+        plate = Count(
+            room, [](const Rgb& p) { return p.b > p.r + 4 && p.b > 25; }, kWidth / 4, kHeight / 4, kWidth * 3 / 4,
+            kHeight * 3 / 4);
+        return plate > 2000;
+    })) << "the room again, not the black map: " << plate;
 
     ASSERT_TRUE(RepeatUntilLogged(game, "MapState created.", [&] { Key(window, "m"); }, 2)) << game.ReadLog();
     usleep(500000);
@@ -171,21 +168,20 @@ TEST_F(MapEndToEnd, TheRevisitScreenShowsTheHoveredCardAndLoadsAFinishedFactory)
         ASSERT_TRUE(game.WaitForLog("RevisitState created.", kStartTimeout)) << game.ReadLog();
         const std::string window = WindowOf(game);
         ASSERT_FALSE(window.empty());
-        usleep(2500000);
+        // The pointer is put back at each look: a move sent before the
+        // screen took the pointer is lost.
         const int squareX = static_cast<int>(-0.175f * kWidth), buttonY = kHeight / 2 - 198;
-        MoveTo(window, squareX, buttonY);
-        usleep(800000);
-        SDL_Surface* square = FreshScreenshot(game, dir.Path());
-        ASSERT_NE(square, nullptr);
-        const int red = Count(square, Reddish, 0, 0, kWidth, kHeight);
-        SDL_FreeSurface(square);
-        EXPECT_GT(red, 500) << "the red square card";
-        MoveTo(window, squareX + static_cast<int>(0.0875f * kWidth), buttonY);
-        usleep(800000);
-        SDL_Surface* triangle = FreshScreenshot(game, dir.Path());
-        ASSERT_NE(triangle, nullptr);
-        EXPECT_LT(Count(triangle, Reddish, 0, 0, kWidth, kHeight), 50) << "no card for the unfinished triangle";
-        SDL_FreeSurface(triangle);
+        int red = 0;
+        EXPECT_TRUE(LookUntil(game, dir.Path(), kStepTimeout, [&](SDL_Surface* square) {
+            MoveTo(window, squareX, buttonY);
+            red = Count(square, Reddish, 0, 0, kWidth, kHeight);
+            return red > 500;
+        })) << "the red square card: " << red;
+        EXPECT_TRUE(LookUntil(game, dir.Path(), kStepTimeout, [&](SDL_Surface* triangle) {
+            MoveTo(window, squareX + static_cast<int>(0.0875f * kWidth), buttonY);
+            red = Count(triangle, Reddish, 0, 0, kWidth, kHeight);
+            return red < 50;
+        })) << "no card for the unfinished triangle: " << red;
         EXPECT_TRUE(RepeatUntilLogged(game, "MainMenuState created.", [&] { Key(window, "m"); })) << game.ReadLog();
         game.Signal(SIGTERM);
         EXPECT_EQ(game.Wait(kExitTimeout).exitCode, 0);
@@ -213,19 +209,18 @@ TEST_F(MapEndToEnd, TheDebugMenuStartsThePickerWhoseFirstIconLoadsTheSquareFacto
     usleep(1500000);
     ASSERT_TRUE(RepeatUntilLogged(game, "FactorySelectState created.", [&] { Click(window, 0, 0); }))
         << game.ReadLog();
-    usleep(1000000);
-    SDL_Surface* picker = FreshScreenshot(game, dir.Path());
-    ASSERT_NE(picker, nullptr);
-    // Five white icons in a row on black.
+    // Five white icons in a row on black, once the picker has come in.
     int icons = 0;
-    for (int i = 0; i < 5; ++i) {
-        const int x = kWidth / 2 + static_cast<int>(kWidth / 8.0f * i - kWidth / 4.0f);
-        icons += Count(picker, White, x - 12, kHeight / 2 - 12, x + 12, kHeight / 2 + 12) > 20;
-    }
-    const Rgb corner = PixelAt(picker, 20, 20);
-    SDL_FreeSurface(picker);
-    EXPECT_EQ(icons, 5);
-    EXPECT_LT(corner.r + corner.g + corner.b, 30);
+    Rgb corner{};
+    EXPECT_TRUE(LookUntil(game, dir.Path(), kStepTimeout, [&](SDL_Surface* picker) {
+        icons = 0;
+        for (int i = 0; i < 5; ++i) {
+            const int x = kWidth / 2 + static_cast<int>(kWidth / 8.0f * i - kWidth / 4.0f);
+            icons += Count(picker, White, x - 12, kHeight / 2 - 12, x + 12, kHeight / 2 + 12) > 20;
+        }
+        corner = PixelAt(picker, 20, 20);
+        return icons == 5 && corner.r + corner.g + corner.b < 30;
+    })) << icons << " icons; the corner " << corner.r << " " << corner.g << " " << corner.b;
 
     EXPECT_TRUE(RepeatUntilLogged(game, "LoadingState created.", [&] { Click(window, -kWidth / 4, 0); }))
         << game.ReadLog();
@@ -255,16 +250,13 @@ TEST_F(MapEndToEnd, OneEscapeClosesOnlyThePickerOverTheMenu) {
     ASSERT_TRUE(RepeatUntilLogged(game, "FactorySelectState created.", start)) << game.ReadLog();
     usleep(1000000);
 
-    // Pressed again only while the picker still shows: a press that reached
-    // no frame.
+    // Pressed again only while the picker still shows after a good while: a
+    // press that reached no frame.
     bool closed = false;
     for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
         Key(window, "Escape");
-        SDL_Surface* shot = FreshScreenshot(game, dir.Path());
-        ASSERT_NE(shot, nullptr);
         // The menu's coloured backdrop, not the picker's black.
-        closed = MeanBrightness(shot) > 20;
-        SDL_FreeSurface(shot);
+        closed = LookUntil(game, dir.Path(), 10.0, [](SDL_Surface* shot) { return MeanBrightness(shot) > 20; });
     }
     EXPECT_TRUE(closed) << game.ReadLog();
     usleep(2000000);

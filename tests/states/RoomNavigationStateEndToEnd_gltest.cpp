@@ -19,6 +19,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "support/GamePicture.h"
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
 #include "support/OwnDisplayTest.h"
@@ -31,9 +32,16 @@ namespace {
 
 const double kStartTimeout = 120.0;
 const double kExitTimeout = 60.0;
+const double kStepTimeout = 60.0;
 const int kWidth = 640;
 const int kHeight = 360;
 
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
 
 // Mean difference of the three channels over the picture.
 double Difference(SDL_Surface* a, SDL_Surface* b) {
@@ -66,18 +74,17 @@ TEST_F(RoomViewEndToEnd, TheMapRoomSavesLeansWalksOnOpensTheShelfAndTheMap) {
     EXPECT_NE(game.ReadLog().find("RoomNavigationState created."), std::string::npos);
     const std::string window = WindowOf(game);
     ASSERT_FALSE(window.empty());
-    EXPECT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory0_b0", 10.0));
+    EXPECT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory0_b0", kStepTimeout));
     EXPECT_TRUE(SaveHas(dir.Path(), "room_factory0_b0_VISITED true"));
     EXPECT_TRUE(SaveHas(dir.Path(), "INSTRUCTIONGIVEN_MAP true"));
     EXPECT_TRUE(SaveHas(dir.Path(), "TAPE_FOREST_STATE 0"));  // nothing of the old save lost
 
-    // The pointer to the left and then to the right: the view leans after it.
+    // The pointer to the left and then to the right: the view leans after it
+    // (and is looked at once it rests there).
     PointInWindow(window, kWidth / 8, kHeight / 2);
-    usleep(2500000);
-    SDL_Surface* left = FreshScreenshot(game, dir.Path());
+    SDL_Surface* left = StillScreenshot(game, dir.Path(), kStepTimeout);
     PointInWindow(window, kWidth * 7 / 8, kHeight / 2);
-    usleep(2500000);
-    SDL_Surface* right = FreshScreenshot(game, dir.Path());
+    SDL_Surface* right = StillScreenshot(game, dir.Path(), kStepTimeout);
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
     EXPECT_GT(Difference(left, right), 4.0) << "the picture follows the pointer";
@@ -85,24 +92,30 @@ TEST_F(RoomViewEndToEnd, TheMapRoomSavesLeansWalksOnOpensTheShelfAndTheMap) {
 
     // Space: the shelf comes down and the deck light comes on.
     HoldKey(window, "space", 500000);
-    usleep(2500000);
-    SDL_Surface* shelf = FreshScreenshot(game, dir.Path());
+    SDL_Surface* shelf = StillScreenshot(game, dir.Path(), kStepTimeout,
+                                         [right](SDL_Surface* p) { return Difference(right, p) > 2.0; });
     ASSERT_NE(shelf, nullptr);
     EXPECT_GT(Difference(right, shelf), 2.0) << "the shelf and its light";
     SDL_FreeSurface(right);
     SDL_FreeSurface(shelf);
     HoldKey(window, "space", 500000);
-    usleep(2000000);
+    // The shelf gone again: the view at rest.
+    SDL_FreeSurface(StillScreenshot(game, dir.Path(), kStepTimeout));
 
-    // M opens the map; M again closes it.
+    // M opens the map; M again closes it, and the map's scene goes with it.
     for (int i = 0; i < 5 && game.ReadLog().find("MapState created.") == std::string::npos; ++i) {
         HoldKey(window, "m", 400000);
-        usleep(1500000);
+        game.WaitForLog("MapState created.", 6.0);
     }
     ASSERT_NE(game.ReadLog().find("MapState created."), std::string::npos) << game.ReadLog();
-    usleep(1500000);
-    HoldKey(window, "m", 400000);
-    usleep(2000000);
+    const std::string sceneGone = "A SceneManager has been destroyed.";
+    const size_t scenesGone = Occurrences(game.ReadLog(), sceneGone);
+    for (int i = 0; i < 5 && Occurrences(game.ReadLog(), sceneGone) == scenesGone; ++i) {
+        usleep(1500000);  // the map has come in, and answers M
+        HoldKey(window, "m", 400000);
+        PollUntil([&] { return Occurrences(game.ReadLog(), sceneGone) > scenesGone; }, 6.0);
+    }
+    ASSERT_GT(Occurrences(game.ReadLog(), sceneGone), scenesGone) << game.ReadLog();
 
     // Door 0 of the map room stands at (-16, -30) on the floor of a room
     // whose middle is (-20, -15), 30 in front of the eye's plane; the player
@@ -113,18 +126,19 @@ TEST_F(RoomViewEndToEnd, TheMapRoomSavesLeansWalksOnOpensTheShelfAndTheMap) {
     WhereSeen(kWidth, kHeight, -20.0f, -15.0f, glm::vec3(-13.3f, -28.0f, 30.0f), px, py);    // the open panel
     WhereSeen(kWidth, kHeight, -20.0f, -15.0f, glm::vec3(-16.85f, -26.05f, 30.0f), dx, dy);  // the shut one
     // A click a slow frame missed leaves the door as it was, so the pair is
-    // tried again; where the open panel stood, a shut door shows wall.
+    // tried again; where the open panel stood, a shut door shows wall. Each
+    // click waits for the view to rest where the pointer leans it (and the
+    // door to have swung).
     bool walked = false;
     for (int attempt = 0; attempt < 4 && !walked; ++attempt) {
         PointInWindow(window, px, py);
-        usleep(1500000);
+        SDL_FreeSurface(StillScreenshot(game, dir.Path(), kStepTimeout));
         ClickInWindow(window, px, py);
-        usleep(2500000);
-        ASSERT_FALSE(SaveHas(dir.Path(), "lastStateID room_factory0_a3")) << "shut, not passed";
         PointInWindow(window, dx, dy);
-        usleep(1500000);
+        SDL_FreeSurface(StillScreenshot(game, dir.Path(), kStepTimeout));
+        ASSERT_FALSE(SaveHas(dir.Path(), "lastStateID room_factory0_a3")) << "shut, not passed";
         ClickInWindow(window, dx, dy);
-        walked = WaitForSave(dir.Path(), "lastStateID room_factory0_a3", 6.0);
+        walked = WaitForSave(dir.Path(), "lastStateID room_factory0_a3", 20.0);
     }
     EXPECT_TRUE(walked) << "door 0 at " << px << ", " << py << " then " << dx << ", " << dy << "\n" << game.ReadLog();
     EXPECT_TRUE(SaveHas(dir.Path(), "room_factory0_a3_VISITED true"));

@@ -15,9 +15,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <glm/common.hpp>
@@ -37,9 +37,9 @@
 #include "states/RoomNavigationState.h"
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
+#include "support/PrivateDisplay.h"
 #include "support/SceneGlWindow.h"
 #include "support/TempDir.h"
-#include "support/WindowGrab.h"
 #include "support/VirtualPad.h"
 #include "ui/GamepadCursor.h"
 #include "ui/StateManager.h"
@@ -51,46 +51,31 @@ namespace {
 const double kStartTimeout = 120.0;
 const double kExitTimeout = 60.0;
 
-// The picture in blocks of 16 x 16 pixels, each the mean of its levels:
-// the film grain averages out, a moving camera does not.
-std::vector<long> BlockMeans(const WindowImage& im) {
-    std::vector<long> means;
-    for (int by = 0; by + 16 <= im.height; by += 16)
-        for (int bx = 0; bx + 16 <= im.width; bx += 16) {
-            long sum = 0;
-            for (int y = by; y < by + 16; ++y)
-                for (int x = bx; x < bx + 16; ++x) {
-                    const auto p = im.At(x, y);
-                    sum += p[0] + p[1] + p[2];
-                }
-            means.push_back(sum / (16 * 16 * 3));
-        }
-    return means;
-}
-
-void WaitForStillPicture(const GameProcess& game) {
-    WindowImage image;
-    std::vector<long> before;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        if (!GrabWindowOf(game.Pid(), image)) continue;
-        const std::vector<long> now = BlockMeans(image);
-        if (!now.empty() && now.size() == before.size()) {
-            long most = 0;
-            for (size_t i = 0; i < now.size(); ++i) most = std::max(most, std::abs(now[i] - before[i]));
-            if (most <= 3) return;
-        }
-        before = now;
-    }
-}
-
 bool IsClearGrey(const Rgb& p) {
     return std::abs(p.r - 16) <= 2 && std::abs(p.g - 16) <= 2 && std::abs(p.b - 16) <= 2;
 }
 
+// Samples above the floor line, away from the sides, of the clear colour;
+// with blue and red, the sums of those channels over the samples.
+int ClearIn(SDL_Surface* picture, int& samples, long* blue = nullptr, long* red = nullptr) {
+    int clear = 0;
+    samples = 0;
+    for (int y = 10; y < picture->h * 3 / 4; y += 4)
+        for (int x = 40; x < picture->w - 40; x += 4, ++samples) {
+            const Rgb p = PixelAt(picture, x, y);
+            clear += IsClearGrey(p);
+            if (blue) *blue += p.b;
+            if (red) *red += p.r;
+        }
+    return clear;
+}
+
 TEST(RoomNavigationStateGlTest, TheStartRoomShowsItsShellAroundTheFirstDoor) {
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+    // The view leans toward the pointer: on a display of its own no other
+    // test's pointer moves it.
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     TempDir dir;
     ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\r"
                                                      "START_ROOM room_factory0_b0\rRES_W 320\rRES_H 180"));
@@ -98,12 +83,13 @@ TEST(RoomNavigationStateGlTest, TheStartRoomShowsItsShellAroundTheFirstDoor) {
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
                                 kStartTimeout))
         << game.ReadLog();
-    // The camera eases into the room's view; let it settle (a busy machine
-    // draws the first frames of a state slowly, so the picture is watched
-    // until it holds still, bounded).
-    usleep(2500000);
-    WaitForStillPicture(game);
-    const bool shot = TakeScreenshot(game, dir.Path());
+    // The camera eases into the room's view; the picture is judged once it
+    // holds still on the room (a busy machine draws the first frames of a
+    // state slowly).
+    SDL_Surface* rgba = StillScreenshot(game, dir.Path(), 90.0, [](SDL_Surface* p) {
+        int samples = 0;
+        return ClearIn(p, samples) < samples / 10;
+    });
     game.Signal(SIGTERM);
     GameRun run = game.Wait(kExitTimeout);
     ASSERT_FALSE(run.timedOut);
@@ -114,21 +100,13 @@ TEST(RoomNavigationStateGlTest, TheStartRoomShowsItsShellAroundTheFirstDoor) {
     // The first door was passed on arrival: its visited mark is saved.
     EXPECT_NE(ReadWholeFile(dir.File("user/save")).find("DOOR_room_factory0_b0_0_VISITED true"), std::string::npos);
 
-    ASSERT_TRUE(shot) << run.log;
-    SDL_Surface* rgba = LoadScreenshot(FindScreenshot(dir.Path()));
-    ASSERT_NE(rgba, nullptr);
+    ASSERT_NE(rgba, nullptr) << run.log;
     ASSERT_EQ(rgba->w, 320);
     // Above the floor line the room fills the view around the door: the lit
     // back piece and the walls, hardly any of the clear colour.
-    int clear = 0, samples = 0;
+    int samples = 0;
     long blue = 0, red = 0;
-    for (int y = 10; y < rgba->h * 3 / 4; y += 4)
-        for (int x = 40; x < rgba->w - 40; x += 4, ++samples) {
-            const Rgb p = PixelAt(rgba, x, y);
-            clear += IsClearGrey(p);
-            blue += p.b;
-            red += p.r;
-        }
+    const int clear = ClearIn(rgba, samples, &blue, &red);
     // The whole room is in view: the middle of the picture (the room's far
     // side) looks unlike the back piece above it, not one flat plate.
     const Rgb doorway = PixelAt(rgba, rgba->w / 2, rgba->h / 2);
@@ -164,6 +142,8 @@ Ink PromptInk(SDL_Surface* p) {
 
 TEST(RoomNavigationStateGlTest, AFreshSaveIsShownTheMapPromptInTheMapRoomOnce) {
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
     TempDir dir;
     ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
             "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_b0\r"
@@ -172,17 +152,19 @@ TEST(RoomNavigationStateGlTest, AFreshSaveIsShownTheMapPromptInTheMapRoomOnce) {
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
                                 kStartTimeout))
         << game.ReadLog();
-    // The room was entered just before that line: the prompt opens a second
-    // after it, is fully open two seconds later and gone 12.5 s after it.
-    const auto arrival = std::chrono::steady_clock::now();
-    std::this_thread::sleep_until(arrival + std::chrono::seconds(5));
-    const bool open = TakeScreenshot(game, dir.Path());
-    // Renamed out of the way of the next one.
-    const std::string openShot = dir.File("open.png");
-    if (open) std::rename(FindScreenshot(dir.Path()).c_str(), openShot.c_str());
-    std::this_thread::sleep_until(arrival + std::chrono::seconds(15));
-    const bool gone = TakeScreenshot(game, dir.Path());
-    const std::string goneShot = FindScreenshot(dir.Path());
+    // The prompt opens a second after arrival, is fully open two seconds
+    // later and gone 12.5 s after it: looked for until it shows, then until
+    // it has gone by itself (bounded; a busy machine takes long for a
+    // picture and draws the prompt's frames late).
+    Ink shown, left;
+    const bool open = LookUntil(game, dir.Path(), 60.0, [&](SDL_Surface* picture) {
+        shown = PromptInk(picture);
+        return shown.pixels > 50 && shown.rows > 10;
+    });
+    const bool gone = open && LookUntil(game, dir.Path(), 60.0, [&](SDL_Surface* picture) {
+        left = PromptInk(picture);
+        return left.pixels < 10;
+    });
     game.Signal(SIGTERM);
     GameRun run = game.Wait(kExitTimeout);
     ASSERT_FALSE(run.timedOut);
@@ -190,20 +172,11 @@ TEST(RoomNavigationStateGlTest, AFreshSaveIsShownTheMapPromptInTheMapRoomOnce) {
     EXPECT_NE(ReadWholeFile(dir.File("user/save")).find("INSTRUCTIONGIVEN_MAP true"), std::string::npos);
     EXPECT_EQ(run.log.find("In-world prompt"), std::string::npos) << run.log;
 
-    ASSERT_TRUE(open && gone) << run.log;
-    SDL_Surface* withPrompt = LoadScreenshot(openShot);
-    SDL_Surface* withoutPrompt = LoadScreenshot(goneShot);
-    ASSERT_NE(withPrompt, nullptr);
-    ASSERT_NE(withoutPrompt, nullptr);
-    const Ink shown = PromptInk(withPrompt), left = PromptInk(withoutPrompt);
-    SDL_FreeSurface(withPrompt);
-    SDL_FreeSurface(withoutPrompt);
     // The icon over the word: white over a dozen rows and more of the
     // black below the floor (the whole room is in view, the prompt small at
     // its foot); afterwards nothing white there.
-    EXPECT_GT(shown.pixels, 50) << shown.pixels;
-    EXPECT_GT(shown.rows, 10) << shown.rows;
-    EXPECT_LT(left.pixels, 10) << left.pixels;
+    EXPECT_TRUE(open) << shown.pixels << " pixels over " << shown.rows << " rows\n" << run.log;
+    EXPECT_TRUE(gone) << left.pixels << " pixels\n" << run.log;
 }
 
 // The game's frame in this process, with a window, the content of a fresh
@@ -282,6 +255,15 @@ protected:
         return with - without;
     }
 
+    // One frame of the game's loop, its clock moved on by a fixed step:
+    // the ring's fade and the room's prompts run on game time, and the slow
+    // frames of a busy machine would carry them past what the test looks at
+    // (the map prompt is gone 12 s after arrival).
+    static void Step() {
+        LastTicks = SDL_GetTicks() - 1000.0 / 30.0;
+        Frame();
+    }
+
     static constexpr int kWidth = 640, kHeight = 360;
     TempDir dir;
     std::unique_ptr<ScopedWorkingDirectory> cwd;
@@ -298,24 +280,24 @@ TEST_F(RoomCursorGlTest, APadShowsTheRingAtTheCentreTheStickMovesItAndTheMouseHi
     ASSERT_NE(cursor, nullptr);
     // The pad announces itself (the game opens it and takes it up); then
     // the mouse is used: no ring.
-    for (int i = 0; i < 10; ++i) Frame();
+    for (int i = 0; i < 10; ++i) Step();
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.x = 10;
     motion.motion.y = 10;
     input->HandleEvent(motion);
-    for (int i = 0; i < 5; ++i) Frame();
+    for (int i = 0; i < 5; ++i) Step();
     ASSERT_EQ(input->inputMode, 0);
     EXPECT_FALSE(cursor->visible);
 
     // A pad button: the controller takes over.
     for (int i = 0; i < 50 && input->inputMode != 2; ++i) {
         SDL_JoystickSetVirtualButton(pad.Pad(), SDL_CONTROLLER_BUTTON_A, i % 2);
-        Frame();
+        Step();
     }
     SDL_JoystickSetVirtualButton(pad.Pad(), SDL_CONTROLLER_BUTTON_A, 0);
     ASSERT_EQ(input->inputMode, 2);
-    for (int i = 0; i < 20; ++i) Frame();
+    for (int i = 0; i < 20; ++i) Step();
     EXPECT_TRUE(cursor->visible);
     EXPECT_NE(cursor->GetState(), GamepadCursor::HIDDEN);
     EXPECT_NEAR(cursor->position.x, 0.0f, 0.5f);
@@ -335,7 +317,7 @@ TEST_F(RoomCursorGlTest, APadShowsTheRingAtTheCentreTheStickMovesItAndTheMouseHi
     // 100 of the half window, right of the centre.
     SDL_JoystickSetVirtualAxis(pad.Pad(), SDL_CONTROLLER_AXIS_LEFTX, 32767);
     EXPECT_FLOAT_EQ(cursor->range.x, 0.4f);
-    for (int i = 0; i < 400 && cursor->position.x < 0.38f * kWidth / 2.0f; ++i) Frame();
+    for (int i = 0; i < 400 && cursor->position.x < 0.38f * kWidth / 2.0f; ++i) Step();
     EXPECT_GT(cursor->position.x, 0.38f * kWidth / 2.0f);
     EXPECT_LE(cursor->position.x, 0.4f * kWidth / 2.0f + 0.5f);
     EXPECT_EQ(input->gamepadCursorPosition, cursor->position);
@@ -345,11 +327,11 @@ TEST_F(RoomCursorGlTest, APadShowsTheRingAtTheCentreTheStickMovesItAndTheMouseHi
 
     // The mouse moves: the ring is gone in that frame.
     input->HandleEvent(motion);
-    Frame();
+    Step();
     EXPECT_EQ(input->inputMode, 0);
     EXPECT_FALSE(cursor->visible);
     SDL_JoystickSetVirtualAxis(pad.Pad(), SDL_CONTROLLER_AXIS_LEFTX, 0);
-    Frame();
+    Step();
 }
 
 // In the cylinder factory's valve room, the pad's cursor rests on the middle

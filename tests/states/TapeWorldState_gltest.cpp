@@ -78,7 +78,7 @@ TEST(TapeWorldStateGlTest, TheCoastsExitPromptOpensAfterTenSecondsAndIsRemembere
     usleep(8000000);
     EXPECT_EQ(ReadWholeFile(world.dir.File("user/save")).find("INSTRUCTIONGIVEN_TAPE"), std::string::npos);
     bool saved = false;
-    for (int look = 0; look < 200 && !saved; ++look) {
+    for (int look = 0; look < 600 && !saved; ++look) {
         usleep(100000);
         saved = ReadWholeFile(world.dir.File("user/save")).find("INSTRUCTIONGIVEN_TAPE") != std::string::npos;
     }
@@ -114,9 +114,19 @@ TEST(TapeWorldStateGlTest, TheOrientationShowsItsGrownHead) {
     const auto grey = [](const Rgb& p) {
         return p.r > 80 && std::abs(p.r - p.b) < 20 && std::abs(p.r - p.g) < 20;
     };
-    const int early = Picture(game, world.dir.Path()).Count(head, grey);
-    int grown = 0;
-    const auto shown = [&] { return (grown = Picture(game, world.dir.Path()).Count(head, grey)) > 150; };
+    // Looked at until it has grown, once the world has come in from its
+    // white entry (its blue-grey sky along the top); before that, the fewest
+    // grey pixels any look saw there.
+    const Box sky{0, 0, 320, 30};
+    int early = -1, grown = 0;
+    const auto shown = [&] {
+        Picture look(game, world.dir.Path());
+        if (look.Count(sky, [](const Rgb& p) { return p.b > p.r + 15; }) < 320 * 30 / 2) return false;
+        grown = look.Count(head, grey);
+        if (grown > 150) return true;
+        if (grown >= 0 && (early < 0 || grown < early)) early = grown;
+        return false;
+    };
     const bool seen = PollUntil(shown, 60.0);
     GameRun run = Stop(game);
     EXPECT_GE(early, 0);

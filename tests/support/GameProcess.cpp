@@ -39,6 +39,7 @@ GameProcess::GameProcess(const std::string& directory, const std::vector<std::st
     std::vector<std::string> argvStrings;
     argvStrings.push_back(HARROWTONE_BINARY);
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    started = std::chrono::steady_clock::now();
     pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
@@ -59,6 +60,10 @@ GameProcess::~GameProcess() {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
+}
+
+double GameProcess::SecondsSinceStart() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 std::string GameProcess::ReadLog() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,12 +38,17 @@ public:
 
     std::string ReadLog() const;
     int Pid() const { return pid; }
+    // Seconds since the game was started. Read once it is ready, it is how
+    // fast this machine runs the game right now: a reference for bounds on
+    // how long the game may take for something else.
+    double SecondsSinceStart() const;
 
 private:
     std::string dir;
     int pid = -1;
     bool exited = false;
     int status = 0;
+    std::chrono::steady_clock::time_point started;
 };
 
 // The process has ended: it is gone, or a zombie that nobody has waited for.

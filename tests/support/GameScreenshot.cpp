@@ -3,10 +3,16 @@
 #include <SDL2/SDL_image.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "support/GameProcess.h"
+#include "support/TempDir.h"
 
 std::string Shell(const std::string& command) {
     std::string out;
@@ -28,21 +34,56 @@ std::string FindScreenshot(const std::string& dir) {
 
 namespace {
 
+// Polls until done, every 50 ms; whether it came within the time.
+bool Within(double seconds, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        usleep(50000);
+    }
+}
+
+// The game writes its picture where it is found: one read too soon is cut
+// off. A PNG is whole once it ends on its IEND chunk.
+bool Whole(const std::string& path) {
+    static const std::string end("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+    const std::string bytes = ReadWholeFile(path);
+    return bytes.size() > end.size() && bytes.compare(bytes.size() - end.size(), end.size(), end) == 0;
+}
+
 // The key goes to the game's own window, so no other window needs the focus.
+// It is held until the picture appears: a press that starts and ends between
+// two frames is never seen, and on a busy machine a frame can take seconds.
+// A press still unseen is let go and made again, within a generous bound.
+// Let go, the key stays up about as long as the press took to be seen (a
+// frame or so), so that a next press is not merged into this one.
 bool ShootOnce(const GameProcess& game, const std::string& dir) {
-    for (int attempt = 0; attempt < 20 && FindScreenshot(dir).empty(); ++attempt) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    auto released = Clock::now();
+    double pause = 0.0;
+    for (int attempt = 0; FindScreenshot(dir).empty() && Clock::now() < deadline; ++attempt) {
         const std::string window = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
         if (window.empty()) {
-            usleep(500000);
+            if (ProcessEnded(game.Pid())) break;
+            usleep(250000);
             continue;
         }
         const std::string id = window.substr(0, window.find('\n'));
+        const auto pressed = Clock::now();
         Shell("xdotool keydown --window " + id + " p");
-        usleep(1000000);
+        const bool seen = Within(attempt == 0 ? 5.0 : 10.0,
+                                 [&] { return !FindScreenshot(dir).empty() || ProcessEnded(game.Pid()); });
         Shell("xdotool keyup --window " + id + " p");
-        usleep(500000);
+        released = Clock::now();
+        pause = std::clamp(std::chrono::duration<double>(released - pressed).count(), 0.1, 2.0);
+        if (!seen) usleep(static_cast<useconds_t>(pause * 1e6));
     }
-    return !FindScreenshot(dir).empty();
+    const std::string path = FindScreenshot(dir);
+    const bool whole = !path.empty() && Within(30.0, [&] { return Whole(path); });
+    Within(pause, [&] { return std::chrono::duration<double>(Clock::now() - released).count() >= pause; });
+    return whole;
 }
 
 // Nearly black on average, as the loading screen is while it fades out.
@@ -88,6 +129,58 @@ Rgb PixelAt(SDL_Surface* rgba, int x, int y) {
 SDL_Surface* FreshScreenshot(const GameProcess& game, const std::string& dir) {
     for (std::string old = FindScreenshot(dir); !old.empty(); old = FindScreenshot(dir)) std::filesystem::remove(old);
     if (!TakeScreenshot(game, dir)) return nullptr;
-    usleep(500000);
     return LoadScreenshot(FindScreenshot(dir));
+}
+
+bool LookUntil(const GameProcess& game, const std::string& dir, double timeoutSeconds,
+               const std::function<bool(SDL_Surface*)>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        SDL_Surface* picture = FreshScreenshot(game, dir);
+        if (!picture) return false;
+        const bool passed = done(picture);
+        SDL_FreeSurface(picture);
+        if (passed) return true;
+    }
+    return false;
+}
+
+namespace {
+
+std::vector<long> BlockMeans(SDL_Surface* picture) {
+    std::vector<long> means;
+    for (int by = 0; by + 16 <= picture->h; by += 16)
+        for (int bx = 0; bx + 16 <= picture->w; bx += 16) {
+            long sum = 0;
+            for (int y = by; y < by + 16; ++y)
+                for (int x = bx; x < bx + 16; ++x) {
+                    const Rgb p = PixelAt(picture, x, y);
+                    sum += p.r + p.g + p.b;
+                }
+            means.push_back(sum / (16 * 16 * 3));
+        }
+    return means;
+}
+
+}  // namespace
+
+SDL_Surface* StillScreenshot(const GameProcess& game, const std::string& dir, double timeoutSeconds,
+                             const std::function<bool(SDL_Surface*)>& ready) {
+    SDL_Surface* last = nullptr;
+    std::vector<long> before;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        SDL_Surface* now = FreshScreenshot(game, dir);
+        if (!now) break;
+        SDL_FreeSurface(last);
+        last = now;
+        const std::vector<long> means = BlockMeans(now);
+        if (!means.empty() && means.size() == before.size()) {
+            size_t moved = 0;
+            for (size_t i = 0; i < means.size(); ++i) moved += std::labs(means[i] - before[i]) > 3;
+            if (moved * 50 <= means.size() && (!ready || ready(now))) break;
+        }
+        before = means;
+    }
+    return last;
 }

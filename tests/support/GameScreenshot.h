@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <string>
 
 class GameProcess;
@@ -11,8 +12,8 @@ class GameProcess;
 std::string Shell(const std::string& command);
 // The first "screen*.png" in dir; empty when there is none.
 std::string FindScreenshot(const std::string& dir);
-// Holds the screenshot key down on the game's own window, long enough for a
-// slow frame to see it, until a picture appears in dir (bounded). A picture
+// Holds the screenshot key down on the game's own window until a picture
+// appears in dir and the game has written all of it (bounded). A picture
 // nearly black, of the loading screen still fading out (on a busy machine
 // the first frames of a state take seconds), is dropped and taken again
 // (bounded; the last one stays, dark or not).
@@ -20,10 +21,28 @@ std::string FindScreenshot(const std::string& dir);
 // wait for the game to go dark.
 bool TakeScreenshot(const GameProcess& game, const std::string& dir, bool keepDark = false);
 
-// Drops any earlier pictures in dir, takes one and loads it once the game
-// has had time to finish writing it; null when none came. The caller frees
-// it.
+// Drops any earlier pictures in dir, takes one and loads it; null when none
+// came. The caller frees it.
 SDL_Surface* FreshScreenshot(const GameProcess& game, const std::string& dir);
+
+// Takes fresh pictures of the game, each of a later frame, until one passes
+// the test or the time is up: a busy machine draws its frames late, so what
+// a test checks is waited for, not a fixed time. Whether one passed.
+bool LookUntil(const GameProcess& game, const std::string& dir, double timeoutSeconds,
+               const std::function<bool(SDL_Surface*)>& done);
+
+// Takes fresh pictures until two in a row agree in all but one in fifty
+// blocks of 16 x 16 pixels (their mean levels within 3: the film grain
+// averages out, a moving camera does not, and a small thing that moves by
+// itself, such as a spinning tape, leaves the rest alike), so the camera has
+// come to rest, and the last passes
+// ready when one is given; bounded. A view may also stand still for a while
+// before it moves (an intro's first seconds): ready tells the two apart.
+// Each picture is of a later frame, where reading the window twice may show
+// one frame both times on a busy machine. The last picture, null when none
+// came; the caller frees it.
+SDL_Surface* StillScreenshot(const GameProcess& game, const std::string& dir, double timeoutSeconds,
+                             const std::function<bool(SDL_Surface*)>& ready = nullptr);
 
 struct Rgb {
     int r, g, b;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "support/GameProcess.h"
+#include "support/GameScreenshot.h"
 #include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 #include "support/WindowGrab.h"
@@ -46,11 +46,10 @@ struct Picture {
     }
 };
 
-bool LoadPng(const std::string& path, Picture& picture) {
-    SDL_Surface* image = IMG_Load(path.c_str());
+bool FromSurface(SDL_Surface* image, Picture& picture) {
     if (!image) return false;
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(image);
+    if (!rgb) return false;
     picture.width = rgb->w;
     picture.height = rgb->h;
     picture.rgb.resize(static_cast<size_t>(rgb->w * rgb->h * 3));
@@ -59,6 +58,15 @@ bool LoadPng(const std::string& path, Picture& picture) {
                     static_cast<const unsigned char*>(rgb->pixels) + y * rgb->pitch, static_cast<size_t>(rgb->w * 3));
     SDL_FreeSurface(rgb);
     return true;
+}
+
+// Whether the picture shows the revisit notice whole: dimmed everywhere but
+// the widgets, its two texts, its icon and the OK ring at rest.
+bool ShowsTheNotice(const Picture& p) {
+    return p.width == 640 && p.Brightness(5, 5) < 40 && p.Brightness(600, 20) < 40 &&
+           p.CountBright(200, 180 - 15 - 8, 440, 180 - 15 + 8, 150) > 20 &&
+           p.CountBright(100, 180 + 20 - 10, 540, 180 + 20 + 10, 150) > 40 &&
+           p.CountBright(288, 88, 352, 152, 150) > 60 && p.CountBright(320 + 17, 244 - 3, 320 + 25, 244 + 3, 35) > 3;
 }
 
 Picture Grab(const GameProcess& game) {
@@ -100,17 +108,22 @@ TEST(UiEndToEnd, TheRevisitNoticeShowsItselfAndEnterConfirmsItWithASoundAndAFade
     ASSERT_TRUE(game.WaitForLog("NotifyRevisitState created.", kStartTimeout)) << game.ReadLog();
     const std::string window = WindowOf(game);
     ASSERT_FALSE(window.empty());
-    // The pointer away from the OK button, so nothing is hovered.
+    // The pointer away from the OK button, so nothing is hovered; the
+    // notice looked at once it has come in and stands still (bounded).
     Shell("xdotool mousemove --window " + window + " 5 5");
-    sleep(2);
-    for (int attempt = 0; attempt < 10 && FindScreenshot(dir.Path()).empty(); ++attempt) HoldKey(window, "p");
-    const std::string shot = FindScreenshot(dir.Path());
+    Picture before;
+    SDL_Surface* shot = StillScreenshot(game, dir.Path(), 60.0, [](SDL_Surface* image) {
+        Picture look;
+        return FromSurface(image, look) && ShowsTheNotice(look);
+    });
+    const bool shown = FromSurface(shot, before);
+    SDL_FreeSurface(shot);
 
     const size_t quietUpTo = ReadWholeFile(mix).size();
     HoldKey(window, "Return");
     // The fade takes its time in frames; a loaded machine draws few of them.
     Picture after = Grab(game);
-    for (int look = 0; look < 40 && after.width == 640 && after.CountBright(0, 0, 640, 360, 60) >= 200; ++look) {
+    for (int look = 0; look < 240 && after.width == 640 && after.CountBright(0, 0, 640, 360, 60) >= 200; ++look) {
         usleep(250000);
         after = Grab(game);
     }
@@ -122,9 +135,7 @@ TEST(UiEndToEnd, TheRevisitNoticeShowsItselfAndEnterConfirmsItWithASoundAndAFade
     for (const char* line : {"DialogNotification created.", "NotifyRevisitState created."})
         EXPECT_NE(run.log.find(line), std::string::npos) << line << "\n" << run.log;
 
-    ASSERT_FALSE(shot.empty()) << run.log;
-    Picture before;
-    ASSERT_TRUE(LoadPng(shot, before));
+    ASSERT_TRUE(shown) << run.log;
     ASSERT_EQ(before.width, 640);
     // Dimmed everywhere but the widgets.
     EXPECT_LT(before.Brightness(5, 5), 40);
@@ -154,10 +165,29 @@ TEST(UiEndToEnd, TheLoadingScreenTurnsItsSpinnerNearTheBottomRightCorner) {
     PrepareGame(dir, "START_STATE LoadingState\rRES_W 640\rRES_H 360");
     GameProcess game(dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("ResourceManager section \"HEXFACTORY\" loaded.", kStartTimeout)) << game.ReadLog();
-    sleep(2);
-    const Picture first = Grab(game);
-    usleep(700000);
-    const Picture second = Grab(game);
+    // The spinner in its corner, nothing bright elsewhere: looked at until
+    // it shows, then until it has turned (a busy machine draws few frames,
+    // and two reads of the window may show one frame; bounded).
+    const auto spinning = [](const Picture& p) {
+        return p.width == 640 && p.CountBright(552, 272, 632, 352, 60) > 30 && p.CountBright(0, 0, 400, 200, 60) < 20;
+    };
+    const auto turned = [](const Picture& a, const Picture& b) {
+        int changed = 0;
+        for (int y = 272; y < 352; ++y)
+            for (int x = 552; x < 632; ++x)
+                if (std::abs(a.Brightness(x, y) - b.Brightness(x, y)) > 30) ++changed;
+        return changed;
+    };
+    Picture first = Grab(game), second;
+    for (int look = 0; look < 120 && !spinning(first); ++look) {
+        usleep(250000);
+        first = Grab(game);
+    }
+    for (int look = 0; look < 120 && spinning(first); ++look) {
+        usleep(250000);
+        second = Grab(game);
+        if (spinning(second) && turned(first, second) > 10) break;
+    }
     game.Signal(SIGTERM);
     GameRun run = game.Wait(kExitTimeout);
     ASSERT_FALSE(run.timedOut);
@@ -170,11 +200,7 @@ TEST(UiEndToEnd, TheLoadingScreenTurnsItsSpinnerNearTheBottomRightCorner) {
         EXPECT_GT(p->CountBright(552, 272, 632, 352, 60), 30);
         EXPECT_LT(p->CountBright(0, 0, 400, 200, 60), 20);
     }
-    int changed = 0;
-    for (int y = 272; y < 352; ++y)
-        for (int x = 552; x < 632; ++x)
-            if (std::abs(first.Brightness(x, y) - second.Brightness(x, y)) > 30) ++changed;
-    EXPECT_GT(changed, 10) << "the spinner does not turn";
+    EXPECT_GT(turned(first, second), 10) << "the spinner does not turn";
 }
 
 }  // namespace

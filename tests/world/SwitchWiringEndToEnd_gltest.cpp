@@ -80,7 +80,7 @@ protected:
             Shell("xdotool mousedown --window " + window + " 1");
             usleep(600000);
             Shell("xdotool mouseup --window " + window + " 1");
-            if (WaitForSave(dir.Path(), entry, 3.0)) return true;
+            if (WaitForSave(dir.Path(), entry, 15.0)) return true;
         }
         return false;
     }

@@ -15,6 +15,7 @@
 
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
+#include "support/GameScreenshot.h"
 #include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 #include "support/WindowGrab.h"
@@ -75,9 +76,11 @@ bool Wood(int r, int g, int b) { return r > 40 && r > g + 10 && g > b; }
 
 // Grabs until the box has held still over three looks a second apart (the
 // intro's camera has come to rest) and at least minSeconds have passed;
-// false when the time is up.
-bool WaitForStill(const GameProcess& game, const Box& box, double minSeconds, double timeoutSeconds,
-                  WindowImage& last) {
+// false when the time is up. Before each look the game draws a frame for a
+// screenshot: a busy machine's frames may take longer than a second, and
+// two looks at one frame would pass for a still view.
+bool WaitForStill(const GameProcess& game, const std::string& dir, const Box& box, double minSeconds,
+                  double timeoutSeconds, WindowImage& last) {
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + std::chrono::duration<double>(timeoutSeconds);
     int still = 0;
@@ -85,6 +88,7 @@ bool WaitForStill(const GameProcess& game, const Box& box, double minSeconds, do
     bool have = false;
     while (std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
+        SDL_FreeSurface(FreshScreenshot(game, dir));
         if (!Grab(game, last)) continue;
         still = have && Changed(previous, last, box) == 0 ? still + 1 : 0;
         previous = last;
@@ -120,7 +124,7 @@ TEST(TransportEndToEnd, TheTrianglesBridgeTakesThePlayerBackAndItsFinishedLineSt
     {
         GameProcess fresh(freshDir.Path(), {"-log"});
         ASSERT_TRUE(fresh.WaitForLog(ready, kStartTimeout)) << fresh.ReadLog();
-        ASSERT_TRUE(WaitForStill(fresh, kDeck, 13.0, 90.0, freshPicture));
+        ASSERT_TRUE(WaitForStill(fresh, freshDir.Path(), kDeck, 13.0, 90.0, freshPicture));
         EXPECT_GT(Count(freshPicture, kDeck, Blue), deckArea / 2);
         fresh.Signal(SIGTERM);
         GameRun freshRun = fresh.Wait(kExitTimeout);
@@ -129,7 +133,7 @@ TEST(TransportEndToEnd, TheTrianglesBridgeTakesThePlayerBackAndItsFinishedLineSt
     }
     GameProcess finished(finishedDir.Path(), {"-log"});
     ASSERT_TRUE(finished.WaitForLog(ready, kStartTimeout)) << finished.ReadLog();
-    ASSERT_TRUE(WaitForStill(finished, kDeck, 13.0, 90.0, finishedPicture));
+    ASSERT_TRUE(WaitForStill(finished, finishedDir.Path(), kDeck, 13.0, 90.0, finishedPicture));
     EXPECT_GT(Count(finishedPicture, kDeck, Blue), deckArea / 2);
     // The finished factory's towers stand up through the view; a fresh
     // factory's line waits below the ground.
@@ -164,10 +168,17 @@ TEST(TransportEndToEnd, TheSquareFactorysFlagWavesBesideItsStillBuilding) {
         << game.ReadLog();
     // The 19-second intro ends with the building at rest.
     WindowImage before, after;
-    ASSERT_TRUE(WaitForStill(game, kBuilding, 19.0, 120.0, before));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_TRUE(Grab(game, after));
-    const int flag = Changed(before, after, kFlag), building = Changed(before, after, kBuilding);
+    ASSERT_TRUE(WaitForStill(game, dir.Path(), kBuilding, 19.0, 120.0, before));
+    // Looked at again until the flag has moved: a busy machine draws few
+    // frames, and a look a second later may show the same one (bounded).
+    int flag = 0, building = 0;
+    const auto looking = std::chrono::steady_clock::now();
+    do {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(Grab(game, after));
+        flag = Changed(before, after, kFlag);
+        building = Changed(before, after, kBuilding);
+    } while ((flag <= 20 || flag <= building) && std::chrono::steady_clock::now() - looking < std::chrono::seconds(30));
     EXPECT_GT(flag, 20) << flag << " against " << building;
     EXPECT_GT(flag, building) << flag << " against " << building;
     game.Signal(SIGTERM);
