@@ -115,13 +115,16 @@ TEST(TapeWorldStateGlTest, TheOrientationShowsItsGrownHead) {
         return p.r > 80 && std::abs(p.r - p.b) < 20 && std::abs(p.r - p.g) < 20;
     };
     // Looked at until it has grown, once the world has come in from its
-    // white entry (its blue-grey sky along the top); before that, the fewest
-    // grey pixels any look saw there.
+    // white entry (its blue-grey sky along the top, and the floor in front
+    // no longer whitened to grey); before that, the fewest grey pixels any
+    // look saw there.
     const Box sky{0, 0, 320, 30};
+    const Box floor{100, 140, 220, 170};
     int early = -1, grown = 0;
     const auto shown = [&] {
         Picture look(game, world.dir.Path());
         if (look.Count(sky, [](const Rgb& p) { return p.b > p.r + 15; }) < 320 * 30 / 2) return false;
+        if (look.Count(floor, grey) > 0) return false;
         grown = look.Count(head, grey);
         if (grown > 150) return true;
         if (grown >= 0 && (early < 0 || grown < early)) early = grown;
