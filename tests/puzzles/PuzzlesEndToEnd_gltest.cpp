@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -113,8 +114,12 @@ Plates RestingPlates(const GameProcess& game, const std::string& dir, double sec
 }
 
 // Switch 3 turned on shows its knob from behind: far less of its white than
-// switch 2's, still off, beside it.
-bool ThirdSwitchLooksOn(const Plates& plates) { return PlatesLit(plates) && plates.knob[0] * 10 < plates.knob[1] * 7; }
+// either of the two others, still off, beside it. Either may be hovered by a
+// pointer the leaning view brought onto it, its outline adding white, so
+// the one with less is the measure.
+bool ThirdSwitchLooksOn(const Plates& plates) {
+    return PlatesLit(plates) && plates.knob[0] * 10 < std::min(plates.knob[1], plates.knob[2]) * 7;
+}
 
 class PuzzlesEndToEnd : public OwnDisplayTest {
 protected:
@@ -233,7 +238,7 @@ TEST_F(PuzzlesEndToEnd, TheRightSwitchOfC1TurnsOnAndStaysOn) {
         Pointer(window, kWidth / 2, kHeight / 2);
         const Plates plates = RestingPlates(game, dir.Path(), 60.0);
         ASSERT_TRUE(PlatesLit(plates)) << plates.found << " plates, knobs " << plates.knob[1] << " " << plates.knob[2];
-        EXPECT_FALSE(ThirdSwitchLooksOn(plates)) << plates.knob[0] << " " << plates.knob[1];
+        EXPECT_FALSE(ThirdSwitchLooksOn(plates)) << plates.knob[0] << " " << plates.knob[1] << " " << plates.knob[2];
 
         bool on = false;
         SDL_Point aim = plates.centre[0];
