@@ -113,14 +113,6 @@ Plates RestingPlates(const GameProcess& game, const std::string& dir, double sec
     return last;
 }
 
-// Switch 3 turned on shows its knob from behind: far less of its white than
-// either of the two others, still off, beside it. Either may be hovered by a
-// pointer the leaning view brought onto it, its outline adding white, so
-// the one with less is the measure.
-bool ThirdSwitchLooksOn(const Plates& plates) {
-    return PlatesLit(plates) && plates.knob[0] * 10 < std::min(plates.knob[1], plates.knob[2]) * 7;
-}
-
 class PuzzlesEndToEnd : public OwnDisplayTest {
 protected:
     void Start(const std::string& factory, const std::string& room, const std::string& save) {
@@ -238,7 +230,9 @@ TEST_F(PuzzlesEndToEnd, TheRightSwitchOfC1TurnsOnAndStaysOn) {
         Pointer(window, kWidth / 2, kHeight / 2);
         const Plates plates = RestingPlates(game, dir.Path(), 60.0);
         ASSERT_TRUE(PlatesLit(plates)) << plates.found << " plates, knobs " << plates.knob[1] << " " << plates.knob[2];
-        EXPECT_FALSE(ThirdSwitchLooksOn(plates)) << plates.knob[0] << " " << plates.knob[1] << " " << plates.knob[2];
+        // Lit plates are a room whose switch has not yet run its row: on,
+        // the row puts the room's ambient light out.
+        EXPECT_FALSE(SaveHas(dir.Path(), key));
 
         bool on = false;
         SDL_Point aim = plates.centre[0];
@@ -259,6 +253,8 @@ TEST_F(PuzzlesEndToEnd, TheRightSwitchOfC1TurnsOnAndStaysOn) {
             on = WaitForSave(dir.Path(), key, 15.0);
         }
         EXPECT_TRUE(on) << "switch at " << aim.x << ", " << aim.y << "\n" << game.ReadLog();
+        EXPECT_TRUE(PollUntil([&] { return !PlatesLit(FindPlates(Picture(game, dir.Path()))); }, 30.0))
+            << "the room stays lit after the switch turned on";
         Stop(game);
     }
     // Again: the switch is restored on. Restored, it replays its room row,

@@ -107,14 +107,21 @@ TEST(RoomNavigationStateGlTest, TheStartRoomShowsItsShellAroundTheFirstDoor) {
     int samples = 0;
     long blue = 0, red = 0;
     const int clear = ClearIn(rgba, samples, &blue, &red);
-    // The whole room is in view: the middle of the picture (the room's far
-    // side) looks unlike the back piece above it, not one flat plate.
-    const Rgb doorway = PixelAt(rgba, rgba->w / 2, rgba->h / 2);
-    const Rgb back = PixelAt(rgba, rgba->w / 2, 12);
+    // The whole room is in view: its far side, the middle of the picture, is
+    // lit panels, beams and doors, not one flat plate. Which of them the
+    // very centre falls on depends on where the view leans, so the middle
+    // half is judged by its darkest and brightest pixels.
+    int darkest = 3 * 255, brightest = 0;
+    for (int y = rgba->h / 4; y < rgba->h * 3 / 4; y += 2)
+        for (int x = rgba->w / 4; x < rgba->w * 3 / 4; x += 2) {
+            const Rgb p = PixelAt(rgba, x, y);
+            darkest = std::min(darkest, p.r + p.g + p.b);
+            brightest = std::max(brightest, p.r + p.g + p.b);
+        }
+    const Rgb middle = PixelAt(rgba, rgba->w / 2, rgba->h / 2);
     SDL_FreeSurface(rgba);
-    EXPECT_GT(std::abs(doorway.r - back.r) + std::abs(doorway.g - back.g) + std::abs(doorway.b - back.b), 40)
-        << doorway.r << " " << doorway.g << " " << doorway.b << " vs " << back.r << " " << back.g << " " << back.b;
-    EXPECT_FALSE(IsClearGrey(doorway));
+    EXPECT_GT(brightest - darkest, 40) << darkest << " to " << brightest;
+    EXPECT_FALSE(IsClearGrey(middle));
     EXPECT_LT(clear, samples / 10) << clear << " of " << samples;
     // The back plate is a blue-grey.
     EXPECT_GT(blue, red) << red / samples << " " << blue / samples;
