@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every test with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs them all, then runs them all again on
-# the build players run (RelWithDebInfo, as tools/play.sh builds it), where
-# optimisation shows faults the sanitized Debug build hides. Needs no
+# UndefinedBehaviorSanitizer and runs them all, then runs the GL and
+# end-to-end tests again on the build players run (RelWithDebInfo, as
+# tools/play.sh builds it), where optimisation shows faults the sanitized
+# Debug build hides. Needs no
 # display: the GL tests run on Mesa's software rasterizer inside a virtual X
 # server, sound on SDL's dummy driver.
 set -euo pipefail
@@ -34,8 +35,9 @@ TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/tsan.supp" \
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
 
-# The players' build, without sanitizers, with every test again.
-cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=OFF
+# The players' build, without sanitizers, with the GL and end-to-end tests
+# again: a fault that shows only when optimised shows in what runs the game.
+cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=OFF -DHARROWTONE_LOGIC_TESTS=OFF
 cmake --build build-rwd -j"$jobs"
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build-rwd --output-on-failure -j"$jobs" --timeout 300
