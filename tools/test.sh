@@ -12,7 +12,13 @@ cd "$root"
 bash tools/install-deps.sh
 
 jobs="$(nproc)"
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_SANITIZE=ON -DHARROWTONE_BENCH=ON
+# Two rasterizer threads for each GL test, but one on a machine of two
+# cores or fewer, so that two end-to-end runs, which spend most of their
+# time waiting on the game's own clock, still overlap there.
+threads=2
+if [ "$jobs" -le 2 ]; then threads=1; fi
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_SANITIZE=ON -DHARROWTONE_BENCH=ON \
+  -DHARROWTONE_RASTERIZER_THREADS="$threads"
 cmake --build build-test -j"$jobs"
 
 export SDL_AUDIODRIVER=dummy
@@ -37,7 +43,8 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
 
 # The players' build, without sanitizers, with the GL and end-to-end tests
 # again: a fault that shows only when optimised shows in what runs the game.
-cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=OFF -DHARROWTONE_LOGIC_TESTS=OFF
+cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=OFF -DHARROWTONE_LOGIC_TESTS=OFF \
+  -DHARROWTONE_RASTERIZER_THREADS="$threads"
 cmake --build build-rwd -j"$jobs"
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build-rwd --output-on-failure -j"$jobs" --timeout 300
