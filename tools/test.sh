@@ -3,9 +3,8 @@
 # UndefinedBehaviorSanitizer and runs them all, then runs the GL and
 # end-to-end tests again on the build players run (RelWithDebInfo, as
 # tools/play.sh builds it), where optimisation shows faults the sanitized
-# Debug build hides. Needs no
-# display: the GL tests run on Mesa's software rasterizer inside a virtual X
-# server, sound on SDL's dummy driver.
+# Debug build hides. Needs no display: the GL tests run on Mesa's software
+# rasterizer inside a virtual X server, sound on SDL's dummy driver.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -35,7 +34,7 @@ TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/tsan.supp" \
   timeout 600 build-tsan/tests/thread_tests
 
 # Every test has a time limit, so a hang fails instead of blocking CI. ctest
-# counts each GL test as two processors (its rasterizer's threads, see
+# counts each GL test as many processors as its rasterizer has threads (see
 # tests/CMakeLists.txt), so -j of all the cores keeps the machine full
 # without oversubscribing it.
 xvfb-run -a -s "-screen 0 1920x1080x24" \

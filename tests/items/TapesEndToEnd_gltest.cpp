@@ -48,12 +48,6 @@ void Pointer(const std::string& window, int x, int y) {
     Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
 }
 
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 struct Player {
     Player() {
         EXPECT_TRUE(GameProcess::PrepareUser(dir.Path(), kSettings));

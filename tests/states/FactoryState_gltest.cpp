@@ -151,12 +151,6 @@ bool WaitForPicture(const GameProcess& game, int width, double seconds,
     return false;
 }
 
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 TEST(FactoryStateGlTest, OutThroughTheDoorAPortLedToThePlayerCanTakeAPortAgain) {
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
     PrivateDisplay display;
@@ -195,7 +189,7 @@ TEST(FactoryStateGlTest, OutThroughTheDoorAPortLedToThePlayerCanTakeAPortAgain) 
     // The view leans after a pointer resting on it, so the pointer goes
     // back to the corner it starts from, and the view settles there, before
     // a click is made again.
-    const auto takePort = [&](size_t rooms) {
+    const auto takePort = [&](int rooms) {
         for (int attempt = 0; attempt < 6 && Occurrences(game.ReadLog(), entered) < rooms; ++attempt) {
             if (attempt > 0) {
                 PointInWindow(window, 0, 0);

@@ -40,12 +40,6 @@ void Click(const std::string& window, int x, int y) {
     ClickInWindow(window, kWidth / 2 + x, kHeight / 2 + y);
 }
 
-int Occurrences(const std::string& log, const std::string& text) {
-    int n = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
-    return n;
-}
-
 // Repeats the step until the log holds the text that many times: under load
 // a frame may miss a short press. Bounded.
 bool RepeatUntilLogged(GameProcess& game, const std::string& text, const std::function<void()>& step, int times = 1) {

@@ -37,12 +37,6 @@ const int kWidth = 640;
 const int kHeight = 360;
 
 
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 // Mean difference of the three channels over the picture.
 double Difference(SDL_Surface* a, SDL_Surface* b) {
     long sum = 0;
@@ -109,7 +103,7 @@ TEST_F(RoomViewEndToEnd, TheMapRoomSavesLeansWalksOnOpensTheShelfAndTheMap) {
     }
     ASSERT_NE(game.ReadLog().find("MapState created."), std::string::npos) << game.ReadLog();
     const std::string sceneGone = "A SceneManager has been destroyed.";
-    const size_t scenesGone = Occurrences(game.ReadLog(), sceneGone);
+    const int scenesGone = Occurrences(game.ReadLog(), sceneGone);
     for (int i = 0; i < 5 && Occurrences(game.ReadLog(), sceneGone) == scenesGone; ++i) {
         usleep(1500000);  // the map has come in, and answers M
         HoldKey(window, "m", 400000);

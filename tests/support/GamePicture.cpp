@@ -1,9 +1,6 @@
 #include "support/GamePicture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,15 +31,6 @@ int Picture::Count(const Box& box, const std::function<bool(const Rgb&)>& test, 
     if (brightness) *brightness = sum;
     if (centre) *centre = n > 0 ? SDL_Point{static_cast<int>(sx / n), static_cast<int>(sy / n)} : SDL_Point{-1, -1};
     return n;
-}
-
-bool PollUntil(const std::function<bool()>& done, double timeoutSeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        usleep(200000);
-    }
 }
 
 bool Settled(int first, int second) {

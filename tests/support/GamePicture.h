@@ -1,7 +1,7 @@
 #pragma once
 // Looking at the running game in end-to-end tests: one fresh picture at a
-// time, counted by a pixel test over a box, and bounded polling for what
-// the game should come to show.
+// time, counted by a pixel test over a box (PollUntil, with the pictures,
+// waits for what the game should come to show).
 #include <SDL2/SDL.h>
 
 #include <functional>
@@ -37,10 +37,6 @@ private:
     SDL_Surface* rgba = nullptr;
 };
 
-// Looks again (each look takes a fresh picture) until the game shows what
-// done waits for or the time is up: a busy machine draws its frames late,
-// so a state is waited for, not a fixed time. Whether it came.
-bool PollUntil(const std::function<bool()>& done, double timeoutSeconds);
 
 // The counts of two looks in a row agree within a twentieth: the camera has
 // come to rest. -1 is a look without a picture.

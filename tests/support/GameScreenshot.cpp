@@ -32,17 +32,16 @@ std::string FindScreenshot(const std::string& dir) {
     return {};
 }
 
-namespace {
-
-// Polls until done, every 50 ms; whether it came within the time.
-bool Within(double seconds, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+bool PollUntil(const std::function<bool()>& done, double timeoutSeconds, double intervalSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     for (;;) {
         if (done()) return true;
         if (std::chrono::steady_clock::now() > deadline) return false;
-        usleep(50000);
+        usleep(static_cast<useconds_t>(intervalSeconds * 1e6));
     }
 }
+
+namespace {
 
 // The game writes its picture where it is found: one read too soon is cut
 // off. A PNG is whole once it ends on its IEND chunk.
@@ -73,16 +72,17 @@ bool ShootOnce(const GameProcess& game, const std::string& dir) {
         const std::string id = window.substr(0, window.find('\n'));
         const auto pressed = Clock::now();
         Shell("xdotool keydown --window " + id + " p");
-        const bool seen = Within(attempt == 0 ? 5.0 : 10.0,
-                                 [&] { return !FindScreenshot(dir).empty() || ProcessEnded(game.Pid()); });
+        const bool seen = PollUntil([&] { return !FindScreenshot(dir).empty() || ProcessEnded(game.Pid()); },
+                                    attempt == 0 ? 5.0 : 10.0, 0.05);
         Shell("xdotool keyup --window " + id + " p");
         released = Clock::now();
         pause = std::clamp(std::chrono::duration<double>(released - pressed).count(), 0.1, 2.0);
         if (!seen) usleep(static_cast<useconds_t>(pause * 1e6));
     }
     const std::string path = FindScreenshot(dir);
-    const bool whole = !path.empty() && Within(30.0, [&] { return Whole(path); });
-    Within(pause, [&] { return std::chrono::duration<double>(Clock::now() - released).count() >= pause; });
+    const bool whole = !path.empty() && PollUntil([&] { return Whole(path); }, 30.0, 0.05);
+    const double up = std::chrono::duration<double>(Clock::now() - released).count();
+    if (up < pause) usleep(static_cast<useconds_t>((pause - up) * 1e6));
     return whole;
 }
 

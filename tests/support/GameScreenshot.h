@@ -10,6 +10,12 @@ class GameProcess;
 
 // The output of a shell command; empty when it could not run.
 std::string Shell(const std::string& command);
+// Asks again (a look may take a fresh picture) every interval until the
+// game shows what done waits for or the time is up: a busy machine draws
+// its frames late, so a state is waited for, not a fixed time. Whether it
+// came.
+bool PollUntil(const std::function<bool()>& done, double timeoutSeconds, double intervalSeconds = 0.2);
+
 // The first "screen*.png" in dir; empty when there is none.
 std::string FindScreenshot(const std::string& dir);
 // Holds the screenshot key down on the game's own window until a picture
@@ -35,8 +41,7 @@ bool LookUntil(const GameProcess& game, const std::string& dir, double timeoutSe
 // blocks of 16 x 16 pixels (their mean levels within 3: the film grain
 // averages out, a moving camera does not, and a small thing that moves by
 // itself, such as a spinning tape, leaves the rest alike), so the camera has
-// come to rest, and the last passes
-// ready when one is given; bounded. A view may also stand still for a while
+// come to rest, and the last passes ready when one is given; bounded. A view may also stand still for a while
 // before it moves (an intro's first seconds): ready tells the two apart.
 // Each picture is of a later frame, where reading the window twice may show
 // one frame both times on a busy machine. The last picture, null when none

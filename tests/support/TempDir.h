@@ -21,6 +21,9 @@ private:
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& content);
 bool FileExists(const std::string& path);
+// How many times part appears in text, overlaps counted (a log line
+// looked for in a log, say).
+int Occurrences(const std::string& text, const std::string& part);
 
 // Runs the test body with the working directory set to dir, restoring it after.
 class ScopedWorkingDirectory {

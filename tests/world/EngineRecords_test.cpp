@@ -13,15 +13,10 @@
 #include "world/PartHelpers.h"
 #include "world/PopupCableCar.h"
 #include "world/Raft.h"
+#include "support/TempDir.h"
 #include "world/WorldTestSupport.h"
 
 namespace {
-
-int Occurrences(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 class EngineRecordsTest : public RecordedWorldTest {
 protected:
