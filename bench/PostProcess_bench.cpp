@@ -162,15 +162,13 @@ public:
     // The chain as Render runs it after the layers, over FramebufferA.
     void Chain() {
         scene->RenderGlowBlur();
+        scene->BeginFrameChain(true);
         scene->currentFramebuffer = FramebufferA;
         GL::Viewport(WindowWidth, WindowHeight);
         scene->ApplySpreadEffects();
         scene->ApplyFXAA();
         scene->PostProcess();
-        GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
-        scene->DrawFullScreenPass(&scene->currentFramebuffer->colorTexture,
-                                  ShaderLibrary::GetInstance()->GetShader("DiffTex_Unlit"), false, 10.0f, false, false,
-                                  kIdentity, kIdentity);
+        scene->EndFrameChain(true);
     }
 
     // Plain copies round the ring, the last into the window.

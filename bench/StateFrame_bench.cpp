@@ -45,7 +45,9 @@ constexpr double kReachSeconds = 60.0;
 constexpr int kSettleFrames = 45;
 constexpr int kRounds = 30;
 
-// The start states and the state each one leads to.
+// The start states and the name of the state each one leads to: a state is
+// named for what it shows, so the exterior and the plateau are not named
+// after their classes.
 struct Start {
     const char* setting;
     const char* shown;
@@ -59,7 +61,7 @@ const Start kStarts[] = {
     {"FactoryState", "FACTORY_STATE"},
     {"RoomNavigationState", "RoomNavigationState"},
     {"TapeWorldState", "TapeWorldState"},
-    {"FirstPersonState", "FirstPersonState"},
+    {"FirstPersonState", "plateau"},
 };
 
 SceneManager* SceneOf(State* state) {

@@ -27,7 +27,16 @@ constexpr int kAny = -100;
 // can: it stays its own pass, blended in place.
 bool ReadsOwnPixelOnly(int pass) { return pass == Plan::Scanlines || pass == Plan::ColorBalance; }
 
-bool IsGrain(unsigned passes) { return passes == Plan::Bit(Plan::Noise); }
+// A faint grain the request lets the programs draw themselves joins the
+// program before it like the other per-pixel passes.
+bool Joins(int pass, const Plan::Request& request) {
+    return ReadsOwnPixelOnly(pass) || (pass == Plan::Noise && request.foldsGrain);
+}
+
+// The grain blended by the GL as its own pass.
+bool IsGrain(unsigned passes, const Plan::Request& request) {
+    return passes == Plan::Bit(Plan::Noise) && !request.foldsGrain;
+}
 
 bool IsNeighbourhoodPass(unsigned passes) { return passes & (Plan::Bit(Plan::DepthOfField) | Plan::Bit(Plan::Fxaa)); }
 
@@ -108,9 +117,9 @@ private:
 
     // How many passes a program starting at first may run.
     int MostPasses(size_t first) const {
-        if (IsNeighbourhoodPass(1u << passes[first]) || passes[first] == Plan::Noise) return 1;
+        if (IsNeighbourhoodPass(1u << passes[first]) || IsGrain(1u << passes[first], request)) return 1;
         size_t end = first + 1;
-        while (end < passes.size() && ReadsOwnPixelOnly(passes[end])) ++end;
+        while (end < passes.size() && Joins(passes[end], request)) ++end;
         return static_cast<int>(end - first);
     }
 
@@ -137,7 +146,7 @@ private:
         } else {
             for (int length = MostPasses(i); length >= 1; --length) {
                 const Program program = ProgramAt(i, length);
-                const bool fused = !IsNeighbourhoodPass(program.passes) && !IsGrain(program.passes);
+                const bool fused = !IsNeighbourhoodPass(program.passes) && !IsGrain(program.passes, request);
                 const bool last = i + static_cast<size_t>(length) == passes.size();
                 for (int input = 0; input < 3; ++input) {
                     if (buffer[input] != program.input) continue;
@@ -145,7 +154,7 @@ private:
                         // The grain is blended over its input in place, or
                         // over a copy of it; every other program writes
                         // another buffer.
-                        const bool grain = IsGrain(program.passes);
+                        const bool grain = IsGrain(program.passes, request);
                         const bool inPlace = target == input;
                         if (inPlace && !grain) continue;
                         if (grain && target == Plan::kWindow) continue;
@@ -243,7 +252,8 @@ private:
 
 std::uint32_t PostChainPlan::Request::Key() const {
     const unsigned mask = (1u << PassCount) - 1;
-    return (on & mask) | ((changes & on & mask) << PassCount) | (mayEndInWindow ? 1u << (2 * PassCount) : 0u);
+    return (on & mask) | ((changes & on & mask) << PassCount) | (mayEndInWindow ? 1u << (2 * PassCount) : 0u) |
+           (foldsGrain ? 1u << (2 * PassCount + 1) : 0u);
 }
 
 std::vector<unsigned> PostChainPlan::Programs(const Request& request) {
@@ -251,8 +261,8 @@ std::vector<unsigned> PostChainPlan::Programs(const Request& request) {
     for (int pass = 0; pass < PassCount; ++pass) {
         const unsigned bit = 1u << pass;
         if (!(request.on & bit) || !(request.changes & bit)) continue;
-        if (ReadsOwnPixelOnly(pass) && !programs.empty() && !IsNeighbourhoodPass(programs.back()) &&
-            !IsGrain(programs.back()))
+        if (Joins(pass, request) && !programs.empty() && !IsNeighbourhoodPass(programs.back()) &&
+            !IsGrain(programs.back(), request))
             programs.back() |= bit;
         else
             programs.push_back(bit);
@@ -312,7 +322,17 @@ PostChainPlan PostChainPlan::Make(const Request& request) {
     std::vector<int> passes;
     for (int pass = 0; pass < PassCount; ++pass)
         if (request.on & request.changes & (1u << pass)) passes.push_back(pass);
-    return Search(request, std::move(passes)).Run();
+    PostChainPlan plan = Search(request, passes).Run();
+    plan.foldsGrain = request.foldsGrain;
+    // A grain drawn by a program needs a buffer to write into; where the
+    // one by one chain blends it into the only buffer free for it, the
+    // grain is blended as its own pass instead.
+    if (request.foldsGrain && plan.draws.empty() && !passes.empty()) {
+        Request blended = request;
+        blended.foldsGrain = false;
+        plan = Search(blended, std::move(passes)).Run();
+    }
+    return plan;
 }
 
 const PostChainPlan& PostChainPlan::For(const Request& request) {

@@ -28,6 +28,9 @@ public:
         // into the finished picture after the chain, and the composite is a
         // plain or blended copy.
         bool mayEndInWindow = false;
+        // The grain may be drawn by the program of the passes before it
+        // rather than blended by the GL (PostChainShader).
+        bool foldsGrain = false;
         std::uint32_t Key() const;
     };
 
@@ -48,6 +51,7 @@ public:
     std::vector<Draw> draws;
     std::vector<Copy> copies;  // after the draws
     int finalBuffer = 0;       // ring index of the finished picture, or kWindow
+    bool foldsGrain = false;   // a draw of the grain alone is a program, not a blend
 
     // The cached plan for the request (made at the first request of its key).
     static const PostChainPlan& For(const Request& request);

@@ -2,6 +2,7 @@
 
 #include "render/ShaderKeys.h"
 #include "render/ShaderLibrary.h"
+#include "scene/PostChainComposed.h"
 #include "scene/PostChainPlan.h"
 
 namespace {
@@ -101,6 +102,8 @@ std::string Step(int pass) {
             return "Chroma()";
         case Plan::Displace:
             return "Displace()";
+        case Plan::Noise:
+            return "Noise(vTextureCoord, picture)";
         default:
             return "picture";
     }
@@ -132,8 +135,11 @@ void main() {
 std::string PostChainShader::FragmentSource(unsigned passes, int extraStage) {
     std::string s = ShaderLibrary::GlslVersionLine();
     s += kCommon;
-    if (Has(passes, Plan::Chroma) || Has(passes, Plan::Displace) || Has(passes, Plan::Scanlines)) s += kScreenSize;
+    if (Has(passes, Plan::Chroma) || Has(passes, Plan::Displace) || Has(passes, Plan::Scanlines) ||
+        Has(passes, Plan::Noise))
+        s += kScreenSize;
     if (Has(passes, Plan::Chroma)) s += kChroma;
+    if (Has(passes, Plan::Noise)) s += PostChainComposed::NoiseSource();
     if (Has(passes, Plan::Displace)) s += kDisplace;
     if (Has(passes, Plan::Scanlines)) s += kScanlines;
     if (Has(passes, Plan::ColorBalance)) s += kColorBalance;
@@ -159,13 +165,21 @@ std::string PostChainShader::FragmentSource(unsigned passes, int extraStage) {
     return s;
 }
 
+const char* PostChainShader::ScanlinesSource() { return kScanlines; }
+
+const char* PostChainShader::ColorBalanceSource() { return kColorBalance; }
+
 std::vector<std::string> PostChainShader::Keys(unsigned passes) {
     std::vector<std::string> keys = {ShaderKeys::VertexPositionAttribute, ShaderKeys::TextureCoordAttribute,
                                      ShaderKeys::ModelMatrixUniform,      ShaderKeys::ViewMatrixUniform,
                                      ShaderKeys::ProjectionMatrixUniform, ShaderKeys::DiffuseSampler};
-    if (Has(passes, Plan::Chroma) || Has(passes, Plan::Displace) || Has(passes, Plan::Scanlines))
+    if (Has(passes, Plan::Chroma) || Has(passes, Plan::Displace) || Has(passes, Plan::Scanlines) ||
+        Has(passes, Plan::Noise))
         keys.push_back("screenSize");
     if (Has(passes, Plan::Chroma)) keys.push_back("chromaMagnitude");
+    if (Has(passes, Plan::Noise))
+        keys.insert(keys.end(), {"noiseSampler", "noiseSeeds", "noiseScale", "noiseOffset", "noiseAlpha",
+                                 "noiseStoredAlpha", "halfSize"});
     if (Has(passes, Plan::Displace)) keys.insert(keys.end(), {"displaceSampler", "displaceMagnitude", "displaceOffset"});
     if (Has(passes, Plan::Scanlines))
         keys.insert(keys.end(), {"scanlineSampler", "scanlineAlpha", "scanlineOffset", "scanlineScale"});

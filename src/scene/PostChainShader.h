@@ -20,6 +20,11 @@ public:
     static unsigned long long Key(unsigned passes, int extraStage);
     static std::string VertexSource();
     static std::string FragmentSource(unsigned passes, int extraStage);
+    // The GLSL of the per-pixel steps, vec4 Scanlines(vec4 frame) and
+    // vec4 ColorBalance(vec4 frame), for the other generated programs; the
+    // scan lines read uScreenSize and vTextureCoord.
+    static const char* ScanlinesSource();
+    static const char* ColorBalanceSource();
     // The uniform and attribute keys the program's draw sets.
     static std::vector<std::string> Keys(unsigned passes);
     // Built at the first request, from then on found by key; the library

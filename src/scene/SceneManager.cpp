@@ -16,6 +16,7 @@
 #include "scene/SpotLight.h"
 #include "scene/Entity.h"
 #include "scene/Entity3D.h"
+#include "scene/HalfSizeBokeh.h"
 #include "scene/ParticleEmitter.h"
 
 namespace {
@@ -139,6 +140,7 @@ SceneManager::~SceneManager() {
     delete displacementColorCopy;
     delete displacementDepthCopy;
     delete halfFrameCopy;
+    halfSizeBokeh.reset();
     halfFramebuffer1 = halfFramebuffer2 = displacementColorCopy = displacementDepthCopy = halfFrameCopy = nullptr;
     for (GLuint& name : kaleidoscopeVertexArrays) GL::DeleteVertexArrays(&name);
     for (GLuint& name : kaleidoscopePositionBuffers) GL::DeleteBuffers(&name);

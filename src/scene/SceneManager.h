@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -13,6 +14,7 @@
 #include "render/Camera3D.h"
 #include "render/Color.h"
 #include "scene/LightCache.h"
+#include "scene/PostChainComposed.h"
 #include "scene/PostChainPlan.h"
 
 class AmbientLight;
@@ -21,6 +23,7 @@ class DirectionalLight;
 class Entity;
 class Entity3D;
 class Framebuffer;
+class HalfSizeBokeh;
 class Light;
 class Material;
 class ParticleEmitter;
@@ -129,6 +132,10 @@ public:
     // Whether the pass's settings change any pixel (FXAA always does); a
     // pass that changes none is not drawn.
     bool PassChangesPixels(PostChainPlan::Pass pass) const;
+    // Render's chain after the layers it draws itself, for the benchmarks:
+    // where the chain may end is decided first, the composite drawn after.
+    void BeginFrameChain(bool clear);
+    void EndFrameChain(bool clear);
 
     // The six faces of the probe from its position, through this scene's
     // 3D camera, which is put back afterwards.
@@ -230,6 +237,15 @@ public:
     // kaleidoscope on is always drawn so: the wedges leave the target's old
     // contents showing.
     bool optimizePostChain = true;
+    // True (the game), with the chain optimised: the chain may also change
+    // the picture where no eye can see it. A depth of field too faint to
+    // change a pixel by 8 levels is left out, one that blurs is gathered at
+    // half size (HalfSizeBokeh), a faint grain is drawn by the program
+    // before it, and when the chain ends in the window the per-pixel passes
+    // run as one program whose leftovers in the ring are owed
+    // (PostChainComposed, RingLeftovers).
+    // False keeps every pixel within 2 of 255 of the passes drawn one by one.
+    bool approximatePostChain = true;
 
     bool dofOn = false;
     bool scanlinesOn = false;
@@ -329,12 +345,25 @@ private:
     bool OptimizesChain() const;
     PostChainPlan::Request ChainRequest(bool withDepthOfField, bool withFxaa) const;
     void BeginChain(bool withDepthOfField, bool withFxaa);
+    // The approximating chain: depth of field into ring buffer 1, FXAA into
+    // 2, and the per-pixel passes from there into the window as one
+    // program, owing A and B what the passes drawn one by one leave there.
+    bool ChainMayApproximate() const;
+    void DrawComposedChain();
+    PostChainComposed::Values ComposedValues() const;
+    bool GrainIsFaint() const;
+    // The game's depth of field, made at its first blur; holds GL objects.
+    std::unique_ptr<HalfSizeBokeh> halfSizeBokeh;
+    bool chainApproximates = false;
+    bool chainWithDepthOfField = false;
     // The plan's next draw when it runs exactly these passes and reads the
     // current framebuffer; null otherwise.
     const PostChainPlan::Draw* NextChainDraw(unsigned passes) const;
     Framebuffer* ChainBuffer(int index) const;
     void DrawChainProgram(const PostChainPlan::Draw& draw);
-    void DrawDepthOfField(Framebuffer* source, Framebuffer* target);
+    // At full size as the pass is described, or gathered at half size by
+    // the game's chain.
+    void DrawDepthOfField(Framebuffer* source, Framebuffer* target, bool halfSize);
     void DrawFxaa(Framebuffer* source, Framebuffer* target);
     // True when something draws into the finished picture after the chain.
     bool DrawsAfterChain() const;

@@ -22,7 +22,9 @@
 #include "render/Texture2D.h"
 #include "app/Random.h"
 #include "scene/Entity3D.h"
+#include "scene/HalfSizeBokeh.h"
 #include "scene/PostChainShader.h"
+#include "scene/RingLeftovers.h"
 #include "scene/SceneManager.h"
 
 namespace {
@@ -84,6 +86,10 @@ void CopyColor(const Framebuffer* from, const Framebuffer* to) {
 
 float RandomSeed() { return static_cast<float>(RandomUInt32()) * (1.0f / 4294967296.0f); }
 
+// The strongest grain whose pixels, taken whole, stay within 8 of 255 of the
+// grain blended between pixels.
+constexpr float kFaintestGrainSeen = 0.03f;
+
 // The step of the scan-line wrap; a pattern whose period divides it scrolls
 // without a jump.
 constexpr double kScanlinePeriod = 12.0;
@@ -127,7 +133,15 @@ void SceneManager::ApplyFXAA() {
         return;
     }
     const unsigned fxaa = PostChainPlan::Bit(PostChainPlan::Fxaa);
-    if (!NextChainDraw(fxaa)) BeginChain(false, true);
+    if (!chainApproximates && !NextChainDraw(fxaa)) BeginChain(false, true);
+    if (chainApproximates) {
+        // Into buffer C, whatever came before: the per-pixel passes read it
+        // there and owe A and B their pictures.
+        Framebuffer* target = ChainBuffer(2);
+        DrawFxaa(currentFramebuffer, target);
+        currentFramebuffer = target;
+        return;
+    }
     const PostChainPlan::Draw* draw = NextChainDraw(fxaa);
     if (!draw) return;
     ++chainNextDraw;
@@ -207,13 +221,29 @@ void SceneManager::ApplyColorBalance() {
 void SceneManager::ApplyDepthOfField() {
     if (!currentFramebuffer) return;
     Framebuffer* next = NextFramebuffer(currentFramebuffer);
-    DrawDepthOfField(currentFramebuffer, next);
+    DrawDepthOfField(currentFramebuffer, next, false);
     currentFramebuffer = next;
 }
 
-void SceneManager::DrawDepthOfField(Framebuffer* source, Framebuffer* target) {
+void SceneManager::DrawDepthOfField(Framebuffer* source, Framebuffer* target, bool halfSize) {
+    if (!target) return;
+    if (halfSize) {
+        if (!halfSizeBokeh) halfSizeBokeh = std::make_unique<HalfSizeBokeh>();
+        HalfSizeBokeh::Settings settings;
+        settings.blurAmount = dofBlurAmount;
+        settings.threshold = dofThreshold;
+        settings.gain = dofGain;
+        settings.bias = dofBias;
+        settings.focusStart = dofFocusStart;
+        settings.focusEnd = dofFocusEnd;
+        settings.falloff = dofFocusFalloff;
+        settings.nearPlane = camera3D.nearPlane;
+        settings.farPlane = camera3D.farPlane;
+        halfSizeBokeh->Draw(source, target, settings);
+        return;
+    }
     Shader* shader = ShaderLibrary::GetInstance()->GetShader("Bokeh");
-    if (!shader || !target) return;
+    if (!shader) return;
     ClearDepthOf(target);
     GL::UseProgram(shader->GetProgram());
     SetScreenSize(shader);
@@ -472,7 +502,10 @@ void SceneManager::RenderGlowBlur() {
 bool SceneManager::PassChangesPixels(PostChainPlan::Pass pass) const {
     switch (pass) {
         case PostChainPlan::DepthOfField:
-            // The shader blurs only above a blur amount of 0.
+            // The shader blurs only above a blur amount of 0; a blur whose
+            // farthest tap moves too little to change a pixel by 8 levels
+            // changes nothing an eye can see.
+            if (approximatePostChain && OptimizesChain()) return HalfSizeBokeh::MovesAnySample(dofBlurAmount);
             return dofBlurAmount > 0.0f;
         case PostChainPlan::Fxaa:
             return true;
@@ -513,13 +546,128 @@ PostChainPlan::Request SceneManager::ChainRequest(bool withDepthOfField, bool wi
         if (PassChangesPixels(entry.pass)) request.changes |= Plan::Bit(entry.pass);
     }
     request.mayEndInWindow = chainMayEndInWindow;
+    request.foldsGrain = approximatePostChain && OptimizesChain() && GrainIsFaint();
     return request;
 }
 
 void SceneManager::BeginChain(bool withDepthOfField, bool withFxaa) {
-    chainPlan = &PostChainPlan::For(ChainRequest(withDepthOfField, withFxaa));
     chainStart = currentFramebuffer;
     chainNextDraw = 0;
+    chainWithDepthOfField = withDepthOfField;
+    // Only from the chain's first pass, which FXAA always follows.
+    chainApproximates = withFxaa && ChainMayApproximate();
+    chainPlan = chainApproximates ? nullptr : &PostChainPlan::For(ChainRequest(withDepthOfField, withFxaa));
+}
+
+bool SceneManager::ChainMayApproximate() const {
+    if (!approximatePostChain || !OptimizesChain() || !chainMayEndInWindow) return false;
+    // The displacement resamples the chroma's picture; resampled once at the
+    // two offsets together, hard edges come out sharper than twice over, by
+    // more than an eye forgives on one pixel in a thousand. The plan draws
+    // the two apart.
+    if (chromaOn && PassChangesPixels(PostChainPlan::Chroma) && displaceOn &&
+        PassChangesPixels(PostChainPlan::Displace))
+        return false;
+    // Strong grain is drawn by its own pass: taken whole instead of blended
+    // between pixels, it would differ where an eye sees it.
+    return GrainIsFaint();
+}
+
+bool SceneManager::GrainIsFaint() const {
+    const bool grain = noiseOn && noiseTexture && PassChangesPixels(PostChainPlan::Noise);
+    return !grain || std::min(noiseAlpha * 0.5f, 1.0f) <= kFaintestGrainSeen;
+}
+
+PostChainComposed::Values SceneManager::ComposedValues() const {
+    PostChainComposed::Values v;
+    const float W = static_cast<float>(WindowWidth), H = static_cast<float>(WindowHeight);
+    v.width = W;
+    v.height = H;
+    v.chromaMagnitude = W / 1280.0f * chromaMagnitude * -0.075f;
+    v.displaceTexture = TextureId(displacementTexture);
+    v.displaceMagnitude = glm::vec2(W / 1280.0f * displacementMagnitude.x, H / 720.0f * displacementMagnitude.y);
+    v.displaceOffset = displacementOffset;
+    v.scanlineTexture = TextureId(ResourceManager::GetInstance()->GetTexture("scanline", true));
+    v.scanlineAlpha = scanlineAlpha;
+    v.scanlineOffset = scanlineOffset;
+    v.scanlineScale = scanlineScale;
+    v.contrast = colorBalanceContrast + colorBalanceOffset;
+    v.saturation = colorBalanceSaturation + colorBalanceOffset;
+    v.brightness = brightnessFlash + colorBalanceBrightness;
+    v.noiseTexture = TextureId(noiseTexture);
+    v.noiseScale = noiseScale;
+    v.noiseOffset = noiseOffset;
+    v.noiseAlpha = std::clamp(noiseAlpha * 0.5f, 0.0f, 1.0f);
+    // The coarse layer's alpha as its 8-bit buffer keeps it; without that
+    // buffer the pass draws no coarse layer.
+    v.noiseStoredAlpha = HalfFramebufferA ? std::floor(v.noiseAlpha * 255.0f + 0.5f) / 255.0f : 0.0f;
+    if (HalfFramebufferA)
+        v.halfSize = glm::vec2(static_cast<float>(HalfFramebufferA->width), static_cast<float>(HalfFramebufferA->height));
+    return v;
+}
+
+void SceneManager::DrawComposedChain() {
+    using Plan = PostChainPlan;
+    unsigned passes = 0;
+    const struct {
+        Plan::Pass pass;
+        bool on;
+    } perPixel[] = {{Plan::Chroma, chromaOn},
+                    {Plan::Noise, noiseOn && noiseTexture},
+                    {Plan::Displace, displaceOn},
+                    {Plan::Scanlines, scanlinesOn},
+                    {Plan::ColorBalance, colorBalanceOn}};
+    for (const auto& entry : perPixel)
+        if (entry.on && PassChangesPixels(entry.pass)) passes |= Plan::Bit(entry.pass);
+    PostChainComposed::Values values = ComposedValues();
+    // The grain takes its two seeds whether it shows or not, as its pass
+    // does, so every later random draw of the frame stays as it was.
+    if (noiseOn && noiseTexture) {
+        values.noiseSeeds.x = RandomSeed();
+        values.noiseSeeds.y = RandomSeed();
+    }
+
+    Framebuffer* input = currentFramebuffer;
+    if (passes) {
+        Shader* shader = PostChainComposed::Get(passes, {static_cast<int>(Plan::PassesOf(passes).size())});
+        if (!shader) return;
+        GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (chainBlendsIntoWindow) {
+            GL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            // As the opaque composite leaves it: the window's depth cleared.
+            GL::DepthMask(true);
+            GL::Clear(GL_DEPTH_BUFFER_BIT);
+        }
+        PostChainComposed::Prepare(shader, passes, values);
+        DrawFullScreenPass(&input->colorTexture, shader, true, 10.0f, chainBlendsIntoWindow, false, kIdentity,
+                           kIdentity);
+        PostChainComposed::UnbindTextures();
+        chainEndedInWindow = true;
+    } else {
+        // Nothing to draw: the composite copies the picture as it is.
+        GL::BindFramebuffer(GL_FRAMEBUFFER, input->name);
+    }
+
+    // What the passes drawn one by one would leave in A and B.
+    Plan::Request request = ChainRequest(chainWithDepthOfField, true);
+    const Plan::Contents goal = Plan::OneByOne(request);
+    const std::vector<int> order = Plan::PassesOf(passes);
+    RingLeftovers::Debt debt;
+    debt.passes = passes;
+    debt.values = values;
+    for (int i = 0; i < 2; ++i) {
+        const int picture = goal.buffer[i];
+        if (picture == Plan::Fxaa) {
+            debt.copiesInput[i] = true;
+            continue;
+        }
+        const auto at = std::find(order.begin(), order.end(), picture);
+        // The start, the depth of field or something older is already where
+        // the one by one chain leaves it.
+        if (at != order.end()) debt.stage[i] = static_cast<int>(at - order.begin()) + 1;
+    }
+    RingLeftovers::Owe(debt);
 }
 
 const PostChainPlan::Draw* SceneManager::NextChainDraw(unsigned passes) const {
@@ -556,6 +704,11 @@ void SceneManager::PostProcess() {
     if (!currentFramebuffer) return;
     // The scan-line pass wraps its offset whether it draws or not.
     if (scanlinesOn) scanlineOffset = WrapScanlineOffset(scanlineOffset);
+    if (chainApproximates) {
+        DrawComposedChain();
+        chainApproximates = false;
+        return;
+    }
 
     // Continues the plan that FXAA followed, or plans the chain alone.
     using Plan = PostChainPlan;
@@ -584,7 +737,7 @@ void SceneManager::PostProcess() {
 void SceneManager::DrawChainProgram(const PostChainPlan::Draw& draw) {
     using Plan = PostChainPlan;
     Framebuffer* source = ChainBuffer(draw.input);
-    if (draw.passes == Plan::Bit(Plan::Noise)) {
+    if (draw.passes == Plan::Bit(Plan::Noise) && !(chainPlan && chainPlan->foldsGrain)) {
         // Blended by the GL over the frame as its own pass does, in place or
         // over a copy in the buffer that must receive it.
         Framebuffer* target = ChainBuffer(draw.target);
@@ -635,6 +788,13 @@ void SceneManager::DrawChainProgram(const PostChainPlan::Draw& draw) {
         GL::Uniform1f(At(shader, "scanlineOffset"), scanlineOffset);
         GL::Uniform1f(At(shader, "scanlineScale"), scanlineScale);
     }
+    if (has(Plan::Noise)) {
+        // The seeds in the order the grain's own pass takes them.
+        PostChainComposed::Values values = ComposedValues();
+        values.noiseSeeds.x = RandomSeed();
+        values.noiseSeeds.y = RandomSeed();
+        PostChainComposed::SetNoise(shader, values);
+    }
     if (has(Plan::ColorBalance)) {
         GL::Uniform1f(At(shader, "contrast"), colorBalanceContrast + colorBalanceOffset);
         GL::Uniform1f(At(shader, "saturation"), colorBalanceSaturation + colorBalanceOffset);
@@ -643,5 +803,5 @@ void SceneManager::DrawChainProgram(const PostChainPlan::Draw& draw) {
     DrawFullScreenPass(&source->colorTexture, shader, true, 10.0f, window && chainBlendsIntoWindow, false,
                        kIdentity, kIdentity);
     GL::UnbindTextureUnits(kDisplaceUnit, kScanlineUnit);
-    GL::ActiveTexture(GL_TEXTURE0);
+    PostChainComposed::UnbindTextures();
 }

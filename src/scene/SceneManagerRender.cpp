@@ -20,6 +20,7 @@
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/PostChainShader.h"
+#include "scene/RingLeftovers.h"
 #include "scene/SceneManager.h"
 
 namespace {
@@ -39,18 +40,18 @@ void SceneManager::Render(bool debug, bool clear) {
     // Last frame's target may be gone: a display-mode change re-makes the
     // ring between frames.
     currentFramebuffer = nullptr;
+    // A frame drawn over this one reads what the last chain left in the
+    // ring; one that clears it writes over everything.
+    if (clear)
+        RingLeftovers::Forget();
+    else
+        RingLeftovers::Settle();
 
     RenderProbes();
     RunPickingStep(debug);
     RenderGlowBlur();
 
-    // Where the chain may end: in the window when nothing draws into the
-    // finished picture after it and the composite would only copy it.
-    chainPlan = nullptr;
-    chainEndedInWindow = false;
-    // The half-size copy is taken from the finished picture in its buffer.
-    chainMayEndInWindow = (clear || !maskMode) && !DrawsAfterChain() && !halfCopyOn;
-    chainBlendsIntoWindow = !clear;
+    BeginFrameChain(clear);
 
     currentFramebuffer = FramebufferA;
     GL::BindFramebuffer(GL_FRAMEBUFFER, currentFramebuffer->name);
@@ -69,10 +70,25 @@ void SceneManager::Render(bool debug, bool clear) {
     PostProcess();
     DrawOverlays();
     DrawAfterPostProcess();
-    if (!chainEndedInWindow) Composite(clear);
-    chainMayEndInWindow = chainEndedInWindow = false;
-    chainPlan = nullptr;
+    EndFrameChain(clear);
     if (halfCopyOn) CopyHalfFrame();
+}
+
+void SceneManager::BeginFrameChain(bool clear) {
+    // Where the chain may end: in the window when nothing draws into the
+    // finished picture after it and the composite would only copy it.
+    chainPlan = nullptr;
+    chainApproximates = false;
+    chainEndedInWindow = false;
+    // The half-size copy is taken from the finished picture in its buffer.
+    chainMayEndInWindow = (clear || !maskMode) && !DrawsAfterChain() && !halfCopyOn;
+    chainBlendsIntoWindow = !clear;
+}
+
+void SceneManager::EndFrameChain(bool clear) {
+    if (!chainEndedInWindow) Composite(clear);
+    chainMayEndInWindow = chainEndedInWindow = chainApproximates = false;
+    chainPlan = nullptr;
 }
 
 void SceneManager::CopyHalfFrame() {
@@ -316,11 +332,18 @@ void SceneManager::ApplySpreadEffects() {
     // and the plan then draws nothing for this pass.
     if (!currentFramebuffer) return;
     BeginChain(true, true);
+    if (chainApproximates) {
+        if (!PassChangesPixels(PostChainPlan::DepthOfField)) return;
+        Framebuffer* target = ChainBuffer(1);
+        DrawDepthOfField(currentFramebuffer, target, true);
+        currentFramebuffer = target;
+        return;
+    }
     const PostChainPlan::Draw* draw = NextChainDraw(PostChainPlan::Bit(PostChainPlan::DepthOfField));
     if (!draw) return;
     ++chainNextDraw;
     Framebuffer* target = ChainBuffer(draw->target);
-    DrawDepthOfField(currentFramebuffer, target);
+    DrawDepthOfField(currentFramebuffer, target, approximatePostChain);
     currentFramebuffer = target;
 }
 

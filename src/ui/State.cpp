@@ -10,6 +10,7 @@
 #include "render/GL.h"
 #include "render/ScreenQuad.h"
 #include "render/ShaderLibrary.h"
+#include "scene/RingLeftovers.h"
 #include "ui/UIButton.h"
 
 namespace {
@@ -74,6 +75,8 @@ void State::OpenPauseMenu() {
         return;
     }
     OnPause();
+    // The last chain may still owe B, which the copy reads, its picture.
+    RingLeftovers::Settle();
     auto* screenCopy = new Framebuffer();
     screenCopy->Create(WindowWidth, WindowHeight, true, false);
     GL::BindFramebuffer(GL_FRAMEBUFFER, screenCopy->name);

@@ -17,17 +17,19 @@ unsigned Bits(std::initializer_list<Plan::Pass> passes) {
     return bits;
 }
 
-Plan::Request Request(unsigned on, unsigned changes, bool mayEndInWindow) {
+Plan::Request Request(unsigned on, unsigned changes, bool mayEndInWindow, bool foldsGrain = false) {
     Plan::Request request;
     request.on = on;
     request.changes = changes & on;
     request.mayEndInWindow = mayEndInWindow;
+    request.foldsGrain = foldsGrain;
     return request;
 }
 
 std::string Describe(const Plan::Request& request) {
     return "on " + std::to_string(request.on) + ", changes " + std::to_string(request.changes) +
-           (request.mayEndInWindow ? ", may end in the window" : "");
+           (request.mayEndInWindow ? ", may end in the window" : "") +
+           (request.foldsGrain ? ", the grain drawn by a program" : "");
 }
 
 int LastPass(unsigned passes) {
@@ -42,6 +44,10 @@ int LastPass(unsigned passes) {
 // buffers as the passes drawn one by one do, else what went wrong.
 std::string Verify(const Plan::Request& request, const Plan& plan) {
     const Plan::Contents goal = Plan::OneByOne(request);
+    // A plan may blend the grain after all where no buffer is free for a
+    // program to draw it.
+    const bool folds = plan.foldsGrain;
+    if (folds && !request.foldsGrain) return "the grain drawn by a program unasked";
     // The draws run the passes that change pixels, each once, in order;
     // a program's passes after its first read only their own pixel.
     std::vector<int> drawn;
@@ -50,14 +56,17 @@ std::string Verify(const Plan::Request& request, const Plan& plan) {
         if (passes.empty()) return "a draw without passes";
         for (size_t k = 0; k < passes.size(); ++k) {
             const int pass = passes[k];
-            if (k > 0 && pass != Plan::Scanlines && pass != Plan::ColorBalance)
-                return "a pass that reads other pixels or blends joins a program";
-            if (k > 0 && (passes[0] == Plan::DepthOfField || passes[0] == Plan::Fxaa || passes[0] == Plan::Noise))
+            const bool joins = pass == Plan::Scanlines || pass == Plan::ColorBalance ||
+                               (pass == Plan::Noise && folds);
+            if (k > 0 && !joins) return "a pass that reads other pixels or blends joins a program";
+            if (k > 0 && (passes[0] == Plan::DepthOfField || passes[0] == Plan::Fxaa ||
+                          (passes[0] == Plan::Noise && !folds)))
                 return "a pass of its own shares its program";
             drawn.push_back(pass);
         }
-        if (draw.passes != Bits({Plan::Noise}) && draw.target == draw.input) return "a program writes what it reads";
-        if (draw.passes == Bits({Plan::Noise}) && draw.target == Plan::kWindow) return "the grain blended into the window";
+        const bool blended = draw.passes == Bits({Plan::Noise}) && !folds;
+        if (!blended && draw.target == draw.input) return "a program writes what it reads";
+        if (blended && draw.target == Plan::kWindow) return "the grain blended into the window";
     }
     std::vector<int> changing;
     for (int pass = 0; pass < Plan::PassCount; ++pass)
@@ -76,7 +85,8 @@ std::string Verify(const Plan::Request& request, const Plan& plan) {
         if (draw.extraTarget >= 0) {
             if (draw.extraTarget == draw.input || draw.extraTarget == draw.target || draw.target == Plan::kWindow)
                 return "draw " + std::to_string(i) + " has a second output where it cannot";
-            if (draw.passes & Bits({Plan::DepthOfField, Plan::Fxaa, Plan::Noise}))
+            if ((draw.passes & Bits({Plan::DepthOfField, Plan::Fxaa})) ||
+                (draw.passes == Bits({Plan::Noise}) && !folds))
                 return "a pass of its own with two outputs";
             buffer[draw.extraTarget] =
                 draw.extraStage == 0 ? picture : passes.at(static_cast<size_t>(draw.extraStage - 1));
@@ -111,14 +121,16 @@ TEST(PostChainPlan, EveryPlanLeavesTheBuffersAsThePassesDrawnOneByOne) {
         for (unsigned changes = 0; changes <= kAll; ++changes) {
             if ((changes & ~on) != 0) continue;
             for (bool window : {false, true}) {
-                const Plan::Request request = Request(on, changes, window);
-                const std::string fault = Verify(request, Plan::Make(request));
-                ASSERT_EQ(fault, "") << Describe(request);
-                ++checked;
+                for (bool folds : {false, true}) {
+                    const Plan::Request request = Request(on, changes, window, folds);
+                    const std::string fault = Verify(request, Plan::Make(request));
+                    ASSERT_EQ(fault, "") << Describe(request);
+                    ++checked;
+                }
             }
         }
     }
-    EXPECT_EQ(checked, 2 * 2187);
+    EXPECT_EQ(checked, 4 * 2187);
 }
 
 TEST(PostChainPlan, PerPixelPassesJoinThePassBeforeThemAndIdlePassesAreLeftOut) {
@@ -127,7 +139,17 @@ TEST(PostChainPlan, PerPixelPassesJoinThePassBeforeThemAndIdlePassesAreLeftOut) 
     const struct {
         unsigned on, changes;
         std::vector<unsigned> programs;
+        bool foldsGrain = false;
     } cases[] = {
+        // The title with a faint grain: the chroma's program draws it.
+        {fxaa | chain, fxaa | chain,
+         {fxaa, Bits({Plan::Chroma, Plan::Noise}), Bits({Plan::Displace, Plan::Scanlines, Plan::ColorBalance})},
+         true},
+        // A grain first of the per-pixel passes starts a program of its own
+        // that the others join.
+        {fxaa | Bits({Plan::Noise, Plan::ColorBalance}), fxaa | Bits({Plan::Noise, Plan::ColorBalance}),
+         {fxaa, Bits({Plan::Noise, Plan::ColorBalance})},
+         true},
         // The title: chroma, the grain, then the displacement with the scan
         // lines and the colour balance.
         {fxaa | chain, fxaa | chain,
@@ -150,7 +172,7 @@ TEST(PostChainPlan, PerPixelPassesJoinThePassBeforeThemAndIdlePassesAreLeftOut) 
         {kAll, fxaa, {fxaa}},
     };
     for (const auto& c : cases) {
-        const Plan::Request request = Request(c.on, c.changes, false);
+        const Plan::Request request = Request(c.on, c.changes, false, c.foldsGrain);
         EXPECT_EQ(Plan::Programs(request), c.programs) << Describe(request);
     }
 }

@@ -2,10 +2,13 @@
 // a pass whose settings change no pixel is left out without changing one,
 // and the fused programs draw the picture of the passes they replace, in the
 // window and in the scene buffers a later scene or the pause screen reads.
+// The game's chain, which may change pixels where no eye can see it, stays
+// within a PSNR of 40 dB and 0.1 % of pixels beyond 8 levels of them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +20,11 @@
 #include "render/ResourceManager.h"
 #include "scene/Entity2D.h"
 #include "scene/Entity3D.h"
+#include "scene/RingLeftovers.h"
 #include "scene/SceneManager.h"
 #include "scene/TestQuad.h"
 #include "support/LogCapture.h"
+#include "support/PictureDifference.h"
 #include "support/SceneGlWindow.h"
 
 namespace {
@@ -93,7 +98,7 @@ protected:
 
     // One frame in either mode, from the same random sequence, over a
     // window that holds the same picture before.
-    Frame Draw(bool optimize, bool clear = true) {
+    Frame Draw(bool optimize, bool clear = true, bool approximate = false) {
         GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
         GL::ClearColor(0.5f, 0.25f, 0.75f, 1.0f);
         GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -102,9 +107,12 @@ protected:
             GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         scene->optimizePostChain = optimize;
+        scene->approximatePostChain = approximate;
         scene->Update(0.0f);
         std::srand(11);
         scene->Render(false, clear);
+        // What the chain owes the scene buffers, as their readers take it.
+        RingLeftovers::Settle();
         Frame frame;
         frame.window.resize(static_cast<size_t>(kWidth * kHeight));
         GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -298,6 +306,73 @@ TEST_F(PostChainGlTest, TheFusedChainDrawsThePictureOfThePassesOneByOne) {
         const Frame oneByOne = Draw(false, look.clear);
         const Frame optimized = Draw(true, look.clear);
         ExpectAlike(optimized, oneByOne, 2, look.name);
+    }
+}
+
+// The exteriors' own depth of field and grain (FactoryState's looks), at
+// the blur the exterior scales to the window's width.
+struct ExteriorLook {
+    const char* name;
+    float focusStart, focusRange, falloff, noise;
+};
+const ExteriorLook kExteriors[] = {
+    {"the square factory's exterior", -8.92f, 10.01f, 0.02f, 0.0125f},
+    {"the triangle factory's exterior", -8.66f, 10.01f, 0.02f, 0.0125f},
+    {"the hex factory's exterior", -8.92f, 10.075f, 0.05f, 0.01f},
+    {"the cylinder factory's exterior", -8.92f, 10.025f, 0.02f, 0.01f},
+    {"the spiral factory's exterior", -8.92f, 10.025f, 0.02f, 0.01f},
+};
+
+void Exterior(SceneManager& s, const ExteriorLook& look) {
+    s.scanlinesOn = s.displaceOn = false;
+    s.noiseOn = true;
+    s.noiseAlpha = look.noise;
+    s.dofThreshold = 0.869f;
+    s.dofGain = 3.0f;
+    s.dofBias = 0.829f;
+    s.dofFocusStart = look.focusStart;
+    s.dofFocusEnd = look.focusStart + look.focusRange;
+    s.dofFocusFalloff = look.falloff;
+    s.dofBlurAmount = 1.0f * static_cast<float>(kWidth) / 1280.0f;
+}
+
+// The bound of what the game's chain may change, per picture the player
+// sees: the window, and the scene buffers a scene drawn over this one and
+// the pause screen read.
+void ExpectUnseen(const Frame& game, const Frame& oneByOne, const std::string& what) {
+    const struct {
+        const char* name;
+        const std::vector<Texel>& picture;
+        const std::vector<Texel>& reference;
+        int channels;
+    } pictures[] = {{"the window", game.window, oneByOne.window, 3},
+                    {"FramebufferA", game.a, oneByOne.a, 4},
+                    {"FramebufferB", game.b, oneByOne.b, 4}};
+    for (const auto& picture : pictures) {
+        const PictureDifference d = ComparePictures(picture.picture, picture.reference, picture.channels);
+        std::cout << what << ", " << picture.name << ": " << d.Describe() << "\n";
+        EXPECT_GE(d.psnr, 40.0) << what << ", " << picture.name << ": " << d.Describe();
+        EXPECT_LE(d.outlierShare, 0.001) << what << ", " << picture.name << ": " << d.Describe();
+    }
+}
+
+TEST_F(PostChainGlTest, TheGamesChainChangesNothingAnEyeCanSee) {
+    std::vector<std::pair<std::string, std::function<void(SceneManager&)>>> rows;
+    std::vector<bool> clears;
+    for (const Look& look : kLooks) {
+        rows.emplace_back(look.name, look.set);
+        clears.push_back(look.clear);
+    }
+    for (const ExteriorLook& look : kExteriors) {
+        rows.emplace_back(look.name, [&look](SceneManager& s) { Exterior(s, look); });
+        clears.push_back(true);
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SetUp();
+        rows[i].second(*scene);
+        const Frame oneByOne = Draw(false, clears[i]);
+        const Frame game = Draw(true, clears[i], true);
+        ExpectUnseen(game, oneByOne, rows[i].first);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "render/ShaderLibrary.h"
 #include "support/GlWindow.h"
 #include "menus/PauseState.h"
+#include "scene/RingLeftovers.h"
 
 namespace {
 
@@ -61,6 +62,45 @@ TEST(PauseMenuGlTest, OpeningThePauseMenuPushesThePauseScreenOverTheState) {
     DeleteFramebuffers();
     ShaderLibrary::GetInstance()->Release();
     manager.Clear();  // the pause screen frees its screen copy while GL is up
+}
+
+// A chain that ended in the window still owes B its picture; the pause
+// screen is made from what B would hold, not from what was there before.
+TEST(PauseMenuGlTest, ThePauseScreenShowsThePictureTheLastChainOwedTheCopiedBuffer) {
+    GlWindow window(64, 48);
+    ASSERT_TRUE(window.Ok());
+    StateManager manager;
+    auto* play = new PlayState();
+    manager.PushState(play);
+    ShaderLibrary::GetInstance()->BuildShaders();
+    ASSERT_EQ(CreateFramebuffers(), 0);
+    const auto fill = [](Framebuffer* buffer, float r, float g, float b) {
+        GL::BindFramebuffer(GL_FRAMEBUFFER, buffer->name);
+        GL::Viewport(WindowWidth, WindowHeight);
+        GL::ClearColor(r, g, b, 1.0f);
+        GL::Clear(GL_COLOR_BUFFER_BIT);
+    };
+    fill(FramebufferB, 0.0f, 0.0f, 1.0f);  // an older picture
+    fill(FramebufferC, 1.0f, 0.0f, 0.0f);  // the chain's input, owed to B
+    RingLeftovers::Debt debt;
+    debt.copiesInput[1] = true;
+    RingLeftovers::Owe(debt);
+
+    State::SetPauseMenuMaker(&PauseState::Make);
+    play->OpenPauseMenu();
+    EXPECT_FALSE(RingLeftovers::Owing());
+    auto* pause = dynamic_cast<PauseState*>(manager.GetTop());
+    ASSERT_NE(pause, nullptr);
+    ASSERT_NE(pause->GetBlurTarget(), nullptr);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, pause->GetBlurTarget()->name);
+    unsigned char pixel[4] = {0, 0, 0, 0};
+    GL::ReadPixels(WindowWidth / 2, WindowHeight / 2, 1, 1, GL_RGBA, pixel);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_NEAR(pixel[0], 255, 2);
+    EXPECT_NEAR(pixel[2], 0, 2);
+    DeleteFramebuffers();
+    ShaderLibrary::GetInstance()->Release();
+    manager.Clear();
 }
 
 }  // namespace
