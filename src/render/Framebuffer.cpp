@@ -152,7 +152,14 @@ GLuint RingPairFramebuffer(const Framebuffer* first, const Framebuffer* second) 
     return pair;
 }
 
+namespace {
+unsigned g_ringGeneration = 0;
+}  // namespace
+
+unsigned RingGeneration() { return g_ringGeneration; }
+
 void DeleteFramebuffers() {
+    ++g_ringGeneration;
     // The pairs name the ring's textures; they go first.
     DeletePairs();
     for (Framebuffer** slot : {&FramebufferA, &FramebufferB, &FramebufferC, &HalfFramebufferA, &HalfFramebufferB,

@@ -51,3 +51,5 @@ int HalfSize(int size);
 // success, -1 when one could not be made or is incomplete.
 int CreateFramebuffers();
 void DeleteFramebuffers();
+// Counts the ring's deletions: what one ring holds means nothing to the next.
+unsigned RingGeneration();

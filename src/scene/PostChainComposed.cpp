@@ -1,5 +1,7 @@
 #include "scene/PostChainComposed.h"
 
+#include <algorithm>
+
 #include "render/GL.h"
 #include "render/Shader.h"
 #include "render/ShaderLibrary.h"
@@ -147,16 +149,10 @@ std::string PostChainComposed::FragmentSource(unsigned passes, const std::vector
 }
 
 std::vector<std::string> PostChainComposed::Keys(unsigned passes) {
-    std::vector<std::string> keys = PostChainShader::Keys(0);
-    keys.push_back("screenSize");
-    if (Has(passes, Plan::Chroma)) keys.push_back("chromaMagnitude");
-    if (Has(passes, Plan::Noise))
-        keys.insert(keys.end(), {"noiseSampler", "noiseSeeds", "noiseScale", "noiseOffset", "noiseAlpha",
-                                 "noiseStoredAlpha", "halfSize"});
-    if (Has(passes, Plan::Displace)) keys.insert(keys.end(), {"displaceSampler", "displaceMagnitude", "displaceOffset"});
-    if (Has(passes, Plan::Scanlines))
-        keys.insert(keys.end(), {"scanlineSampler", "scanlineAlpha", "scanlineOffset", "scanlineScale"});
-    if (Has(passes, Plan::ColorBalance)) keys.insert(keys.end(), {"contrast", "saturation", "brightness"});
+    // The chain's generated programs' keys; every composed program reads the
+    // screen size.
+    std::vector<std::string> keys = PostChainShader::Keys(passes);
+    if (std::find(keys.begin(), keys.end(), "screenSize") == keys.end()) keys.push_back("screenSize");
     return keys;
 }
 

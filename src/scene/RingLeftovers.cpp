@@ -12,20 +12,26 @@ namespace {
 
 bool g_owing = false;
 RingLeftovers::Debt g_debt;
+// The ring the debt was owed to; a ring made since holds other pictures.
+unsigned g_generation = 0;
 
 }  // namespace
 
 void RingLeftovers::Owe(const Debt& debt) {
     g_debt = debt;
+    g_generation = RingGeneration();
     g_owing = debt.stage[0] >= 0 || debt.stage[1] >= 0 || debt.copiesInput[0] || debt.copiesInput[1];
 }
 
 void RingLeftovers::Forget() { g_owing = false; }
 
-bool RingLeftovers::Owing() { return g_owing; }
+bool RingLeftovers::Owing() { return g_owing && g_generation == RingGeneration(); }
 
 void RingLeftovers::Settle() {
-    if (!g_owing) return;
+    if (!Owing()) {
+        g_owing = false;
+        return;
+    }
     g_owing = false;
     Framebuffer* input = FramebufferC;
     Framebuffer* buffers[2] = {FramebufferA, FramebufferB};

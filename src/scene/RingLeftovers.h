@@ -7,7 +7,8 @@
 // one without clearing starts from A, and the pause screen copies B. Most
 // frames have neither reader, so the chain records what it owes instead of
 // drawing it, and the readers settle the debt first; a scene that clears
-// the ring writes over everything owed, and forgets it.
+// the ring writes over everything owed, and forgets it, and a ring made
+// again owes nothing.
 //
 // The debt is values only (the programs' values and the GL names of their
 // textures), never a scene: it outlives the scene that owed it harmlessly.

@@ -55,16 +55,6 @@ void BindUnit1(GLuint texture) {
 // shader may sample it there by accident.
 void UnbindUnit1() { BindUnit1(0); }
 
-// The units of the generated programs' extra inputs.
-constexpr GLenum kDisplaceUnit = GL_TEXTURE1;
-constexpr GLenum kScanlineUnit = GL_TEXTURE2;
-
-void BindUnit(GLenum unit, GLuint texture) {
-    GL::ActiveTexture(unit);
-    GL::BindTexture2D(texture);
-    GL::ActiveTexture(GL_TEXTURE0);
-}
-
 GLuint TextureId(const Texture2D* texture) { return texture ? texture->GetTextureId() : 0; }
 
 // Depth as a ring pass leaves it: cleared, for what draws into the buffer
@@ -770,38 +760,15 @@ void SceneManager::DrawChainProgram(const PostChainPlan::Draw& draw) {
         GL::BindFramebuffer(GL_FRAMEBUFFER, pair ? pair : target->name);
     }
 
-    GL::UseProgram(shader->GetProgram());
-    const float W = static_cast<float>(WindowWidth), H = static_cast<float>(WindowHeight);
-    GL::Uniform2f(At(shader, "screenSize"), W, H);
-    if (has(Plan::Chroma)) GL::Uniform1f(At(shader, "chromaMagnitude"), W / 1280.0f * chromaMagnitude * -0.075f);
-    if (has(Plan::Displace)) {
-        BindUnit(kDisplaceUnit, TextureId(displacementTexture));
-        GL::Uniform1i(At(shader, "displaceSampler"), 1);
-        GL::Uniform2f(At(shader, "displaceMagnitude"), W / 1280.0f * displacementMagnitude.x,
-                      H / 720.0f * displacementMagnitude.y);
-        GL::Uniform2f(At(shader, "displaceOffset"), displacementOffset.x, displacementOffset.y);
-    }
-    if (has(Plan::Scanlines)) {
-        BindUnit(kScanlineUnit, TextureId(ResourceManager::GetInstance()->GetTexture("scanline", true)));
-        GL::Uniform1i(At(shader, "scanlineSampler"), 2);
-        GL::Uniform1f(At(shader, "scanlineAlpha"), scanlineAlpha);
-        GL::Uniform1f(At(shader, "scanlineOffset"), scanlineOffset);
-        GL::Uniform1f(At(shader, "scanlineScale"), scanlineScale);
-    }
+    // The generated programs share their keys, units and values.
+    PostChainComposed::Values values = ComposedValues();
     if (has(Plan::Noise)) {
         // The seeds in the order the grain's own pass takes them.
-        PostChainComposed::Values values = ComposedValues();
         values.noiseSeeds.x = RandomSeed();
         values.noiseSeeds.y = RandomSeed();
-        PostChainComposed::SetNoise(shader, values);
     }
-    if (has(Plan::ColorBalance)) {
-        GL::Uniform1f(At(shader, "contrast"), colorBalanceContrast + colorBalanceOffset);
-        GL::Uniform1f(At(shader, "saturation"), colorBalanceSaturation + colorBalanceOffset);
-        GL::Uniform1f(At(shader, "brightness"), brightnessFlash + colorBalanceBrightness);
-    }
+    PostChainComposed::Prepare(shader, draw.passes, values);
     DrawFullScreenPass(&source->colorTexture, shader, true, 10.0f, window && chainBlendsIntoWindow, false,
                        kIdentity, kIdentity);
-    GL::UnbindTextureUnits(kDisplaceUnit, kScanlineUnit);
     PostChainComposed::UnbindTextures();
 }

@@ -98,6 +98,12 @@ TEST(PauseMenuGlTest, ThePauseScreenShowsThePictureTheLastChainOwedTheCopiedBuff
     GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
     EXPECT_NEAR(pixel[0], 255, 2);
     EXPECT_NEAR(pixel[2], 0, 2);
+
+    // A ring made again (a new display mode) holds nothing the debt is about.
+    RingLeftovers::Owe(debt);
+    ASSERT_TRUE(RingLeftovers::Owing());
+    ASSERT_EQ(CreateFramebuffers(), 0);
+    EXPECT_FALSE(RingLeftovers::Owing());
     DeleteFramebuffers();
     ShaderLibrary::GetInstance()->Release();
     manager.Clear();
