@@ -53,18 +53,22 @@ const Box kLeftGem{260, 300, 318, 360};   // the first of two gems in the row
 const Box kRightGem{322, 300, 380, 360};  // the second
 const Box kDraggedTo{150, 120, 260, 240}; // where the first is dragged to
 
-// Looks until two looks in a row agree on the gear's box (the camera has
-// settled on the door); that count, and the row's in the last look.
+// Looks until three looks in a row agree on the gear's box and on the whole
+// room's lit pixels (the camera has settled on the door and the room has
+// faded in: on a busy machine two slow frames of a fade can agree on a small
+// box); that count, and the row's in the last look.
 bool SettleOnTheDoor(const GameProcess& game, const std::string& dir, int& gear, int& row) {
-    int previous = -1;
+    int previousGear = -1, previousLit = -1, agreeing = 0;
     return PollUntil(
         [&] {
             Picture picture(game, dir);
             const int now = picture.Count(kGearBox, BrightGrey);
+            const int lit = picture.Count(Box{0, 0, 640, 360}, Lit);
             row = picture.Count(kRowBox, Lit);
-            const bool settled = Settled(previous, now);
-            previous = gear = now;
-            return settled;
+            agreeing = Settled(previousGear, now) && Settled(previousLit, lit) ? agreeing + 1 : 0;
+            previousGear = gear = now;
+            previousLit = lit;
+            return agreeing >= 2;
         },
         60.0);
 }

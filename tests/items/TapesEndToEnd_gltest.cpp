@@ -126,6 +126,9 @@ bool OpenShelf(const GameProcess& game, const std::string& dir, SDL_Point& at) {
     return false;
 }
 
+// Where each click went and what was seen, for the failure message.
+std::string clickTrail;
+
 // Clicks the tape until the click takes (the save records it): the tape is
 // first seen grown under the pointer (it answers the cursor), and a click a
 // slow frame missed is made again. The time of the click that took.
@@ -141,11 +144,13 @@ bool ClickUntilSaved(const GameProcess& game, const std::string& dir, const SDL_
             Pointer(window, aim.x, aim.y);
             usleep(500000);
             SDL_Point seen{-1, -1};
-            const int count = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &seen);
+            const int count = lastSeen = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &seen);
             if (count > 0) aim = seen;
             if (count > resting * 2) break;
         }
         clicked = Clock::now();
+        clickTrail += "click at " + std::to_string(aim.x) + ", " + std::to_string(aim.y) + " (" +
+                      std::to_string(lastSeen) + " of " + std::to_string(resting) + " resting); ";
         ClickInWindow(window, aim.x, aim.y);
         if (PollUntil([&] { return run.Save().find(key) != std::string::npos; }, 6.0)) return true;
     }
@@ -178,7 +183,7 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
         Clock::time_point clicked;
         ASSERT_TRUE(ClickUntilSaved(game, dir, tape, tapeInRoom, run,
                                     "room_factory0_a3_TAPEPICKUP_forest_PRESENT false", clicked))
-            << tapeInRoom << " pixels about " << tape.x << ", " << tape.y << "\n" << game.ReadLog();
+            << clickTrail << "\n" << tapeInRoom << " pixels about " << tape.x << ", " << tape.y << "\n" << game.ReadLog();
         Pointer(WindowOf(game), 20, 20);
         EXPECT_NE(run.Save().find("TAPE_FOREST_STATE 0"), std::string::npos) << run.Save();
 
@@ -309,7 +314,7 @@ TEST(TapesEndToEnd, TheForestsGemClickedInItsWorldEndsInTheRoomsRow) {
     Clock::time_point clicked;
     ASSERT_TRUE(ClickUntilSaved(game, dir, tape, tapeInRoom, run, "room_factory0_a3_TAPEPICKUP_forest_PRESENT false",
                                 clicked))
-        << game.ReadLog();
+        << clickTrail << "\n" << game.ReadLog();
     ASSERT_TRUE(game.WaitForLog("TapeWorldState created.", 30.0)) << game.ReadLog();
 
     // The gem floats in the middle of the view; a click that came before
