@@ -786,6 +786,13 @@ TAPE_WORLD_TRACKS = [
     ("Stream", [(r - 4, m) for r, m in SQUARE_INTERIOR_BARS], 466),
     ("Train", [(r + 2, m) for r, m in EXTERIOR_BARS], 467),
     ("Orientation", [(r, m) for r, m in CREDITS_BARS], 468),
+    ("Cave", [(r - 7, True) for r, m in SQUARE_INTERIOR_BARS], 469),
+    ("Mountain", [(r + 4, m) for r, m in MENU_BARS], 470),
+    ("Tundra", [(r - 1, not m) for r, m in CREDITS_BARS], 471),
+    ("Ice", [(r + 6, m) for r, m in SQUARE_INTERIOR_BARS], 472),
+    ("Alpha", [(r - 6, m) for r, m in EXTERIOR_BARS], 473),
+    ("Beta", [(r + 8, not m) for r, m in MENU_BARS], 474),
+    ("Gamma", [(r - 8, True) for r, m in CREDITS_BARS], 475),
 ]
 
 
@@ -820,6 +827,12 @@ TRACKS = [
     ("CylinderExterior", lambda: track(16.0, [(r + 5, m) for r, m in EXTERIOR_BARS], seed=454, bass_gain=0.6)),
     ("SpiralExterior", lambda: track(16.0, [(r - 5, not m) for r, m in EXTERIOR_BARS], seed=455, bass_gain=0.6)),
     ("SquareInterior", lambda: track(24.0, SQUARE_INTERIOR_BARS, seed=452, bass_gain=0.35)),
+    # The other factories' rooms: the square's slow walk, moved to each
+    # exterior's key.
+    ("TriangleInterior", lambda: track(24.0, [(r + 2, m) for r, m in SQUARE_INTERIOR_BARS], seed=456, bass_gain=0.35)),
+    ("HexInterior", lambda: track(24.0, [(r - 3, m) for r, m in SQUARE_INTERIOR_BARS], seed=457, bass_gain=0.35)),
+    ("CylinderInterior", lambda: track(24.0, [(r + 5, m) for r, m in SQUARE_INTERIOR_BARS], seed=458, bass_gain=0.4)),
+    ("SpiralInterior", lambda: track(24.0, [(r - 5, not m) for r, m in SQUARE_INTERIOR_BARS], seed=459, bass_gain=0.4)),
 ] + [
     # The tape worlds: one progression each, a warp variant crushed as the
     # menu's are.
@@ -827,7 +840,7 @@ TRACKS = [
     for name, bars, seed in TAPE_WORLD_TRACKS
 ] + [
     (name + "_warp", (lambda bars=bars, seed=seed: warped(tape_track(bars, seed), 0.9, 16, 3)))
-    for name, bars, seed in TAPE_WORLD_TRACKS if name in ("Forest", "Road", "Coast", "Orientation")
+    for name, bars, seed in TAPE_WORLD_TRACKS
 ]
 
 

@@ -211,6 +211,15 @@ PATHS = {
         [24.0, 0.5, -10.0],
         [36.0, 2.0, -12.0],
     ],
+    # The gamma tape world's tube, winding from the left behind the gem up
+    # and over to the right, in front of the noise screen.
+    "gamma_tube": [
+        [-14.0, 1.0, 14.0],
+        [-8.0, 4.0, 8.0],
+        [0.0, 7.0, 10.0],
+        [8.0, 4.0, 8.0],
+        [14.0, 1.0, 14.0],
+    ],
 }
 
 

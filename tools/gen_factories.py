@@ -16,52 +16,7 @@ import math
 from pathlib import Path
 
 FACTORY_DIR = Path("res/json/factories")
-
-SQUARE_FACTORY = {
-    "label": "FACTORY0",
-    "section": "squareFactory",
-    "music": "MUSIC_EXTERIOR",
-    "musicLength": 16.0,
-    "normalOffset": 0.0,
-    "backgroundColor": [150, 190, 222],
-    "normals": [[1, 0, 0], [0, 0, -1], [-1, 0, 0], [0, 0, 1]],
-    "rooms": ["room_factory0_a3", "room_factory0_b0", "room_factory0_c1", "room_factory0_c2",
-              "room_factory0_c3", "room_factory0_c4", "room_factory0_c0_b"],
-    "ports": [
-        {"type": "DOOR", "id": 0, "x": 151.0, "y": 60.0, "z": 0.0, "destinationRoom": 0, "destinationDoor": 0,
-         "normal": 0, "scale": 2.0},
-        {"type": "ROLL", "id": 1, "x": 40.0, "y": 64.0, "z": -151.0, "destinationRoom": 1, "destinationDoor": 2,
-         "normal": 1, "scale": 2.0},
-        {"type": "DOOR", "id": 2, "x": -151.0, "y": 60.0, "z": 0.0, "destinationRoom": 4, "destinationDoor": 3,
-         "normal": 2, "scale": 2.0},
-    ],
-    "rootPosition": [0.0, 0.0, 600.0],
-    "rootScale": [1.0, 1.0, 1.0],
-    "objects": [
-        {"name": "TWINKLE_VOLUME", "position": [0.0, -150.0, 0.0], "width": 600.0, "height": 200.0,
-         "depth": 600.0, "density": 0.0000002, "twinkleScale": 2.0},
-        # Its grid is 2 x 1 and hangs toward -y: turned over for the
-        # exterior's y-down view, turned to face the free view, made large
-        # enough to see, and given a breeze that turns.
-        {"name": "FLAG", "texture": "flag_stripes", "position": [150.0, -200.0, 100.0],
-         "rotation": [0.0, 1.5708, 0.0], "scale": [50.0, -50.0, 50.0], "swayMagnitude": 0.02,
-         "swayTurnSpeed": 2.0},
-        {"name": "ENTITY3D", "model": "factory_square", "texture": "factory_square_texture",
-         "position": [0.0, 0.0, 0.0]},
-    ],
-    "lights": [
-        {"type": "AMBIENT_LIGHT", "intensity": 0.45, "color": [200, 210, 225]},
-        {"type": "DIRECTIONAL_LIGHT", "intensity": 0.9, "color": [255, 244, 220], "direction": [0.6, -0.5, 0.3]},
-        {"type": "POINT_LIGHT", "id": 1, "position": [320.0, 0.0, 600.0], "radius": 400.0, "intensity": 0.6,
-         "color": [255, 220, 180]},
-        {"type": "POINT_LIGHT", "id": 2, "position": [0.0, -250.0, 600.0], "radius": 400.0, "intensity": 0.4,
-         "color": [200, 220, 255]},
-    ],
-    "emitters": [
-        {"name": "dust", "position": [0.0, 0.0, 600.0], "stream": True},
-    ],
-}
-
+MUSIC_DIR = Path("res/audio/music")
 
 
 def side_normals(count):
@@ -83,14 +38,81 @@ def port(kind, port_id, normals, side, apothem, y, room, door_id, **keys):
     return record
 
 
-def grown_factory(label, section, music, background, sides, apothem, rooms, ports, model, lights_colour):
-    """A factory of the later levels: its building (a prism of its sides)
-    as the only object, the common lights and the dust emitter."""
+def hex_port(kind, port_id, normals, side, apothem, y, room, door_id, scale=2.0):
+    """A hexagonal port on a side's face. The game turns a hexagonal port's
+    file position, scaled, by the look-at matrix toward its normal (a view
+    matrix: rows s, u, -f), so the file holds the place on the face turned
+    back by that matrix and divided by the scale; and since the look-at
+    turns the port's own +x away from its side, "overrideRotation" turns it
+    back to face out."""
+    f = normals[side]
+    s = [-f[2], 0.0, f[0]]
+    u = [0.0, 1.0, 0.0]
+    back = [-f[0], 0.0, -f[2]]
+    place = [(apothem + 1) * f[0], y, (apothem + 1) * f[2]]
+    local = [sum(row[i] * place[j] for j, row in enumerate((s, u, back))) / scale for i in range(3)]
+    facing = [sum(row[i] * f[j] for j, row in enumerate((s, u, back))) for i in range(3)]
+    turn = math.atan2(-facing[2], facing[0])
+    return {"type": kind, "id": port_id, "x": round(local[0], 3) + 0.0, "y": round(local[1], 3) + 0.0,
+            "z": round(local[2], 3) + 0.0, "destinationRoom": room, "destinationDoor": door_id, "normal": side,
+            "scale": scale, "overrideRotation": [0.0, round(turn, 6) + 0.0, 0.0]}
+
+
+def track_seconds(name):
+    """The length of res/audio/music/<name>.ogg in seconds, from its last
+    page's granule position and the rate of its identification header, so
+    that "musicLength" follows the track gen_audio.py wrote."""
+    data = (MUSIC_DIR / (name + ".ogg")).read_bytes()
+    header = data.find(b"\x01vorbis")
+    last = data.rfind(b"OggS")
+    if header < 0 or last < 0:
+        raise SystemExit(f"gen_factories: {name}.ogg is no Vorbis stream; run tools/gen_audio.py first")
+    rate = int.from_bytes(data[header + 12:header + 16], "little")
+    samples = int.from_bytes(data[last + 6:last + 14], "little")
+    return round(samples / rate, 3)
+
+
+# The exterior's music state of each label and its track, whose file gives
+# "musicLength" (the rooms carry their own interior music).
+MUSIC = {
+    "FACTORY0": ("MUSIC_EXTERIOR", "SquareExterior"),
+    "FACTORY1": ("MUSIC_TRIANGLEEXTERIOR", "TriangleExterior"),
+    "FACTORY2": ("MUSIC_HEXEXTERIOR", "HexExterior"),
+    "FACTORY3": ("MUSIC_CYLINDEREXTERIOR", "CylinderExterior"),
+    "FACTORY4": ("MUSIC_SPIRALEXTERIOR", "SpiralExterior"),
+}
+
+
+def lights(ambient, sun, warm, cool):
+    """One ambient, one directional and two point lights round the orbit's
+    centre: the common rig of every exterior, tinted per factory."""
+    return [
+        {"type": "AMBIENT_LIGHT", "intensity": 0.45, "color": ambient},
+        {"type": "DIRECTIONAL_LIGHT", "intensity": 0.9, "color": sun, "direction": [0.6, -0.5, 0.3]},
+        {"type": "POINT_LIGHT", "id": 1, "position": [320.0, 0.0, 600.0], "radius": 400.0, "intensity": 0.6,
+         "color": warm},
+        {"type": "POINT_LIGHT", "id": 2, "position": [0.0, -250.0, 600.0], "radius": 400.0, "intensity": 0.4,
+         "color": cool},
+    ]
+
+
+DUST = [{"name": "dust", "position": [0.0, 0.0, 600.0], "stream": True}]
+
+
+def building(model, colour):
+    """The building, always the last object: the ports hang on it, in its
+    frame, so it keeps the identity transform."""
+    return {"name": "ENTITY3D", "model": model, "color": colour, "position": [0.0, 0.0, 0.0]}
+
+
+def factory(label, section, background, sides, rooms, ports, objects, rig):
     return {
         "label": label,
         "section": section,
-        "music": music,
-        "musicLength": 16.0,
+        "music": MUSIC[label][0],
+        # Read when written: gen_content.py writes the tracks after importing
+        # this module.
+        "musicLength": None,
         "normalOffset": 0.0,
         "backgroundColor": background,
         "normals": sides,
@@ -98,9 +120,9 @@ def grown_factory(label, section, music, background, sides, apothem, rooms, port
         "ports": ports,
         "rootPosition": [0.0, 0.0, 600.0],
         "rootScale": [1.0, 1.0, 1.0],
-        "objects": [{"name": "ENTITY3D", "model": model, "color": lights_colour, "position": [0.0, 0.0, 0.0]}],
-        "lights": SQUARE_FACTORY["lights"],
-        "emitters": SQUARE_FACTORY["emitters"],
+        "objects": objects,
+        "lights": rig,
+        "emitters": DUST,
     }
 
 
@@ -109,34 +131,79 @@ HEX_SIDES = side_normals(6)
 CYLINDER_SIDES = side_normals(18)
 SPIRAL_SIDES = side_normals(8)
 
-TRIANGLE_FACTORY = grown_factory(
-    "FACTORY1", "triangleFactory", "MUSIC_TRIANGLEEXTERIOR", [214, 178, 140], TRIANGLE_SIDES, 120.0,
+SQUARE_FACTORY = factory(
+    "FACTORY0", "squareFactory", [150, 190, 222], [[1, 0, 0], [0, 0, -1], [-1, 0, 0], [0, 0, 1]],
+    ["room_factory0_a3", "room_factory0_b0", "room_factory0_c1", "room_factory0_c2", "room_factory0_c3",
+     "room_factory0_c4", "room_factory0_c0_b"],
+    [
+        {"type": "DOOR", "id": 0, "x": 151.0, "y": 60.0, "z": 0.0, "destinationRoom": 0, "destinationDoor": 0,
+         "normal": 0, "scale": 2.0},
+        {"type": "ROLL", "id": 1, "x": 40.0, "y": 64.0, "z": -151.0, "destinationRoom": 1, "destinationDoor": 2,
+         "normal": 1, "scale": 2.0},
+        {"type": "DOOR", "id": 2, "x": -151.0, "y": 60.0, "z": 0.0, "destinationRoom": 4, "destinationDoor": 3,
+         "normal": 2, "scale": 2.0},
+    ],
+    [
+        {"name": "TWINKLE_VOLUME", "position": [0.0, -150.0, 0.0], "width": 600.0, "height": 200.0,
+         "depth": 600.0, "density": 0.0000002, "twinkleScale": 2.0},
+        # Its grid is 2 x 1 and hangs toward -y: turned over for the
+        # exterior's y-down view, turned to face the free view, made large
+        # enough to see, and given a breeze that turns.
+        {"name": "FLAG", "texture": "flag_stripes", "position": [150.0, -200.0, 100.0],
+         "rotation": [0.0, 1.5708, 0.0], "scale": [50.0, -50.0, 50.0], "swayMagnitude": 0.02,
+         "swayTurnSpeed": 2.0},
+        {"name": "ENTITY3D", "model": "factory_square", "texture": "factory_square_texture",
+         "position": [0.0, 0.0, 0.0]},
+    ],
+    lights([200, 210, 225], [255, 244, 220], [255, 220, 180], [200, 220, 255]))
+
+TRIANGLE_FACTORY = factory(
+    "FACTORY1", "triangleFactory", [214, 178, 140], TRIANGLE_SIDES,
     ["room_factory1_a0", "room_factory1_b1", "room_factory1_b2", "room_factory1_c0", "room_factory1_d0_b"],
     [port("DOOR", 0, TRIANGLE_SIDES, 0, 120.0, 60.0, 0, 0),
      port("ROLL", 1, TRIANGLE_SIDES, 2, 120.0, 64.0, 1, 2),
      port("DOOR", 2, TRIANGLE_SIDES, 1, 120.0, 60.0, 3, 2, final=True)],
-    "factory_triangle", [180, 150, 120])
+    [
+        # The still water first: the first object's rotation turns every
+        # port and leans the view, and the cog's spin is its rotation.
+        {"name": "EXTERIOR_WATERSURFACE", "dimension": [160.0, 30.0, 160.0], "position": [260.0, 100.0, -220.0]},
+        {"name": "COG", "model": "gearLarge", "speed": 0.5, "position": [0.0, -130.0, 60.0],
+         "scale": [0.5, 0.5, 0.5], "color": [110, 96, 84]},
+        {"name": "PLUME", "startOffset": 0.0, "position": [-40.0, -260.0, 0.0]},
+        # The door the outro opens on the first side, beside port 0: its
+        # panels hang from the top of the gap (down is +y outside).
+        {"name": "BLAST_DOOR", "id": 1, "state": False, "dimensionX": 30.0, "dimensionY": 40.0,
+         "position": [121.0, 20.0, 90.0], "rotation": [0.0, 1.5708, 0.0], "color": [150, 150, 160]},
+        building("factory_triangle", [180, 150, 120]),
+    ],
+    lights([210, 200, 185], [255, 236, 210], [255, 214, 170], [190, 210, 240]))
 
-HEX_FACTORY = grown_factory(
-    "FACTORY2", "hexFactory", "MUSIC_HEXEXTERIOR", [196, 226, 170], HEX_SIDES, 150.0,
+HEX_FACTORY = factory(
+    "FACTORY2", "hexFactory", [196, 226, 170], HEX_SIDES,
     ["room_factory2_a0", "room_factory2_a2", "room_factory2_a6", "room_factory2_b3", "room_factory2_c3",
      "room_factory2_d2", "room_factory2_e2_b"],
-    [port("HEX_DOOR", 0, HEX_SIDES, 0, 150.0, 60.0, 0, 0),
-     port("HEX_ROLL", 1, HEX_SIDES, 2, 150.0, 64.0, 2, 2),
-     port("HEX_DOOR", 2, HEX_SIDES, 4, 150.0, 60.0, 5, 1)],
-    "factory_hex", [120, 140, 110])
+    [hex_port("HEX_DOOR", 0, HEX_SIDES, 0, 150.0, 60.0, 0, 0),
+     hex_port("HEX_ROLL", 1, HEX_SIDES, 2, 150.0, 64.0, 2, 2),
+     hex_port("HEX_DOOR", 2, HEX_SIDES, 4, 150.0, 60.0, 5, 1)],
+    # The building alone: the view hangs its hex rings on the first object.
+    [building("factory_hex", [120, 140, 110])],
+    lights([190, 215, 180], [250, 250, 225], [240, 225, 170], [180, 220, 200]))
 
-CYLINDER_FACTORY = grown_factory(
-    "FACTORY3", "cylinderFactory", "MUSIC_CYLINDEREXTERIOR", [230, 206, 120], CYLINDER_SIDES, 160.0,
+CYLINDER_FACTORY = factory(
+    "FACTORY3", "cylinderFactory", [230, 206, 120], CYLINDER_SIDES,
     ["room_factory3_a2", "room_factory3_b3", "room_factory3_c2", "room_factory3_d3", "room_factory3_e4",
      "room_factory3_d2_b"],
     [port("DOOR", 0, CYLINDER_SIDES, 0, 160.0, 60.0, 0, 0),
      port("ROLL", 1, CYLINDER_SIDES, 6, 160.0, 64.0, 2, 3),
      port("DOOR", 2, CYLINDER_SIDES, 12, 160.0, 60.0, 4, 1)],
-    "factory_cylinder", [150, 130, 90])
+    [
+        {"name": "HORIZON_RING", "ortho": False, "baseScale": 1.0, "position": [0.0, 112.0, 0.0]},
+        building("factory_cylinder", [150, 130, 90]),
+    ],
+    lights([225, 210, 170], [255, 240, 200], [255, 210, 150], [200, 210, 235]))
 
-SPIRAL_FACTORY = grown_factory(
-    "FACTORY4", "spiralFactory", "MUSIC_SPIRALEXTERIOR", [40, 36, 52], SPIRAL_SIDES, 100.0,
+SPIRAL_FACTORY = factory(
+    "FACTORY4", "spiralFactory", [40, 36, 52], SPIRAL_SIDES,
     ["room_factory4_a0", "room_factory4_a1", "room_factory4_a2", "room_factory4_b0", "room_factory4_b1",
      "room_factory4_b2", "room_factory4_c0", "room_factory4_d0"],
     [port("DOOR", 0, SPIRAL_SIDES, 0, 100.0, 0.0, 0, 0),
@@ -144,7 +211,27 @@ SPIRAL_FACTORY = grown_factory(
      port("DOOR", 2, SPIRAL_SIDES, 4, 100.0, -1446.5, 0, 1),
      port("ELEVATOR_B", 3, SPIRAL_SIDES, 6, 100.0, -1446.5, 6, 2),
      port("DOOR", 4, SPIRAL_SIDES, 1, 100.0, -2093.0, 4, 2)],
-    "factory_spiral", [120, 110, 140])
+    [
+        # First, and still: the first object's rotation turns every port,
+        # and the emitter frame turns with the camera. A band of light runs
+        # round a collar well above the lowest ports, wide enough to clear
+        # the tower.
+        {"name": "SCANOBJECT", "model": "hexRing", "position": [0.0, -300.0, 0.0], "scale": [150.0, 150.0, 150.0],
+         "color": [70, 64, 96],
+         "speed": 0.2, "spread": 40.0, "repeat": 1.0, "falloff": 1.0, "scanColor": [140, 200, 255, 160],
+         "direction": [0.0, -1.0, 0.0]},
+        {"name": "EMITTER_FRAME", "spread": 40.0, "position": [0.0, -600.0, 0.0]},
+        # The tower's set dressing fixes its own models once built.
+        {"name": "ROTATING_SPIRAL_SECTION", "position": [0.0, -400.0, 0.0]},
+        {"name": "PULSAR_SPIRAL_SECTION", "position": [0.0, -900.0, 0.0]},
+        {"name": "SPIRAL_PULSAR", "position": [130.0, -1200.0, 0.0]},
+        {"name": "SPIRAL_TOP_SECTION", "position": [0.0, -2150.0, 0.0]},
+        {"name": "ROTATINGDEBRIS", "model": "spiral_debris", "speed": 0.3, "position": [220.0, -700.0, 80.0],
+         "scale": [18.0, 18.0, 18.0], "color": [90, 84, 110]},
+        # Identity transform: a port's y is its height in the world.
+        building("factory_spiral", [120, 110, 140]),
+    ],
+    lights([120, 115, 150], [220, 215, 255], [255, 180, 140], [150, 170, 255]))
 
 FACTORIES = {
     "squarefactory": SQUARE_FACTORY,
@@ -158,6 +245,7 @@ FACTORIES = {
 def main():
     FACTORY_DIR.mkdir(parents=True, exist_ok=True)
     for name, factory in FACTORIES.items():
+        factory["musicLength"] = track_seconds(MUSIC[factory["label"]][1])
         path = FACTORY_DIR / (name + ".json")
         path.write_text(json.dumps(factory, indent=2) + "\n")
         print(f"wrote {path}")

@@ -171,6 +171,10 @@ RESOURCES = [
     # The tape worlds of FACTORY0, loaded with its section.
     ("model", "tree", "res/models/tree.obj", ["SQUAREFACTORY", "HEXFACTORY"]),
     ("model", "forest_ground", "res/models/forest_ground.obj", ["SQUAREFACTORY", "HEXFACTORY"]),
+    ("model", "road", "res/models/road.obj", ["SQUAREFACTORY"]),
+    ("texture", "roadTexture", "res/textures/roadTexture.png", ["SQUAREFACTORY"]),
+    ("texture", "world_ground_texture", "res/textures/world_ground_texture.png", ["GLOBAL"]),
+    ("model", "cliff", "res/models/cliff.obj", ["CYLINDERFACTORY"]),
     # Items; outlines share their model's file.
     ("texture", "gem_texture", "res/textures/gem_texture.png", ["GLOBAL"]),
     ("texture", "lens_texture", "res/textures/lens_texture.png", ["GLOBAL"]),
@@ -183,6 +187,7 @@ RESOURCES = [
     ("model", "lens_outline", "res/models/lens.obj", ["GLOBAL"]),
     ("model", "lightbulb_pickup", "res/models/lightbulb_pickup.obj", ["GLOBAL"]),
     ("model", "wrench", "res/models/wrench.obj", ["GLOBAL"]),
+    ("model", "sphere", "res/models/sphere.obj", ["GLOBAL"]),
     # The main menu and the options screen.
     # Tapes and the deck.
     ("model", "cassette", "res/models/cassette.obj", ["GLOBAL"]),

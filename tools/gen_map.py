@@ -10,9 +10,8 @@ doorway on the side of the room that faces it (the room unit square 0..100,
 [0, 0] and [100, 100] opposite corners, y 0 the side towards -y); doors to
 rooms get a short path piece (map_path_h or map_path_v) reaching out of the
 doorway, and every exterior port of the factory a port mark on the outline
-on the side of its room, its gradient pointing in. The square factory's
-doors are read from tools/gen_rooms.py; the other factories' come from the
-table below until their room files land.
+on the side of its room, its gradient pointing in. Every factory's doors
+are read from tools/gen_rooms.py's room tables.
 
 Deterministic; standard library only (oggenc for the sounds). Run from the
 repository root, or through tools/gen_content.py (before the manifest).
@@ -32,15 +31,13 @@ ROW_STEP = 11
 
 # label, sides, rooms in file order: (name, doors); a door is ("room", name,
 # door id), ("port", port id) or None (sealed, the outro port 99, the
-# first-person portal): only the first two show on the map.
-F0_ROOMS = ["room_factory0_a3", "room_factory0_b0", "room_factory0_c1", "room_factory0_c2", "room_factory0_c3",
-            "room_factory0_c4", "room_factory0_c0_b"]
+# first-person portal): only the first two show on the map. Read from
+# tools/gen_rooms.py's tables, so the map's doorways are the rooms' doors.
 
-
-def square_factory_doors():
-    from gen_rooms import ROOMS
+def factory_doors(index):
+    from gen_rooms import FACTORY_ROOMS, ROOMS
     rooms = []
-    for name in F0_ROOMS:
+    for name in FACTORY_ROOMS[index]:
         doors = []
         for door in ROOMS[name]["doors"]:
             if "destinationRoom" in door:
@@ -53,51 +50,8 @@ def square_factory_doors():
     return rooms
 
 
-def R(factory, room, door):
-    return ("room", f"room_factory{factory}_{room}", door)
-
-
-def P(port):
-    return ("port", port)
-
-
-FACTORIES = [
-    ("FACTORY0", 4, square_factory_doors),
-    ("FACTORY1", 3, lambda: [
-        ("room_factory1_a0", [P(0), R(1, "b1", 0)]),
-        ("room_factory1_b1", [R(1, "a0", 1), R(1, "b2", 0), P(1)]),
-        ("room_factory1_b2", [R(1, "b1", 1), R(1, "c0", 0)]),
-        ("room_factory1_c0", [R(1, "b2", 1), R(1, "d0_b", 0), P(2)]),
-        ("room_factory1_d0_b", [R(1, "c0", 1)]),
-    ]),
-    ("FACTORY2", 6, lambda: [
-        ("room_factory2_a0", [P(0), R(2, "a2", 0)]),
-        ("room_factory2_a2", [R(2, "a0", 1), R(2, "a6", 0), None, R(2, "b3", 0), None]),
-        ("room_factory2_a6", [R(2, "a2", 1), R(2, "e2_b", 1), P(1)]),
-        ("room_factory2_b3", [R(2, "a2", 3), R(2, "c3", 0)]),
-        ("room_factory2_c3", [R(2, "b3", 1), R(2, "d2", 0), R(2, "e2_b", 0)]),
-        ("room_factory2_d2", [R(2, "c3", 1), None]),
-        ("room_factory2_e2_b", [R(2, "c3", 2), R(2, "a6", 1)]),
-    ]),
-    ("FACTORY3", 18, lambda: [
-        ("room_factory3_a2", [P(0), R(3, "b3", 0)]),
-        ("room_factory3_b3", [R(3, "a2", 1), R(3, "c2", 0)]),
-        ("room_factory3_c2", [R(3, "b3", 1), R(3, "d3", 0), R(3, "d2_b", 0), P(1)]),
-        ("room_factory3_d3", [R(3, "c2", 1), R(3, "e4", 0)]),
-        ("room_factory3_e4", [R(3, "d3", 1), None]),
-        ("room_factory3_d2_b", [R(3, "c2", 2)]),
-    ]),
-    ("FACTORY4", 8, lambda: [
-        ("room_factory4_a0", [P(0), P(2), R(4, "a1", 0)]),
-        ("room_factory4_a1", [R(4, "a0", 2), R(4, "b0", 2), R(4, "a2", 0)]),
-        ("room_factory4_a2", [R(4, "a1", 2), R(4, "b0", 0)]),
-        ("room_factory4_b0", [R(4, "a2", 1), R(4, "b1", 0), R(4, "a1", 1), P(1)]),
-        ("room_factory4_b1", [R(4, "b0", 1), R(4, "b2", 0), P(4)]),
-        ("room_factory4_b2", [R(4, "b1", 1), R(4, "c0", 0)]),
-        ("room_factory4_c0", [R(4, "b2", 1), R(4, "d0", 0), P(3)]),
-        ("room_factory4_d0", [R(4, "c0", 1), None]),
-    ]),
-]
+FACTORIES = [(f"FACTORY{index}", sides, lambda index=index: factory_doors(index))
+             for index, sides in enumerate([4, 3, 6, 18, 8])]
 
 # Exterior ports: (port id, room, door id it arrives through), as the factory
 # files list them.

@@ -958,7 +958,39 @@ MODELS = {
     **MODELS_PUZZLES,
     **MODELS_POWER,
     **MODELS_TRANSPORT,
+    # A round probe target: the chrome ball of the spiral factory's mirror room.
+    "sphere": lambda: lathe([(math.sin(math.pi * i / 12), math.cos(math.pi * i / 12)) for i in range(13)], 24),
 }
+
+
+# Tape worlds: the road's strip (8 wide, from behind the camera to the
+# horizon, texture repeating every 8 units along it) and the mountain's
+# spinning cliffs (a tall low-poly crag standing on y 0).
+MODELS.update({
+    "road": lambda: ground_rect(-4, 4, -10, 190, 8, 8),
+    "cliff": lambda: cliff(41, 2.0),
+})
+
+
+def cliff(seed, radius):
+    """A crag: a seven-sided column standing on y 0, its foot of about the
+    given radius, narrowing to a ragged top about four radii high. The rings
+    run clockwise seen from above, so each side is wound with its later
+    corner first."""
+    m, n = Mesh(), 7
+    foot, head = [], []
+    for k in range(n):
+        a = 2 * math.pi * k / n
+        r = radius * (0.8 + 0.4 * hash01(k, seed))
+        h = radius * (3.5 + hash01(k + n, seed))
+        foot.append((r * math.cos(a), 0.0, r * math.sin(a)))
+        head.append((0.45 * r * math.cos(a), h, 0.45 * r * math.sin(a)))
+    peak = (0.0, radius * 4.8, 0.0)
+    for k in range(n):
+        j = (k + 1) % n
+        m.quad(foot[j], foot[k], head[k], head[j])
+        m.triangle(head[j], head[k], peak)
+    return m
 
 
 def main():

@@ -101,24 +101,51 @@ TEXTURES = {
 
 
 # --- Rooms -------------------------------------------------------------------
+#
+# One record per room: outline, doors, objects in index order, lights,
+# scripts, music and ambience. Objects that code or a wire finds by index
+# come first, at the indices the rooms' mechanisms count on; props follow.
+#
+# A gate lands with the mechanism that opens it: where that mechanism is a
+# kind the game does not build yet (it loads as a plain entity), the gate
+# ships open, and an object the gate would have been keeps its index as a
+# prop of its model, so the wires and the objects after it stay put.
 
 def box(x0, x1, y0, y1):
     """A rectangle, counter-clockwise in outline space."""
     return [{"x": x0, "y": y0}, {"x": x1, "y": y0}, {"x": x1, "y": y1}, {"x": x0, "y": y1}]
 
 
-def door(door_id, x, y, kind="SWING_LEFT_IN", **keys):
+def door(door_id, x, y, kind="SWING_LEFT_IN", to=None, off=False, **keys):
+    """A door on the floor line. to: a port number, "FP" for the
+    first-person portal, "room#door", or None for a sealed door."""
     record = {"type": kind, "id": door_id, "x": x, "y": y}
+    if off:
+        record["enabledOnStart"] = False
+    record.update(keys)
+    if isinstance(to, int):
+        record["destinationPort"] = to
+    elif to == "FP":
+        record["portalToFirstPerson"] = True
+    elif to:
+        name, target = to.split("#")
+        record.update({"destinationRoom": name, "destinationDoorID": int(target)})
+    return record
+
+
+def prop(model, position, scale, colour, **keys):
+    record = {"name": "ENTITY3D", "model": model, "position": position, "scale": scale, "color": colour}
     record.update(keys)
     return record
 
 
-def to_room(room, door_id):
-    return {"destinationRoom": room, "destinationDoorID": door_id}
-
-
-def prop(model, position, scale, colour):
-    return {"name": "ENTITY3D", "model": model, "position": position, "scale": scale, "color": colour}
+def thing(tag, position, **keys):
+    """An object of a kind, facing the view."""
+    record = {"name": tag}
+    record.update(keys)
+    record["position"] = position
+    record.setdefault("rotation", FACING_VIEW)
+    return record
 
 
 def ambient(intensity, colour=(200, 205, 215)):
@@ -137,6 +164,8 @@ def spot(light_id, position, direction, intensity, colour=(230, 235, 255)):
             "intensity": intensity, "color": list(colour), "innerCutoff": 0.5, "outerCutoff": 0.8}
 
 
+DOWN = [0, -0.6, 0.8]
+
 # The mechanisms face +z in their own space; turned half round they face the
 # view from the back wall.
 FACING_VIEW = [0, 3.1415927, 0]
@@ -149,327 +178,604 @@ def wall_switch(switch_id, position, startUsable=True, **scripts):
     return record
 
 
-def room(nodes, doors, objects, lights, scripts=None, separate_floor=False):
-    data = {
-        "extrusionDepth": 5.0,
-        "music": "MUSIC_INTERIOR",
-        "wallTexture": "wall_panel",
-        "floorTexture": "floor_plate" if separate_floor else "wall_panel",
-        "backTexture": "back_plate",
-        "backNormalTexture": "back_plate_nrm",
-        "backSpecularPower": 32.0,
-        "backSpecularValue": [90, 90, 100],
-        "nodes": nodes,
-    }
-    if scripts:
-        data["scripts"] = [{"name": name, "src": src} for name, src in scripts]
-    data["doors"] = doors
-    data["postprocess"] = {"CSB_contrast": 1.2, "CSB_saturation": 1.1, "CSB_brightness": 1.0, "DOF_spread": 20.0}
-    data["objects"] = objects
-    data["lights"] = lights
-    return data
-
-
-# Gates (disabled doors, the switch of b0, the lock of c2, the field of c4)
-# come with the mechanisms that open them; until then their doors are open.
-ROOMS = {
-    "room_factory0_a3": room(
-        box(0, 40, 0, 30),
-        [door(0, -10, -30, "SWING_LEFT_IN", destinationPort=0),
-         door(1, -30, -30, "SWING_RIGHT_IN", **to_room("room_factory0_b0", 0))],
-        [{"name": "GEAR_PICKUP", "id": 1, "model": "gearSmall", "position": [-17, -23.5, -4]},
-         {"name": "TAPE", "id": "forest", "position": [-23, -22, -4]},
-         prop("cube", [-20, -30, -2], [3, 2, 3], [120, 110, 90]),
-         prop("centeredCube", [-35, -29, -2], [1, 1, 1], [90, 110, 130])],
-        [ambient(0.45), point(1, [-20, -8, 22], 40, 1.0, intensityFunc="FLICKER", intensityFuncSpeed=0.2),
-         point(2, [-8, -10, 22], 25, 0.6, parentID=1)],
-        separate_floor=True),
-    "room_factory0_b0": room(
-        box(0, 40, 0, 30),
-        [door(0, -16, -30, "SWING_LEFT_IN", **to_room("room_factory0_a3", 1)),
-         door(1, -24, -30, "SWING_RIGHT_IN", **to_room("room_factory0_c1", 0)),
-         door(2, -33, -30, "ROLLUP", destinationPort=1)],
-        [wall_switch(1, [-12, -24, -0.4], onScript="lightsOn", offScript="lightsOff"),
-         {"name": "TAPE", "id": "coast", "position": [-8, -23, -4]},
-         prop("cube", [-27, -30, -2], [2, 3, 2], [110, 100, 80]),
-         prop("centeredCube", [-14, -29, -3], [1, 1, 1], [140, 90, 80]),
-         prop("domelight", [-8, -0.5, -2.5], [1, 1, 1], [20, 20, 20]),
-         prop("domelight", [-14, -0.5, -2.5], [1, 1, 1], [20, 20, 20]),
-         prop("domelight", [-32, -0.5, -2.5], [1, 1, 1], [20, 20, 20])],
-        [ambient(0.1), point(0, [-20, -6, 20], 45, 1.1, (215, 220, 240)),
-         point(1, [-8, -8, 24], 20, 0.0), point(2, [-32, -8, 24], 20, 0.0),
-         point(3, [-14, -4, 24], 15, 0.0), point(4, [-26, -4, 24], 15, 0.0),
-         spot(0, [-20, -2, 18], [0, -0.6, 0.8], 0.8), spot(1, [-8, -2, 18], [0, -0.6, 0.8], 0.0),
-         spot(2, [-32, -2, 18], [0, -0.6, 0.8], 0.0)],
-        scripts=[("onLoad", "the way on waits for the lights"), ("lightsOn", "lamps up"), ("lightsOff", "lamps down")],
-        separate_floor=True),
-    "room_factory0_c1": room(
-        box(0, 45, 7.5, 37.5),
-        [door(0, -10, -37.5, "SWING_LEFT_IN", **to_room("room_factory0_b0", 1)),
-         door(1, -35, -37.5, "SWING_RIGHT_IN", enabledOnStart=False, **to_room("room_factory0_c2", 0))],
-        [wall_switch(1, [-24, -30, -0.4], startUsable=False, onScript="switchOnC", offScript="switchOffC"),
-         wall_switch(2, [-21, -30, -0.4], startUsable=False, onScript="switchOnB", offScript="switchOffB"),
-         wall_switch(3, [-18, -30, -0.4], onScript="switchOnA", offScript="switchOffA"),
-         prop("lightbulb", [-22, -8, 2], [1, 1, 1], [200, 190, 150]),
-         prop("lightbulb", [-3.5, -8, 2], [1, 1, 1], [200, 190, 150]),
-         prop("cube", [-22, -37.5, -2], [2, 1, 2], [100, 100, 110])],
-        [ambient(0.45), spot(788135, [-22, -10, 18], [0, -0.6, 0.8], 0.9),
-         point(808791, [-22, -20, 22], 30, 0.8), point(272118, [-3.5, -20, 22], 20, 0.6, parentID=808791)],
-        scripts=[("onLoad", "centre"), ("switchOnA", "a on"), ("switchOnB", "b on"), ("switchOnC", "c on"),
-                 ("switchOffA", "a off"), ("switchOffB", "b off"), ("switchOffC", "c off")]),
-    "room_factory0_c2": room(
-        box(0, 25, 22.5, 52.5),
-        [door(0, -6, -52.5, "SWING_LEFT_IN", **to_room("room_factory0_c1", 1)),
-         door(1, -19, -52.5, "SWING_RIGHT_IN", **to_room("room_factory0_c4", 2))],
-        [{"name": "TAPE", "id": "road", "position": [-13, -45, -4]},
-         {"name": "LOCK", "id": 1, "door": 1, "position": [-23.5, -48, -0.5], "rotation": FACING_VIEW},
-         prop("cube", [-12.5, -52.5, -2], [2, 2, 2], [120, 90, 90])],
-        [ambient(0.45), point(1, [-12.5, -35, 22], 30, 1.0)],
-        scripts=[("onLoad", "centre")]),
-    "room_factory0_c3": room(
-        box(0, 40, 0, 30),
-        [door(0, -6, -30, "HINGE_NONE"),
-         door(1, -16, -30, "SWING_LEFT_IN", enterScriptName="onEnterFromFieldRoom",
-              **to_room("room_factory0_c4", 0)),
-         door(2, -26, -30, "SWING_RIGHT_IN", **to_room("room_factory0_c0_b", 1)),
-         door(3, -35, -30, "HEAVY_RIGHT", destinationPort=99)],
-        [prop("cube", [-21, -30, -2], [1.5, 2, 1.5], [100, 110, 100]),
-         prop("centeredCube", [-11, -20, -0.5], [2, 1.2, 0.2], [60, 70, 80]),
-         prop("centeredCube", [-30, -20, -0.5], [2, 1.2, 0.2], [60, 70, 80])],
-        [ambient(0.45), point(0, [-8, -10, 22], 25, 0.9), point(1, [-20, -10, 22], 25, 0.9),
-         point(2, [-32, -10, 22], 25, 0.9)],
-        scripts=[("onEnterFromFieldRoom", "the next door opens")],
-        separate_floor=True),
-    "room_factory0_c4": room(
-        box(0, 58, -7.5, 22.5),
-        [door(0, -10, -22.5, "SWING_LEFT_IN", **to_room("room_factory0_c3", 1)),
-         door(1, -29, -22.5, "SWING_RIGHT_IN", **to_room("room_factory0_c0_b", 0)),
-         door(2, -48, -22.5, "SWING_LEFT_IN", **to_room("room_factory0_c2", 1))],
-        [prop("cube", [-38, -22.5, -2], [2, 1, 2], [90, 100, 120]),
-         prop("centeredCube", [-20, -10, -0.5], [3, 1.5, 0.2], [80, 80, 100])],
-        [ambient(0.45), spot(0, [-15, 5, 18], [0, -0.6, 0.8], 0.8), spot(1, [-43, 5, 18], [0, -0.6, 0.8], 0.8),
-         point(0, [-29, -5, 22], 35, 0.9)],
-        scripts=[("onLoad", "centre"), ("fieldStart", "field hums"), ("fieldEnd", "field rests")]),
-    "room_factory0_c0_b": room(
-        box(0, 30, 0, 30),
-        [door(0, -8, -30, "SWING_LEFT_IN", **to_room("room_factory0_c4", 1)),
-         door(1, -22, -30, "SWING_RIGHT_IN", **to_room("room_factory0_c3", 2))],
-        [{"name": "LENS", "id": 1, "position": [-15, -23.5, -2]},
-         prop("centeredCube", [-15, -26, -2], [1, 1, 1], [150, 150, 170])],
-        [ambient(0.35), point(0, [-15, -12, 22], 30, 1.0)]),
-}
-
-
-# The other four factories' rooms, so far reduced to their doors, lights and
-# a few props (their mechanisms, items and tapes arrive with the issues that
-# build them; the door layout and order are the content plan's). A row:
-# room name, outline width, outline y range, doors as
-# (id, hinge kind, destination) with the destination a port number, "FP"
-# for the first-person portal, None for a sealed door, or "room#door".
-GROWN_ROOMS = [
-    # The triangle factory.
-    ("room_factory1_a0", 40, (0, 30), [(0, "SWING_LEFT_IN", 0), (1, "SWING_RIGHT_IN", "room_factory1_b1#0")]),
-    ("room_factory1_b1", 40, (0, 30), [(0, "SWING_LEFT_IN", "room_factory1_a0#1"),
-                                       (1, "SWING_RIGHT_IN", "room_factory1_b2#0"), (2, "SWING_LEFT_IN", 1)]),
-    ("room_factory1_b2", 40, (0, 30), [(0, "SWING_LEFT_IN", "room_factory1_b1#1"),
-                                       (1, "SWING_RIGHT_IN", "room_factory1_c0#0")]),
-    ("room_factory1_c0", 60, (0, 30), [(0, "SWING_LEFT_IN", "room_factory1_b2#1"), (1, "DUCT", "room_factory1_d0_b#0"),
-                                       (2, "SWING_RIGHT_IN", 2)]),
-    ("room_factory1_d0_b", 30, (0, 30), [(0, "DUCT", "room_factory1_c0#1")]),
-    # The hex factory.
-    ("room_factory2_a0", 40, (0, 30), [(0, "SWING_LEFT_IN", 0), (1, "SWING_RIGHT_IN", "room_factory2_a2#0")]),
-    ("room_factory2_a2", 70, (0, 30), [(0, "SWING_LEFT_IN", "room_factory2_a0#1"),
-                                       (1, "SWING_RIGHT_IN", "room_factory2_a6#0"), (2, "HINGE_NONE", None),
-                                       (3, "SWING_LEFT_IN", "room_factory2_b3#0"), (4, "HINGE_NONE", None)]),
-    ("room_factory2_a6", 45, (0, 30), [(0, "SWING_LEFT_IN", "room_factory2_a2#1"),
-                                       (1, "SWING_RIGHT_OUT", "room_factory2_e2_b#1"), (2, "SWING_LEFT_IN", 1)]),
-    ("room_factory2_b3", 40, (0, 30), [(0, "SWING_LEFT_IN", "room_factory2_a2#3"),
-                                       (1, "SWING_RIGHT_IN", "room_factory2_c3#0")]),
-    ("room_factory2_c3", 50, (0, 30), [(0, "SWING_LEFT_IN", "room_factory2_b3#1"),
-                                       (1, "SWING_RIGHT_IN", "room_factory2_d2#0"),
-                                       (2, "SWING_LEFT_IN", "room_factory2_e2_b#0")]),
-    ("room_factory2_d2", 40, (0, 30), [(0, "SWING_LEFT_IN", "room_factory2_c3#1"), (1, "HEAVY_RIGHT", 99)]),
-    ("room_factory2_e2_b", 30, (0, 30), [(0, "SWING_LEFT_IN", "room_factory2_c3#2"),
-                                         (1, "SWING_LEFT_OUT", "room_factory2_a6#1")]),
-    # The cylinder factory.
-    ("room_factory3_a2", 40, (0, 30), [(0, "SWING_LEFT_IN", 0), (1, "SWING_RIGHT_IN", "room_factory3_b3#0")]),
-    ("room_factory3_b3", 40, (0, 30), [(0, "SWING_LEFT_IN", "room_factory3_a2#1"),
-                                       (1, "SWING_RIGHT_IN", "room_factory3_c2#0")]),
-    ("room_factory3_c2", 50, (0, 30), [(0, "SWING_LEFT_IN", "room_factory3_b3#1"),
-                                       (1, "SWING_RIGHT_IN", "room_factory3_d3#0"), (2, "SEWER", "room_factory3_d2_b#0"),
-                                       (3, "ROLLDOWN", 1)]),
-    ("room_factory3_d3", 40, (0, 30), [(0, "SWING_LEFT_IN", "room_factory3_c2#1"),
-                                       (1, "SWING_RIGHT_IN", "room_factory3_e4#0")]),
-    ("room_factory3_e4", 40, (0, 30), [(0, "SWING_LEFT_IN", "room_factory3_d3#1"), (1, "SWING_RIGHT_IN", 99)]),
-    ("room_factory3_d2_b", 30, (0, 30), [(0, "SEWER", "room_factory3_c2#2")]),
-    # The spiral factory.
-    ("room_factory4_a0", 40, (25, 55), [(0, "SWING_LEFT_IN", 0), (1, "SWING_SPLIT", 2),
-                                        (2, "SWING_RIGHT_IN", "room_factory4_a1#0")]),
-    ("room_factory4_a1", 40, (5, 35), [(0, "SWING_LEFT_IN", "room_factory4_a0#2"),
-                                       (1, "SWING_RIGHT_IN", "room_factory4_b0#2"),
-                                       (2, "SWING_LEFT_IN", "room_factory4_a2#0")]),
-    ("room_factory4_a2", 40, (45, 75), [(0, "SWING_LEFT_IN", "room_factory4_a1#2"),
-                                        (1, "ELEVATOR", "room_factory4_b0#0")]),
-    ("room_factory4_b0", 40, (0, 30), [(0, "ELEVATOR", "room_factory4_a2#1"),
-                                       (1, "SWING_RIGHT_IN", "room_factory4_b1#0"),
-                                       (2, "SWING_LEFT_IN", "room_factory4_a1#1"), (3, "SWING_RIGHT_IN", 1)]),
-    ("room_factory4_b1", 40, (20, 50), [(0, "SWING_LEFT_IN", "room_factory4_b0#1"),
-                                        (1, "SWING_RIGHT_IN", "room_factory4_b2#0"), (2, "SLIDE_SPLIT", 4)]),
-    ("room_factory4_b2", 40, (20, 50), [(0, "SWING_LEFT_IN", "room_factory4_b1#1"),
-                                        (1, "ELEVATOR", "room_factory4_c0#0")]),
-    ("room_factory4_c0", 40, (15, 45), [(0, "ELEVATOR", "room_factory4_b2#1"), (1, "ELEVATOR", "room_factory4_d0#0"),
-                                        (2, "HEAVY_LEFT", 3)]),
-    ("room_factory4_d0", 40, (0, 30), [(0, "ELEVATOR", "room_factory4_c0#1"), (1, "HEAVY_RIGHT", "FP")]),
-]
-
-
-def grown_room(width, y_range, doors):
-    """Doors evenly along the floor, an ambient light, one point light over
-    the middle and a crate between the doors."""
-    y0, y1 = y_range
-    records = []
-    for i, (door_id, kind, to) in enumerate(doors):
-        x = -width * (i + 1) / (len(doors) + 1)
-        keys = {}
-        if isinstance(to, int):
-            keys["destinationPort"] = to
-        elif to == "FP":
-            keys["portalToFirstPerson"] = True
-        elif to:
-            name, target = to.split("#")
-            keys.update(to_room(name, int(target)))
-        records.append(door(door_id, round(x, 2), -y1, kind, **keys))
-    middle = -width / 2
-    return room(box(0, width, y0, y1), records,
-                [prop("cube", [round(middle + width / (2 * (len(doors) + 1)), 2), -y1, -2], [2, 2, 2], [110, 105, 95])],
-                [ambient(0.45), point(0, [middle, -y1 + 20, 22], 35, 1.0)], separate_floor=True)
-
-
-ROOMS.update({name: grown_room(width, y_range, doors) for name, width, y_range, doors in GROWN_ROOMS})
-
-# The mechanisms already built, after the grown rooms' props; the objects
-# the content plan puts before them come with their own issues.
-GROWN_OBJECTS = {
-    "room_factory1_b2": [
-        {"name": "POWER_SPLITTER", "position": [-20, -16, -1.5], "scale": [0.6, 0.6, 0.6], "rotation": FACING_VIEW},
-        {"name": "POWER_INDICATOR", "position": [-31, -8, -0.5], "scale": [0.4, 0.4, 0.4], "rotation": FACING_VIEW},
-    ],
-    "room_factory1_c0": [
-        {"name": "COG", "notched": True, "useNotchSound": True, "speed": 1.0, "position": [-15, -14, -4],
-         "scale": [0.03, 0.03, 0.03]},
-        {"name": "INTERACTIVE_COG", "id": 11, "model": "gearLarge", "selfPowered": True, "speed": 1.0,
-         "position": [-40, -15, -3], "scale": [0.03, 0.03, 0.03]},
-        {"name": "INTERACTIVE_COG", "id": 12, "model": "gearSmall", "position": [-36.2, -15, -3],
-         "scale": [0.03, 0.03, 0.03]},
-    ],
-}
-for _name, _objects in GROWN_OBJECTS.items():
-    ROOMS[_name]["objects"].extend(_objects)
-
-
 def big_button(button_id, position, **scripts):
     record = {"name": "BIGBUTTON", "id": button_id, "position": position, "rotation": FACING_VIEW}
     record.update(scripts)
     return record
 
 
-# Objects that code finds by their index (a wire's ends), so they come
-# before the grown rooms' props, at the content plan's indices; with the
-# scripts their switches name.
-GROWN_FIRST = {
-    # The display's switch (the room's only one) and the display it drives.
-    "room_factory1_b1": ([wall_switch(1, [-12, -20, -0.4], onScript="displayOn", offScript="displayOff"),
-                          {"name": "OUTDOOR_DISPLAY", "position": [-26, -14, -1.0], "scale": [4, 4, 4],
-                           "rotation": FACING_VIEW}],
-                         [("displayOn", "the display flickers"), ("displayOff", "the display goes dark")]),
-    "room_factory2_b3": ([wall_switch(1, [-8, -18, -0.4], onScript="hexOn", offScript="hexOff"),
-                          {"name": "HEX_INDICATOR", "id": 99, "position": [-20, -8, -0.5], "rotation": FACING_VIEW},
-                          {"name": "LOCK", "id": 25, "door": 1, "position": [-32, -18, -0.5],
-                           "rotation": FACING_VIEW}],
-                         [("hexOn", "hex lock on"), ("hexOff", "hex lock off")]),
-    # Button, wire, slide, vine, debris, switch and blast door: the press
-    # runs power to the slide; the blast door stands shut in front of door 2
-    # until the switch opens it.
-    "room_factory2_c3": ([big_button(1, [-5, -16, -0.6]),
-                          {"name": "WIRE", "sourceIndex": 0, "destinationIndex": 2, "start": [-5, -16, -1.2],
-                           "end": [-20, -8, -1.0], "length": 18.0, "connectionLength": 1.0, "thickness": 0.6,
-                           "gravity": 0.02},
-                          {"name": "GROWSLIDE", "length": 20.0, "startProgress": 0.05, "position": [-20, -8, -1.0]},
-                          {"name": "VINE", "id": 1, "position": [-35, -30, -1.0]},
-                          prop("c3_debris", [-45, -30, -2], [1, 1, 1], [120, 110, 95]),
-                          wall_switch(1, [-31, -18, -0.4], startUsable=False, onScript="c3On", offScript="c3Off"),
-                          {"name": "BLAST_DOOR", "id": 1, "state": False, "dimensionX": 8.0, "dimensionY": 12.0,
-                           "position": [-37.5, -30, -1.5], "color": [150, 150, 160]}],
-                         [("c3On", "the blast door opens"), ("c3Off", "the blast door shuts")]),
-    "room_factory3_a2": ([big_button(1, [-6, -16, -0.6], onScript="cyl")], [("cyl", "cylinder lock 1")]),
-    "room_factory3_c2": ([big_button(1, [-5, -14, -0.6], onScript="cyl"),
-                          *[{"name": "CYLINDER_INDICATOR", "id": k, "position": [-16 - 4 * k, -6, -0.5],
-                             "rotation": FACING_VIEW} for k in range(5)]],
-                         [("cyl", "cylinder lock 3")]),
-    "room_factory3_e4": ([big_button(1, [-6, -16, -0.6], onScript="cyl")], [("cyl", "cylinder lock 5")]),
-    "room_factory3_b3": ([wall_switch(1, [-8, -18, -0.4], onScript="cylOn", offScript="cylOff")],
-                         [("cylOn", "cylinder lock 2 on"), ("cylOff", "cylinder lock 2 off")]),
-    # Three wheels in a row: the first has turned off true and must come
-    # back within 45 degrees for its key to meet the second's; the third
-    # carries only a mixed key and follows the second.
-    "room_factory3_d3": ([wall_switch(1, [-6, -18, -0.4], onScript="cylOn", offScript="cylOff"),
-                          {"name": "VALVE_WHEEL", "uniqueID": 31, "position": [-26, -15, -1.0],
-                           "rotation": [0, 0, 2.0], "scale": [2, 2, 2],
-                           "keyedAngles": [{"angle": 3.1415927, "key": 0}]},
-                          {"name": "VALVE_WHEEL", "uniqueID": 32, "position": [-20, -15, -1.0],
-                           "scale": [2, 2, 2], "keyedAngles": [{"angle": 0.0, "key": 0}]},
-                          {"name": "VALVE_WHEEL", "uniqueID": 33, "parentIDs": [32], "position": [-14, -15, -1.0],
-                           "scale": [2, 2, 2], "keyedAngles": [{"angle": 1.5707963, "key": 2}]},
-                          {"name": "VALVE_PUZZLE_CONTROLLER", "id": 2, "ids": [31, 32, 33]},
-                          {"name": "WATERVOLUME", "position": [-32.0, -30.0, -4.0], "dimension": [10.0, 6.0, 6.0],
-                           "startFilledAmount": 1.0},
-                          {"name": "DRAIN", "state": False, "position": [-32.0, -29.5, -1.0]}],
-                         [("cylOn", "cylinder lock 4 on"), ("cylOff", "cylinder lock 4 off")]),
-}
-for _name, (_objects, _scripts) in GROWN_FIRST.items():
-    ROOMS[_name]["objects"][:0] = _objects
-    ROOMS[_name]["scripts"] = [{"name": name, "src": src} for name, src in _scripts]
-
-# A rope hanging from the ceiling of the triangle factory's first room, free
-# at its foot so it sways.
-ROOMS["room_factory1_a0"]["objects"].append(
-    {"name": "ROPE", "start": [-30, 0, -3], "end": [-30, -12, -3], "length": 12.0, "connectionLength": 0.5,
-     "thickness": 0.3, "startAnchor": True, "endAnchor": False, "gravityMagnitude": 0.2, "swayMagnitude": 0.002,
-     "swayTurnSpeed": 1.0, "color": [90, 70, 50]})
+def tape(world, position):
+    return {"name": "TAPE", "id": world, "position": position}
 
 
-# The cylinder factory's basin room: its water volume at x -35 (the only
-# one) and the raft that rides on it.
-ROOMS["room_factory3_c2"]["objects"] += [
-    {"name": "WATERVOLUME", "position": [-35.0, -30.0, -4.0], "dimension": [20.0, 6.0, 8.0]},
-    {"name": "RAFT", "bobAmount": 0.5, "bobSpeed": 0.5, "position": [-35.0, -26.0, -4.0]},
-    # The five cylinder flags drain the basin through its two drains.
-    {"name": "VALVE_PUZZLE_CONTROLLER", "id": 7},
-    {"name": "DRAIN", "state": False, "position": [-41.0, -29.5, -1.0]},
-    {"name": "DRAIN", "state": False, "position": [-29.0, -29.5, -1.0]},
+def field(index, position, **scripts):
+    record = {"name": "MAGNETIC_FIELD", "index": index, "position": position, "rotation": FACING_VIEW}
+    record.update(scripts)
+    return record
+
+
+def cog(cog_id, model, position, **keys):
+    record = {"name": "INTERACTIVE_COG", "id": cog_id, "model": model}
+    record.update(keys)
+    record.update({"position": position, "scale": [0.05, 0.05, 0.05], "rotation": FACING_VIEW})
+    return record
+
+
+def wire(source, destination, start, end, length):
+    return {"name": "WIRE", "sourceIndex": source, "destinationIndex": destination, "start": start, "end": end,
+            "length": length, "connectionLength": 1.0, "thickness": 0.6, "gravity": 0.02}
+
+
+def crate(x, floor, size=2, colour=(110, 105, 95)):
+    return prop("cube", [x, floor, -2], [size, size, size], list(colour))
+
+
+def lamp(x, y=-0.5):
+    return prop("domelight", [x, y, -2.5], [1, 1, 1], [20, 20, 20])
+
+
+def panel(x, y, colour=(60, 70, 80)):
+    """A flat sign or lamp panel on the back wall; it carries a material
+    that code may light."""
+    return prop("centeredCube", [x, y, -0.5], [2, 1.2, 0.2], list(colour))
+
+
+# Each factory's rooms in the order of its factory file's "rooms" (ports
+# name rooms by that index), its interior music and its rooms' ambience.
+MUSIC = ["MUSIC_INTERIOR", "MUSIC_TRIANGLEINTERIOR", "MUSIC_HEXINTERIOR", "MUSIC_CYLINDERINTERIOR",
+         "MUSIC_SPIRALINTERIOR"]
+FACTORY_ROOMS = [
+    ["room_factory0_a3", "room_factory0_b0", "room_factory0_c1", "room_factory0_c2", "room_factory0_c3",
+     "room_factory0_c4", "room_factory0_c0_b"],
+    ["room_factory1_a0", "room_factory1_b1", "room_factory1_b2", "room_factory1_c0", "room_factory1_d0_b"],
+    ["room_factory2_a0", "room_factory2_a2", "room_factory2_a6", "room_factory2_b3", "room_factory2_c3",
+     "room_factory2_d2", "room_factory2_e2_b"],
+    ["room_factory3_a2", "room_factory3_b3", "room_factory3_c2", "room_factory3_d3", "room_factory3_e4",
+     "room_factory3_d2_b"],
+    ["room_factory4_a0", "room_factory4_a1", "room_factory4_a2", "room_factory4_b0", "room_factory4_b1",
+     "room_factory4_b2", "room_factory4_c0", "room_factory4_d0"],
 ]
 
-# The loop each room plays (res/audio/sound/ambient/): the first two rooms
-# share one, so walking between them keeps it playing; c0_b is silent.
-AMBIENTS = {
-    "room_factory0_a3": "hum",
-    "room_factory0_b0": "hum",
-    "room_factory0_c1": "drip",
-    "room_factory0_c2": "draft",
-    "room_factory0_c3": "drip",
-    "room_factory0_c4": "draft",
-}
+# What an "onLoad" hook does is the game's, found by the room's name; the
+# script only has to be there, and its text says what the hook does.
+CENTRE = "the view centres on the room"
+
+TABLE = {}
 
 
-def with_ambient(name, data):
-    if name not in AMBIENTS:
-        return data
-    out = {}
-    for key, value in data.items():
-        out[key] = value
-        if key == "music":
-            out["ambient"] = AMBIENTS[name]
-    return out
+def define(name, outline, doors, objects, lights, scripts=(), ambient_sound=None, floor=True, emitters=None):
+    TABLE[name] = {"outline": outline, "doors": doors, "objects": objects, "lights": lights,
+                   "scripts": list(scripts), "ambient": ambient_sound, "floor": floor, "emitters": emitters}
+
+
+# --- The square factory (FACTORY0) -------------------------------------------
+
+define("room_factory0_a3", box(0, 40, 0, 30),
+       [door(0, -10, -30, "SWING_LEFT_IN", 0),
+        door(1, -30, -30, "SWING_RIGHT_IN", "room_factory0_b0#0")],
+       [thing("CLOCK", [-20, -7, -0.5]),
+        {"name": "GEAR_PICKUP", "id": 1, "model": "gearSmall", "position": [-17, -23.5, -4]},
+        tape("forest", [-23, -22, -4]),
+        prop("cube", [-20, -30, -2], [3, 2, 3], [120, 110, 90]),
+        prop("centeredCube", [-35, -29, -2], [1, 1, 1], [90, 110, 130])],
+       [ambient(0.45), point(1, [-20, -8, 22], 40, 1.0, intensityFunc="FLICKER", intensityFuncSpeed=0.2),
+        point(2, [-8, -10, 22], 25, 0.6, parentID=1)],
+       ambient_sound="hum")
+
+define("room_factory0_b0", box(0, 40, 0, 30),
+       [door(0, -16, -30, "SWING_LEFT_IN", "room_factory0_a3#1"),
+        door(1, -24, -30, "SWING_RIGHT_IN", "room_factory0_c1#0"),
+        door(2, -33, -30, "ROLLUP", 1)],
+       # The switch is the room's first usable: its state gates door 1.
+       # Objects 4-6 are the lamps it lights.
+       [wall_switch(1, [-12, -24, -0.4], onScript="lightsOn", offScript="lightsOff"),
+        tape("coast", [-8, -23, -4]),
+        prop("cube", [-27, -30, -2], [2, 3, 2], [110, 100, 80]),
+        prop("centeredCube", [-14, -29, -3], [1, 1, 1], [140, 90, 80]),
+        lamp(-8), lamp(-14), lamp(-32)],
+       [ambient(0.1), point(0, [-20, -6, 20], 45, 1.1, (215, 220, 240)),
+        point(1, [-8, -8, 24], 20, 0.0), point(2, [-32, -8, 24], 20, 0.0),
+        point(3, [-14, -4, 24], 15, 0.0), point(4, [-26, -4, 24], 15, 0.0),
+        spot(0, [-20, -2, 18], DOWN, 0.8), spot(1, [-8, -2, 18], DOWN, 0.0),
+        spot(2, [-32, -2, 18], DOWN, 0.0)],
+       scripts=[("onLoad", "the way on waits for the lights"), ("lightsOn", "lamps up"), ("lightsOff", "lamps down")],
+       ambient_sound="hum")
+
+define("room_factory0_c1", box(0, 45, 7.5, 37.5),
+       [door(0, -10, -37.5, "SWING_LEFT_IN", "room_factory0_b0#1"),
+        door(1, -35, -37.5, "SWING_RIGHT_IN", "room_factory0_c2#0", off=True)],
+       # Left, middle and right switch by x; bulbs A and B by x too.
+       [wall_switch(1, [-24, -30, -0.4], startUsable=False, onScript="switchOnC", offScript="switchOffC"),
+        wall_switch(2, [-21, -30, -0.4], startUsable=False, onScript="switchOnB", offScript="switchOffB"),
+        wall_switch(3, [-18, -30, -0.4], onScript="switchOnA", offScript="switchOffA"),
+        prop("lightbulb", [-22, -8, 2], [1, 1, 1], [200, 190, 150]),
+        prop("lightbulb", [-3.5, -8, 2], [1, 1, 1], [200, 190, 150]),
+        prop("cube", [-22, -37.5, -2], [2, 1, 2], [100, 100, 110])],
+       [ambient(0.45), spot(788135, [-22, -10, 18], DOWN, 0.9),
+        point(808791, [-22, -20, 22], 30, 0.8), point(272118, [-3.5, -20, 22], 20, 0.6, parentID=808791)],
+       scripts=[("onLoad", "centre"), ("switchOnA", "a on"), ("switchOnB", "b on"), ("switchOnC", "c on"),
+                ("switchOffA", "a off"), ("switchOffB", "b off"), ("switchOffC", "c off")],
+       ambient_sound="drip", floor=False)
+
+define("room_factory0_c2", box(0, 25, 22.5, 52.5),
+       [door(0, -6, -52.5, "SWING_LEFT_IN", "room_factory0_c1#1"),
+        door(1, -19, -52.5, "SWING_RIGHT_IN", "room_factory0_c4#2")],
+       [tape("road", [-13, -45, -4]),
+        {"name": "LOCK", "id": 1, "door": 1, "position": [-23.5, -48, -0.5], "rotation": FACING_VIEW},
+        prop("cube", [-12.5, -52.5, -2], [2, 2, 2], [120, 90, 90])],
+       [ambient(0.45), point(1, [-12.5, -35, 22], 30, 1.0)],
+       scripts=[("onLoad", "centre")],
+       ambient_sound="draft", floor=False)
+
+define("room_factory0_c3", box(0, 40, 0, 30),
+       # The first arrival from c4 comes through door 1 and opens door 2.
+       [door(0, -6, -30, "HINGE_NONE"),
+        door(1, -16, -30, "SWING_LEFT_IN", "room_factory0_c4#0", enterScriptName="onEnterFromFieldRoom"),
+        door(2, -26, -30, "SWING_RIGHT_IN", "room_factory0_c0_b#1", off=True),
+        door(3, -35, -30, "HEAVY_RIGHT", 99)],
+       # Objects 1 and 2 are the sign panels the arrival lights.
+       [prop("cube", [-21, -30, -2], [1.5, 2, 1.5], [100, 110, 100]),
+        panel(-11, -20), panel(-30, -20)],
+       [ambient(0.45), point(0, [-8, -10, 22], 25, 0.9), point(1, [-20, -10, 22], 25, 0.9),
+        point(2, [-32, -10, 22], 25, 0.9)],
+       scripts=[("onEnterFromFieldRoom", "the next door opens")],
+       ambient_sound="drip")
+
+define("room_factory0_c4", box(0, 58, -7.5, 22.5),
+       # Door 1 opens when the field finishes; the field is not built yet,
+       # so the door ships open.
+       [door(0, -10, -22.5, "SWING_LEFT_IN", "room_factory0_c3#1"),
+        door(1, -29, -22.5, "SWING_RIGHT_IN", "room_factory0_c0_b#0"),
+        door(2, -48, -22.5, "SWING_LEFT_IN", "room_factory0_c2#1")],
+       # Objects 4-8 are the emissive panels the field lights.
+       [field(0, [-29, -12, -1], activateScriptName="fieldStart", finishScriptName="fieldEnd"),
+        prop("cube", [-38, -22.5, -2], [2, 1, 2], [90, 100, 120]),
+        prop("centeredCube", [-20, -10, -0.5], [3, 1.5, 0.2], [80, 80, 100]),
+        prop("cube", [-54, -22.5, -2], [1.5, 1.5, 1.5], [100, 95, 90]),
+        *[panel(x, 3.5, (40, 50, 60)) for x in (-8, -18.5, -29, -39.5, -50)]],
+       [ambient(0.45), spot(0, [-15, 5, 18], DOWN, 0.8), spot(1, [-43, 5, 18], DOWN, 0.8),
+        point(0, [-29, -5, 22], 35, 0.9), point(1, [-8, 0, 22], 15, 0.3), point(2, [-18.5, 0, 22], 15, 0.3),
+        point(3, [-39.5, 0, 22], 15, 0.3), point(4, [-50, 0, 22], 15, 0.3)],
+       scripts=[("onLoad", "centre"), ("fieldStart", "field hums"), ("fieldEnd", "field rests")],
+       ambient_sound="draft", floor=False)
+
+define("room_factory0_c0_b", box(0, 30, 0, 30),
+       [door(0, -8, -30, "SWING_LEFT_IN", "room_factory0_c4#1"),
+        door(1, -22, -30, "SWING_RIGHT_IN", "room_factory0_c3#2")],
+       [{"name": "LENS", "id": 1, "position": [-15, -23.5, -2]},
+        prop("centeredCube", [-15, -26, -2], [1, 1, 1], [150, 150, 170])],
+       [ambient(0.35), point(0, [-15, -12, 22], 30, 1.0)],
+       floor=False)
+
+# --- The triangle factory (FACTORY1) -----------------------------------------
+
+define("room_factory1_a0", box(0, 40, 0, 30),
+       # The peg chain powers the indicator of door 1; the peg is not built
+       # yet, so the indicator stands as its model and the door is open.
+       [door(0, -13.33, -30, "SWING_LEFT_IN", 0),
+        door(1, -26.67, -30, "SWING_RIGHT_IN", "room_factory1_b1#0")],
+       [tape("arboretum", [-20, -22, -4]),
+        {"name": "GEAR_PICKUP", "id": 1, "model": "gearMedium", "position": [-6, -23.5, -4]},
+        thing("COG_PEG", [-14, -10, -1], id=1, acceptsSmall=False, acceptsMedium=True, acceptsLarge=False),
+        cog(2, "gearLarge", [-21, -10, -1], selfPowered=True, speed=-2.0),
+        wire(2, 5, [-14, -10, -1.2], [-26.67, -18.5, -1.0], 16.0),
+        prop("doorIndicator", [-26.67, -18.5, -0.5], [1, 1, 1], [200, 200, 200], rotation=FACING_VIEW),
+        {"name": "ROPE", "start": [-30, 0, -3], "end": [-30, -12, -3], "length": 12.0, "connectionLength": 0.5,
+         "thickness": 0.3, "startAnchor": True, "endAnchor": False, "gravityMagnitude": 0.2,
+         "swayMagnitude": 0.002, "swayTurnSpeed": 1.0, "color": [90, 70, 50]},
+        crate(-13.33, -30)],
+       [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
+       ambient_sound="hum")
+
+define("room_factory1_b1", box(0, 40, 0, 30),
+       [door(0, -10, -30, "SWING_LEFT_IN", "room_factory1_a0#1"),
+        door(1, -20, -30, "SWING_RIGHT_IN", "room_factory1_b2#0"),
+        door(2, -30, -30, "SWING_LEFT_IN", 1)],
+       # The display's switch is the room's only one.
+       [wall_switch(1, [-12, -20, -0.4], onScript="displayOn", offScript="displayOff"),
+        thing("OUTDOOR_DISPLAY", [-26, -14, -1.0], scale=[4, 4, 4]),
+        tape("field", [-35, -23, -4]),
+        crate(-15, -30)],
+       [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
+       scripts=[("displayOn", "the display flickers"), ("displayOff", "the display goes dark")],
+       ambient_sound="hum")
+
+define("room_factory1_b2", box(0, 40, 0, 30),
+       # The DUMMY carries b1's switch here; it is not built yet, so the
+       # indicator of door 1 stands as its model and the door is open.
+       [door(0, -13.33, -30, "SWING_LEFT_IN", "room_factory1_b1#1"),
+        door(1, -26.67, -30, "SWING_RIGHT_IN", "room_factory1_c0#0")],
+       [thing("DUMMY", [-8, -14, -1], id=1),
+        wire(0, 2, [-8, -14, -1.2], [-26.67, -18.5, -1.0], 22.0),
+        prop("doorIndicator", [-26.67, -18.5, -0.5], [1, 1, 1], [200, 200, 200], rotation=FACING_VIEW),
+        thing("BANNER_DISPLAY", [-20, -4, -1]),
+        thing("POWER_SPLITTER", [-20, -16, -1.5], scale=[0.6, 0.6, 0.6]),
+        thing("POWER_INDICATOR", [-31, -8, -0.5], scale=[0.4, 0.4, 0.4]),
+        crate(-13.33, -30)],
+       [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
+       ambient_sound="drip")
+
+define("room_factory1_c0", box(0, 60, 0, 30),
+       [door(0, -15, -30, "SWING_LEFT_IN", "room_factory1_b2#1"),
+        door(1, -30, -30, "DUCT", "room_factory1_d0_b#0"),
+        door(2, -45, -30, "SWING_RIGHT_IN", 2)],
+       [tape("stream", [-22.5, -22, -4]),
+        field(0, [-8, -12, -1]),
+        field(1, [-52, -12, -1]),
+        {"name": "GEAR_PUZZLE_CONTROLLER", "id": 1, "ids": [11, 12],
+         "rules": [{"id": 11, "type": "MOVINGCW"}, {"id": 12, "type": "MOVINGCCW"}]},
+        {"name": "INTERACTIVE_COG", "id": 11, "model": "gearLarge", "selfPowered": True, "speed": 1.0,
+         "position": [-40, -15, -3], "scale": [0.03, 0.03, 0.03]},
+        {"name": "INTERACTIVE_COG", "id": 12, "model": "gearSmall", "position": [-36.2, -15, -3],
+         "scale": [0.03, 0.03, 0.03]},
+        thing("COG_ARM", [-30, -8, -1]),
+        thing("COG_SLIDE", [-46, -22, -1], id=1),
+        {"name": "COG", "notched": True, "useNotchSound": True, "speed": 1.0, "position": [-15, -14, -4],
+         "scale": [0.03, 0.03, 0.03]},
+        prop("centeredCube", [-15, -1, -1.5], [4, 0.3, 0.5], [235, 240, 255], unlit=True),
+        prop("centeredCube", [-45, -1, -1.5], [4, 0.3, 0.5], [235, 240, 255], unlit=True),
+        crate(-22.5, -30)],
+       # One spot over each half of the room.
+       [ambient(0.45), point(0, [-30, -10, 22], 40, 1.0),
+        spot(0, [-15, -2, 18], DOWN, 0.8), spot(1, [-45, -2, 18], DOWN, 0.8)],
+       ambient_sound="draft")
+
+define("room_factory1_d0_b", box(0, 30, 0, 30),
+       [door(0, -15, -30, "DUCT", "room_factory1_c0#1")],
+       [{"name": "LENS", "id": 2, "position": [-7.5, -25.5, -2]},
+        crate(-7.5, -30)],
+       [ambient(0.35), point(0, [-15, -10, 22], 30, 1.0)])
+
+# --- The hex factory (FACTORY2) ----------------------------------------------
+
+define("room_factory2_a0", box(0, 40, 0, 30),
+       [door(0, -13.33, -30, "SWING_LEFT_IN", 0),
+        door(1, -26.67, -30, "SWING_RIGHT_IN", "room_factory2_a2#0")],
+       [tape("orientation", [-20, -22, -4]),
+        crate(-13.33, -30)],
+       [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
+       ambient_sound="hum")
+
+define("room_factory2_a2", box(0, 70, 0, 30),
+       # Switch 1 lights the left half (dome at x -25, vines x > -50, spot
+       # 0, point 0, holds doors 1 and 2); switch 2 the right half (dome at
+       # x -60, vines x < -50, spot 2, points 1-3, holds door 4) and, turned
+       # off, drops cog 11049 as a large gear.
+       [door(0, -11.67, -30, "SWING_LEFT_IN", "room_factory2_a0#1"),
+        door(1, -23.33, -30, "SWING_RIGHT_IN", "room_factory2_a6#0"),
+        door(2, -35, -30, "HINGE_NONE"),
+        door(3, -46.67, -30, "SWING_LEFT_IN", "room_factory2_b3#0"),
+        door(4, -58.33, -30, "HINGE_NONE")],
+       [wall_switch(1, [-17, -18, -0.4], onScript="lightsOn0", offScript="lightsOff0"),
+        wall_switch(2, [-52, -18, -0.4], onScript="lightsOn1", offScript="lightsOff1"),
+        lamp(-25), lamp(-60),
+        {"name": "VINE", "id": 1, "position": [-20, -30, -1.0]},
+        {"name": "VINE", "id": 2, "position": [-35, -30, -1.0]},
+        {"name": "VINE", "id": 3, "position": [-55, -30, -1.0]},
+        {"name": "VINE", "id": 4, "position": [-65, -30, -1.0]},
+        cog(11049, "gearLarge", [-60, -12, -1]),
+        tape("train", [-41, -22, -4]),
+        crate(-29.17, -30)],
+       [ambient(0.35), spot(0, [-20, -2, 18], DOWN, 0.0), spot(1, [-35, -2, 18], DOWN, 0.9),
+        spot(2, [-58, -2, 18], DOWN, 0.0), point(0, [-20, -10, 22], 30, 0.0), point(1, [-50, -10, 22], 25, 0.0),
+        point(2, [-60, -10, 22], 25, 0.0), point(3, [-66, -10, 22], 25, 0.0)],
+       scripts=[("lightsOn0", "the left lamps up"), ("lightsOff0", "the left lamps down"),
+                ("lightsOn1", "the right lamps up"), ("lightsOff1", "the right lamps down")],
+       ambient_sound="drip")
+
+define("room_factory2_a6", box(0, 45, 0, 30),
+       # Door 1 (the lens route) opens with the switch: held ajar by the
+       # vine, or free once the peg's cog powers the blast door.
+       [door(0, -11.25, -30, "SWING_LEFT_IN", "room_factory2_a2#1"),
+        door(1, -22.5, -30, "SWING_RIGHT_OUT", "room_factory2_e2_b#1", off=True),
+        door(2, -33.75, -30, "SWING_LEFT_IN", 1)],
+       [wall_switch(1, [-6, -18, -0.4], onScript="a6On", offScript="a6Off"),
+        lamp(-22),
+        {"name": "VINE", "id": 1, "position": [-30, -30, -1.0]},
+        {"name": "BLAST_DOOR", "id": 1, "state": False, "dimensionX": 8.0, "dimensionY": 12.0,
+         "position": [-22.5, -30, -1.5], "color": [150, 150, 160]},
+        thing("COG_PEG", [-34, -12, -1], id=1, acceptsSmall=False, acceptsMedium=False, acceptsLarge=True),
+        cog(2, "gearLarge", [-42, -12, -1], selfPowered=True, speed=-2.0),
+        wire(4, 3, [-34, -12, -1.2], [-22.5, -18, -1.5], 14.0),
+        tape("cave", [-16.5, -23, -4]),
+        field(0, [-8, -8, -1]),
+        field(1, [-28, -6, -1]),
+        crate(-16.88, -30)],
+       [ambient(0.15), spot(0, [-22, -2, 18], DOWN, 0.0), point(0, [-30, -10, 22], 30, 0.0),
+        point(1, [-22.5, -12, 22], 35, 0.6)],
+       scripts=[("a6On", "the lamp and the vine wake"), ("a6Off", "the lamp and the vine sleep")],
+       ambient_sound="drip")
+
+define("room_factory2_b3", box(0, 40, 0, 30),
+       # The switch enables lock 25 of door 1.
+       [door(0, -13.33, -30, "SWING_LEFT_IN", "room_factory2_a2#3"),
+        door(1, -26.67, -30, "SWING_RIGHT_IN", "room_factory2_c3#0")],
+       [wall_switch(1, [-8, -18, -0.4], onScript="hexOn", offScript="hexOff"),
+        thing("HEX_INDICATOR", [-20, -8, -0.5], id=99),
+        thing("LOCK", [-32, -18, -0.5], id=25, door=1),
+        crate(-13.33, -30)],
+       [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
+       scripts=[("hexOn", "hex lock on"), ("hexOff", "hex lock off")],
+       ambient_sound="hum")
+
+define("room_factory2_c3", box(0, 50, 0, 30),
+       # The press runs power to the slide; the vine grows, the debris falls,
+       # the switch wakes and opens the blast door before door 2.
+       [door(0, -12.5, -30, "SWING_LEFT_IN", "room_factory2_b3#1"),
+        door(1, -25, -30, "SWING_RIGHT_IN", "room_factory2_d2#0"),
+        door(2, -37.5, -30, "SWING_LEFT_IN", "room_factory2_e2_b#0")],
+       [big_button(1, [-5, -16, -0.6]),
+        wire(0, 2, [-5, -16, -1.2], [-20, -8, -1.0], 18.0),
+        {"name": "GROWSLIDE", "length": 20.0, "startProgress": 0.05, "position": [-20, -8, -1.0]},
+        {"name": "VINE", "id": 1, "position": [-35, -30, -1.0]},
+        prop("c3_debris", [-45, -30, -2], [1, 1, 1], [120, 110, 95]),
+        wall_switch(1, [-31, -18, -0.4], startUsable=False, onScript="c3On", offScript="c3Off"),
+        {"name": "BLAST_DOOR", "id": 1, "state": False, "dimensionX": 8.0, "dimensionY": 12.0,
+         "position": [-37.5, -30, -1.5], "color": [150, 150, 160]},
+        crate(-18.75, -30)],
+       [ambient(0.45), point(0, [-25, -10, 22], 35, 1.0)],
+       scripts=[("c3On", "the blast door opens"), ("c3Off", "the blast door shuts")],
+       ambient_sound="draft")
+
+define("room_factory2_d2", box(0, 40, 0, 30),
+       # The switch powers the DUMMY; off, the vine drops, 525 turns 420 and
+       # 420 frees the lock of door 1. The DUMMY is not built yet, so the
+       # lock stands as its model and the door is open.
+       [door(0, -13.33, -30, "SWING_LEFT_IN", "room_factory2_c3#1"),
+        door(1, -26.67, -30, "HEAVY_RIGHT", 99)],
+       [thing("DUMMY", [-30, -10, -1], id=0),
+        wall_switch(1, [-6, -18, -0.4]),
+        wire(1, 0, [-6, -18, -1.0], [-30, -10, -1.2], 26.0),
+        lamp(-3),
+        {"name": "VINE", "id": 1, "position": [-20, -30, -1.0]},
+        cog(525, "gearLarge", [-22, -12, -1]),
+        cog(420, "gearMedium", [-15, -12, -1]),
+        prop("lock", [-32, -18, -0.5], [1, 1, 1], [200, 200, 200], rotation=FACING_VIEW),
+        crate(-13.33, -30)],
+       [ambient(0.4), spot(0, [-3, -2, 18], DOWN, 0.9), point(0, [-3, -10, 22], 20, 0.8),
+        point(1, [-22, -10, 22], 30, 0.8)],
+       ambient_sound="hum")
+
+define("room_factory2_e2_b", box(0, 30, 0, 30),
+       [door(0, -10, -30, "SWING_LEFT_IN", "room_factory2_c3#2"),
+        door(1, -20, -30, "SWING_LEFT_OUT", "room_factory2_a6#1")],
+       [{"name": "LENS", "id": 3, "position": [-15, -22, -2]},
+        prop("centeredCube", [-15, -25, -2], [1, 1, 1], [150, 150, 170])],
+       [ambient(0.35), point(0, [-15, -10, 22], 30, 1.0)])
+
+# --- The cylinder factory (FACTORY3) -----------------------------------------
+# Each room's button or switch raises one of the five cylinder flags.
+
+define("room_factory3_a2", box(0, 40, 0, 30),
+       [door(0, -13.33, -30, "SWING_LEFT_IN", 0),
+        door(1, -26.67, -30, "SWING_RIGHT_IN", "room_factory3_b3#0")],
+       [big_button(1, [-6, -16, -0.6], onScript="cyl"),
+        tape("mountain", [-20, -22, -4]),
+        thing("COG_PEG", [-32, -12, -1], id=2, solvedWith="gearSmall"),
+        crate(-13.33, -30)],
+       [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
+       scripts=[("cyl", "cylinder lock 1")],
+       ambient_sound="drip")
+
+define("room_factory3_b3", box(0, 40, 0, 30),
+       [door(0, -13.33, -30, "SWING_LEFT_IN", "room_factory3_a2#1"),
+        door(1, -26.67, -30, "SWING_RIGHT_IN", "room_factory3_c2#0")],
+       [wall_switch(1, [-8, -18, -0.4], onScript="cylOn", offScript="cylOff"),
+        {"name": "WATERFALL", "position": [-34, -15, -3]},
+        tape("tundra", [-20, -22, -4]),
+        crate(-13.33, -30)],
+       [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
+       scripts=[("cylOn", "cylinder lock 2 on"), ("cylOff", "cylinder lock 2 off")],
+       ambient_sound="drip")
+
+define("room_factory3_c2", box(0, 50, 0, 30),
+       # The five flags drain the basin (the room's only water volume, at
+       # x -35) through its two drains; the tape lies in the basin.
+       [door(0, -10, -30, "SWING_LEFT_IN", "room_factory3_b3#1"),
+        door(1, -20, -30, "SWING_RIGHT_IN", "room_factory3_d3#0"),
+        door(2, -30, -30, "SEWER", "room_factory3_d2_b#0"),
+        door(3, -40, -30, "ROLLDOWN", 1)],
+       [big_button(1, [-5, -14, -0.6], onScript="cyl"),
+        *[thing("CYLINDER_INDICATOR", [-16 - 4 * k, -6, -0.5], id=k) for k in range(5)],
+        crate(-20, -30),
+        {"name": "WATERVOLUME", "position": [-35.0, -30.0, -4.0], "dimension": [20.0, 6.0, 8.0]},
+        {"name": "RAFT", "bobAmount": 0.5, "bobSpeed": 0.5, "position": [-35.0, -26.0, -4.0]},
+        {"name": "VALVE_PUZZLE_CONTROLLER", "id": 7},
+        {"name": "DRAIN", "state": False, "position": [-41.0, -29.5, -1.0]},
+        {"name": "DRAIN", "state": False, "position": [-29.0, -29.5, -1.0]},
+        {"name": "CAUSTICPLANE", "position": [-35.0, -24.5, -8.0]},
+        {"name": "INTERIOR_WATERSURFACE", "position": [-35.0, -24.0, -8.0]},
+        {"name": "WATERCOLUMN", "position": [-44.0, -18.0, -2.0]},
+        tape("ice", [-39, -28, -5]),
+        thing("WALL_FAN", [-8, -6, -1]),
+        {"name": "FOGVOLUME", "position": [-35.0, -28.0, -8.0]}],
+       [ambient(0.45), point(0, [-25, -10, 22], 35, 1.0)],
+       scripts=[("cyl", "cylinder lock 3")],
+       ambient_sound="drip")
+
+define("room_factory3_d3", box(0, 40, 0, 30),
+       # Three wheels in a row: the first has turned off true and must come
+       # back within 45 degrees for its key to meet the second's; the third
+       # carries only a mixed key and follows the second. Solved, they drain
+       # the tank.
+       [door(0, -13.33, -30, "SWING_LEFT_IN", "room_factory3_c2#1"),
+        door(1, -26.67, -30, "SWING_RIGHT_IN", "room_factory3_e4#0")],
+       [wall_switch(1, [-6, -18, -0.4], onScript="cylOn", offScript="cylOff"),
+        {"name": "VALVE_WHEEL", "uniqueID": 31, "position": [-26, -15, -1.0], "rotation": [0, 0, 2.0],
+         "scale": [2, 2, 2], "keyedAngles": [{"angle": 3.1415927, "key": 0}]},
+        {"name": "VALVE_WHEEL", "uniqueID": 32, "position": [-20, -15, -1.0], "scale": [2, 2, 2],
+         "keyedAngles": [{"angle": 0.0, "key": 0}]},
+        {"name": "VALVE_WHEEL", "uniqueID": 33, "parentIDs": [32], "position": [-14, -15, -1.0],
+         "scale": [2, 2, 2], "keyedAngles": [{"angle": 1.5707963, "key": 2}]},
+        {"name": "VALVE_PUZZLE_CONTROLLER", "id": 2, "ids": [31, 32, 33]},
+        {"name": "WATERVOLUME", "position": [-32.0, -30.0, -4.0], "dimension": [10.0, 6.0, 6.0],
+         "startFilledAmount": 1.0},
+        {"name": "DRAIN", "state": False, "position": [-32.0, -29.5, -1.0]},
+        thing("SPIDERWEB", [-36, -4, -1]),
+        crate(-13.33, -30)],
+       [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
+       scripts=[("cylOn", "cylinder lock 4 on"), ("cylOff", "cylinder lock 4 off")],
+       ambient_sound="drip")
+
+define("room_factory3_e4", box(0, 40, 0, 30),
+       [door(0, -13.33, -30, "SWING_LEFT_IN", "room_factory3_d3#1"),
+        door(1, -26.67, -30, "SWING_RIGHT_IN", 99)],
+       [big_button(1, [-6, -16, -0.6], onScript="cyl"),
+        field(0, [-20, -10, -1]),
+        field(1, [-34, -10, -1]),
+        {"name": "LIGHTBULBPICKUP", "position": [-20, -23, -3]},
+        crate(-13.33, -30)],
+       [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
+       scripts=[("cyl", "cylinder lock 5")],
+       ambient_sound="hum")
+
+define("room_factory3_d2_b", box(0, 30, 0, 30),
+       [door(0, -15, -30, "SEWER", "room_factory3_c2#2")],
+       [{"name": "LENS", "id": 4, "position": [-7.5, -25.5, -2]},
+        crate(-7.5, -30)],
+       [ambient(0.35), point(0, [-15, -10, 22], 30, 1.0)])
+
+# --- The spiral factory (FACTORY4) -------------------------------------------
+# Rooms stand at their height in the tower: each outline's y range is
+# centred on its view hook. Every room but b0 runs "onLoad".
+
+define("room_factory4_a0", box(0, 40, 25, 55),
+       [door(0, -10, -55, "SWING_LEFT_IN", 0),
+        door(1, -20, -55, "SWING_SPLIT", 2),
+        door(2, -30, -55, "SWING_RIGHT_IN", "room_factory4_a1#0")],
+       [thing("SCANOBJECT", [-20, -36, -2]),
+        crate(-15, -55)],
+       [ambient(0.45), point(0, [-20, -35, 22], 35, 1.0)],
+       scripts=[("onLoad", CENTRE)],
+       ambient_sound="hum")
+
+define("room_factory4_a1", box(0, 40, 5, 35),
+       # Door 1 is held ajar: never on the main road.
+       [door(0, -10, -35, "SWING_LEFT_IN", "room_factory4_a0#2"),
+        door(1, -20, -35, "SWING_RIGHT_IN", "room_factory4_b0#2"),
+        door(2, -30, -35, "SWING_LEFT_IN", "room_factory4_a2#0")],
+       [wall_switch(1, [-5, -26, -0.4], onScript="magOn", offScript="magOff"),
+        {"name": "ELECTROMAGNET", "ropeLength": 30, "position": [-24, -5, -2]},
+        {"name": "ELECTROSWITCH", "id": 1, "startUsable": False, "onScript": "leverOn", "offScript": "leverOff",
+         "position": [-36, -26, -0.4], "rotation": FACING_VIEW},
+        thing("SLIDECAGE", [-24, -30, -2]),
+        thing("MAGNETBOX", [-24, -33, -2], attractOffset=[0, -5, 0]),
+        crate(-15, -35)],
+       [ambient(0.45), point(0, [-20, -15, 22], 35, 1.0)],
+       scripts=[("onLoad", "the view centres; the way to b0 stays ajar"), ("magOn", "the magnet wakes"),
+                ("magOff", "the magnet sleeps"), ("leverOn", "the magnet pulls"), ("leverOff", "the magnet lets go")],
+       ambient_sound="draft")
+
+define("room_factory4_a2", box(0, 40, 45, 75),
+       # The lift (door 1) opens once the tape alpha is taken.
+       [door(0, -13.33, -75, "SWING_LEFT_IN", "room_factory4_a1#2"),
+        door(1, -26.67, -75, "ELEVATOR", "room_factory4_b0#0")],
+       [tape("alpha", [-20, -67, -4]),
+        crate(-13.33, -75)],
+       [ambient(0.45), point(0, [-20, -55, 22], 35, 1.0)],
+       scripts=[("onLoad", CENTRE)],
+       ambient_sound="hum")
+
+define("room_factory4_b0", box(0, 40, 0, 30),
+       # The ELEVATORBACKGROUND would enable door 0; it is not built yet, so
+       # the door ships open.
+       [door(0, -8, -30, "ELEVATOR", "room_factory4_a2#1"),
+        door(1, -16, -30, "SWING_RIGHT_IN", "room_factory4_b1#0"),
+        door(2, -24, -30, "SWING_LEFT_IN", "room_factory4_a1#1"),
+        door(3, -32, -30, "SWING_RIGHT_IN", 1)],
+       [{"name": "ELECTROSWITCH", "id": 304303, "onScript": "leverAOn", "offScript": "leverAOff",
+         "position": [-4, -20, -0.4], "rotation": FACING_VIEW},
+        {"name": "ELECTROSWITCH", "id": 427634, "onScript": "leverBOn", "offScript": "leverBOff",
+         "position": [-36, -20, -0.4], "rotation": FACING_VIEW},
+        thing("ELECTROMAGNETSLIDE", [-12, -4, -2], startLowered=True),
+        {"name": "ELECTROMAGNET", "startLowered": True, "position": [-28, -4, -2]},
+        thing("HINGECAGE", [-12, -22, -2]),
+        thing("LARGEHINGECAGE", [-28, -22, -2]),
+        thing("ELEVATORBACKGROUND", [-8, -25, 1]),
+        crate(-16, -30)],
+       [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
+       scripts=[("leverAOn", "the slide magnet wakes"), ("leverAOff", "the slide magnet sleeps"),
+                ("leverBOn", "the hanging magnet wakes"), ("leverBOff", "the hanging magnet sleeps")],
+       ambient_sound="draft")
+
+define("room_factory4_b1", box(0, 40, 20, 50),
+       [door(0, -10, -50, "SWING_LEFT_IN", "room_factory4_b0#1"),
+        door(1, -20, -50, "SWING_RIGHT_IN", "room_factory4_b2#0"),
+        door(2, -30, -50, "SLIDE_SPLIT", 4)],
+       [field(0, [-20, -38, -1]),
+        thing("AIRLOCK", [-36, -40, -1]),
+        {"name": "WRENCHPICKUP", "position": [-5, -44, -3]},
+        thing("SCANOBJECT", [-26, -28, -2]),
+        crate(-15, -50)],
+       [ambient(0.45), point(0, [-20, -30, 22], 35, 1.0)],
+       scripts=[("onLoad", CENTRE)],
+       ambient_sound="hum")
+
+define("room_factory4_b2", box(0, 40, 20, 50),
+       # The lift (door 1) opens once the tape beta is taken.
+       [door(0, -13.33, -50, "SWING_LEFT_IN", "room_factory4_b1#1"),
+        door(1, -26.67, -50, "ELEVATOR", "room_factory4_c0#0")],
+       [tape("beta", [-20, -42, -4]),
+        crate(-13.33, -50)],
+       [ambient(0.45), point(0, [-20, -30, 22], 35, 1.0)],
+       scripts=[("onLoad", CENTRE)],
+       ambient_sound="hum")
+
+define("room_factory4_c0", box(0, 40, 15, 45),
+       # The chrome ball shows the room through probe 1.
+       [door(0, -10, -45, "ELEVATOR", "room_factory4_b2#1"),
+        door(1, -20, -45, "ELEVATOR", "room_factory4_d0#0"),
+        door(2, -30, -45, "HEAVY_LEFT", 3)],
+       [tape("gamma", [-25, -31, -4]),
+        {"name": "CUBEMAP_PROBE", "id": 1, "position": [-36, -27, -3]},
+        prop("sphere", [-36, -27, -3], [2.5, 2.5, 2.5], [210, 210, 220], cubemapProbeID=1, envStrength=1.0,
+             envMap="unifiedCube"),
+        crate(-15, -45)],
+       [ambient(0.45), point(0, [-20, -25, 22], 35, 1.0)],
+       scripts=[("onLoad", CENTRE)],
+       ambient_sound="draft")
+
+define("room_factory4_d0", box(0, 40, 0, 30),
+       # Door 0 closes behind the arrival for good: the way on is the portal.
+       [door(0, -13.33, -30, "ELEVATOR", "room_factory4_c0#1"),
+        door(1, -26.67, -30, "HEAVY_RIGHT", "FP")],
+       [crate(-20, -30),
+        prop("centeredCube", [-35, -29, -2], [1, 1, 1], [90, 110, 130])],
+       [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
+       scripts=[("onLoad", "the way back closes")],
+       ambient_sound="draft")
+
+
+def room(name):
+    """The file of a room, its keys in the order the reader lists them."""
+    record = TABLE[name]
+    factory = int(name[len("room_factory")])
+    data = {"extrusionDepth": 5.0, "music": MUSIC[factory]}
+    if record["ambient"]:
+        data["ambient"] = record["ambient"]
+    data.update({
+        "wallTexture": "wall_panel",
+        "floorTexture": "floor_plate" if record["floor"] else "wall_panel",
+        "backTexture": "back_plate",
+        "backNormalTexture": "back_plate_nrm",
+        "backSpecularPower": 32.0,
+        "backSpecularValue": [90, 90, 100],
+        "nodes": record["outline"],
+    })
+    if record["scripts"]:
+        data["scripts"] = [{"name": n, "src": src} for n, src in record["scripts"]]
+    data["doors"] = record["doors"]
+    data["postprocess"] = {"CSB_contrast": 1.2, "CSB_saturation": 1.1, "CSB_brightness": 1.0, "DOF_spread": 20.0}
+    data["objects"] = record["objects"]
+    data["lights"] = record["lights"]
+    if record["emitters"]:
+        data["emitters"] = record["emitters"]
+    return data
+
+
+# Every room of the table belongs to a factory's list, and only those.
+assert sorted(TABLE) == sorted(name for rooms in FACTORY_ROOMS for name in rooms)
+ROOMS = {name: room(name) for rooms in FACTORY_ROOMS for name in rooms}
 
 
 def main():
@@ -481,7 +787,7 @@ def main():
     ROOM_DIR.mkdir(parents=True, exist_ok=True)
     for name, data in ROOMS.items():
         path = ROOM_DIR / (name + ".json")
-        path.write_text(json.dumps(with_ambient(name, data), indent=2) + "\n")
+        path.write_text(json.dumps(data, indent=2) + "\n")
         print(f"wrote {path}")
 
 

@@ -976,6 +976,14 @@ TEXTURES.update({
 })
 
 
+# Tape worlds: the road's asphalt, and a pale ground the worlds tint to
+# sand, snow, rock or ice by their objects' colour.
+TEXTURES.update({
+    "roadTexture": lambda: two_tone_noise(128, 8, 239, (55, 55, 60), (85, 85, 90)),
+    "world_ground_texture": lambda: two_tone_noise(128, 4, 241, (175, 175, 175), (235, 235, 235)),
+})
+
+
 def main():
     written = []
     for directory, table in ((TEXTURE_DIR, TEXTURES), (CUBEMAP_DIR, CUBEMAPS)):

@@ -6,7 +6,10 @@ or through tools/gen_content.py.
 Colours are integers 0..255; decimals are written with a decimal point
 where the game reads a key only in that form.
 """
+import colorsys
+import copy
 import json
+import math
 from pathlib import Path
 
 TAPE_DIR = Path("res/json/tapes")
@@ -75,7 +78,8 @@ PLATEAU = {
         {"position": [0, 12, 0], "radius": 30},
         {"position": [0, 12, -70], "radius": 30},
         {"position": [0, 12, -100], "radius": 30},
-        {"position": [0, 12, -160], "radius": 30},
+        # The inner court's zone reaches the last lock as well as its gem.
+        {"position": [0, 12, -135], "radius": 30},
     ],
     "music": "MUSIC_NONE",
     "bgColor": [170, 190, 210],
@@ -131,160 +135,489 @@ PLATEAU = {
     ],
 }
 
-# The first factory's first tape, as much of it as is built: its cloth, a
-# coral net of the plan's default 9 x 5 scaled to 4 x 2 and turned to face
-# the camera, hangs in front of it over the ground. The rest of its plants
-# and leaves come with their kinds.
-ARBORETUM = {
-    "skin": "tape_arboretum",
-    "bgColor": [175, 205, 170],
-    "camera": {"type": "ORBIT", "bottomLimit": 2, "position": [0, 3, -10], "look": [0, 2, 0]},
-    "music": "MUSIC_ARBORETUM",
-    "objects": [
-        {"name": "ENTITY3D", "model": "forest_ground", "texture": "forest_ground_texture", "position": [0, 0, 0]},
-        {"name": "CLOTH", "width": 9, "height": 5, "color": [235, 90, 60], "position": [2, 3.5, 0],
-         "rotation": [0, 3.14159265, 0], "scale": [2, 2, 2]},
-    ],
-    "lights": [
-        {"type": "AMBIENT_LIGHT", "intensity": 0.5, "color": [210, 220, 200]},
-    ],
-}
-
-# Only as much of these worlds as their tapes read so far: the skin, and
-# enough to show an empty world.
-def plain_world(skin, background):
-    return {
-        "skin": skin,
-        "bgColor": background,
-        "camera": {"type": "REGULAR", "position": [0, 6, -26], "look": [0, 2, 0]},
-        "lights": [{"type": "AMBIENT_LIGHT", "intensity": 0.5, "color": [200, 200, 200]}],
-    }
 
 
-GROUND = {"name": "ENTITY3D", "model": "forest_ground", "texture": "forest_ground_texture", "position": [0, 0, 0]}
-DAYLIGHT = [
-    {"type": "AMBIENT_LIGHT", "intensity": 0.45, "color": [200, 200, 205]},
-    {"type": "DIRECTIONAL_LIGHT", "intensity": 0.8, "color": [255, 245, 225], "direction": [-0.3, 1, -0.5]},
-]
+# Pieces the worlds share. Kinds the game does not build yet load as plain
+# objects: they carry the keys their records will read, and a model only
+# where the kind is drawn with one; the ENTITY3D props around them make the
+# picture until then.
+def prop(model, position, scale=(1, 1, 1), color=None, texture="blank_texture", rotation=None):
+    obj = {"name": "ENTITY3D", "model": model, "texture": texture, "position": list(position), "scale": list(scale)}
+    if color:
+        obj["color"] = list(color)
+    if rotation:
+        obj["rotation"] = list(rotation)
+    return obj
 
 
-def tape_world(skin, background, music, camera, objects, lights=DAYLIGHT, emitters=None):
-    world = {"skin": skin, "bgColor": background, "camera": camera, "music": music}
+def tinted_box(position, scale, color, rotation=None):
+    return dict(box(position, scale, rotation=rotation), color=list(color))
+
+
+def ground(color=None, position=(0, 0, 0), texture="forest_ground_texture"):
+    obj = {"name": "ENTITY3D", "model": "forest_ground", "texture": texture, "position": list(position)}
+    if color:
+        obj["color"] = list(color)
+    return obj
+
+
+PALE = "world_ground_texture"
+
+
+def tree(position, scale=1.0, kind="ENTITY3D", color=None, **keys):
+    obj = {"name": kind, "model": "tree", "texture": "tree_texture", "position": list(position),
+           "scale": [scale, scale, scale]}
+    if color:
+        obj["color"] = list(color)
+    obj.update(keys)
+    return obj
+
+
+def rock(position, scale, color=(150, 140, 130), rotation=(0, 0, 0)):
+    return prop("rockChunk0", position, (scale, scale, scale), color, rotation=rotation)
+
+
+def gem(position):
+    return {"name": "GEM", "position": list(position), "modScale": 1.0}
+
+
+def thing(tag, position, **keys):
+    obj = {"name": tag, "position": list(position)}
+    obj.update(keys)
+    return obj
+
+
+def ring(count, radius, phase=0.0):
+    """Points round the origin in the x-z plane, for worlds whose camera
+    turns to every side."""
+    return [(radius * math.cos(phase + 2 * math.pi * i / count), radius * math.sin(phase + 2 * math.pi * i / count))
+            for i in range(count)]
+
+
+def daylight(ambient=(200, 200, 205), sun=(255, 245, 225), ambient_intensity=0.45, sun_intensity=0.8, extra=()):
+    return [
+        {"type": "AMBIENT_LIGHT", "intensity": ambient_intensity, "color": list(ambient)},
+        {"type": "DIRECTIONAL_LIGHT", "intensity": sun_intensity, "color": list(sun), "direction": [-0.3, 1, -0.5]},
+    ] + list(extra)
+
+
+def point_light(position, radius, intensity, color, **keys):
+    light = {"type": "POINT_LIGHT", "position": list(position), "radius": radius, "intensity": intensity,
+             "color": list(color)}
+    light.update(keys)
+    return light
+
+
+# A base world's glitch is slight; its warps shake, split and grain more.
+BASE_POSTPROCESS = {"Displacement_magnitude": [1.0, 1.0]}
+
+
+def tape_world(skin, background, music, camera, objects, lights, emitters=None, postprocess=BASE_POSTPROCESS):
+    world = {"skin": skin, "bgColor": list(background)}
+    if postprocess:
+        world["postprocess"] = dict(postprocess)
     if emitters:
         world["emitters"] = emitters
     world["objects"] = objects
+    world["camera"] = camera
     world["lights"] = lights
+    world["music"] = music
     return world
+
+
+def regular(position, look):
+    return {"type": "REGULAR", "position": list(position), "look": list(look)}
+
+
+def orbit(position, look, bottom):
+    return {"type": "ORBIT", "bottomLimit": bottom, "position": list(position), "look": list(look)}
+
+
+def rotate(position, look):
+    return {"type": "ROTATE", "position": list(position), "look": list(look)}
+
+
+def ride(position, look, speed, nodes):
+    return {"type": "PATH", "position": list(position), "look": list(look), "speed": speed,
+            "nodes": [list(n) for n in nodes]}
 
 
 # The road: the camera looks down it; its sign turns and its gem drives at
 # the camera and comes back on a random side. The code finds them by their
 # place among the non-2D objects, the sign at 8 and the gem at 9, so after
-# the ground only seven posts go before them and the last one after.
-ROAD_POSTS = [box((side * 8.5, 1, 20 + 25 * k), (0.3, 2, 0.3)) for k in range(4) for side in (-1, 1)]
-ROAD_SIGN = box((6, 5, 30), (3, 1.5, 0.2))
-ROAD_GEM = {"name": "GEM", "position": [8.5, 1.5, 100], "modScale": 1.0}
+# the ground and the road six posts go before them and the last two after.
+# Nothing else of it moves: its trees stand as props.
+ROAD_POSTS = [tinted_box((side * 8.5, 1, 20 + 25 * k), (0.3, 2, 0.3), (235, 235, 225))
+              for k in range(4) for side in (-1, 1)]
+ROAD_SIGN = tinted_box((6, 5, 30), (3, 1.5, 0.2), (60, 120, 200))
 ROAD = tape_world(
     "tape_road", [120, 120, 130], "MUSIC_ROAD",
-    {"type": "REGULAR", "position": [0, 4, -6], "look": [0, 2, 20]},
-    [GROUND] + ROAD_POSTS[:7] + [ROAD_SIGN, ROAD_GEM] + ROAD_POSTS[7:])
+    regular((0, 4, -6), (0, 2, 20)),
+    [ground((215, 200, 150), (0, 0, 40)),
+     {"name": "ROAD", "model": "road", "texture": "roadTexture", "position": [0, 0.03, 0], "speed": 1.0}]
+    + ROAD_POSTS[:6] + [ROAD_SIGN, gem((8.5, 1.5, 100))] + ROAD_POSTS[6:]
+    + [tree((side * 18, 0, 30 + 22 * k), 1.4) for k in range(4) for side in (-1, 1)],
+    daylight())
 
+# The coast: the sea on a low-poly swell with a barrel riding it, a cloud,
+# a flag on the beach, and the 2D vignette over it all. Its exit prompt is
+# shown on the first visit (the state's rule).
 COAST = tape_world(
     "tape_coast", [150, 190, 220], "MUSIC_COAST",
-    {"type": "REGULAR", "position": [0, 6, -26], "look": [0, 2, 0]},
-    [GROUND, box((-6, 1, 8), (2, 2, 2)), box((5, 0.5, 12), (3, 1, 2)),
-     {"name": "GEM", "position": [0, 1.5, 3], "modScale": 1.0}])
+    regular((0, 6, -26), (0, 2, 0)),
+    [ground((240, 220, 165), texture=PALE),
+     tinted_box((0, 0.05, 45), (60, 0.1, 38), (40, 110, 170)),
+     {"name": "LOWPOLY_WATER", "width": 24, "height": 24, "direction": [1, 0, 0], "position": [0, 0.3, 20],
+      "sineMagnitude": 0.3, "gerstMagnitude": 0.2},
+     {"name": "BUOYANT_ENTITY", "model": "barrel", "texture": "barrel_texture", "position": [4, 0.5, 16]},
+     {"name": "CLOUD", "model": "polyCloud", "baseScale": 1.0, "position": [-12, 16, 40],
+      "scale": [0.2, 0.1, 0.15], "color": [245, 245, 250]},
+     {"name": "CLOUD", "model": "polyCloud", "baseScale": 1.0, "position": [14, 19, 50],
+      "scale": [0.25, 0.1, 0.2], "color": [245, 245, 250]},
+     tinted_box((-8, 3, 6), (0.12, 3, 0.12), (200, 200, 200)),
+     {"name": "FLAG", "width": 6, "height": 4, "texture": "flag_stripes", "position": [-8, 5.5, 6],
+      "scale": [0.5, 0.5, 0.5]},
+     rock((-6, 0.5, 8), 1.5), rock((7, 0.4, 10), 1.1, rotation=(0, 1, 0)), rock((-14, 0.6, 14), 2.0),
+     # The vignette is drawn about its origin, the middle of its picture.
+     {"name": "ENTITY2D", "texture": "overlay", "origin": [640, 360, 0]},
+     gem((0, 1.5, 3))],
+    daylight((200, 210, 220), (255, 245, 230)))
 
+# The arboretum: the coral net hangs in front of the orbit's start (a coral
+# of the plan's default 9 x 5 scaled to 4 x 2 and turned to face the
+# camera); its trees, leaves and the gobo's light stand behind and beside
+# it, so nothing comes between the camera and the net.
+ARBORETUM = tape_world(
+    "tape_arboretum", [175, 205, 170], "MUSIC_ARBORETUM",
+    orbit((0, 3, -10), (0, 2, 0), 2),
+    [ground(),
+     {"name": "CLOTH", "width": 9, "height": 5, "color": [235, 90, 60], "position": [2, 3.5, 0],
+      "rotation": [0, 3.14159265, 0], "scale": [2, 2, 2]},
+     tree((9, 0, 7), 1.3, "WAVING_OBJECT", waveSpeed=0.5),
+     tree((-9, 0, 8), 1.5, "WAVING_OBJECT", waveSpeed=0.4),
+     tree((0, 0, 14), 1.8, "WAVING_OBJECT", waveSpeed=0.3),
+     thing("WAVING_LEAVES", (0, 6, 8), waveSpeed=0.5),
+     thing("LEAF_VOLUME", (0, 5, 2), width=20, height=10, depth=20, density=0.01, gravity=1.0),
+     thing("LEAF_GOBO", (0, 12, 0)),
+     tinted_box((-6, 0.4, 5), (1.5, 0.4, 1.5), (140, 140, 130)),
+     tinted_box((6, 0.4, 4), (1.5, 0.4, 1.5), (140, 140, 130)),
+     gem((-5, 1.2, 2))],
+    [{"type": "AMBIENT_LIGHT", "intensity": 0.5, "color": [210, 220, 200]}],
+    postprocess=None)
+
+# The field: the camera turns on a circle a quarter of its look's reach
+# (5) round its position, so the wheat, the grass and the trees stand all
+# round it and the gem well outside the circle.
 FIELD = tape_world(
     "tape_field", [200, 205, 150], "MUSIC_FIELD",
-    {"type": "ROTATE", "position": [0, 3, 0], "look": [0, 3, 20]},
-    [GROUND] + [{"name": "WAVING_TREE", "model": "tree", "texture": "tree_texture",
-                 "position": [12 * x, 0, 12 * z]} for x, z in ((1, 1), (-1, 1), (1, -1), (-1, -1))]
-    + [{"name": "GEM", "position": [0, 1.5, -8], "modScale": 1.0}])
+    rotate((0, 3, 0), (0, 3, 20)),
+    [ground((225, 215, 120))]
+    + [tree((12 * x, 0, 12 * z), 1.2, "WAVING_TREE") for x, z in ((1, 1), (-1, 1), (1, -1), (-1, -1))]
+    + [thing("WAVING_GRASS", (x, 0, z), waveSpeed=1.0) for x, z in ring(6, 8, 0.3)]
+    + [thing("WHEAT_STALK", (x, 0, z)) for x, z in ring(5, 11, 0.9)]
+    + [thing("WHEAT_SPIRAL", (0, 0, 0), density=1.0, angleCone=0.5, distance=1.0, directionAngle=0.0,
+             centerX=0.0, centerY=0.0),
+       tinted_box((6, 2, -12), (0.1, 2, 0.1), (220, 220, 220)),
+       thing("WINDSOCK", (6, 4, -12)),
+       thing("GOOSE", (-5, 0, -14))]
+    + [prop("centeredCube", (x, 0.8, z), (1.2, 0.8, 0.8), (220, 190, 90), rotation=(0, x, 0))
+       for x, z in ring(7, 16, 0.2)]
+    + [gem((0, 1.5, -15))],
+    daylight((215, 210, 180), (255, 240, 200)))
 
+# The stream: the camera rides the bank; the river runs under its path.
+STREAM_NODES = [[0, 4, -20], [6, 4, -5], [0, 4, 10], [-6, 4, 25]]
 STREAM = tape_world(
     "tape_stream", [160, 200, 190], "MUSIC_STREAM",
-    {"type": "PATH", "position": [0, 4, 0], "look": [0, 3, 20], "speed": 3.0,
-     "nodes": [[0, 4, -20], [6, 4, -5], [0, 4, 10], [-6, 4, 25]]},
-    [GROUND] + [box((4 * (k % 2 * 2 - 1), 1, -20 + 10 * k), (1, 2, 1)) for k in range(5)]
-    + [{"name": "GEM", "position": [0, 1.5, 12], "modScale": 1.0}])
-
-TRAIN = tape_world(
-    "tape_train", [180, 190, 210], "MUSIC_TRAIN",
-    {"type": "TRAIN", "position": [0, 0.1, 0], "look": [0, 0, 0], "radius": 40, "speed": 0.2},
-    [GROUND] + [{"name": "WAVING_TREE", "model": "tree", "texture": "tree_texture",
-                 "position": [25 * x, 0, 25 * z]} for x, z in ((1, 0), (-1, 0), (0, 1), (0, -1))]
-    + [{"name": "GEM", "position": [0, 1.5, 0], "modScale": 1.0}])
+    ride((0, 4, 0), (0, 3, 20), 3.0, STREAM_NODES),
+    [ground(),
+     tinted_box((0, 0.05, 2), (3, 0.06, 40), (50, 120, 160)),
+     thing("RIVERSURFACE", (0, 0.15, 2), dimension=[6, 80, 1]),
+     thing("WATERSURFACE", (9, 0.1, 15), dimension=[10, 10, 1]),
+     tinted_box((9, 0.05, 15), (5, 0.06, 5), (60, 130, 170)),
+     thing("GOOSE_FLOCK", (0, 8, 20), count=5, start=[-20, 8, 20], end=[20, 8, 20], duration=20.0, wait=5.0)]
+    + [rock((4 * (k % 2 * 2 - 1), 0.6, -20 + 10 * k), 1.2 + 0.2 * k) for k in range(5)]
+    + [tree((side * 12, 0, -15 + 14 * k), 1.2) for k in range(4) for side in (-1, 1)]
+    + [gem((0, 1.5, 12))],
+    daylight((195, 215, 205), (255, 245, 225)),
+    emitters=[{"name": "dust", "position": [0, 1, 0], "path": "stream_drift", "stream": True}])
 
 
 # The orientation: its presentation finds its objects by their place among
-# the non-2D objects, so the order below is the plan's. The deck (11) and the
+# the non-2D objects, so the order below is fixed. The deck (11) and the
 # tape (15) are of their kinds, for the presentation puts the one into the
-# other. Kinds not yet in the game (the head, the headset, the noise screen,
-# the perturbed entity) are plain objects with models until they come.
+# other; the noise screen (22) and the perturbed entity (33) carry the
+# values it animates. The head faces the camera from where the hop starts.
 def orientation_objects():
     objects = [None] * 35
     objects[0] = dict(box((0, -2, 0), (60, 0.2, 200)), color=[90, 100, 120])      # floor
-    objects[1] = box((-19, 0, -50), (1, 1, 1), "human_head")                       # head
+    objects[1] = dict(box((-19, 0, -50), (1, 1, 1), "human_head"), name="HUMANHEAD", glitched=False)
     for k in range(2, 11):
         objects[k] = box((-30 + 6 * k, 12, -90), (1, 1, 1))                        # backdrop
-    objects[11] = {"name": "DECK", "position": [0, 0, -40]}                        # deck
-    objects[12] = box((0, 0, -50), (1, 1, 1), "head")                              # headset
+    objects[11] = {"name": "DECK", "position": [0, 0, -40]}
+    objects[12] = {"name": "HEADSET", "position": [0, 0, -50]}
     objects[13] = box((0, 0, -83), (12, 7, 0.2), "plane")                          # opening panel
     objects[14] = box((0, 8, -60), (3, 3, 0.2), "plane")                           # flipper
     objects[15] = {"name": "TAPE", "id": "orientation", "position": [0, 2, -38],
-                   "scale": [0.05, 0.05, 0.05]}                                    # tape
-    objects[16] = box((0, 0, -45), (1, 1, 1))                                      # stretching group
+                   "scale": [0.05, 0.05, 0.05]}
+    objects[16] = box((0, 0, -45), (1, 1, 1))                                      # stretching bar
     for k in range(17, 19):
         objects[k] = box((-20 + 40 * (k - 17), 0, -70), (2, 2, 2))
     objects[19] = box((0, 4, -45), (1, 1, 1))                                      # grey to white
     objects[20] = box((0, -1, -30), (4, 0.2, 4))
-    objects[21] = box((10, 4, -45), (2, 2, 0.2), "plane", (0, 3.1415, 0))          # spinner
-    objects[22] = box((0, 0, -45), (1, 1, 1))                                      # noise screen
+    objects[21] = box((10, 4, -45), (2, 2, 2), "hexRing", (1.5708, 0, 0))           # spinning ring, facing the camera
+    objects[22] = {"name": "NOISE_SCREEN", "noiseScale": 10.0, "seedTime": 0.1, "position": [0, 0, -45]}
     objects[23] = box((1.8, 0, -27.5), (1, 1, 1))                                  # marker
     objects[24] = box((1.8, 0, -50), (1, 1, 1))                                    # hop target
     objects[25] = box((0, 0, -45), (1, 1, 1), "human_head_smile")                  # finale
     for k in range(7):
-        objects[26 + k] = dict(box((-24 + 8 * k, 14, -70), (3, 2, 0.2), "plane"),
-                               texture="orientation_slide%d" % k)                  # slides
-    objects[33] = box((0, 0, -46), (1, 1, 1))                                      # perturbed
-    objects[34] = box((0, 30, -100), (80, 0.2, 0.2))
+        objects[26 + k] = dict(box((-24 + 8 * k, 14, -70), (3, 2, 0.2), "plane"), name="SLIDESHOWPLANE",
+                               texture="orientation_slide%d" % k)
+    objects[33] = {"name": "PERTURBENTITY", "model": "centeredCube", "texture": "blank_texture",
+                   "position": [0, 0, -46], "forceCount": 3, "speed": 1.0, "globalRadius": 2.0,
+                   "globalStrength": 1.0, "globalOffset": 1.0}
+    objects[34] = gem((12, 4, -30))
     return objects
 
 
 ORIENTATION = tape_world(
     "tape_orientation", [70, 80, 100], "MUSIC_ORIENTATION",
-    {"type": "REGULAR", "position": [-8, 12, 100], "look": [-8, 2, -50]},
+    regular((-8, 12, 100), (-8, 2, -50)),
     orientation_objects(),
+    [{"type": "AMBIENT_LIGHT", "intensity": 0.45, "color": [200, 200, 205]},
+     {"type": "DIRECTIONAL_LIGHT", "intensity": 0.8, "color": [255, 245, 225], "direction": [-0.3, 1, -0.5]}],
     emitters=[{"name": "dust", "position": [0, 3, -45]}, {"name": "dust", "position": [9, 2, -40]},
-              {"name": "dust", "position": [1.8, 1, -50]}])
+              {"name": "dust", "position": [1.8, 1, -50]}],
+    postprocess=None)
+
+# The train: the camera rides a circle of radius 40 at height 4 and looks
+# ahead along it; the cable line crosses the circle, trees stand either
+# side of the track and the gem waits beside it.
+TRAIN = tape_world(
+    "tape_train", [180, 190, 210], "MUSIC_TRAIN",
+    {"type": "TRAIN", "position": [0, 0.1, 0], "look": [0, 0, 0], "radius": 40, "speed": 0.2},
+    [ground((175, 195, 160), texture=PALE)]
+    + [tree((x, 0, z), 1.4) for x, z in ring(10, 50, 0.2)]
+    + [tree((x, 0, z), 1.1) for x, z in ring(8, 30, 0.5)]
+    # The cable line's parts are drawn for the exterior's y-down view:
+    # their scale turns them upright here.
+    + [{"name": "CABLECAR_TOWER", "position": [-30, 0, 30], "scale": [0.03, -0.03, 0.03]},
+       {"name": "CABLECAR_TOWER", "position": [30, 0, -30], "scale": [0.03, -0.03, 0.03]},
+       {"name": "CABLECAR", "position": [0, 9, 0], "scale": [0.08, -0.08, 0.08]},
+       {"name": "POPUPCABLECAR", "position": [-45, 0, -10], "scale": [0.03, -0.03, 0.03]},
+       gem((20, 2, 22))],
+    daylight((205, 210, 220), (255, 245, 230)))
+
+# The cave: a ring of boulders closes round the orbit; the swirl of stones
+# turns in the middle over a floor of fog.
+CAVE = tape_world(
+    "tape_cave", [30, 26, 36], "MUSIC_CAVE",
+    orbit((0, 3, -12), (0, 2, 0), 1),
+    [ground((120, 105, 95), texture=PALE)]
+    + [rock((x, 4, z), 9 + (i % 3) * 2, (120, 110, 105), rotation=(0, i, 0))
+       for i, (x, z) in enumerate(ring(9, 26, 0.1))]
+    + [rock((x, 0.6, z), 1.2 + 0.3 * (i % 3), (150, 135, 120), rotation=(0, i, 0))
+       for i, (x, z) in enumerate(ring(6, 8, 0.6))]
+    + [thing("ROCKSWIRL", (0, 2, 0), scale=[2, 2, 2]),
+       thing("FOGVOLUME", (0, 0.5, 0), dimension=[24, 3, 24], density=0.5),
+       gem((0, 1.5, 3))],
+    [{"type": "AMBIENT_LIGHT", "intensity": 0.3, "color": [150, 140, 170]},
+     point_light((0, 6, 0), 25, 1.4, (255, 180, 110), intensityFunc="FLICKER", intensityFuncSpeed=0.2),
+     point_light((-6, 3, -6), 14, 0.8, (140, 170, 255))])
+
+# The mountain: the camera turns on a peak; cliffs spin slowly on every
+# side, birds and clouds pass over.
+MOUNTAIN = tape_world(
+    "tape_mountain", [150, 175, 210], "MUSIC_MOUNTAIN",
+    rotate((0, 8, 0), (0, 8, 20)),
+    [ground((150, 160, 135), texture=PALE)]
+    + [{"name": "SPINCLIFF", "model": "cliff", "texture": "blank_texture", "color": [165, 155, 145],
+        "position": [x, 0, z], "scale": [2.5, 2.5 + 0.5 * (i % 3), 2.5], "speed": 0.1 + 0.05 * (i % 3)}
+       for i, (x, z) in enumerate(ring(7, 28, 0.4))]
+    + [rock((0, 3, -17), 3.0, (140, 135, 130)),
+       thing("BIRD_FLOCK", (0, 22, 10)),
+       {"name": "CLOUD", "model": "polyCloud", "baseScale": 1.0, "position": [-20, 26, 30],
+        "scale": [0.3, 0.12, 0.25], "color": [250, 250, 255]},
+       {"name": "CLOUD", "model": "polyCloud", "baseScale": 1.0, "position": [25, 24, -20],
+        "scale": [0.35, 0.12, 0.25], "color": [250, 250, 255]},
+       gem((0, 7.5, -17))],
+    daylight((200, 205, 220), (255, 250, 235), 0.6))
+
+# The tundra: the camera glides over snow through falling flakes and
+# twinkles, the horizon ring round it all.
+TUNDRA = tape_world(
+    "tape_tundra", [210, 220, 235], "MUSIC_TUNDRA",
+    ride((0, 4, -25), (0, 3, 0), 2.0, [[0, 4, -25], [10, 4, 0], [0, 4, 25]]),
+    [ground((235, 240, 250), texture=PALE),
+     thing("SNOW_VOLUME", (0, 10, 0), width=40, height=40, depth=40, density=0.02),
+     {"name": "TWINKLE_VOLUME", "position": [0, 3, 0], "width": 40.0, "height": 6.0, "depth": 40.0,
+      "density": 0.01, "twinkleScale": 0.3},
+     thing("HORIZON_RING", (0, 0, 0), baseScale=1.0)]
+    + [tree((x, 0, z), 1.2, color=(200, 230, 210)) for x, z in ring(9, 22, 0.3)]
+    + [prop("centeredCube", (x, 0.6, z), (1.5, 0.7, 1.2), (225, 235, 250), rotation=(0.2, x, 0.1))
+       for x, z in ring(5, 12, 1.0)]
+    + [gem((0, 1.5, 10))],
+    daylight((205, 215, 235), (245, 245, 255), 0.55, 0.7))
+
+# The ice: the orbit looks at a frozen pool; its blocks shimmer, scan and
+# bend the picture behind them.
+ICE = tape_world(
+    "tape_ice", [185, 215, 235], "MUSIC_ICE",
+    orbit((0, 4, -14), (0, 2, 0), 1),
+    [ground((215, 230, 245), texture=PALE),
+     tinted_box((0, 0.05, 0), (10, 0.06, 10), (150, 200, 230)),
+     thing("WATERMESH", (0, 0.15, 0), dimension=[20, 20, 1]),
+     {"name": "SCANDISPLACEOBJECT", "model": "centeredCube", "texture": "blank_texture", "color": [200, 235, 255],
+      "position": [-5, 1.5, 4], "scale": [1.5, 1.5, 1.5], "speed": 1.0, "spread": 1.0, "repeat": 1.0,
+      "falloff": 1.0, "direction": [0, 1, 0], "displaceTexture": "warp_displace", "displaceMagnitude": 18.0,
+      "uvScale": 60.0},
+     {"name": "PERTURBDISPLACEENTITY", "model": "centeredCube", "texture": "blank_texture",
+      "color": [190, 225, 250], "position": [5, 1.2, 5], "scale": [1.2, 1.2, 1.2], "forceCount": 2,
+      "speed": 1.0, "globalRadius": 1.0, "globalStrength": 1.0, "globalOffset": 1.0,
+      "displaceTexture": "warp_displace"},
+     {"name": "PERTURBENTITY", "model": "centeredCube", "texture": "blank_texture", "color": [210, 240, 255],
+      "position": [0, 2, 8], "scale": [2, 2, 2], "forceCount": 3, "speed": 1.0, "globalRadius": 2.0,
+      "globalStrength": 1.0, "globalOffset": 1.0}]
+    + [prop("centeredCube", (x, 1.5, z), (1.0, 1.5 + 0.3 * i, 1.0), (215, 235, 250), rotation=(0, i, 0.15))
+       for i, (x, z) in enumerate(ring(6, 14, 0.3))]
+    + [gem((0, 1.5, -3))],
+    daylight((200, 215, 235), (240, 248, 255), 0.55, 0.7))
+
+# The alpha: the camera flies through a dark hall of colour, ribbons over
+# it, the morphing colony and the swirl ahead. A path camera looks along
+# +x until the pointer turns it: the pillars stand well clear of its path.
+ALPHA = tape_world(
+    "tape_alpha", [35, 20, 55], "MUSIC_ALPHA",
+    ride((0, 5, -30), (0, 4, 0), 3.0, [[0, 5, -30], [8, 6, -10], [0, 5, 10], [-8, 4, 30]]),
+    [ground((90, 60, 120), texture=PALE),
+     thing("RAINBOWRIBBON", (0, 10, 0), segments=20),
+     thing("MORPH_COLONY", (0, 4, 20), dimension=6, spacing=1.0, transitionTime=2.0, cubeTransitionDuration=1.0,
+           cubeTween="SINE"),
+     thing("ALPHASWIRL", (0, 3, -5), scale=[1.5, 1.5, 1.5])]
+    + [prop("centeredCube", (side * 18, 4, -30 + 15 * k), (1, 4, 1), texture="rainbow")
+       for k in range(5) for side in (-1, 1)]
+    + [gem((0, 2, 5))],
+    [{"type": "AMBIENT_LIGHT", "intensity": 0.5, "color": [190, 170, 220]},
+     {"type": "DIRECTIONAL_LIGHT", "intensity": 0.6, "color": [255, 220, 255], "direction": [-0.3, 1, -0.5]},
+     point_light((0, 6, 0), 30, 1.2, (255, 120, 220), intensityFunc="PULSE_SLOW", intensityFuncSpeed=0.5)])
+
+# The beta: the camera turns inside a web of blue nodes among glowing
+# cubes. The web's density is 0.5: at 0.05 the sampling lays one node.
+BETA = tape_world(
+    "tape_beta", [15, 25, 50], "MUSIC_BETA",
+    rotate((0, 5, 0), (0, 5, 20)),
+    [ground((60, 80, 140), texture=PALE),
+     thing("BETAWEB", (0, 8, 0), dimension=[20, 20, 20], density=0.5, baseRadius=3.0, radiusRange=1.0,
+           baseScale=1.0, connectionScale=1.0, minConnections=2, maxConnections=3, repelRadius=1.0,
+           rotateRate=[0.0, 0.1, 0.0]),
+     thing("BLUE_COLONY", (0, 2, 12), dimension=[10, 4, 10], density=0.5, baseRadius=2.0, radiusRange=0.5,
+           baseScale=1.0, speed=1.0, wavelength=1.0),
+     {"name": "BLUE_DISTRIBUTOR", "model": "lightCube", "texture": "blank_texture", "position": [0, 0.5, 0],
+      "dimension": [30, 30, 0], "density": 0.5, "baseRadius": 3.0, "radiusRange": 1.0, "baseScale": 1.0,
+      "color": [120, 170, 255]},
+     thing("LIGHT_CUBE", (0, 4, -12), mode=1, brightness=1.0, radius=5.0, rotateX=0.0, rotateY=0.5, rotateZ=0.0),
+     thing("METABALL_PLANE", (0, 0.2, -8))]
+    + [prop("lightCube", (x, 1 + i % 3, z), (1.5, 1.5, 1.5), (90, 150, 255), rotation=(0.3 * i, i, 0))
+       for i, (x, z) in enumerate(ring(8, 15, 0.2))]
+    + [gem((0, 2, -16))],
+    [{"type": "AMBIENT_LIGHT", "intensity": 0.45, "color": [150, 170, 230]},
+     {"type": "DIRECTIONAL_LIGHT", "intensity": 0.6, "color": [200, 220, 255], "direction": [-0.3, 1, -0.5]},
+     point_light((0, 6, 0), 30, 1.2, (120, 180, 255))])
+
+# The gamma: a noise sky over a dark plain; the noise screen, the tube and
+# the snake of lights stand ahead of the camera.
+GAMMA = tape_world(
+    "tape_gamma", [20, 30, 25], "MUSIC_GAMMA",
+    regular((0, 6, -26), (0, 3, 0)),
+    [ground((90, 110, 95), texture=PALE),
+     thing("NOISE_SKY", (0, 0, 0), noiseSpeed=1.0, noiseScale=3.0),
+     {"name": "NOISE_SCREEN", "noiseScale": 1.0, "seedTime": 0.5, "position": [0, 5, 12], "scale": [4, 3, 1]},
+     thing("NOISETUBE", (-8, 1, 6), radius=2.0, segments=10, sidecount=6, noiseSpeed=1.0, scrollSpeed=1.0,
+           speed=1.0, spread=1.0),
+     thing("LIGHT_SNAKE", (8, 3, 6), mode=0, controlPointCount=10, sideCount=8, waveLength=1.0, waveMagnitude=1.0,
+           spacing=1.0, speed=1.0, brightness=1.0, radius=5.0),
+     thing("PATHTUBE", (0, 0, 0), path="gamma_tube", radius=1.0, spacing=1.0, sidecount=6, controlPoints=10,
+           speed=1.0)]
+    + [prop("centeredCube", (x, 3, 10 + z * 0.5), (0.8, 3, 0.8), (120, 200, 150), rotation=(0, x, 0))
+       for x, z in ring(6, 16, 0.5)]
+    + [gem((0, 1.5, 3))],
+    [{"type": "AMBIENT_LIGHT", "intensity": 0.45, "color": [170, 210, 185]},
+     {"type": "DIRECTIONAL_LIGHT", "intensity": 0.6, "color": [220, 255, 230], "direction": [-0.3, 1, -0.5]},
+     point_light((0, 5, 8), 25, 1.0, (120, 255, 170), intensityFunc="FLICKER", intensityFuncSpeed=0.3)])
+
+# Druv: the final scene reads only its tape's skin; a plain room with its
+# gem, like every world.
+DRUV = tape_world("tape_druv", [90, 60, 110], "MUSIC_NONE", regular((0, 6, -26), (0, 2, 0)),
+                  [ground(), gem((0, 1.5, 3))],
+                  [{"type": "AMBIENT_LIGHT", "intensity": 0.5, "color": [200, 190, 210]},
+                   {"type": "DIRECTIONAL_LIGHT", "intensity": 0.7, "color": [255, 240, 230],
+                    "direction": [-0.3, 1, -0.5]}])
 
 
-def warp_of(world, music):
-    warped = json.loads(json.dumps(world))
-    warped["music"] = music
-    warped["bgColor"] = [255 - c for c in world["bgColor"]]
+# A warp keeps its world's layout under another palette: the sky and every
+# light colour turn round the hue circle by an amount of their own per
+# variant and darken a little, a fog of the new sky's colour thickens with
+# the distance the camera looks over and rises from the ground, and the
+# glitch grows. Variant 5 is the developers' own, the strongest.
+WARP_HUES = {0: 0.5, 1: 0.75, 5: 0.3}
+LIGHT_TAGS = ("POINT_LIGHT", "SPOT_LIGHT", "DIRECTIONAL_LIGHT", "AMBIENT_LIGHT")
+
+
+def turned(color, hue, darken):
+    h, l, s = colorsys.rgb_to_hls(*(c / 255 for c in color))
+    r, g, b = colorsys.hls_to_rgb((h + hue) % 1.0, l * darken, min(1.0, s * 1.2 + 0.1))
+    return [int(round(255 * v)) for v in (r, g, b)]
+
+
+def warp_of(world, k):
+    warped = copy.deepcopy(world)
+    hue, darken = WARP_HUES[k], 0.85 - 0.05 * min(k, 3)
+    warped["bgColor"] = turned(world["bgColor"], hue, darken)
+    for light in warped["lights"]:
+        light["color"] = turned(light["color"], hue, darken)
+    for obj in warped["objects"]:
+        if obj["name"] in LIGHT_TAGS and "color" in obj:
+            obj["color"] = turned(obj["color"], hue, darken)
+    camera = world["camera"]
+    reach = max(20.0, math.dist(camera["position"], camera["look"]))
+    warped["fogDensity"] = round(0.3 * (1 + 0.5 * k) / reach, 5)
+    warped["fogColor"] = list(warped["bgColor"])
+    warped["fogStartHeight"] = -8.0
+    warped["fogFalloffHeight"] = 12.0
+    base = world.get("postprocess", {}).get("Displacement_magnitude", [1.0, 1.0])
+    warped["postprocess"] = {
+        "Displacement_magnitude": [round(v + 2.0 + 1.5 * k, 2) for v in base],
+        "Chroma_magnitude": 1.5 + k,
+        "Noise_alpha": round(0.06 + 0.03 * k, 2),
+    }
+    warped["music"] = world["music"] + "_WARP"
     return warped
 
 
-DRUV = tape_world("tape_druv", [90, 60, 110], "MUSIC_NONE",
-                  {"type": "REGULAR", "position": [0, 6, -26], "look": [0, 2, 0]}, [GROUND])
-
-WORLDS = {
-    "forest": FOREST,
-    "forest_warp_0": warp_of(FOREST, "MUSIC_FOREST_WARP"),
-    "road": ROAD,
-    "road_warp_0": warp_of(ROAD, "MUSIC_ROAD_WARP"),
-    "coast": COAST,
-    "coast_warp_0": warp_of(COAST, "MUSIC_COAST_WARP"),
-    "arboretum": ARBORETUM,
-    "field": FIELD,
-    "stream": STREAM,
-    "train": TRAIN,
-    "orientation": ORIENTATION,
-    "orientation_warp_0": warp_of(ORIENTATION, "MUSIC_ORIENTATION_WARP"),
-    "druv": DRUV,
+BASES = {
+    "forest": (FOREST, (0,)),
+    "road": (ROAD, (0,)),
+    "coast": (COAST, (0,)),
+    "arboretum": (ARBORETUM, (0, 1)),
+    "field": (FIELD, (0, 1)),
+    "stream": (STREAM, (0, 1)),
+    "orientation": (ORIENTATION, (0, 1, 5)),
+    "train": (TRAIN, (0, 1)),
+    "cave": (CAVE, (0, 1)),
+    "mountain": (MOUNTAIN, (0, 1)),
+    "tundra": (TUNDRA, (0, 1)),
+    "ice": (ICE, (0, 1)),
+    "alpha": (ALPHA, (0,)),
+    "beta": (BETA, (0,)),
+    "gamma": (GAMMA, (0,)),
 }
+
+WORLDS = {}
+for _name, (_world, _warps) in BASES.items():
+    WORLDS[_name] = _world
+    for _k in _warps:
+        WORLDS[f"{_name}_warp_{_k}"] = warp_of(_world, _k)
+WORLDS["druv"] = DRUV
 
 
 def main():

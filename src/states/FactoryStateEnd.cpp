@@ -9,6 +9,7 @@
 #include "app/Log.h"
 #include "app/SettingValue.h"
 #include "app/Tween.h"
+#include "puzzles/BlastDoor.h"
 #include "puzzles/CylinderStairs.h"
 #include "render/ResourceManager.h"
 #include "scene/AmbientLight.h"
@@ -155,9 +156,17 @@ void FactoryState::RaiseBridge() {
 }
 
 void FactoryState::OpenExteriorBlastDoor() {
-    // Blast doors open themselves once their kind is built; until then the
-    // first one on the building is only looked for.
     if (sceneCleared) return;
+    // One door opens: the first blast door standing on the exterior itself;
+    // any further one, or one hung deeper, stays as it is.
+    Entity3D* root = factory ? factory->GetRoot() : nullptr;
+    if (root) {
+        for (Entity* child : root->GetChildren()) {
+            if (child->GetTypeName() != "BLAST_DOOR") continue;
+            if (auto* door = dynamic_cast<BlastDoor*>(child)) door->Open();
+            break;
+        }
+    }
     if (cableCar) cableCar->Raise(false);
 }
 

@@ -15,10 +15,10 @@
 
 #include <glm/glm.hpp>
 
-#include "render/Camera3D.h"
 #include "states/HubStaging.h"
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
+#include "support/HubScreen.h"
 #include "support/GameScreenshot.h"
 #include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
@@ -33,16 +33,7 @@ const int kHeight = 360;
 
 // Where a point of the home room lands in the window, seen by the camera
 // of that visit at rest.
-glm::ivec2 OnScreen(unsigned hub, const glm::vec3& point) {
-    const HubStaging staging = HubStaging::Of(hub);
-    Camera3D camera;
-    camera.Set(staging.zoom, staging.cameraPosition, staging.cameraTarget);
-    camera.UpdateProjection(kWidth, kHeight);
-    camera.UpdateView();
-    const glm::vec4 clip = camera.GetProjectionMatrix() * camera.GetViewMatrix() * glm::vec4(point, 1.0f);
-    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-    return glm::ivec2(static_cast<int>((ndc.x + 1.0f) * 0.5f * kWidth), static_cast<int>((1.0f - ndc.y) * 0.5f * kHeight));
-}
+glm::ivec2 OnScreen(unsigned hub, const glm::vec3& point) { return HubPointOnScreen(hub, point, kWidth, kHeight); }
 
 Box Around(const glm::ivec2& a, const glm::ivec2& b, int margin) {
     return Box{std::max(0, std::min(a.x, b.x) - margin), std::max(0, std::min(a.y, b.y) - margin),

@@ -11,6 +11,7 @@
 
 #include "app/AppGlobals.h"
 #include "audio/AudioLooper.h"
+#include "puzzles/BlastDoor.h"
 #include "puzzles/CylinderStairs.h"
 #include "scene/SceneManager.h"
 #include "states/BetweenState.h"
@@ -240,6 +241,36 @@ TEST_F(FactoryStateTest, TheTrianglesEndRaisesTheCarAndTheCylindersStairsRiseAga
         EXPECT_EQ(state->GetStairs(), stairs);
         EXPECT_EQ(stairs->GetRiseCount(), 2);
         EXPECT_EQ(stairs->GetHeight(), CylinderStairs::kLowest);
+    }
+}
+
+TEST_F(FactoryStateTest, OnlyTheTrianglesEndOpensItsFirstBlastDoorASecondIn) {
+    const std::string building = "{\"name\": \"ENTITY3D\", \"position\": [0, 0, 0]}";
+    const std::string door = "{\"name\": \"BLAST_DOOR\", \"id\": 1, \"position\": [0, 0, 0]}";
+    const struct {
+        const char* label;
+        bool opens;
+    } rows[] = {{"FACTORY1", true}, {"FACTORY0", false}, {"FACTORY2", false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label);
+        std::string text = FactoryFile(r.label, 4, {"DOOR:0:0", "DOOR:2:1"});
+        const size_t at = text.find(building);
+        ASSERT_NE(at, std::string::npos);
+        // A prop ahead of the doors, two doors, the building last.
+        text.replace(at, building.size(), building + ", " + door + ", " + door + ", " + building);
+        files.Write("doors.json", text);
+        StateManager stack;
+        auto* state = new FactoryState(99, "doors", false);
+        stack.PushState(state);
+        std::vector<BlastDoor*> doors;
+        for (Entity* child : state->GetFactory()->GetRoot()->GetChildren())
+            if (auto* d = dynamic_cast<BlastDoor*>(child)) doors.push_back(d);
+        ASSERT_EQ(doors.size(), 2u);
+        Run(stack, 0.9f);
+        EXPECT_EQ(doors[0]->state, BlastDoor::CLOSED);
+        Run(stack, 3.0f);
+        EXPECT_EQ(doors[0]->state, r.opens ? BlastDoor::OPEN : BlastDoor::CLOSED);
+        EXPECT_EQ(doors[1]->state, BlastDoor::CLOSED);
     }
 }
 

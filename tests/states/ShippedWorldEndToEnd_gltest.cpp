@@ -1,0 +1,230 @@
+// The shipped world walked through in the real binary as a player walks
+// it, from the end of the square factory into the triangle factory: in by
+// the square factory's last port, out by the exit door of the room it leads
+// to, through the outro into the hub; the hub's radio switched on, its lines
+// skipped and the way on taken; then the triangle factory's first port and
+// its rooms a0, b1, b2 and c0, one door after another, each tape lying in
+// its room in its own hue.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "states/HubStaging.h"
+#include "support/FactoryWalk.h"
+#include "support/GamePicture.h"
+#include "support/GameProcess.h"
+#include "support/HubScreen.h"
+#include "support/GameScreenshot.h"
+#include "support/OwnDisplayTest.h"
+#include "support/RoomViewSupport.h"
+#include "support/ShippedLevels.h"
+#include "support/TempDir.h"
+#include "support/Xdotool.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const double kStartTimeout = 120.0;
+const double kStepTimeout = 90.0;
+const double kExitTimeout = 60.0;
+const int kWidth = kWalkWidth, kHeight = kWalkHeight;
+const char* const kExteriorShown = "New State set as current State in StateManager: FACTORY_STATE";
+
+// Where a point of the home room lands in the window, seen by the camera
+// of that visit at rest.
+glm::ivec2 OnScreen(unsigned hub, const glm::vec3& point) { return HubPointOnScreen(hub, point, kWidth, kHeight); }
+
+// The middle of the radio's cabinet where the hub stands and turns it for
+// the visit.
+glm::vec3 RadioBody(unsigned hub) {
+    const HubStaging staging = HubStaging::Of(hub);
+    const glm::vec3 local(-0.6f, 1.95f, -1.2f);
+    const float c = std::cos(staging.radioYaw), s = std::sin(staging.radioYaw);
+    return staging.radioPosition + glm::vec3(local.x * c + local.z * s, local.y, -local.x * s + local.z * c);
+}
+
+// Every step reached, with the seconds since the start: what a failure
+// message shows of the walk so far.
+class Walk {
+public:
+    void Reached(const std::string& step) {
+        const double at = std::chrono::duration<double>(Clock::now() - start).count();
+        steps += "  " + std::to_string(static_cast<int>(at)) + " s: " + step + "\n";
+    }
+    std::string Steps() const { return "the walk so far:\n" + steps; }
+
+private:
+    Clock::time_point start = Clock::now();
+    std::string steps;
+};
+
+// The three tapes of the triangle factory, whose hues tell them apart.
+const char* const kTriangleTapes[] = {"arboretum", "field", "stream"};
+
+// Looks at the tape of the world lying in the room in view, the pointer
+// resting on it and the view at rest, until its hue shows around it more
+// than either other tape's of the factory (bounded). The counts go into
+// seen.
+bool TapeShowsItsHue(const GameProcess& game, const std::string& dir, const std::string& window, const RoomLayout& room,
+                     const std::string& world, std::string& seen) {
+    glm::vec3 point;
+    if (!TapePoint(room, world, point)) {
+        seen = "the room's file holds no TAPE \"" + world + "\" with a position";
+        return false;
+    }
+    const glm::ivec2 at = SeenInRoom(room, point);
+    PointInWindow(window, at.x, at.y);
+    // The room in view and leant toward the pointer: not the flight into
+    // the port or the fade from the last room, which can fill the view with
+    // any colour.
+    SDL_FreeSurface(StillScreenshot(game, dir, 45.0));
+    const Box around{std::max(0, at.x - 40), std::max(0, at.y - 40), std::min(kWidth, at.x + 40),
+                     std::min(kHeight, at.y + 40)};
+    return PollUntil(
+        [&] {
+            Picture picture(game, dir);
+            int counts[3] = {0, 0, 0}, own = 0;
+            seen = "around " + std::to_string(at.x) + ", " + std::to_string(at.y) + ":";
+            for (int i = 0; i < 3; ++i) {
+                const double hue = TapeHue(kTriangleTapes[i]);
+                counts[i] = picture.Count(around, [hue](const Rgb& p) { return OfHue(p.r, p.g, p.b, hue, 10.0); });
+                if (world == kTriangleTapes[i]) own = counts[i];
+                seen += std::string(" ") + kTriangleTapes[i] + " " + std::to_string(counts[i]);
+            }
+            // A tape seen whole, which fills a fraction of its surroundings.
+            bool most = own >= 12 && own * 3 < (around.x1 - around.x0) * (around.y1 - around.y0);
+            for (int count : counts) most = most && (count == own || own > count);
+            return most;
+        },
+        45.0);
+}
+
+class ShippedWorldEndToEnd : public OwnDisplayTest {};
+
+TEST_F(ShippedWorldEndToEnd, FromTheSquareFactorysEndThroughTheHubIntoTheTriangleFactorysRooms) {
+    Walk walk;
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
+                                         "START_STATE FactoryState\rSTART_FACTORY squareFactory\rRES_W " +
+                                             std::to_string(kWidth) + "\rRES_H " + std::to_string(kHeight),
+                                         "FACTORY0_NORMAL_2_UNLOCKED true"));
+    const RoomLayout c3 = ReadRoomLayout("room_factory0_c3");
+    ASSERT_TRUE(c3.ok) << c3.problem;
+    const char* const rooms[] = {"room_factory1_a0", "room_factory1_b1", "room_factory1_b2", "room_factory1_c0"};
+    RoomLayout layouts[4];
+    for (int i = 0; i < 4; ++i) {
+        layouts[i] = ReadRoomLayout(rooms[i]);
+        ASSERT_TRUE(layouts[i].ok) << layouts[i].problem;
+    }
+
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog(kExteriorShown, kStartTimeout)) << game.ReadLog();
+    const std::string window = WindowOf(game);
+    ASSERT_FALSE(window.empty());
+    walk.Reached("the square factory's exterior");
+
+    // Only its third side open: the view holds on port 2 once the intro is
+    // over, and the port leads into c3 by its exit door.
+    std::string trail;
+    ASSERT_TRUE(ClickIntoPort(game, dir.Path(), window, 150.0, trail)) << walk.Steps() << trail << "\n" << game.ReadLog();
+    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory0_c3", 60.0))
+        << walk.Steps() << ReadWholeFile(dir.File("user/save"));
+    walk.Reached("room_factory0_c3 by port 2");
+
+    // Door 3, the one the player came in by, leads out to the exit.
+    trail.clear();
+    ASSERT_TRUE(PassDoor(game, dir.Path(), window, c3, 3,
+                         [&] { return game.ReadLog().find("Starting outro...") != std::string::npos; }, kStepTimeout,
+                         trail))
+        << walk.Steps() << trail << "\n" << game.ReadLog();
+    walk.Reached("out by c3's door 3: the outro");
+    ASSERT_TRUE(game.WaitForLog("BetweenState created.", 180.0)) << walk.Steps() << game.ReadLog();
+    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: BetweenState", 60.0))
+        << walk.Steps() << game.ReadLog();
+    walk.Reached("the hub");
+
+    // The radio clicked: the dark room comes up over two seconds.
+    PointInWindow(window, 5, 5);
+    const Box floor{0, kHeight * 3 / 4, kWidth, kHeight};
+    long darkFloor = 0, litFloor = 0;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            long before = darkFloor;
+            Picture(game, dir.Path(), true).Count(floor, [](const Rgb&) { return true; }, &darkFloor);
+            return before > 0 && std::labs(before - darkFloor) * 20 <= darkFloor + 1000;
+        },
+        60.0))
+        << walk.Steps() << "the dark room never held still";
+    const glm::ivec2 radio = OnScreen(0, RadioBody(0));
+    bool lit = false;
+    for (int attempt = 0; attempt < 4 && !lit; ++attempt) {
+        ClickInWindow(window, radio.x, radio.y);
+        PointInWindow(window, 5, 5);
+        lit = PollUntil(
+            [&] {
+                Picture(game, dir.Path(), true).Count(floor, [](const Rgb&) { return true; }, &litFloor);
+                return litFloor > darkFloor * 2 + 20000;
+            },
+            20.0);
+    }
+    ASSERT_TRUE(lit) << walk.Steps() << "radio at " << radio.x << ", " << radio.y << "; floor " << darkFloor << " then "
+                     << litFloor;
+    walk.Reached("the radio on");
+
+    // Space skips the radio's lines until the prompt opens; a click then
+    // goes on, through the loading screen, to the next factory.
+    bool gone = false;
+    for (int press = 0; press < 80 && !gone; ++press) {
+        if (press < 30)
+            HoldKey(window, "space", 300000);
+        else
+            ClickInWindow(window, kWidth / 2, kHeight / 2);
+        gone = PollUntil([&] { return Occurrences(game.ReadLog(), "FactoryState created.") >= 2; }, press < 30 ? 0.2 : 1.5);
+    }
+    ASSERT_TRUE(gone) << walk.Steps() << game.ReadLog();
+    ASSERT_TRUE(PollUntil([&] { return Occurrences(game.ReadLog(), kExteriorShown) >= 2; }, 120.0))
+        << walk.Steps() << game.ReadLog();
+    ASSERT_NE(game.ReadLog().find("ResourceManager section \"TRIANGLEFACTORY\" loaded."), std::string::npos)
+        << walk.Steps() << game.ReadLog();
+    walk.Reached("the triangle factory's exterior");
+
+    // Its intro over, port 0 of the side in view leads into a0.
+    trail.clear();
+    ASSERT_TRUE(ClickIntoPort(game, dir.Path(), window, 150.0, trail)) << walk.Steps() << trail << "\n" << game.ReadLog();
+    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory1_a0", 60.0))
+        << walk.Steps() << ReadWholeFile(dir.File("user/save"));
+    walk.Reached("room_factory1_a0 by port 0");
+
+    // a0, b1 and b2 each left by door 1, into door 0 of the next; the tapes
+    // of a0, b1 and c0 seen in their hues on the way.
+    const char* const tapes[] = {"arboretum", "field", nullptr, "stream"};
+    for (int i = 0; i < 4; ++i) {
+        if (tapes[i]) {
+            std::string seen;
+            EXPECT_TRUE(TapeShowsItsHue(game, dir.Path(), window, layouts[i], tapes[i], seen))
+                << walk.Steps() << "the " << tapes[i] << " tape in " << rooms[i] << ": " << seen;
+            walk.Reached(std::string("the ") + tapes[i] + " tape looked at, " + seen);
+        }
+        if (i == 3) break;
+        trail.clear();
+        const std::string next = rooms[i + 1];
+        ASSERT_TRUE(PassDoor(game, dir.Path(), window, layouts[i], 1,
+                             [&] { return SaveHas(dir.Path(), "lastStateID " + next); }, kStepTimeout, trail))
+            << walk.Steps() << trail << "\n" << ReadWholeFile(dir.File("user/save")) << "\n" << game.ReadLog();
+        walk.Reached(next + " by door 1 of " + rooms[i]);
+    }
+    EXPECT_TRUE(WaitForSave(dir.Path(), "room_factory1_c0_VISITED true", 30.0))
+        << walk.Steps() << ReadWholeFile(dir.File("user/save"));
+    RecordProperty("walk", walk.Steps());
+    StopCleanly(game, kExitTimeout);
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+#include "support/FactoryWalk.h"
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "support/GameProcess.h"
+#include "support/GameScreenshot.h"
+#include "support/RoomViewSupport.h"
+#include "support/ShippedLevels.h"
+#include "support/TempDir.h"
+#include "support/Xdotool.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Pixels of the middle band that stand out from the background colour: the
+// building and whatever stands before it.
+int Standing(SDL_Surface* picture, const std::array<int, 3>& background) {
+    int count = 0;
+    for (int y = picture->h / 2 - 20; y <= picture->h / 2 + 20; y += 4)
+        for (int x = picture->w / 4; x < picture->w * 3 / 4; x += 4) {
+            const Rgb p = PixelAt(picture, x, y);
+            count += std::abs(p.r - background[0]) + std::abs(p.g - background[1]) + std::abs(p.b - background[2]) > 60;
+        }
+    return count;
+}
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The pointer's shape as the X server shows it now, reduced to a number
+// that tells one shape from another: the game asks for a hand over what a
+// click would use, an arrow elsewhere. Read through the XFixes library,
+// looked up at run time so that building the tests needs neither its
+// headers nor a link to it; 0 when it cannot be read.
+// The library's cursor image, as it lays it out.
+struct CursorImage {
+    short x, y;
+    unsigned short width, height;
+    unsigned short xhot, yhot;
+    unsigned long cursorSerial;
+    unsigned long* pixels;
+    Atom atom;
+    const char* name;
+};
+
+unsigned long PointerShape() {
+    using QueryVersion = Status (*)(Display*, int*, int*);
+    using GetImage = CursorImage* (*)(Display*);
+    static void* library = dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL);
+    static auto queryVersion = library ? reinterpret_cast<QueryVersion>(dlsym(library, "XFixesQueryVersion")) : nullptr;
+    static auto getImage = library ? reinterpret_cast<GetImage>(dlsym(library, "XFixesGetCursorImage")) : nullptr;
+    if (!queryVersion || !getImage) return 0;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    int major = 4, minor = 0;
+    unsigned long shape = 0;
+    if (queryVersion(display, &major, &minor)) {
+        if (CursorImage* image = getImage(display)) {
+            shape = 1469598103934665603ull;
+            auto mix = [&shape](unsigned long value) { shape = (shape ^ value) * 1099511628211ull; };
+            mix(image->width), mix(image->height), mix(image->xhot), mix(image->yhot);
+            for (size_t i = 0; i < static_cast<size_t>(image->width) * image->height; ++i) mix(image->pixels[i]);
+            XFree(image);
+        }
+    }
+    XCloseDisplay(display);
+    return shape;
+}
+
+// Moves the pointer over the window and gives a frame time to answer.
+void Hover(const std::string& window, int x, int y, int microseconds = 250000) {
+    Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+    usleep(static_cast<useconds_t>(microseconds));
+}
+
+}  // namespace
+
+bool WaitOutIntro(const GameProcess& game, const std::string& dir, const std::array<int, 3>& background,
+                  double timeoutSeconds, std::string& seen) {
+    const auto ready = [&background](SDL_Surface* p) { return Standing(p, background) > 40; };
+    SDL_Surface* last = StillScreenshot(game, dir, timeoutSeconds, ready);
+    const int standing = last ? Standing(last, background) : -1;
+    SDL_FreeSurface(last);
+    seen = std::to_string(standing) + " pixels of the middle band apart from the background";
+    return standing > 40;
+}
+
+bool TurnView(const GameProcess& game, const std::string& dir, const std::string& window, double radians,
+              int sideCount, std::string& trail) {
+    if (sideCount <= 0) return false;
+    // The game's own measure of a drag: this many pixels turn the view
+    // once round, and one drag turns it by less than a side.
+    const double pixelsPerTurn = 1600.0, turn = 2.0 * 3.14159265358979;
+    const int most = static_cast<int>(0.9 * pixelsPerTurn / sideCount);
+    const int startX = kWalkWidth / 2, skyY = 6;
+    // One drag. The game takes a press in the frame after the one that
+    // reads it, but the pointer's place at once: the pointer moves only
+    // after two frames have passed the press, so the drag starts where it
+    // was pressed. Each picture is of a later frame than the step before.
+    const auto drag = [&](int dx) {
+        Hover(window, startX, skyY);
+        Shell("xdotool mousedown --window " + window + " 1");
+        SDL_FreeSurface(FreshScreenshot(game, dir));
+        SDL_FreeSurface(FreshScreenshot(game, dir));
+        Shell("xdotool mousemove --window " + window + " " + std::to_string(startX + dx) + " " +
+              std::to_string(skyY));
+        SDL_FreeSurface(FreshScreenshot(game, dir));
+        SDL_FreeSurface(FreshScreenshot(game, dir));
+        Shell("xdotool mouseup --window " + window + " 1");
+        SDL_FreeSurface(FreshScreenshot(game, dir));
+        SDL_FreeSurface(FreshScreenshot(game, dir));
+    };
+    // Pictures differ where a few blocks of 16 x 16 pixels change their mean
+    // by more than grain or a drifting mote can: a round building turned
+    // looks much the same, but the ports on it move.
+    const auto differ = [](SDL_Surface* a, SDL_Surface* b) {
+        if (!a || !b || a->w != b->w || a->h != b->h) return false;
+        int changed = 0;
+        for (int by = 0; by + 16 <= a->h; by += 16)
+            for (int bx = 0; bx + 16 <= a->w; bx += 16) {
+                long d[3] = {0, 0, 0};
+                for (int y = by; y < by + 16; ++y)
+                    for (int x = bx; x < bx + 16; ++x) {
+                        const Rgb p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+                        d[0] += p.r - q.r, d[1] += p.g - q.g, d[2] += p.b - q.b;
+                    }
+                changed += std::max({std::labs(d[0]), std::labs(d[1]), std::labs(d[2])}) > 12 * 256;
+            }
+        return changed >= 3;
+    };
+    // While the intro holds the view a drag is not taken, and a press made
+    // then can be taken from a stale start once it ends. The intro is over
+    // once the view follows the pointer's height; no button is pressed
+    // before that.
+    const auto start = Clock::now();
+    bool answering = false;
+    while (!answering && Since(start) < 180.0) {
+        Hover(window, startX, skyY);
+        SDL_Surface* high = StillScreenshot(game, dir, 60.0);
+        Hover(window, startX, kWalkHeight - skyY);
+        SDL_Surface* low = StillScreenshot(game, dir, 60.0);
+        answering = differ(high, low);
+        trail += answering ? "the view follows the pointer; " : "the view does not follow the pointer yet; ";
+        SDL_FreeSurface(high);
+        SDL_FreeSurface(low);
+    }
+    if (!answering) return false;
+    // Each drag is seen to move the view; one a slow frame missed is made
+    // again (bounded).
+    int left = static_cast<int>(std::lround(radians / turn * pixelsPerTurn));
+    SDL_Surface* before = StillScreenshot(game, dir, 60.0);
+    while (left != 0 && Since(start) < 420.0) {
+        const int dx = std::clamp(left, -most, most);
+        drag(dx);
+        SDL_Surface* after = StillScreenshot(game, dir, 60.0);
+        if (differ(before, after))
+            left -= dx;
+        else
+            trail += "a drag of " + std::to_string(dx) + " px was not taken; ";
+        SDL_FreeSurface(before);
+        before = after;
+    }
+    SDL_FreeSurface(before);
+    trail += "turned by " + std::to_string(radians) + " rad, " + std::to_string(left) + " px left; ";
+    Hover(window, kWalkWidth / 2, kWalkHeight / 2);
+    SDL_Surface* still = StillScreenshot(game, dir, 60.0);
+    const bool rested = still != nullptr;
+    SDL_FreeSurface(still);
+    return rested && left == 0;
+}
+
+bool ClickIntoPort(GameProcess& game, const std::string& dir, const std::string& window, double timeoutSeconds,
+                   std::string& trail) {
+    const std::string entered = "RoomNavigationState created.";
+    const int before = Occurrences(game.ReadLog(), entered);
+    // The arrow, in the window's corner where nothing can be used.
+    Hover(window, 3, 3);
+    const unsigned long arrow = PointerShape();
+    if (arrow == 0) {
+        trail += "the pointer's shape cannot be read; ";
+        return false;
+    }
+    // Where to look, nearest first to where the port of the side in view
+    // hangs on the buildings shipped: a little below the middle; once a
+    // port has answered, nearest first to it.
+    std::vector<glm::ivec2> points;
+    for (int y = kWalkHeight / 4; y <= kWalkHeight * 3 / 4 + 20; y += 12)
+        for (int x = kWalkWidth / 8; x <= kWalkWidth * 7 / 8; x += 16) points.emplace_back(x, y);
+    glm::ivec2 likely(kWalkWidth / 2, kWalkHeight / 2 + 27);
+    const auto answers = [&arrow](const std::string& window, const glm::ivec2& point, int microseconds) {
+        Hover(window, point.x, point.y, microseconds);
+        const unsigned long shape = PointerShape();
+        return shape != 0 && shape != arrow;
+    };
+    const auto start = Clock::now();
+    int found = 0;
+    // How long the quick sweep rests on each point: a busy machine's frames
+    // can outlast it, and the shape then lags the pointer, so a sweep that
+    // found nothing is made again resting twice as long.
+    int dwell = 80000;
+    // A click taken late (a busy machine's port opens slowly) shows in the
+    // log while the sweep looks on.
+    const auto inside = [&] { return Occurrences(game.ReadLog(), entered) > before; };
+    while (Since(start) < timeoutSeconds) {
+        if (inside()) return true;
+        SDL_FreeSurface(StillScreenshot(game, dir, 30.0));
+        std::sort(points.begin(), points.end(), [&likely](const glm::ivec2& a, const glm::ivec2& b) {
+            const glm::ivec2 da = a - likely, db = b - likely;
+            return da.x * da.x + da.y * da.y < db.x * db.x + db.y * db.y;
+        });
+        // A quick sweep: a slow frame may give the shape of the point
+        // before, so each answer is looked at again around it, slowly. The
+        // mean of the points answering then is the port's middle, where a
+        // small shift of the view keeps it under the pointer.
+        glm::ivec2 at(-1, -1);
+        for (size_t i = 0; i < points.size() && at.x < 0 && Since(start) < timeoutSeconds; ++i) {
+            if (!answers(window, points[i], dwell)) continue;
+            glm::ivec2 sum(0);
+            int hits = 0;
+            for (int dy = -12; dy <= 12; dy += 6)
+                for (int dx = -16; dx <= 16; dx += 8)
+                    if (answers(window, points[i] + glm::ivec2(dx, dy), 250000)) {
+                        sum += points[i] + glm::ivec2(dx, dy);
+                        ++hits;
+                    }
+            if (hits > 0) at = sum / hits;
+        }
+        if (at.x < 0) {
+            trail += "no port answered the pointer; ";
+            dwell = std::min(dwell * 2, 640000);
+            continue;
+        }
+        likely = at;
+        // A port answers the pointer only once the intro is over; the view
+        // may still turn onto the side it holds after that, so the first
+        // answer is looked for again with the view at rest.
+        if (++found == 1) {
+            trail += "a port answered at " + std::to_string(at.x) + ", " + std::to_string(at.y) + "; ";
+            continue;
+        }
+        trail += "port clicked at " + std::to_string(at.x) + ", " + std::to_string(at.y) + "; ";
+        ClickInWindow(window, at.x, at.y);
+        if (PollUntil(inside, 30.0)) return true;
+    }
+    return inside();
+}
+
+glm::ivec2 SeenInRoom(const RoomLayout& room, const glm::vec3& point) {
+    int x = 0, y = 0;
+    WhereSeen(kWalkWidth, kWalkHeight, room.cx, room.cy, point, x, y);
+    return glm::ivec2(x, y);
+}
+
+bool PassDoor(GameProcess& game, const std::string& dir, const std::string& window, const RoomLayout& room,
+              int doorId, const std::function<bool()>& passed, double timeoutSeconds, std::string& trail) {
+    glm::vec3 point;
+    if (!DoorPanelPoint(room, doorId, point)) {
+        trail += "the room has no door " + std::to_string(doorId) + "; ";
+        return false;
+    }
+    const glm::ivec2 at = SeenInRoom(room, point);
+    const auto start = Clock::now();
+    while (Since(start) < timeoutSeconds) {
+        PointInWindow(window, at.x, at.y);
+        // The view leans toward the pointer; the click waits for it to rest.
+        SDL_FreeSurface(StillScreenshot(game, dir, 30.0));
+        trail += "door " + std::to_string(doorId) + " clicked at " + std::to_string(at.x) + ", " +
+                 std::to_string(at.y) + "; ";
+        ClickInWindow(window, at.x, at.y);
+        // A passage takes a second or two of the game's time after the click.
+        if (PollUntil(passed, 12.0)) return true;
+    }
+    return false;
+}
