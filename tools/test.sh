@@ -8,7 +8,19 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+
+# How long each step took, printed last whether the run passed or not, so
+# that a slow run shows where its time went.
+timings=""
+step_start=$SECONDS
+step() {
+  timings="$timings $1 $((SECONDS - step_start)) s;"
+  step_start=$SECONDS
+}
+trap 'echo "tools/test.sh on $(nproc) cores:$timings the rest $((SECONDS - step_start)) s"' EXIT
+
 bash tools/install-deps.sh
+step "installing"
 
 jobs="$(nproc)"
 # Two rasterizer threads for each GL test, but one on a machine of two
@@ -19,6 +31,7 @@ if [ "$jobs" -le 2 ]; then threads=1; fi
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_SANITIZE=ON -DHARROWTONE_BENCH=ON \
   -DHARROWTONE_RASTERIZER_THREADS="$threads"
 cmake --build build-test -j"$jobs"
+step "the sanitized build"
 
 export SDL_AUDIODRIVER=dummy
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -32,6 +45,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_TSAN=ON -DHARROWT
 cmake --build build-tsan -j"$jobs" --target thread_tests
 TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/tsan.supp" \
   timeout 600 build-tsan/tests/thread_tests
+step "the thread build and tests"
 
 # Every test has a time limit, so a hang fails instead of blocking CI. ctest
 # counts each GL test as many processors as its rasterizer has threads (see
@@ -39,11 +53,14 @@ TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/tsan.supp" \
 # without oversubscribing it.
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
+step "the sanitized tests"
 
 # The players' build, without sanitizers, with the GL and end-to-end tests
 # again: a fault that shows only when optimised shows in what runs the game.
 cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=OFF -DHARROWTONE_LOGIC_TESTS=OFF \
   -DHARROWTONE_RASTERIZER_THREADS="$threads"
 cmake --build build-rwd -j"$jobs"
+step "the players' build"
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build-rwd --output-on-failure -j"$jobs" --timeout 300
+step "the players' build's tests"

@@ -33,6 +33,44 @@ int Standing(SDL_Surface* picture, const std::array<int, 3>& background) {
     return count;
 }
 
+// The middles of the red regions within the rows: the ports' faces are
+// red, and so is little else on the buildings.
+std::vector<glm::ivec2> RedDiscs(SDL_Surface* picture, int top, int bottom) {
+    std::vector<glm::ivec2> middles;
+    if (!picture) return middles;
+    top = std::max(top, 0), bottom = std::min(bottom, picture->h);
+    const int w = picture->w;
+    std::vector<char> red(static_cast<size_t>(w) * picture->h, 0);
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb p = PixelAt(picture, x, y);
+            red[static_cast<size_t>(y) * w + x] = p.r > 90 && p.r * 2 > p.g * 5 && p.r > p.b * 4;
+        }
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!red[static_cast<size_t>(y) * w + x]) continue;
+            // One region, filled from here.
+            std::vector<glm::ivec2> open{{x, y}};
+            red[static_cast<size_t>(y) * w + x] = 0;
+            glm::ivec2 sum(0);
+            int count = 0;
+            while (!open.empty()) {
+                const glm::ivec2 p = open.back();
+                open.pop_back();
+                sum += p;
+                ++count;
+                for (const glm::ivec2& d : {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1)}) {
+                    const glm::ivec2 q = p + d;
+                    if (q.x < 0 || q.x >= w || q.y < top || q.y >= bottom) continue;
+                    char& cell = red[static_cast<size_t>(q.y) * w + q.x];
+                    if (cell) cell = 0, open.push_back(q);
+                }
+            }
+            if (count >= 12) middles.push_back(sum / count);
+        }
+    return middles;
+}
+
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The pointer's shape as the X server shows it now, reduced to a number
@@ -190,9 +228,11 @@ bool ClickIntoPort(GameProcess& game, const std::string& dir, const std::string&
     }
     // Where to look, nearest first to where the port of the side in view
     // hangs on the buildings shipped: a little below the middle; once a
-    // port has answered, nearest first to it.
+    // port has answered, nearest first to it. Nothing above the middle is
+    // looked at: the vehicles stand there on the roofs, answer the pointer
+    // as a port does, and a click on one leaves the factory.
     std::vector<glm::ivec2> points;
-    for (int y = kWalkHeight / 4; y <= kWalkHeight * 3 / 4 + 20; y += 12)
+    for (int y = kWalkHeight / 2 - 12; y <= kWalkHeight * 3 / 4 + 20; y += 12)
         for (int x = kWalkWidth / 8; x <= kWalkWidth * 7 / 8; x += 16) points.emplace_back(x, y);
     glm::ivec2 likely(kWalkWidth / 2, kWalkHeight / 2 + 27);
     const auto answers = [&arrow](const std::string& window, const glm::ivec2& point, int microseconds) {
@@ -211,16 +251,27 @@ bool ClickIntoPort(GameProcess& game, const std::string& dir, const std::string&
     const auto inside = [&] { return Occurrences(game.ReadLog(), entered) > before; };
     while (Since(start) < timeoutSeconds) {
         if (inside()) return true;
-        SDL_FreeSurface(StillScreenshot(game, dir, 30.0));
-        std::sort(points.begin(), points.end(), [&likely](const glm::ivec2& a, const glm::ivec2& b) {
+        SDL_Surface* still = StillScreenshot(game, dir, 30.0);
+        std::vector<glm::ivec2> discs = RedDiscs(still, kWalkHeight / 2 - 24, kWalkHeight * 3 / 4 + 32);
+        SDL_FreeSurface(still);
+        const auto nearer = [&likely](const glm::ivec2& a, const glm::ivec2& b) {
             const glm::ivec2 da = a - likely, db = b - likely;
             return da.x * da.x + da.y * da.y < db.x * db.x + db.y * db.y;
-        });
+        };
+        std::sort(points.begin(), points.end(), nearer);
+        std::sort(discs.begin(), discs.end(), nearer);
+        // The red discs in view first, each given time to answer; the sweep
+        // only where none does.
+        glm::ivec2 at(-1, -1);
+        for (const glm::ivec2& disc : discs)
+            if (answers(window, disc, std::max(dwell, 250000))) {
+                at = disc;
+                break;
+            }
         // A quick sweep: a slow frame may give the shape of the point
         // before, so each answer is looked at again around it, slowly. The
         // mean of the points answering then is the port's middle, where a
         // small shift of the view keeps it under the pointer.
-        glm::ivec2 at(-1, -1);
         for (size_t i = 0; i < points.size() && at.x < 0 && Since(start) < timeoutSeconds; ++i) {
             if (!answers(window, points[i], dwell)) continue;
             glm::ivec2 sum(0);
