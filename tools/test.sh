@@ -17,7 +17,12 @@ step() {
   timings="$timings $1 $((SECONDS - step_start)) s;"
   step_start=$SECONDS
 }
-trap 'echo "tools/test.sh on $(nproc) cores:$timings the rest $((SECONDS - step_start)) s"' EXIT
+background=""
+finish() {
+  if [ -n "$background" ]; then kill -- "-$background" 2>/dev/null || true; fi
+  echo "tools/test.sh on $(nproc) cores:$timings the rest $((SECONDS - step_start)) s"
+}
+trap finish EXIT
 
 bash tools/install-deps.sh
 step "installing"
@@ -33,19 +38,28 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_SANITIZE=ON -DHAR
 cmake --build build-test -j"$jobs"
 step "the sanitized build"
 
+# The ThreadSanitizer build (the worker threads' suites only, built on the
+# floors below the game's objects; tests/CMakeLists.txt) and the players'
+# build (RelWithDebInfo, without sanitizers) compile while the sanitized
+# tests run, at the lowest priority: they take only the time the tests
+# leave idle, the end-to-end runs waiting on the game's clock and the last
+# long tests finishing alone, so the tests keep their pace.
+log="$root/build-test/background-builds.log"
+set -m
+(
+  nice -n 19 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_TSAN=ON -DHARROWTONE_BENCH=OFF &&
+    nice -n 19 cmake --build build-tsan -j"$jobs" --target thread_tests &&
+    nice -n 19 cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=OFF \
+      -DHARROWTONE_LOGIC_TESTS=OFF -DHARROWTONE_RASTERIZER_THREADS="$threads" &&
+    nice -n 19 cmake --build build-rwd -j"$jobs"
+) >"$log" 2>&1 &
+background=$!
+set +m
+
 export SDL_AUDIODRIVER=dummy
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LIBGL_ALWAYS_SOFTWARE=1
 export GALLIUM_DRIVER=llvmpipe
-
-# The worker threads (resource manager, music loader) and the mixer's
-# channel reports, under ThreadSanitizer: their suites alone, built on the
-# floors below the game's objects (tests/CMakeLists.txt).
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_TSAN=ON -DHARROWTONE_BENCH=OFF
-cmake --build build-tsan -j"$jobs" --target thread_tests
-TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/tsan.supp" \
-  timeout 600 build-tsan/tests/thread_tests
-step "the thread build and tests"
 
 # Every test has a time limit, so a hang fails instead of blocking CI. ctest
 # counts each GL test as many processors as its rasterizer has threads (see
@@ -55,12 +69,24 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
 step "the sanitized tests"
 
-# The players' build, without sanitizers, with the GL and end-to-end tests
-# again: a fault that shows only when optimised shows in what runs the game.
-cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=OFF -DHARROWTONE_LOGIC_TESTS=OFF \
-  -DHARROWTONE_RASTERIZER_THREADS="$threads"
-cmake --build build-rwd -j"$jobs"
-step "the players' build"
+built=0
+wait "$background" || built=$?
+background=""
+step "the rest of the thread and players' builds"
+if [ "$built" -ne 0 ]; then
+  tail -n 200 "$log"
+  echo "The thread or the players' build failed (the whole output: $log)."
+  exit "$built"
+fi
+
+# The worker threads (resource manager, music loader) and the mixer's
+# channel reports, under ThreadSanitizer.
+TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/tsan.supp" \
+  timeout 600 build-tsan/tests/thread_tests
+step "the thread tests"
+
+# The players' build, with the GL and end-to-end tests again: a fault that
+# shows only when optimised shows in what runs the game.
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build-rwd --output-on-failure -j"$jobs" --timeout 300
 step "the players' build's tests"
