@@ -701,7 +701,19 @@ def drain(opening):
     return normalized(buf, 0.75)
 
 
+def waterfall_loop(seconds=4.0):
+    """A fall of water into a basin: bright rushing noise over a darker
+    churn that swells twice, whole cycles of the loop, so it loops without
+    a seam."""
+    bright = looped_noise(seconds, 641, 0.5)
+    dark = looped_noise(seconds, 643, 0.05)
+    count = len(bright)
+    return normalized([0.55 * b + 0.8 * d * (0.75 + 0.25 * math.sin(2 * math.pi * 2 * i / count))
+                       for i, (b, d) in enumerate(zip(bright, dark))], 0.6)
+
+
 PUZZLE_SOUNDS = [
+    ("interior/waterfall", waterfall_loop),
     ("interior/valve_loop", valve_loop),
     *[("interior/valve_click%d" % k, (lambda k=k: valve_click(k))) for k in range(5)],
     ("interior/drain_activate", lambda: drain(True)),

@@ -200,6 +200,33 @@ EMITTERS = {
         "billboard": True,
         "fog": False,
     },
+    # A running drain's bubbles: pale beads rising off its grate and fading.
+    # The drain switches it on and off; it starts off.
+    "bubbles": {
+        "lifetime": 1.4,
+        "lifetimeRange": 0.5,
+        "range": [2.4, 0.4, 0.6],
+        "startScale": [0.22, 0.22, 0.22],
+        "startScaleRange": [0.1, 0.1, 0.1],
+        "endScale": [0.05, 0.05, 0.05],
+        "scaleTween": "Sine",
+        "scaleEase": "easeIn",
+        "colorTween": "Sine",
+        "colorEase": "easeIn",
+        "startVelocity": [0.0, 2.2, 0.0],
+        "startVelocityRange": [0.6, 0.8, 0.3],
+        "drag": [0.92, 0.97, 0.92],
+        "startColor": [0.8, 0.97, 1.0, 0.85],
+        "endColor": [0.8, 0.97, 1.0, 0.0],
+        "chanceOfParticle": 1.0,
+        "frequency": 0.05,
+        "burstCount": 3,
+        "model": "centeredCube",
+        "unlit": True,
+        "blend": 1,
+        "billboard": True,
+        "fog": True,
+    },
 }
 
 PATHS = {

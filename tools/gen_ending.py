@@ -119,9 +119,12 @@ DRIFT = {
     "postprocess": post(CSB_brightness=1.0),
     "cameraPath": "ending/cam_drift.json",
     "objects": [
-        # The water's own waves come with its kind; until then its model.
-        {"name": "LOWPOLY_WATER", "model": "endingSea", "texture": "endingSea_texture", "width": 16, "height": 16,
-         "direction": [1, 0, 0.3], "position": [0, 0, 0]},
+        # The sea makes its own grid of 16 x 16 grid units, stretched to
+        # the 160 x 160 of the shore's flat sea; a slow swell along x.
+        {"name": "LOWPOLY_WATER", "texture": "endingSea_texture", "width": 16, "height": 16,
+         "direction": [1, 0, 0.3], "gerstMagnitude": 0.3, "gerstSpeed": 0.8, "gerstWavelength": 3.0,
+         "gerstQ": 0.3, "sineMagnitude": 0.15, "sineSpeed": 0.6, "sineWavelength": 0.6, "sineOrigin": [8, 8],
+         "position": [0, 0, 0], "scale": [10, 1, 10]},
         lying_cassette("druv", (0, 0.6, 0), 0.5, 5.0, kind="BUOYANT_ENTITY"),
     ],
     "lights": [AMBIENT, sun([-0.4, 1, -0.6])],

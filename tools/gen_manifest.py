@@ -262,6 +262,23 @@ RESOURCES += [
                    "indicatorLight_on_hex")],
 ]
 
+# Water: the rooms' basins, drains and falls, the stream's river and pool,
+# the ice world's water and the triangle factory's outdoor column (whose
+# surface wears the indoor water's normal maps).
+RESOURCES += [
+    ("texture", "waterColumn_displace", "res/textures/waterColumn_displace.png", ["GLOBAL"]),
+    ("texture", "waterfall_displace", "res/textures/waterfall_displace.png", ["GLOBAL"]),
+    ("texture", "fog", "res/textures/fog.png", ["GLOBAL"]),
+    *[("texture", name, f"res/textures/{name}.png", ["TRIANGLEFACTORY", "CYLINDERFACTORY"])
+      for name in ("interiorWaterNormal", "interiorWaterNormalFine", "waterTexture")],
+    ("texture", "river", "res/textures/river.png", ["TRIANGLEFACTORY"]),
+    *[("texture", name, f"res/textures/{name}.png", ["CYLINDERFACTORY"]) for name in ("caustic", "causticDisplace")],
+    ("model", "exterior_watersurface", "res/models/exterior_watersurface.obj", ["TRIANGLEFACTORY"]),
+    ("model", "water", "res/models/water.obj", ["TRIANGLEFACTORY", "CYLINDERFACTORY"]),
+    *[("model", name, f"res/models/{name}.obj", ["CYLINDERFACTORY"])
+      for name in ("waterColumn", "sewerGrate", "drainLight", "waterfall")],
+]
+
 # The world map and the revisit screen's and factory picker's icons.
 from gen_map import RESOURCES as MAP_RESOURCES  # noqa: E402
 

@@ -768,7 +768,7 @@ MODELS_PUZZLES = {
     "valveWheel": lambda: valve_wheel(),
     "valveWheel_outline": lambda: valve_wheel(1.08, 0.22),
     # A unit box: the volume scales it to its size.
-    "waterVolume": lambda: centered_cube(0.5),
+    "waterVolume": lambda: water_volume(),
     "staticWireCable": lambda: static_wire_cable(),
     "outdoorDisplay": lambda: boxes(((-1.3, -1.1, -0.2), (1.3, 1.2, 0.0)), ((-1.3, -1.1, 0.0), (-1.1, 1.2, 0.1)),
                                     ((1.1, -1.1, 0.0), (1.3, 1.2, 0.1))),
@@ -991,6 +991,108 @@ def cliff(seed, radius):
         m.quad(foot[j], foot[k], head[k], head[j])
         m.triangle(head[j], head[k], peak)
     return m
+
+
+# --- Water ---------------------------------------------------------------------
+# The water kinds rewrite some of their models' coordinates every frame, so
+# these shapes follow what the kinds count on: which corners carry a
+# coordinate of 0, which axis the coordinates run along, and how finely a
+# surface is split for the vertex waves.
+
+def water_volume():
+    """The basin's water: x -0.5..0.5, y 0..1, z -1..0 (the box stands on
+    its origin and reaches back to it). On the sides u runs up the height
+    and v along the side; the volume replaces every coordinate that is not
+    0 by its box's size. Its last five vertices take the depth, so the side
+    the room camera sees (+x) comes last."""
+    m = Mesh()
+    x0, x1, y0, y1, z0, z1 = -0.5, 0.5, 0.0, 1.0, -1.0, 0.0
+    side = ((0, 0), (0, 1), (1, 1), (1, 0))  # (u, v): u up the height, v along the side
+    m.quad((x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1),
+           ((0, 1), (0, 0), (1, 0), (1, 1)))                                   # back (+z)
+    m.quad((x0, y0, z0), (x0, y0, z1), (x0, y1, z1), (x0, y1, z0), side)       # -x
+    m.quad((x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (x0, y0, z1),
+           ((0, 0), (0, 1), (1, 1), (1, 0)))                                   # bottom
+    m.quad((x0, y1, z1), (x1, y1, z1), (x1, y1, z0), (x0, y1, z0),
+           ((0, 0), (0, 1), (1, 1), (1, 0)))                                   # top
+    m.quad((x1, y0, z0), (x0, y0, z0), (x0, y1, z0), (x1, y1, z0),
+           ((0, 1), (0, 0), (1, 0), (1, 1)))                                   # front (-z), toward the camera
+    # +x, last; its first corner carries (0, 0), the one corner of the
+    # last six vertices that the depth rule leaves out.
+    m.quad((x1, y0, z0), (x1, y1, z0), (x1, y1, z1), (x1, y0, z1),
+           ((0, 0), (1, 0), (1, 1), (0, 1)))
+    return m
+
+
+def water_column_box():
+    """The outdoor column: x and z -0.5..0.5, y 0..1, each face mapping the
+    whole texture, wound both ways so either view of it (the exteriors flip
+    y) draws it."""
+    m = Mesh()
+    m.box((-0.5, 0.0, -0.5), (0.5, 1.0, 0.5))
+    inside = Mesh()
+    inside.box((-0.5, 0.0, -0.5), (0.5, 1.0, 0.5))
+    for face in inside.faces:
+        m.triangle(*[inside.positions[p - 1] for p, _, _ in reversed(face)],
+                   *[inside.uvs[t - 1] for _, t, _ in reversed(face)])
+    return m
+
+
+def water_pillar(segments=16, rings=12):
+    """A pillar of falling water: an open tube of radius 0.5 from y 0 up to
+    1, split into rings so the column's wobble (a sine of the height) bends
+    it. u runs once round, v up the height."""
+    m = Mesh()
+    for r in range(rings):
+        y0, y1 = r / rings, (r + 1) / rings
+        for k in range(segments):
+            a0, a1 = 2 * math.pi * k / segments, 2 * math.pi * (k + 1) / segments
+            p = [(0.5 * math.cos(a), y, 0.5 * math.sin(a)) for a, y in ((a0, y0), (a1, y0), (a1, y1), (a0, y1))]
+            u0, u1 = k / segments, (k + 1) / segments
+            # Clockwise in a-order seen from outside: wound from the later corner.
+            m.quad(p[1], p[0], p[3], p[2], ((u1, y0), (u0, y0), (u0, y1), (u1, y1)))
+    return m
+
+
+def water_plane(across=48, deep=8):
+    """Open water: a plane x -0.5..0.5, z -0.5..0.5 at y 0 facing up, split
+    into cells for the vertex waves; u runs along x and v along z, 0..1."""
+    m = Mesh()
+    for j in range(deep):
+        for i in range(across):
+            xa, xb = -0.5 + i / across, -0.5 + (i + 1) / across
+            za, zb = -0.5 + j / deep, -0.5 + (j + 1) / deep
+            ua, ub, va, vb = i / across, (i + 1) / across, j / deep, (j + 1) / deep
+            m.quad((xa, 0.0, zb), (xb, 0.0, zb), (xb, 0.0, za), (xa, 0.0, za), ((ua, vb), (ub, vb), (ub, va), (ua, va)))
+    return m
+
+
+def waterfall_sheet(bands=16):
+    """A fall from y 17.56 down to -23.15 (the heights the waterfall's
+    limits count from), 8 wide, bowed a little toward the camera at its
+    foot; facing -z. u runs across (0..1), v down the fall, one unit per
+    five of height, so the texture scrolls with the water."""
+    m = Mesh()
+    top, bottom = 17.56, -23.15
+    for b in range(bands):
+        t0, t1 = b / bands, (b + 1) / bands
+        y0, y1 = top + (bottom - top) * t0, top + (bottom - top) * t1
+        z0, z1 = -1.5 * t0 * t0, -1.5 * t1 * t1
+        v0, v1 = (top - y0) / 5.0, (top - y1) / 5.0
+        m.quad((4.0, y1, z1), (-4.0, y1, z1), (-4.0, y0, z0), (4.0, y0, z0), ((1, v1), (0, v1), (0, v0), (1, v0)))
+    return m
+
+
+MODELS.update({
+    "exterior_watersurface": water_column_box,
+    "waterColumn": water_pillar,
+    "water": water_plane,
+    "waterfall": waterfall_sheet,
+    # The drain's grate stands against the wall facing the room camera; its
+    # lamp stands 4 to its left (the drain's origin for it) at the same foot.
+    "sewerGrate": lambda: boxes(((-1.5, 0.0, -0.25), (1.5, 2.4, 0.0))),
+    "drainLight": lambda: boxes(((-0.5, 0.5, -0.4), (0.5, 1.5, 0.0))),
+})
 
 
 def main():

@@ -561,10 +561,18 @@ define("room_factory3_b3", box(0, 40, 0, 30),
        [door(0, -13.33, -30, "SWING_LEFT_IN", "room_factory3_a2#1"),
         door(1, -26.67, -30, "SWING_RIGHT_IN", "room_factory3_c2#0")],
        [wall_switch(1, [-8, -18, -0.4], onScript="cylOn", offScript="cylOff"),
-        {"name": "WATERFALL", "position": [-34, -15, -3]},
+        # The fall pours down the back wall beside the far door, over a
+        # grated plate (a prop after the plan's objects) that its streaks,
+        # scrolling down at 1.2 texture units a second, bend.
+        {"name": "WATERFALL", "model": "waterfall", "displaceTexture": "waterfall_displace", "uvScale": 1.0,
+         "scrollSpeedX": 0.0, "scrollSpeedY": -1.2, "displaceMagnitude": 24.0, "color": [200, 225, 245],
+         "specularValue": [255, 255, 255], "specularIntensity": 12.0, "position": [-34, -15, -3],
+         "scale": [0.8, 0.6, 0.6]},
         tape("tundra", [-20, -22, -4]),
-        crate(-13.33, -30)],
-       [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
+        crate(-13.33, -30),
+        prop("centeredCube", [-34, -16.5, -0.4], [3.6, 12.5, 0.2], [255, 255, 255], texture="sewerGrateTexture")],
+       # A cold lamp over the fall lights the plate behind it and its glints.
+       [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0), point(1, [-34, -12, 24], 18, 0.9, (215, 230, 255))],
        scripts=[("cylOn", "cylinder lock 2 on"), ("cylOff", "cylinder lock 2 off")],
        ambient_sound="drip")
 
@@ -578,17 +586,33 @@ define("room_factory3_c2", box(0, 50, 0, 30),
        [big_button(1, [-5, -14, -0.6], onScript="cyl"),
         *[thing("CYLINDER_INDICATOR", [-16 - 4 * k, -6, -0.5], id=k) for k in range(5)],
         crate(-20, -30),
-        {"name": "WATERVOLUME", "position": [-35.0, -30.0, -4.0], "dimension": [20.0, 6.0, 8.0]},
+        # The basin: 24 wide, 2.5 deep when full, reaching from the back
+        # wall to the room's front; the raft (19 wide) rides 2 above its
+        # surface, where it stood before the water was real, and the water
+        # shows on both sides of it.
+        {"name": "WATERVOLUME", "position": [-35.0, -30.0, -0.2], "dimension": [24.0, 2.5, 4.8], "density": 2,
+         "color": [40, 100, 190]},
         {"name": "RAFT", "bobAmount": 0.5, "bobSpeed": 0.5, "position": [-35.0, -26.0, -4.0]},
         {"name": "VALVE_PUZZLE_CONTROLLER", "id": 7},
-        {"name": "DRAIN", "state": False, "position": [-41.0, -29.5, -1.0]},
-        {"name": "DRAIN", "state": False, "position": [-29.0, -29.5, -1.0]},
-        {"name": "CAUSTICPLANE", "position": [-35.0, -24.5, -8.0]},
-        {"name": "INTERIOR_WATERSURFACE", "position": [-35.0, -24.0, -8.0]},
-        {"name": "WATERCOLUMN", "position": [-44.0, -18.0, -2.0]},
+        # The drains are outlets in the back wall just over the raft; each
+        # one's lamp is 4 to its left and its light 4 in front of that, so
+        # the wall over the water and the raft's deck show their colour.
+        {"name": "DRAIN", "state": False, "position": [-41.0, -24.0, -0.3]},
+        {"name": "DRAIN", "state": False, "position": [-29.0, -24.0, -0.3]},
+        # The light the water gathers on the basin's floor: the plane (2 x 2,
+        # facing the view) laid face up over the floor.
+        {"name": "CAUSTICPLANE", "position": [-35.0, -29.9, -2.6], "rotation": [1.5707963, 0.0, 0.0],
+         "scale": [11.8, 2.3, 1.0], "displaceMagnitude": 0.02, "color": [190, 235, 255], "blend": 3},
+        # A puddle on the floor in front of door 1, where the raft's
+        # splashes land.
+        {"name": "INTERIOR_WATERSURFACE", "position": [-22.0, -29.95, -4.5], "dimension": [8.0, 4.0, 0.0]},
+        # Water pours from the pipe over the basin's left end into it.
+        {"name": "WATERCOLUMN", "position": [-43.0, -27.5, -2.5], "scale": [2.0, 15.0, 2.0], "uvScale": 4.0,
+         "scrollSpeedX": 0.2, "scrollSpeedY": 1.2, "color": [200, 225, 240]},
         tape("ice", [-39, -28, -5]),
         thing("WALL_FAN", [-8, -6, -1]),
-        {"name": "FOGVOLUME", "position": [-35.0, -28.0, -8.0]}],
+        {"name": "FOGVOLUME", "position": [-35.0, -28.0, -8.0]},
+        prop("cube", [-43.0, -12.5, -2.5], [2.0, 1.5, 2.0], [90, 95, 100])],
        [ambient(0.45), point(0, [-25, -10, 22], 35, 1.0)],
        scripts=[("cyl", "cylinder lock 3")],
        ambient_sound="drip")
@@ -608,11 +632,15 @@ define("room_factory3_d3", box(0, 40, 0, 30),
         {"name": "VALVE_WHEEL", "uniqueID": 33, "parentIDs": [32], "position": [-14, -15, -1.0],
          "scale": [2, 2, 2], "keyedAngles": [{"angle": 1.5707963, "key": 2}]},
         {"name": "VALVE_PUZZLE_CONTROLLER", "id": 2, "ids": [31, 32, 33]},
-        {"name": "WATERVOLUME", "position": [-32.0, -30.0, -4.0], "dimension": [10.0, 6.0, 6.0],
-         "startFilledAmount": 1.0},
-        {"name": "DRAIN", "state": False, "position": [-32.0, -29.5, -1.0]},
+        {"name": "WATERVOLUME", "position": [-32.0, -30.0, -0.5], "dimension": [10.0, 6.0, 4.0],
+         "startFilledAmount": 1.0, "color": [40, 100, 190]},
+        {"name": "DRAIN", "state": False, "position": [-32.0, -30.0, -0.3]},
         thing("SPIDERWEB", [-36, -4, -1]),
-        crate(-13.33, -30)],
+        crate(-13.33, -30),
+        # A pale tiled panel on the back wall behind the tank (a prop after
+        # the plan's objects): water tints what lies behind it, and over the
+        # dark wall the tank would read black.
+        prop("centeredCube", [-32.0, -26.5, -0.3], [5.2, 3.6, 0.1], [225, 232, 238], unlit=True)],
        [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
        scripts=[("cylOn", "cylinder lock 4 on"), ("cylOff", "cylinder lock 4 off")],
        ambient_sound="drip")

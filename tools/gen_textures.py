@@ -984,6 +984,96 @@ TEXTURES.update({
 })
 
 
+# --- Water ---------------------------------------------------------------------
+
+def noise_normals(size, cells, seed, strength):
+    """A tangent-space normal map of a smooth height noise, tiling: ripples
+    for the indoor water's drifting maps."""
+    img = Image(size, size, 3)
+
+    def height(x, y):
+        return fractal_noise((x % size) / size, (y % size) / size, cells, seed)
+
+    def pixel(x, y):
+        dx = (height(x + 1, y) - height(x - 1, y)) * strength
+        dy = (height(x, y + 1) - height(x, y - 1)) * strength
+        nx, ny, nz = -dx, -dy, 1.0
+        length = (nx * nx + ny * ny + nz * nz) ** 0.5
+        return tuple(128 + 127 * c / length for c in (nx, ny, nz))
+
+    img.paint(pixel)
+    return img
+
+
+def streaks(size, cells, seed):
+    """A displacement map of falling water: red and green mostly vary
+    across (u), so the shift runs in vertical streaks, with a little of the
+    plain noise so the streaks break up; tiles."""
+    img = Image(size, size, 3)
+
+    def pixel(x, y):
+        u, v = x / size, y / size
+        r = 0.7 * fractal_noise(u, 0.0, cells, seed) + 0.3 * fractal_noise(u, v, cells, seed + 3)
+        g = 0.7 * fractal_noise(u, 0.5, cells, seed + 5) + 0.3 * fractal_noise(u, v, cells, seed + 7)
+        return (r * 255, g * 255, 128)
+
+    img.paint(pixel)
+    return img
+
+
+def caustic_threads(size, cells, seed):
+    """Bright threads where two noises cross their middle, on clear: the
+    light gathered on a basin's floor. Alpha follows the brightness."""
+    img = Image(size, size, 4)
+
+    def pixel(x, y):
+        u, v = x / size, y / size
+        a = 1.0 - min(1.0, abs(fractal_noise(u, v, cells, seed) - 0.5) * 8.0)
+        b = 1.0 - min(1.0, abs(fractal_noise(u, v, cells, seed + 11) - 0.5) * 8.0)
+        t = max(a, b) ** 2
+        return (200 + 55 * t, 240 + 15 * t, 255, 255 * t)
+
+    img.paint(pixel)
+    return img
+
+
+def water_colour(size, cells, seed, dark, light):
+    """Open water: smooth ripples between two hues. The red channel, which
+    the surface shader reads as relief, follows the ripples as well."""
+    return two_tone_noise(size, cells, seed, dark, light)
+
+
+def fog_gradient(width, height):
+    """White whose alpha thickens toward the bottom, broken by soft noise,
+    to at most a third: the fog boxes' texture. A water volume's fog is
+    black and seen through two of its faces, so a thin haze already
+    darkens the water; a thick one would hide the room behind it."""
+    img = Image(width, height, 4)
+
+    def pixel(x, y):
+        t = y / (height - 1)
+        n = fractal_noise(x / width, y / height, 4, 251)
+        return (255, 255, 255, 255 * min(0.33, 0.33 * t * (0.6 + 0.8 * n)))
+
+    img.paint(pixel)
+    return img
+
+
+TEXTURES.update({
+    "interiorWaterNormal": lambda: noise_normals(128, 4, 257, 6.0),
+    "interiorWaterNormalFine": lambda: noise_normals(128, 8, 263, 4.0),
+    "waterColumn_displace": lambda: rg_noise(128, 4, 269),
+    "waterfall_displace": lambda: streaks(128, 8, 271),
+    "caustic": lambda: caustic_threads(128, 4, 277),
+    "causticDisplace": lambda: rg_noise(128, 4, 281, 0.6),
+    # The stream's river is green-teal and its pool a deeper blue, so the
+    # two waters tell apart from each other and from the grass.
+    "river": lambda: water_colour(128, 8, 283, (30, 105, 100), (90, 170, 150)),
+    "waterTexture": lambda: water_colour(128, 8, 293, (30, 70, 150), (90, 140, 215)),
+    "fog": lambda: fog_gradient(64, 64),
+})
+
+
 def main():
     written = []
     for directory, table in ((TEXTURE_DIR, TEXTURES), (CUBEMAP_DIR, CUBEMAPS)):

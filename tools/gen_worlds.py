@@ -259,21 +259,28 @@ ROAD = tape_world(
     + [tree((side * 18, 0, 30 + 22 * k), 1.4) for k in range(4) for side in (-1, 1)],
     daylight())
 
-# The coast: the sea on a low-poly swell with a barrel riding it, a cloud,
+# The coast: the sea on a low-poly swell with a cassette riding it, a cloud,
 # a flag on the beach, and the 2D vignette over it all. Its exit prompt is
-# shown on the first visit (the state's rule).
+# shown on the first visit (the state's rule). The sea (object 4) is a grid
+# of 24 x 24 grid units stretched 2.5 times, its swell running along x
+# with a period of about 3 s; the floating cassette (object 5) stands
+# upright facing the camera and follows it.
 COAST = tape_world(
     "tape_coast", [150, 190, 220], "MUSIC_COAST",
     regular((0, 6, -26), (0, 2, 0)),
     [ground((240, 220, 165), texture=PALE),
-     tinted_box((0, 0.05, 45), (60, 0.1, 38), (40, 110, 170)),
-     {"name": "LOWPOLY_WATER", "width": 24, "height": 24, "direction": [1, 0, 0], "position": [0, 0.3, 20],
-      "sineMagnitude": 0.3, "gerstMagnitude": 0.2},
-     {"name": "BUOYANT_ENTITY", "model": "barrel", "texture": "barrel_texture", "position": [4, 0.5, 16]},
+     tinted_box((0, 0.05, 40), (60, 0.1, 30), (40, 110, 170)),
      {"name": "CLOUD", "model": "polyCloud", "baseScale": 1.0, "position": [-12, 16, 40],
       "scale": [0.2, 0.1, 0.15], "color": [245, 245, 250]},
      {"name": "CLOUD", "model": "polyCloud", "baseScale": 1.0, "position": [14, 19, 50],
       "scale": [0.25, 0.1, 0.2], "color": [245, 245, 250]},
+     {"name": "LOWPOLY_WATER", "width": 24, "height": 24, "direction": [1, 0, 0], "position": [0, 0.3, 40],
+      "scale": [2.5, 1, 2.5], "gerstMagnitude": 0.5, "gerstSpeed": 2.0, "gerstWavelength": 4.0, "gerstQ": 0.3,
+      "sineMagnitude": 0.25, "sineSpeed": 1.0, "sineWavelength": 0.8, "sineOrigin": [12, 12],
+      "displaceMagnitude": 6.0, "color": [60, 130, 190]},
+     {"name": "BUOYANT_ENTITY", "model": "cassette", "texture": "tape_coast", "position": [3, 0.5, 18],
+      "scale": [0.06, 0.06, 0.06], "buoyantOffset": 1.2, "heightConformanceLag": 0.3,
+      "normalConformanceLag": 0.85},
      tinted_box((-8, 3, 6), (0.12, 3, 0.12), (200, 200, 200)),
      {"name": "FLAG", "width": 6, "height": 4, "texture": "flag_stripes", "position": [-8, 5.5, 6],
       "scale": [0.5, 0.5, 0.5]},
@@ -331,10 +338,12 @@ STREAM = tape_world(
     "tape_stream", [160, 200, 190], "MUSIC_STREAM",
     ride((0, 4, 0), (0, 3, 20), 3.0, STREAM_NODES),
     [ground(),
-     tinted_box((0, 0.05, 2), (3, 0.06, 40), (50, 120, 160)),
-     thing("RIVERSURFACE", (0, 0.15, 2), dimension=[6, 80, 1]),
-     thing("WATERSURFACE", (9, 0.1, 15), dimension=[10, 10, 1]),
-     tinted_box((9, 0.05, 15), (5, 0.06, 5), (60, 130, 170)),
+     tinted_box((0, 0.05, 2), (5, 0.06, 40), (50, 120, 160)),
+     # The river runs along z under the ride (the "water" plane is long in
+     # x, turned a quarter round); the pool lies beside it.
+     thing("RIVERSURFACE", (0, 0.15, 2), scale=[80, 1, 10], rotation=[0, 1.5707963, 0]),
+     thing("WATERSURFACE", (10, 0.12, 15), scale=[12, 1, 12]),
+     tinted_box((10, 0.05, 15), (6, 0.06, 6), (60, 130, 170)),
      thing("GOOSE_FLOCK", (0, 8, 20), count=5, start=[-20, 8, 20], end=[20, 8, 20], duration=20.0, wait=5.0)]
     + [rock((4 * (k % 2 * 2 - 1), 0.6, -20 + 10 * k), 1.2 + 0.2 * k) for k in range(5)]
     + [tree((side * 12, 0, -15 + 14 * k), 1.2) for k in range(4) for side in (-1, 1)]
@@ -466,7 +475,8 @@ ICE = tape_world(
     orbit((0, 4, -14), (0, 2, 0), 1),
     [ground((215, 230, 245), texture=PALE),
      tinted_box((0, 0.05, 0), (10, 0.06, 10), (150, 200, 230)),
-     thing("WATERMESH", (0, 0.15, 0), dimension=[20, 20, 1]),
+     {"name": "WATERMESH", "model": "water", "position": [0, 0.15, 0], "scale": [20, 1, 20], "uvScale": 0.1,
+      "scrollSpeedX": 0.05, "scrollSpeedY": 0.03, "displaceMagnitude": 10.0, "color": [170, 215, 240]},
      {"name": "SCANDISPLACEOBJECT", "model": "centeredCube", "texture": "blank_texture", "color": [200, 235, 255],
       "position": [-5, 1.5, 4], "scale": [1.5, 1.5, 1.5], "speed": 1.0, "spread": 1.0, "repeat": 1.0,
       "falloff": 1.0, "direction": [0, 1, 0], "displaceTexture": "warp_displace", "displaceMagnitude": 18.0,

@@ -115,6 +115,15 @@ std::string AsSentence(const std::string& text) {
     return sentence;
 }
 
+std::string LogNumber(float value) {
+    std::string text = std::to_string(value);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
 std::string LogValue(const std::string& value) {
     size_t length = value.size();
     if (length > kLoggedValueLimit) {

@@ -34,6 +34,9 @@ std::string AsSentence(const std::string& text);
 const size_t kLoggedValueLimit = 200;
 std::string LogValue(const std::string& value);
 
+// A float as a file would have written it: "12.7", not "12.700000".
+std::string LogNumber(float value);
+
 // A second sink whose messages go nowhere.
 void DebugLog(const std::string& message);
 

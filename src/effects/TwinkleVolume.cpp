@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "app/Log.h"
 #include "app/Random.h"
 
@@ -20,13 +22,11 @@ void TwinkleVolume::Generate() {
 int TwinkleVolume::GenerateAtMost(int limit) {
     const double wanted = WantedTwinkles();
     const int count = limit <= 0 ? 0 : (wanted < limit ? static_cast<int>(wanted) : limit);
+    instances.reserve(instances.size() + static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        auto* twinkle = new Entity3D();
-        twinkle->SetPosition(RandomFloat(-0.5f, 0.5f) * width, RandomFloat(-0.5f, 0.5f) * height,
-                             RandomFloat(-0.5f, 0.5f) * depth);
-        twinkle->SetScale(twinkleScale, twinkleScale, twinkleScale);
-        twinkle->material.alpha = alpha;
-        AddChild(twinkle);
+        const glm::vec3 at(RandomFloat(-0.5f, 0.5f) * width, RandomFloat(-0.5f, 0.5f) * height,
+                           RandomFloat(-0.5f, 0.5f) * depth);
+        instances.push_back(glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(twinkleScale)));
     }
     return count;
 }

@@ -1,16 +1,22 @@
 #pragma once
+#include <cstddef>
+#include <vector>
+
+#include <glm/glm.hpp>
+
 #include "scene/Entity3D.h"
 
-// A box of small twinkling points. For now the points are plain entities
-// placed at random in the box; their look comes with the decorative
-// effects.
+// A box of small twinkling points, each kept as the matrix that places it
+// in the box: thousands of them are one drawing, not thousands of
+// entities to update every frame. Their look and motion come with the
+// decorative effects; for now they draw nothing.
 class TwinkleVolume : public Entity3D {
 public:
     TwinkleVolume() = default;
 
-    // Adds width x height x depth x density new points as children (a second
-    // call adds as many again). A count past kMaxTwinkles is a damaged file,
-    // not a wish for millions of entities: it is logged and capped.
+    // Adds width x height x depth x density new points (a second call adds
+    // as many again). A count past kMaxTwinkles is a damaged file, not a
+    // wish for millions of points: it is logged and capped.
     void Generate();
     // As Generate, but makes at most limit points and logs nothing; returns
     // how many it made. Scene files share one bound over all their volumes
@@ -19,6 +25,10 @@ public:
     // The points one Generate asks for: width x height x depth x density,
     // truncated; 0 when that is not a positive finite number.
     double WantedTwinkles() const;
+
+    size_t TwinkleCount() const { return instances.size(); }
+    // Each point's place and size within the box.
+    const std::vector<glm::mat4>& Instances() const { return instances; }
 
     static constexpr int kMaxTwinkles = 100000;
 
@@ -31,4 +41,10 @@ public:
     bool falloff = false;
     float moveMagnitude = 0.5f;
     float moveSpeed = 1.0f;
+    // Points that wander beyond half the box on any axis are not drawn (the
+    // water's specks stay inside its box). Nothing moves the points yet.
+    bool clipToBox = false;
+
+private:
+    std::vector<glm::mat4> instances;
 };

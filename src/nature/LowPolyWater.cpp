@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include "app/Log.h"
 #include "nature/FastDistance.h"
 #include "platform/TweakBar.h"
 #include "render/GL.h"
@@ -108,10 +109,27 @@ glm::vec3 LowPolyWater::Gerstner(float x, float z) const {
     return point;
 }
 
+void LowPolyWater::SetModel(ModelData* newModel) {
+    if (model && ownsModelCopy && newModel != model) {
+        if (newModel) Log::Write("A LOWPOLY_WATER keeps its own grid; the model \"" + newModel->name + "\" is not used.");
+        return;
+    }
+    Entity3D::SetModel(newModel);
+}
+
 void LowPolyWater::Update(float dt) {
     Entity3D::Update(dt);
     const float length = std::sqrt(direction.x * direction.x + direction.z * direction.z);
-    normalizedDirection = glm::vec2(direction.x, direction.z) / length;
+    if (!(length > 0.0f) || !std::isfinite(length)) {
+        // No way to go: the waves would all be NaN, for good.
+        if (!directionReported)
+            Log::Write("A LOWPOLY_WATER's \"direction\" has no length in x and z; it is made (1, 0).");
+        directionReported = true;
+        direction = glm::vec3(1.0f, 0.0f, 0.0f);
+        normalizedDirection = glm::vec2(1.0f, 0.0f);
+    } else {
+        normalizedDirection = glm::vec2(direction.x, direction.z) / length;
+    }
     material.unlit = false;
 
     MeshData* mesh = model ? model->mesh : nullptr;
@@ -182,6 +200,45 @@ void LowPolyWater::BindUniforms(Shader* shader) {
     GL::ActiveTexture(GL_TEXTURE2);
     GL::BindTexture2D(depthForDraw->GetTextureId());
     GL::Uniform1i(shader->GetUniformLocation("depthSampler"), 2);
+}
+
+void LowPolyWater::WriteJSON(JsonWriter& writer) {
+    auto number = [&writer](const char* key, float value) {
+        writer.Key(key);
+        writer.Double(std::isfinite(value) ? value : 0.0);
+    };
+    writer.StartObject();
+    writer.Key("name");
+    writer.String("LOWPOLY_WATER");
+    writer.Key("width");
+    writer.Int(width);
+    writer.Key("height");
+    writer.Int(height);
+    number("sineMagnitude", sineMagnitude);
+    number("sineSpeed", sineSpeed);
+    number("sineWavelength", sineWavelength);
+    number("gerstMagnitude", gerstMagnitude);
+    number("gerstSpeed", gerstSpeed);
+    number("gerstWavelength", gerstWavelength);
+    number("gerstQ", gerstQ);
+    number("displaceMagnitude", displacementMagnitude);
+    number("depthFalloff", depthFalloff);
+    number("depthBias", depthBias);
+    number("depthFalloffBrightness", depthFalloffBrightness);
+    // Normalised here too, so a sea written before its first update says
+    // the same.
+    const float length = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+    const bool usable = length > 0.0f && std::isfinite(length);
+    WriteVectorJSON(writer, "direction",
+                    usable ? glm::vec3(direction.x / length, 0.0f, direction.z / length) : glm::vec3(1, 0, 0));
+    writer.Key("sineOrigin");
+    writer.StartArray();
+    writer.Double(std::isfinite(sineOrigin.x) ? sineOrigin.x : 0.0);
+    writer.Double(std::isfinite(sineOrigin.y) ? sineOrigin.y : 0.0);
+    writer.EndArray();
+    material.WriteJSON(writer);
+    WriteTransformJSON(writer);
+    writer.EndObject();
 }
 
 void LowPolyWater::AddTweakBarVars(CTwBar* bar) {

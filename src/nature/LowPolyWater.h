@@ -18,7 +18,11 @@ public:
                  float sineOriginY, float gerstMagnitude);
 
     void Update(float dt) override;
+    void WriteJSON(JsonWriter& writer) override;
     void AddTweakBarVars(CTwBar* bar) override;
+    // The grid is the sea: another model in its place would be moved by an
+    // update sized for the grid. Refused, logged.
+    void SetModel(ModelData* newModel) override;
     void DrawDisplaced(Texture2D* frameCopy, Texture2D* depthCopy, char pass, Entity* exclude) override;
     void BindUniforms(Shader* shader) override;
 
@@ -46,5 +50,6 @@ private:
     void BuildGrid();
 
     std::vector<float> displacedPositions;
+    bool directionReported = false;
     Texture2D* depthForDraw = nullptr;  // only during DrawDisplaced
 };

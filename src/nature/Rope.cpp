@@ -23,15 +23,6 @@ namespace {
 const float kLongestStep = 5.0f;
 const double kTwoPi = 6.283185307179586;
 
-std::string Number(float value) {
-    std::string text = std::to_string(value);
-    if (text.find('.') != std::string::npos) {
-        text.erase(text.find_last_not_of('0') + 1);
-        if (text.back() == '.') text.pop_back();
-    }
-    return text;
-}
-
 double Finite(float value) { return std::isfinite(value) ? value : 0.0; }
 
 // Uniform in [0, 1).
@@ -80,13 +71,13 @@ int Rope::ParticleCount(float ropeLength, float pieceLength) {
 void Rope::CreateParticles() {
     const int count = ParticleCount(length, connectionLength);
     if (count == 0) {
-        Log::Write("A rope of length " + Number(length) + " in pieces of " + Number(connectionLength) +
+        Log::Write("A rope of length " + LogNumber(length) + " in pieces of " + LogNumber(connectionLength) +
                    " makes under two particles; it has none and draws nothing.");
         return;
     }
     if (count == kMostParticles &&
         std::ceil(static_cast<double>(length / connectionLength)) > static_cast<double>(kMostParticles))
-        Log::Write("A rope of length " + Number(length) + " in pieces of " + Number(connectionLength) +
+        Log::Write("A rope of length " + LogNumber(length) + " in pieces of " + LogNumber(connectionLength) +
                    " is cut to " + std::to_string(kMostParticles) + " particles.");
     const glm::vec3 d = end - start;
     const size_t first = particles.size();

@@ -1,20 +1,52 @@
 #pragma once
-#include "scene/Entity3D.h"
+#include <string>
 
-// A falling sheet of water that a valve puzzle turns on and off. So far only
-// what the puzzle reads and writes: the on flag, the two cut-off heights
-// between which the water shows, and its top and bottom heights.
-class Waterfall : public Entity3D {
+#include "nature/WaterMesh.h"
+
+class AudioLooper;
+
+// A fall of water that can be switched on and off, with its looped sound.
+// Two cut-off heights hide the water between them: switched on, the water
+// comes into view from the top down; switched off, it vanishes from the top
+// down. The sound's volume follows the cut-offs and its pan the camera.
+//
+// Owns its looper through the sound service; the room view halts the loop
+// when the player leaves the fall's room, and the next update starts it
+// again.
+class Waterfall : public WaterMesh {
 public:
-    Waterfall();
+    Waterfall(const std::string& displaceTexture, float scrollSpeedX, float scrollSpeedY, float displaceMagnitude,
+              float uvScale);
+    ~Waterfall() override;
 
-    // The top and bottom follow the waterfall's position and height.
     void Update(float dt) override;
-    void UpdateHeights();
+    void WriteJSON(JsonWriter& writer) override;
+    void AddTweakBarVars(CTwBar* bar) override;
+    // Placing the fall shows it whole.
+    void SetPosition(float x, float y, float z) override;
+    // The cut-off heights go to the shader with the rest.
+    void BindUniforms(Shader* shader) override;
 
-    bool on = true;
-    float firstCutoff = 0.0f;
-    float secondCutoff = 0.0f;
-    float topHeight = 0.0f;
-    float bottomHeight = 0.0f;
+    void SetFlowing(bool on);
+    // The limits from the current position and scale.
+    void UpdateLimits();
+    // The loop halted at once; the next update starts it again.
+    void StopSound();
+    AudioLooper* GetLooper() const { return looper; }
+    // The looper's volume for this moment of the transition.
+    float TransitionVolume() const;
+
+    bool flowing = true;
+    float upperLimit = 0.0f;
+    float lowerLimit = 0.0f;
+    float topCutoff = 0.0f;
+    float bottomCutoff = 0.0f;
+    float transitionSpeed = 40.0f;
+
+    static constexpr float kAboveOrigin = 17.56f;
+    static constexpr float kBelowOrigin = 23.15f;
+    static constexpr float kCutoffSpread = 3.0f;
+
+private:
+    AudioLooper* looper = nullptr;
 };

@@ -69,8 +69,9 @@ std::pair<ParticleEmitter*, ParticleEmitter*> FindEmitters(const Entity* parent,
     return {first, last};
 }
 
+// The emitting switch: the one that emission reads.
 void Stream(ParticleEmitter* e, bool on) {
-    if (e) e->stream = on;
+    if (e) e->emitting = on;
 }
 
 GuardedDoor* FindDoor(const Entity* parent, int doorId) {
@@ -193,7 +194,7 @@ void ValvePuzzleController::RunPuzzle(float dt) {
         d->SetActive(false);
     };
     auto bubblesOff = [](Drain* d) {
-        if (d && d->bubbles) d->bubbles->stream = false;
+        if (d && d->bubbles) d->bubbles->emitting = false;
     };
     auto require = [this](const void* found, const char* what) {
         if (!found) Missing(what);
@@ -251,7 +252,7 @@ void ValvePuzzleController::RunPuzzle(float dt) {
             Light* light = room->pointLights.size() > 4 ? room->pointLights[4] : nullptr;
             const auto mist = FindEmitters(room, "waterfallMist", "waterfallMistTop");
             const bool solved = Solved(3);
-            if (fall && fall->on == solved && playSound)
+            if (fall && fall->flowing == solved && playSound)
                 playSound(solved ? "interior/drain_deactivate" : "interior/drain_activate", 0, 0.5f, 0.0f);
             if (light) {
                 const float current = light->GetCurrentIntensity();
@@ -264,11 +265,7 @@ void ValvePuzzleController::RunPuzzle(float dt) {
                 else
                     blast->Open();
             }
-            if (fall && fall->on == solved) {
-                fall->on = !solved;
-                fall->firstCutoff = fall->topHeight;
-                fall->secondCutoff = solved ? fall->topHeight : fall->bottomHeight;
-            }
+            if (fall && fall->flowing == solved) fall->SetFlowing(!solved);
             Stream(mist.first, !solved);
             Stream(mist.second, !solved);
             break;

@@ -10,6 +10,7 @@
 #include "app/Log.h"
 #include "app/Tween.h"
 #include "audio/AudioManager.h"
+#include "nature/BuoyantEntity.h"
 #include "scene/CameraPath.h"
 #include "scene/Entity3D.h"
 #include "scene/EvolveTexture.h"
@@ -307,7 +308,9 @@ void EndingState::StartCrossfade() {
 
 void EndingState::AddSectionContent(const EndingSection& section, bool crossfade) {
     const bool fadeRoots = crossfade && !IsScaled(previousSceneScale);
-    for (Entity3D* entity : LoadFlatObjectsIntoScene(section.document, *scene)) {
+    const std::vector<Entity3D*> roots = LoadFlatObjectsIntoScene(section.document, *scene);
+    BuoyantEntity::LinkToFirstWater(std::vector<Entity*>(roots.begin(), roots.end()));
+    for (Entity3D* entity : roots) {
         Offset(entity, pathOffset);
         scene->AddEntity3D(entity);
         if (fadeRoots) newRoots.push_back(entity);

@@ -20,6 +20,7 @@
 #include "items/Tape.h"
 #include "items/TapeCollection.h"
 #include "items/UsableEntity.h"
+#include "nature/Waterfall.h"
 #include "scene/Entity2D.h"
 #include "scene/InteractionOwner.h"
 #include "scene/ParticleEmitter.h"
@@ -75,6 +76,11 @@ void RoomNavigationState::EnterRoom(Room* room, Door* arrivalDoor) {
             door->ownerState = nullptr;
             scene->RemoveEntity3D(door);
         }
+        // A fall's loop does not follow the player out; its next update,
+        // when the room is entered again, starts it anew.
+        for (Entity* child : currentRoom->children)
+            if (child && child->GetTypeName() == "WATERFALL")
+                if (auto* fall = dynamic_cast<Waterfall*>(child)) fall->StopSound();
     }
 
     // 3: the scene emptied; nothing of the room view is deleted.

@@ -17,6 +17,7 @@
 #include "app/Tween.h"
 #include "audio/AudioManager.h"
 #include "items/GemPickup.h"
+#include "nature/BuoyantEntity.h"
 #include "scene/AmbientLight.h"
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
@@ -167,6 +168,7 @@ void TapeWorldState::LoadTapeWorld() {
 
     std::vector<Entity*> objects = LoadSceneObjects(document);
     LinkCubemapProbes(objects);
+    BuoyantEntity::LinkToFirstWater(objects);
     for (Entity* entity : objects) {
         const int type = EnumDefinitions::ValueOf(entity->GetTypeName());
         auto* entity3D = dynamic_cast<Entity3D*>(entity);

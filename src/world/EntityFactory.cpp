@@ -24,6 +24,7 @@
 #include "world/NatureRecords.h"
 #include "world/PowerRecords.h"
 #include "world/PuzzleRecords.h"
+#include "world/WaterRecords.h"
 
 namespace {
 
@@ -196,6 +197,7 @@ void EnsureEngineRecords() {
     RegisterDecorativeRecords();
     RegisterItemRecords();
     RegisterNatureRecords();
+    RegisterWaterRecords();
     RegisterHomeRecords();
     RegisterPuzzleRecords();
     RegisterPowerRecords();

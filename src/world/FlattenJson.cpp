@@ -42,8 +42,12 @@ void ReadVector(const std::string& name, const rapidjson::Value& array, EntityPr
         else
             where.Report(name, "element " + std::to_string(i) + " is not a usable number; it is skipped");
     }
-    // Kept as far as it goes: the missing components read 0.
-    if (array.Size() < 3) where.Report(name, "has fewer than three numbers; the missing ones read 0");
+    // Kept as far as it goes: the missing components read 0. A sea's
+    // "sineOrigin" is a point of its plane: two numbers are all of it.
+    const bool plane = name == "sineOrigin";
+    if (array.Size() < (plane ? 2u : 3u))
+        where.Report(name, std::string("has fewer than ") + (plane ? "two" : "three") +
+                               " numbers; the missing ones read 0");
 }
 
 void ReadColour(const std::string& name, const rapidjson::Value& array, EntityProperties& bag,

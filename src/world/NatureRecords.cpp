@@ -6,38 +6,22 @@
 #include "app/EnumDefinitions.h"
 #include "app/Log.h"
 #include "nature/Cloth.h"
-#include "nature/Drain.h"
 #include "nature/Flag.h"
+#include "nature/LowPolyWater.h"
+#include "nature/RiverSurface.h"
 #include "nature/Rope.h"
 #include "nature/Vine.h"
+#include "nature/WaterColumn.h"
+#include "nature/WaterMesh.h"
+#include "nature/WaterSurface.h"
 #include "nature/WaterVolume.h"
 #include "nature/Waterfall.h"
 #include "nature/Wire.h"
 #include "world/EntityFactory.h"
 #include "world/EntityProperties.h"
+#include "world/RecordKeys.h"
 
 namespace {
-
-std::string Number(float value) {
-    std::string text = std::to_string(value);
-    // "12.700000" reads as the file wrote it: "12.7".
-    if (text.find('.') != std::string::npos) {
-        text.erase(text.find_last_not_of('0') + 1);
-        if (text.back() == '.') text.pop_back();
-    }
-    return text;
-}
-
-// A float key read only when present; anything but a number leaves the
-// default, logged.
-void ReadFloat(const EntityProperties& bag, const char* tag, const char* key, float& value) {
-    if (!bag.Has(key)) return;
-    if (!bag.HasNumber(key)) {
-        Log::Write(std::string("A ") + tag + "'s \"" + key + "\" is not a number; it stays " + Number(value) + ".");
-        return;
-    }
-    value = bag.GetFloat(key);
-}
 
 // A grid side: a number cut to a whole one toward zero, within the cloth's
 // sides; the cut is made in floats, where a huge or negative value is still
@@ -56,7 +40,7 @@ void ReadSide(const EntityProperties& bag, const char* tag, const char* key, uns
         return;
     }
     side = whole < Cloth::kMinSide ? Cloth::kMinSide : Cloth::kMaxSide;
-    Log::Write(std::string("A ") + tag + "'s \"" + key + "\" " + Number(value) + " is outside " +
+    Log::Write(std::string("A ") + tag + "'s \"" + key + "\" " + LogNumber(value) + " is outside " +
                std::to_string(Cloth::kMinSide) + " to " + std::to_string(Cloth::kMaxSide) + "; it is made " +
                std::to_string(side) + ".");
 }
@@ -69,9 +53,9 @@ struct ClothKeys {
     ClothKeys(const EntityProperties& bag, const char* tag) {
         ReadSide(bag, tag, "width", width);
         ReadSide(bag, tag, "height", height);
-        ReadFloat(bag, tag, "swayMagnitude", swayMagnitude);
-        ReadFloat(bag, tag, "swayTurnSpeed", swayTurnSpeed);
-        ReadFloat(bag, tag, "gravityMagnitude", gravityMagnitude);
+        ReadFloatKey(bag, tag, "swayMagnitude", swayMagnitude);
+        ReadFloatKey(bag, tag, "swayTurnSpeed", swayTurnSpeed);
+        ReadFloatKey(bag, tag, "gravityMagnitude", gravityMagnitude);
     }
 };
 
@@ -82,14 +66,10 @@ Entity* BuildCloth(EntityProperties& bag) {
     return cloth;
 }
 
-void ReadSwitch(const EntityProperties& bag, const char* key, bool& value) {
-    if (bag.Has(key)) value = bag.GetBool(key);
-}
-
 Entity* BuildFlag(EntityProperties& bag) {
     const ClothKeys keys(bag, "FLAG");
     bool allCorners = false;
-    ReadSwitch(bag, "anchorAllCorners", allCorners);
+    ReadSwitchKey(bag, "anchorAllCorners", allCorners);
     auto* flag = new Flag();
     flag->SetParameters(keys.swayMagnitude, keys.width, keys.height, keys.swayTurnSpeed, keys.gravityMagnitude,
                         allCorners);
@@ -143,47 +123,169 @@ Entity* BuildWire(EntityProperties& bag) {
     params.swayTurnSpeed = 2.0f;
     params.gravityMagnitude = 1.0f;
     params.color = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    ReadFloat(bag, "WIRE", "length", length);
-    ReadFloat(bag, "WIRE", "connectionLength", connectionLength);
+    ReadFloatKey(bag, "WIRE", "length", length);
+    ReadFloatKey(bag, "WIRE", "connectionLength", connectionLength);
     if (bag.Has("startX")) params.start = Vector(bag, "start");
     if (bag.Has("endX")) params.end = Vector(bag, "end");
-    ReadFloat(bag, "WIRE", "thickness", params.thickness);
-    ReadSwitch(bag, "startAnchor", params.startAnchor);
-    ReadSwitch(bag, "endAnchor", params.endAnchor);
-    ReadFloat(bag, "WIRE", "swayMag", params.swayMagnitude);
-    ReadFloat(bag, "WIRE", "swayTurn", params.swayTurnSpeed);
-    ReadFloat(bag, "WIRE", "gravity", params.gravityMagnitude);
+    ReadFloatKey(bag, "WIRE", "thickness", params.thickness);
+    ReadSwitchKey(bag, "startAnchor", params.startAnchor);
+    ReadSwitchKey(bag, "endAnchor", params.endAnchor);
+    ReadFloatKey(bag, "WIRE", "swayMag", params.swayMagnitude);
+    ReadFloatKey(bag, "WIRE", "swayTurn", params.swayTurnSpeed);
+    ReadFloatKey(bag, "WIRE", "gravity", params.gravityMagnitude);
     auto* wire = new Wire();
     wire->Setup(length, connectionLength, params);
     if (bag.Has("middleAnchorPositionX")) wire->SetMiddleAnchor(Vector(bag, "middleAnchorPosition"));
     ReadIndex(bag, "sourceIndex", wire->sourceIndex);
     ReadIndex(bag, "destinationIndex", wire->destinationIndex);
-    ReadFloat(bag, "WIRE", "speed", wire->speed);
+    ReadFloatKey(bag, "WIRE", "speed", wire->speed);
     if (!std::isfinite(wire->speed)) {
         Log::Write("A WIRE's \"speed\" is no number; it is made 1.");
         wire->speed = 1.0f;
     }
-    ReadSwitch(bag, "useLights", wire->useLights);
-    ReadSwitch(bag, "normalizeLights", wire->normalizeLights);
+    ReadSwitchKey(bag, "useLights", wire->useLights);
+    ReadSwitchKey(bag, "normalizeLights", wire->normalizeLights);
     ReadZLimit(bag, *wire);
     return wire;
 }
 
-// The box and the starting level; the look's keys wait for the real water.
-Entity* BuildWaterVolume(EntityProperties& bag) {
-    glm::vec3 size(5.0f, 5.0f, 5.0f);
-    if (bag.Has("dimensionX")) size = Vector(bag, "dimension");
-    float start = 1.0f;
-    ReadFloat(bag, "WATERVOLUME", "startFilledAmount", start);
-    if (!std::isfinite(start) || start < 0.0f || start > 1.0f) {
-        Log::Write("A WATERVOLUME's \"startFilledAmount\" is not a number from 0 to 1; it starts full.");
-        start = 1.0f;
-    }
-    return new WaterVolume(size, start);
+// A float key that must be a finite number, and above 0 when positive is
+// set; anything else leaves the default, logged.
+void ReadUsable(const EntityProperties& bag, const char* tag, const char* key, float& value, bool positive) {
+    if (!bag.Has(key)) return;
+    const float fallback = value;
+    ReadFloatKey(bag, tag, key, value);
+    if (std::isfinite(value) && (!positive || value > 0.0f)) return;
+    Log::Write(std::string("A ") + tag + "'s \"" + key + "\" is " + (positive ? "not above 0" : "no number") +
+               "; it stays " + LogNumber(fallback) + ".");
+    value = fallback;
 }
 
-Entity* BuildDrain(EntityProperties& bag) { return new Drain(bag.GetBool("state")); }
-Entity* BuildWaterfall(EntityProperties&) { return new Waterfall(); }
+// The box of a water volume: each side a finite number above 0 and at most
+// kLargestWater; a box outside that is the default, logged.
+constexpr float kLargestWater = 1000.0f;
+
+glm::vec3 ReadBox(const EntityProperties& bag, const char* tag) {
+    const glm::vec3 fallback(5.0f);
+    if (!bag.Has("dimensionX")) return fallback;
+    const glm::vec3 size = Vector(bag, "dimension");
+    for (int i = 0; i < 3; ++i) {
+        if (size[i] > 0.0f && size[i] <= kLargestWater) continue;
+        Log::Write(std::string("A ") + tag + "'s \"dimension\" is not a box of sides above 0 and up to " +
+                   LogNumber(kLargestWater) + "; it is made 5 x 5 x 5.");
+        return fallback;
+    }
+    return size;
+}
+
+Entity* BuildWaterVolume(EntityProperties& bag) {
+    const char* tag = "WATERVOLUME";
+    const glm::vec3 size = ReadBox(bag, tag);
+    // The surface's cell size: whole, at least 1; a huge one makes one cell.
+    float cellSize = 4.0f;
+    ReadUsable(bag, tag, "density", cellSize, true);
+    if (cellSize < 1.0f || cellSize > kLargestWater) {
+        Log::Write("A WATERVOLUME's \"density\" " + LogNumber(cellSize) + " is outside 1 to " + LogNumber(kLargestWater) +
+                   "; it is made " + (cellSize < 1.0f ? "4." : LogNumber(kLargestWater) + "."));
+        cellSize = cellSize < 1.0f ? 4.0f : kLargestWater;
+    }
+    float scrollX = 0.025f, scrollY = -0.0125f, uvScale = 0.125f, magnitude = 8.0f, start = 1.0f;
+    ReadUsable(bag, tag, "scrollX", scrollX, false);
+    ReadUsable(bag, tag, "scrollY", scrollY, false);
+    ReadUsable(bag, tag, "uvScale", uvScale, true);
+    ReadUsable(bag, tag, "displaceMagnitude", magnitude, false);
+    ReadUsable(bag, tag, "startFilledAmount", start, false);
+    if (start < 0.0f || start > 1.0f) {
+        Log::Write("A WATERVOLUME's \"startFilledAmount\" is not from 0 to 1; it starts full.");
+        start = 1.0f;
+    }
+    return new WaterVolume(size, static_cast<int>(cellSize), scrollX, scrollY, uvScale, magnitude, start);
+}
+
+// One record for the water mesh, the column and the fall.
+template <class Kind>
+Entity* BuildMovingWater(EntityProperties& bag, const char* tag) {
+    float magnitude = 18.0f, uvScale = 60.0f, speedX = 1.0f, speedY = 1.0f, waveSpeed = 1.0f;
+    glm::vec3 wavelength(1.0f), amplitude(1.0f);
+    std::string texture = "waterColumn_displace";
+    ReadUsable(bag, tag, "displaceMagnitude", magnitude, false);
+    ReadUsable(bag, tag, "uvScale", uvScale, true);
+    if (bag.Has("displaceTexture")) texture = bag.GetString("displaceTexture");
+    if (bag.Has("scrollSpeedX")) {
+        speedX = bag.GetFloat("scrollSpeedX");
+        speedY = bag.GetFloat("scrollSpeedY");
+        if (!std::isfinite(speedX) || !std::isfinite(speedY)) {
+            Log::Write(std::string("A ") + tag + "'s scroll speed is no number; it is made (1, 1).");
+            speedX = speedY = 1.0f;
+        }
+    }
+    if (bag.Has("wavelengthX")) wavelength = Vector(bag, "wavelength");
+    if (bag.Has("waveamplitudeX")) amplitude = Vector(bag, "waveamplitude");
+    ReadUsable(bag, tag, "waveSpeed", waveSpeed, false);
+    auto* water = new Kind(texture, speedX, speedY, magnitude, uvScale);
+    water->waveSpeed = waveSpeed;
+    water->SetWavelength(wavelength.x, wavelength.y, wavelength.z);
+    water->SetWaveAmplitude(amplitude.x, amplitude.y, amplitude.z);
+    if (bag.Has("alpha")) water->material.alpha = bag.GetFloat("alpha");
+    return water;
+}
+
+Entity* BuildWaterMesh(EntityProperties& bag) { return BuildMovingWater<WaterMesh>(bag, "WATERMESH"); }
+Entity* BuildWaterColumn(EntityProperties& bag) { return BuildMovingWater<WaterColumn>(bag, "WATERCOLUMN"); }
+Entity* BuildWaterfall(EntityProperties& bag) { return BuildMovingWater<Waterfall>(bag, "WATERFALL"); }
+Entity* BuildWaterSurface(EntityProperties&) { return new WaterSurface(); }
+Entity* BuildRiverSurface(EntityProperties&) { return new RiverSurface(); }
+
+// A side of the sea's grid: whole, toward zero; one past kLargestSea is a
+// damaged file, capped. Below 2 the grid has no triangles, as the file says.
+constexpr int kLargestSea = 128;
+
+int ReadSeaSide(const EntityProperties& bag, const char* key) {
+    const float value = bag.GetFloat(key);
+    if (!std::isfinite(value) || value > static_cast<float>(kLargestSea)) {
+        Log::Write(std::string("A LOWPOLY_WATER's \"") + key + "\" " + LogNumber(value) + " is above " +
+                   std::to_string(kLargestSea) + "; it is made " + std::to_string(kLargestSea) + ".");
+        return kLargestSea;
+    }
+    if (value < 2.0f)
+        Log::Write(std::string("A LOWPOLY_WATER's \"") + key + "\" is below 2; the sea has no triangles.");
+    return value < 0.0f ? 0 : static_cast<int>(value);
+}
+
+Entity* BuildLowPolyWater(EntityProperties& bag) {
+    const char* tag = "LOWPOLY_WATER";
+    const int width = ReadSeaSide(bag, "width"), height = ReadSeaSide(bag, "height");
+    float gerstMagnitude = 1.0f, gerstSpeed = 1.0f, gerstWavelength = 1.0f, gerstQ = 1.0f;
+    float sineMagnitude = 1.0f, sineSpeed = 1.0f, sineWavelength = 1.0f;
+    ReadUsable(bag, tag, "gerstMagnitude", gerstMagnitude, false);
+    ReadUsable(bag, tag, "gerstSpeed", gerstSpeed, false);
+    ReadUsable(bag, tag, "gerstWavelength", gerstWavelength, false);
+    if (gerstWavelength == 0.0f) {
+        Log::Write("A LOWPOLY_WATER's \"gerstWavelength\" is 0; it is made 1.");
+        gerstWavelength = 1.0f;
+    }
+    ReadUsable(bag, tag, "gerstQ", gerstQ, false);
+    ReadUsable(bag, tag, "sineMagnitude", sineMagnitude, false);
+    ReadUsable(bag, tag, "sineSpeed", sineSpeed, false);
+    ReadUsable(bag, tag, "sineWavelength", sineWavelength, false);
+    glm::vec2 direction(1.0f, 0.0f), origin(0.0f);
+    if (bag.Has("directionX")) direction = glm::vec2(bag.GetFloat("directionX"), bag.GetFloat("directionZ"));
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    if (!(length > 0.0f) || !std::isfinite(length)) {
+        Log::Write("A LOWPOLY_WATER's \"direction\" has no length in x and z; it is made (1, 0, 0).");
+        direction = glm::vec2(1.0f, 0.0f);
+    }
+    if (bag.Has("sineOriginX")) origin = glm::vec2(bag.GetFloat("sineOriginX"), bag.GetFloat("sineOriginY"));
+    auto* sea = new LowPolyWater(width, height, gerstSpeed, gerstWavelength, gerstQ, sineMagnitude, sineSpeed,
+                                 sineWavelength, direction.x, direction.y, origin.x, origin.y, gerstMagnitude);
+    sea->displacementMagnitude = 1.0f;
+    ReadUsable(bag, tag, "displaceMagnitude", sea->displacementMagnitude, false);
+    ReadUsable(bag, tag, "depthFalloff", sea->depthFalloff, false);
+    ReadUsable(bag, tag, "depthBias", sea->depthBias, false);
+    ReadUsable(bag, tag, "depthFalloffBrightness", sea->depthFalloffBrightness, false);
+    return sea;
+}
+
 Entity* BuildVine(EntityProperties&) { return new Vine(); }
 
 }  // namespace
@@ -195,7 +297,11 @@ void RegisterNatureRecords() {
     RegisterEntityBuilder(EnumDefinitions::ROPE, BuildRope);
     RegisterEntityBuilder(EnumDefinitions::WIRE, BuildWire);
     RegisterEntityBuilder(EnumDefinitions::WATERVOLUME, BuildWaterVolume);
-    RegisterEntityBuilder(EnumDefinitions::DRAIN, BuildDrain);
+    RegisterEntityBuilder(EnumDefinitions::WATERMESH, BuildWaterMesh);
+    RegisterEntityBuilder(EnumDefinitions::WATERCOLUMN, BuildWaterColumn);
     RegisterEntityBuilder(EnumDefinitions::WATERFALL, BuildWaterfall);
+    RegisterEntityBuilder(EnumDefinitions::WATERSURFACE, BuildWaterSurface);
+    RegisterEntityBuilder(EnumDefinitions::RIVERSURFACE, BuildRiverSurface);
+    RegisterEntityBuilder(EnumDefinitions::LOWPOLY_WATER, BuildLowPolyWater);
     RegisterEntityBuilder(EnumDefinitions::VINE, BuildVine);
 }

@@ -8,6 +8,7 @@
 #include "app/Random.h"
 #include "audio/AudioLooper.h"
 #include "audio/AudioManager.h"
+#include "nature/InteriorWaterSurface.h"
 #include "nature/WaterVolume.h"
 #include "platform/TweakBar.h"
 #include "render/MeshData.h"
@@ -74,7 +75,9 @@ void Raft::Update(float dt) {
     origin.y = std::sin(bobPhase) * bobAmount;
 
     if (waterVolume) {
-        const Entity3D* plane = waterVolume->GetWaterPlane();
+        // The surface is placed in world space: its matrix's translation is
+        // the water's height.
+        const Entity3D* plane = waterVolume->surface;
         const float level = plane ? plane->modelMatrix[3][1] : 0.0f;
         const float next = position.y + (level + 2.0f - position.y) * 0.1f;
         if (std::isfinite(next)) position.y = next;

@@ -92,6 +92,10 @@ protected:
         for (ValveWheel* w : wheels) c->AddWheel(w);
         return c;
     }
+    // A 5 x 5 x 5 basin with the record's defaults.
+    static WaterVolume* Volume(float start) {
+        return new WaterVolume(glm::vec3(5.0f), 4, 0.025f, -0.0125f, 0.125f, 8.0f, start);
+    }
     void Run(VPC* c, float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 10.0f + 0.5f); ++i) c->Update(0.1f);
     }
@@ -139,7 +143,7 @@ TEST_F(ValvePuzzleTest, BasinsDrainWhileSolvedAndRefillAfter) {
         GameIO::GetInstance()->Erase();
         for (int i = 1; i <= 5; ++i)
             GameIO::GetInstance()->SetBool("CYLINDER_LOCK_SWITCH_" + std::to_string(i), r.flags || i != 3, false);
-        auto* volume = Add(new WaterVolume(glm::vec3(5.0f), 1.0f), -35.0f);
+        auto* volume = Add(Volume(1.0f), -35.0f);
         auto* drain = Add(new Drain(false), -30.0f);
         auto* second = Add(new Drain(false), -20.0f);
         std::vector<ValveWheel*> wheels;
@@ -164,7 +168,7 @@ TEST_F(ValvePuzzleTest, BasinsDrainWhileSolvedAndRefillAfter) {
     }
     // A flag saved as another type reads as unset: unsolved.
     GameIO::GetInstance()->SetString("CYLINDER_LOCK_SWITCH_1", "yes", false);
-    auto* volume = Add(new WaterVolume(glm::vec3(5.0f), 0.5f), -35.0f);
+    auto* volume = Add(Volume(0.5f), -35.0f);
     Add(new Drain(true), 0.0f);
     Add(new Drain(true), 1.0f);
     Run(Controller(7, {}), 1.0f);
@@ -174,9 +178,9 @@ TEST_F(ValvePuzzleTest, BasinsDrainWhileSolvedAndRefillAfter) {
 
 TEST_F(ValvePuzzleTest, StagedBasinsWaterfallAndDrips) {
     // Controller 6: all four wheels right: V1 and V2 drain, V3 fills, door 1 usable.
-    auto* v3 = Add(new WaterVolume(glm::vec3(5.0f), 0.0f), -35.0f);
-    auto* v2 = Add(new WaterVolume(glm::vec3(5.0f), 1.0f), -25.0f);
-    auto* v1 = Add(new WaterVolume(glm::vec3(5.0f), 1.0f), -10.0f);
+    auto* v3 = Add(Volume(0.0f), -35.0f);
+    auto* v2 = Add(Volume(1.0f), -25.0f);
+    auto* v1 = Add(Volume(1.0f), -10.0f);
     Drain* drains[4];
     const float xs[] = {-10.0f, -25.0f, -35.0f, -45.0f};
     for (int i = 0; i < 4; ++i) drains[i] = Add(new Drain(false), xs[i]);
@@ -207,9 +211,9 @@ TEST_F(ValvePuzzleTest, StagedBasinsWaterfallAndDrips) {
     // Controller 3: unsolved runs the waterfall and the mist, solved stops
     // them, closes the blast door and opens door 1; the fifth point light
     // eases toward -1.7 or 0.
-    auto* fall = Add(new Waterfall(), 0.0f, 10.0f);
+    auto* fall = Add(new Waterfall("waterColumn_displace", 1.0f, 1.0f, 18.0f, 60.0f), 0.0f, 10.0f);
     fall->Update(0.0f);
-    fall->on = false;
+    fall->SetFlowing(false);
     auto* blast = Add(new BlastDoor(1, false, 10, 10, 1, 0, 0.5f), 5.0f);
     for (int i = 0; i < 5; ++i) room3d.AddPointLight(new PointLight(-1));
     auto* mist = new ParticleEmitter("");
@@ -218,9 +222,11 @@ TEST_F(ValvePuzzleTest, StagedBasinsWaterfallAndDrips) {
     ValveWheel* w = Wheel(70, 0, 0, {{0, 0.0f}});
     VPC* three = Controller(3, {w, Wheel(71, 1, 1, {{2, 0}}), Wheel(72, 2, 2, {{2, 0}}), Wheel(73, 3, 3, {{2, 0}})});
     three->Update(0.1f);
-    EXPECT_TRUE(fall->on);
-    EXPECT_FLOAT_EQ(fall->secondCutoff, fall->bottomHeight);
-    EXPECT_TRUE(mist->stream);
+    // Switched on: the water comes in from the top down.
+    EXPECT_TRUE(fall->flowing);
+    EXPECT_FLOAT_EQ(fall->bottomCutoff, fall->upperLimit);
+    EXPECT_FLOAT_EQ(fall->topCutoff, fall->lowerLimit);
+    EXPECT_TRUE(mist->emitting);
     EXPECT_EQ(blast->state, BlastDoor::OPENING);
     EXPECT_NEAR(room3d.pointLights[4]->intensity, 1.0f + 0.1f * (-1.7f - 1.0f), 1e-4f);
     EXPECT_EQ(Count("interior/drain_activate"), 1);
@@ -229,9 +235,10 @@ TEST_F(ValvePuzzleTest, StagedBasinsWaterfallAndDrips) {
     VPC* solved = Controller(3, {Wheel(74, 0, 0, {{2, 0}}), Wheel(75, 1, 1, {{2, 0}}), Wheel(76, 2, 2, {{2, 0}}),
                                  Wheel(77, 3, 3, {{2, 0}})});
     solved->Update(0.1f);
-    EXPECT_FALSE(fall->on);
-    EXPECT_FLOAT_EQ(fall->secondCutoff, fall->topHeight);
-    EXPECT_FALSE(mist->stream);
+    EXPECT_FALSE(fall->flowing);
+    EXPECT_FLOAT_EQ(fall->topCutoff, fall->upperLimit);
+    EXPECT_FLOAT_EQ(fall->bottomCutoff, fall->upperLimit);
+    EXPECT_FALSE(mist->emitting);
     EXPECT_EQ(Count("interior/drain_deactivate"), 1);
 }
 
@@ -239,12 +246,13 @@ TEST_F(ValvePuzzleTest, StagedBasinsWaterfallAndDrips) {
 // sound); the bubbles stop and the drips start only once the level passes
 // 0.4; unsolved, the drips stop at once with one deactivate sound.
 TEST_F(ValvePuzzleTest, DrippingBasinStartsItsDripsWhenDrained) {
-    auto* volume = Add(new WaterVolume(glm::vec3(5.0f), 1.0f), -35.0f);
+    auto* volume = Add(Volume(1.0f), -35.0f);
     Drain* drains[2] = {Add(new Drain(false), -30.0f), Add(new Drain(false), -20.0f)};
     for (Drain* d : drains) {
-        d->bubbles = new ParticleEmitter("");
-        d->bubbles->stream = true;
-        d->AddParticleEmitter(d->bubbles);
+        if (!d->bubbles) {
+            d->bubbles = new ParticleEmitter("");
+            d->AddParticleEmitter(d->bubbles);
+        }
     }
     ParticleEmitter* drips[2];
     for (ParticleEmitter*& e : drips) {
@@ -257,16 +265,17 @@ TEST_F(ValvePuzzleTest, DrippingBasinStartsItsDripsWhenDrained) {
     Run(c, 1.0f);
     EXPECT_TRUE(drains[0]->active && drains[1]->active);
     EXPECT_EQ(Count("interior/drain_activate"), 1);
-    EXPECT_TRUE(drains[0]->bubbles->stream && drains[1]->bubbles->stream);
-    EXPECT_FALSE(drips[0]->stream || drips[1]->stream);
+    // What the controller writes is the switch emission reads.
+    EXPECT_TRUE(drains[0]->bubbles->emitting && drains[1]->bubbles->emitting);
+    EXPECT_FALSE(drips[0]->emitting || drips[1]->emitting);
     Run(c, 5.1f);
     EXPECT_LT(volume->filledAmount, 0.4f);
-    EXPECT_FALSE(drains[0]->bubbles->stream || drains[1]->bubbles->stream);
-    EXPECT_TRUE(drips[0]->stream && drips[1]->stream);
+    EXPECT_FALSE(drains[0]->bubbles->emitting || drains[1]->bubbles->emitting);
+    EXPECT_TRUE(drips[0]->emitting && drips[1]->emitting);
 
     second->AddKeyedAngle(0, 0.0f);  // a filled key nothing meets
     c->Update(0.1f);
-    EXPECT_FALSE(drips[0]->stream || drips[1]->stream);
+    EXPECT_FALSE(drips[0]->emitting || drips[1]->emitting);
     EXPECT_FALSE(drains[0]->active || drains[1]->active);
     EXPECT_EQ(Count("interior/drain_deactivate"), 1);
     EXPECT_EQ(Count("interior/drain_activate"), 1);
@@ -279,10 +288,10 @@ TEST_F(ValvePuzzleTest, SideBasinsEachFollowTheirOwnController) {
     for (int id : {4, 5}) {
         SCOPED_TRACE(id);
         PlayedSounds().clear();
-        auto* left = Add(new WaterVolume(glm::vec3(5.0f), 1.0f), -30.0f);
+        auto* left = Add(Volume(1.0f), -30.0f);
         Drain* leftDrains[2] = {Add(new Drain(false), -32.0f), Add(new Drain(false), -28.0f)};
         Drain* between = Add(new Drain(false), -20.0f);
-        auto* right = Add(new WaterVolume(glm::vec3(5.0f), 1.0f), -10.0f);
+        auto* right = Add(Volume(1.0f), -10.0f);
         Drain* rightDrains[2] = {Add(new Drain(false), -12.0f), Add(new Drain(false), -8.0f)};
         std::vector<ValveWheel*> wheels;
         for (int i = 0; i < 3; ++i) wheels.push_back(Wheel(90 + i, 10.0f * i, 40, {{2, 0.0f}}));

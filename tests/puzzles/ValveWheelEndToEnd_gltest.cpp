@@ -60,7 +60,8 @@ TEST_F(ValveWheelEndToEnd, AWheelDraggedBackDrainsTheBasin) {
 
     // A press a slow frame missed turns nothing: the drag is made again.
     // One that took is not repeated, as it would turn the wheel on past
-    // the meeting; on a loaded machine the basin may take long to fall, so
+    // the meeting; on a loaded machine the basin may take long to fall (a
+    // sanitized build's frames there cover little of the game's time), so
     // the drag counts as taken once the level has begun to fall.
     // The wheel eases 10 % of the way a frame while held, so the button is
     // held on for slow frames to bring it all the way round.
@@ -83,7 +84,7 @@ TEST_F(ValveWheelEndToEnd, AWheelDraggedBackDrainsTheBasin) {
                             20.0);
     }
     const bool drained =
-        falling && PollUntil([&] { return (now = Picture(game, dir.Path()).Count(basin, Water)) * 2 < full; }, 120.0);
+        falling && PollUntil([&] { return (now = Picture(game, dir.Path()).Count(basin, Water)) * 2 < full; }, 300.0);
     EXPECT_TRUE(drained) << "the basin " << full << ", then " << now << " after " << drags << " drags\n"
                          << game.ReadLog();
     StopCleanly(game, kExitTimeout);

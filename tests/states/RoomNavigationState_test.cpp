@@ -125,6 +125,7 @@ TEST_F(GemJourneyTest, AGemsLightAndSparklesAreInOneSceneFromTapeWorldToRowToLoc
 #include "items/Deck.h"
 #include "items/Tape.h"
 #include "items/TapeCollection.h"
+#include "nature/Waterfall.h"
 #include "render/Camera3D.h"
 #include "scene/Entity2D.h"
 #include "scene/SpotLight.h"
@@ -377,6 +378,32 @@ TEST_F(RoomViewTest, AnAmbienceIsKeptForTheSameNameReplacedForAnotherAndSilentFo
         EXPECT_TRUE(state->IsActive());
         EXPECT_TRUE(state->GetRoomLoop()->playing) << cover;
     }
+}
+
+// A fall's loop stops when the player leaves its room and plays again once
+// the room is entered and updated; closing the view with the fall looping,
+// then deleting its room, leaves nothing behind that points at the loop.
+TEST_F(RoomViewTest, AFallsLoopStopsWhenItsRoomIsLeftAndGoesWithIt) {
+    Room* a = AddRoom("room_a");
+    Room* b = AddRoom("room_b");
+    auto* fall = new Waterfall("waterColumn_displace", 1.0f, 1.0f, 18.0f, 60.0f);
+    a->AddChild(fall);
+    RoomNavigationState* state = Start("room_a");
+    Frames(state, 0.1f);
+    ASSERT_NE(fall->GetLooper(), nullptr);
+    EXPECT_TRUE(fall->GetLooper()->playing);
+    state->EnterRoom(b, nullptr);
+    EXPECT_FALSE(fall->GetLooper()->playing);
+    Frames(state, 0.1f);
+    EXPECT_FALSE(fall->GetLooper()->playing);
+    state->EnterRoom(a, nullptr);
+    Frames(state, 0.1f);
+    EXPECT_TRUE(fall->GetLooper()->playing);
+
+    stack.Clear();
+    factory.rooms.clear();
+    rooms.clear();
+    AudioManager::GetInstance()->Update();
 }
 
 TEST_F(RoomViewTest, ArrivalDoorsShutBehindRunTheirEnterEventOrStandAjarAndTheViewIsHeldHalfASecond) {

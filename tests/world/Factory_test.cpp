@@ -14,6 +14,7 @@
 #include "scene/EntityTestSupport.h"
 #include "scene/Light.h"
 #include "effects/TwinkleBudget.h"
+#include "effects/TwinkleVolume.h"
 #include "scene/CubemapProbe.h"
 #include "scene/ParticleEmitter.h"
 #include "world/ElevatorPort.h"
@@ -231,7 +232,9 @@ TEST_F(FactoryTest, TheExteriorsTwinklesStayWithinTheFilesBound) {
     auto factory = LoadFile("twinkles", true);
     ASSERT_NE(factory->GetRoot(), nullptr);
     ASSERT_EQ(factory->GetRoot()->children.size(), 1u);
-    EXPECT_EQ(factory->GetRoot()->children[0]->children.size(), static_cast<size_t>(TwinkleBudget::kPerSceneFile));
+    auto* volume = dynamic_cast<TwinkleVolume*>(factory->GetRoot()->children[0]);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->TwinkleCount(), static_cast<size_t>(TwinkleBudget::kPerSceneFile));
     EXPECT_TRUE(log.Contains("twinkles in all; the rest are not made.")) << log.Text();
 }
 
@@ -268,7 +271,9 @@ TEST_F(FactoryTest, TheExteriorHangsThePortsOnTheLastObject) {
     EXPECT_FALSE(root->useFrustumCulling);
     ASSERT_EQ(root->children.size(), 3u);
     // Read once by the objects reader and once more here: 50 twice over.
-    EXPECT_EQ(root->children[0]->children.size(), 100u);
+    auto* volume = dynamic_cast<TwinkleVolume*>(root->children[0]);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->TwinkleCount(), 100u);
     auto* last = static_cast<Entity3D*>(root->children[2]);
     EXPECT_TRUE(last->pickable);
     const std::vector<Port*> ports = factory->GetPorts();

@@ -4,11 +4,18 @@
 
 #include <rapidjson/document.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "nature/Cloth.h"
 #include "nature/Flag.h"
+#include "nature/LowPolyWater.h"
+#include "nature/RiverSurface.h"
+#include "nature/WaterColumn.h"
+#include "nature/WaterSurface.h"
+#include "nature/WaterVolume.h"
+#include "nature/Waterfall.h"
 #include "nature/Rope.h"
 #include "nature/Wire.h"
 #include "render/MeshData.h"
@@ -220,6 +227,120 @@ TEST_F(NatureRecordsTest, AFlagTakesTheClothsKeysAndItsCornerSwitch) {
         if (*c.logged) EXPECT_NE(log.Text().find(c.logged, from), std::string::npos) << c.json << "\n" << log.Text();
         else EXPECT_EQ(log.Text().size(), from) << c.json << "\n" << log.Text();
     }
+}
+
+// Each water kind from its tag alone: the class and the defaults.
+TEST_F(NatureRecordsTest, WaterKindsTakeTheirDefaults) {
+    auto volume = BuildAs<WaterVolume>(R"({"name": "WATERVOLUME"})");
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->dimension, glm::vec3(5.0f));
+    EXPECT_EQ(volume->density, 4);
+    EXPECT_FLOAT_EQ(volume->scrollX, 0.025f);
+    EXPECT_FLOAT_EQ(volume->scrollY, -0.0125f);
+    EXPECT_FLOAT_EQ(volume->uvScale, 0.125f);
+    EXPECT_FLOAT_EQ(volume->displacementMagnitude, 8.0f);
+    EXPECT_FLOAT_EQ(volume->filledAmount, 1.0f);
+    for (const char* tag : {"WATERMESH", "WATERCOLUMN", "WATERFALL"}) {
+        SCOPED_TRACE(tag);
+        auto water = BuildAs<WaterMesh>(std::string(R"({"name": ")") + tag + "\"}");
+        ASSERT_NE(water, nullptr);
+        EXPECT_EQ(water->GetTypeName(), tag);
+        EXPECT_EQ(water->uvScale, 60.0f);
+        EXPECT_EQ(water->displacementMagnitude, 18.0f);
+        EXPECT_EQ(water->scrollSpeedX, 1.0f);
+        EXPECT_EQ(water->waveamplitude, glm::vec3(1.0f));
+    }
+    EXPECT_NE(BuildAs<Waterfall>(R"({"name": "WATERFALL"})"), nullptr);
+    EXPECT_NE(BuildAs<WaterColumn>(R"({"name": "WATERCOLUMN"})"), nullptr);
+    EXPECT_NE(BuildAs<RiverSurface>(R"({"name": "RIVERSURFACE"})"), nullptr);
+    EXPECT_NE(BuildAs<WaterSurface>(R"({"name": "WATERSURFACE"})"), nullptr);
+    auto sea = BuildAs<LowPolyWater>(R"({"name": "LOWPOLY_WATER", "width": 4, "height": 3})");
+    ASSERT_NE(sea, nullptr);
+    EXPECT_EQ(sea->width, 4);
+    EXPECT_EQ(sea->height, 3);
+    EXPECT_EQ(sea->gerstQ, 1.0f);
+    EXPECT_EQ(sea->displacementMagnitude, 1.0f);
+    EXPECT_EQ(sea->depthFalloff, 20.0f);
+    EXPECT_EQ(sea->direction, glm::vec3(1, 0, 0));
+    // Without an audio device the fall's loop cannot be decoded; nothing
+    // else is worth a line.
+    for (const std::string& line : log.Messages())
+        if (line.find("cannot be decoded") == std::string::npos) ADD_FAILURE() << line;
+}
+
+// Damaged water keys: built all the same, with defaults, each logged.
+TEST_F(NatureRecordsTest, DamagedWaterKeysTakeDefaultsAndAreLogged) {
+    const struct {
+        const char* json;
+        const char* logged;
+    } cases[] = {
+        {R"({"name": "WATERVOLUME", "dimension": [0, 5, 5]})", "\"dimension\" is not a box"},
+        {R"({"name": "WATERVOLUME", "dimension": [5, -2, 5]})", "\"dimension\" is not a box"},
+        {R"({"name": "WATERVOLUME", "dimension": [5, 5, 1e9]})", "\"dimension\" is not a box"},
+        {R"({"name": "WATERVOLUME", "density": 0})", "\"density\" is not above 0; it stays 4."},
+        {R"({"name": "WATERVOLUME", "density": 1e9})", "\"density\" 1000000000 is outside 1 to 1000"},
+        {R"({"name": "WATERVOLUME", "uvScale": 0})", "\"uvScale\" is not above 0; it stays 0.125."},
+        {R"({"name": "WATERVOLUME", "startFilledAmount": 3})", "\"startFilledAmount\" is not from 0 to 1"},
+        {R"({"name": "WATERCOLUMN", "uvScale": 0})", "\"uvScale\" is not above 0; it stays 60."},
+        {R"({"name": "WATERFALL", "uvScale": -1})", "\"uvScale\" is not above 0; it stays 60."},
+        {R"({"name": "LOWPOLY_WATER", "width": 1, "height": 4})", "\"width\" is below 2"},
+        {R"({"name": "LOWPOLY_WATER", "width": 4, "height": 1e9})", "\"height\" 1000000000 is above 128"},
+        {R"({"name": "LOWPOLY_WATER", "width": 4, "height": 4, "gerstWavelength": 0})",
+         "\"gerstWavelength\" is 0; it is made 1."},
+        {R"({"name": "LOWPOLY_WATER", "width": 4, "height": 4, "direction": [0, 1, 0]})",
+         "\"direction\" has no length in x and z"},
+        {R"({"name": "LOWPOLY_WATER", "width": 4, "height": 4, "model": "water"})",
+         "keeps its own grid; the model \"water\" is not used."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const size_t from = log.Text().size();
+        std::unique_ptr<Entity> entity = BuildRecord(c.json);
+        ASSERT_NE(entity, nullptr);
+        auto* e3 = dynamic_cast<Entity3D*>(entity.get());
+        ASSERT_NE(e3, nullptr);
+        for (int i = 0; i < 3; ++i) e3->Update(0.1f);
+        EXPECT_NE(log.Text().find(c.logged, from), std::string::npos) << log.Text().substr(from);
+        EXPECT_TRUE(std::isfinite(e3->scale.y));
+        if (auto* volume = dynamic_cast<WaterVolume*>(e3)) {
+            EXPECT_GT(volume->dimension.x, 0.0f);
+            EXPECT_LE(volume->dimension.z, 1000.0f);
+            EXPECT_GE(volume->density, 1);
+            EXPECT_GT(volume->uvScale, 0.0f);
+        }
+        if (auto* sea = dynamic_cast<LowPolyWater*>(e3)) {
+            EXPECT_LE(sea->height, 128);
+            EXPECT_TRUE(sea->model == nullptr || sea->model->name.empty());
+            for (float p : sea->GetDisplacedPositions()) ASSERT_TRUE(std::isfinite(p));
+        }
+    }
+}
+
+// A sea writes its keys with the direction normalised, then the material's
+// keys and its place.
+TEST_F(NatureRecordsTest, ASeaIsWrittenBackWithItsDirectionNormalised) {
+    auto sea = BuildAs<LowPolyWater>(R"({"name": "LOWPOLY_WATER", "width": 24, "height": 24, "direction": [3, 0, 4],
+        "sineOrigin": [2, 5], "gerstQ": 0.5, "texture": "fog", "position": [0, 0.3, 20]})");
+    ASSERT_NE(sea, nullptr);
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    sea->WriteJSON(writer);
+    rapidjson::Document written;
+    written.Parse(buffer.GetString());
+    ASSERT_FALSE(written.HasParseError());
+    EXPECT_STREQ(written["name"].GetString(), "LOWPOLY_WATER");
+    EXPECT_EQ(written["width"].GetInt(), 24);
+    EXPECT_NEAR(written["direction"][0].GetDouble(), 0.6, 1e-6);
+    EXPECT_EQ(written["direction"][1].GetDouble(), 0.0);
+    EXPECT_NEAR(written["direction"][2].GetDouble(), 0.8, 1e-6);
+    EXPECT_EQ(written["sineOrigin"][1].GetDouble(), 5.0);
+    EXPECT_EQ(written["gerstQ"].GetDouble(), 0.5);
+    EXPECT_STREQ(written["texture"].GetString(), "fog");
+    EXPECT_EQ(written["position"][2].GetDouble(), 20.0);
+    auto again = BuildAs<LowPolyWater>(buffer.GetString());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->sineOrigin, glm::vec2(2, 5));
+    EXPECT_EQ(again->width, 24);
 }
 
 }  // namespace

@@ -23,18 +23,13 @@ namespace {
 
 const float kPi = 3.14159265358979f;
 
-// A water volume with a plane at its top, as the volume's own issue will
-// build it.
-class PlanedVolume : public WaterVolume {
-public:
-    explicit PlanedVolume(float level) {
-        waterPlane = new Entity3D();
-        waterPlane->SetPosition(0.0f, level, 0.0f);
-        AddChild(waterPlane);
-        UpdateMatrix();
-        waterPlane->UpdateMatrix();
-    }
-};
+// A full 10-high volume (shown 10.25 high) whose surface lies at 5.
+WaterVolume* FullVolume() {
+    auto* volume = new WaterVolume(glm::vec3(10.0f), 4, 0.0f, 0.0f, 0.125f, 8.0f, 1.0f);
+    volume->SetPosition(0.0f, 5.025f - 10.25f, 0.0f);
+    volume->Update(0.0f);
+    return volume;
+}
 
 class RaftTest : public RecordedWorldTest {
 protected:
@@ -94,8 +89,8 @@ TEST_F(RaftTest, ItsLoopPlaysExactlyWhileItIsInAScene) {
 }
 
 // The bob moves the origin's y only; with water the raft closes a tenth of
-// the gap to two above the water's plane each update; no volume leaves it
-// where it was put, a volume without a plane draws it toward 2.
+// the gap to two above the water's surface each update; no volume leaves it
+// where it was put, a volume without a surface draws it toward 2.
 TEST_F(RaftTest, ItBobsAndEasesTowardTheWater) {
     const struct {
         const char* what;
@@ -105,8 +100,8 @@ TEST_F(RaftTest, ItBobsAndEasesTowardTheWater) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         std::unique_ptr<WaterVolume> volume;
-        if (r.water == 1) volume.reset(new WaterVolume());
-        if (r.water == 2) volume.reset(new PlanedVolume(5.0f));
+        if (r.water > 0) volume.reset(FullVolume());
+        if (r.water == 1) volume->surface = nullptr;  // still a child: deleted with the volume
         Raft raft(2.0f, 0.5f);
         raft.waterVolume = volume.get();
         raft.SetPosition(3.0f, 10.0f, -4.0f);

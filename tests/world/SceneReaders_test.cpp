@@ -79,6 +79,12 @@ TEST_F(SceneReadersTest, MissingOrEmptyArraysGiveNothing) {
     EXPECT_TRUE(log.Contains("The scene's \"objects\" is not an array; none is read.")) << log.Text();
 }
 
+// The points a twinkle volume made; none for anything else.
+size_t Twinkles(const Entity* entity) {
+    const auto* volume = dynamic_cast<const TwinkleVolume*>(entity);
+    return volume ? volume->TwinkleCount() : 0;
+}
+
 TEST_F(SceneReadersTest, ObjectsKeepFileOrderTheirTagAndGenerateTwinklesOnce) {
     Owned<Entity> objects = Objects(R"({"objects": [
         {"position": [1, 2, 3]},
@@ -91,8 +97,8 @@ TEST_F(SceneReadersTest, ObjectsKeepFileOrderTheirTagAndGenerateTwinklesOnce) {
     EXPECT_EQ(objects[1]->GetTypeName(), "POINT_LIGHT");
     EXPECT_NE(dynamic_cast<PointLight*>(objects[1]), nullptr);
     EXPECT_EQ(objects[2]->GetTypeName(), "TWINKLE_VOLUME");
-    EXPECT_EQ(objects[0]->children.size(), 3u);
-    EXPECT_EQ(objects[2]->children.size(), 2u);
+    EXPECT_EQ(Twinkles(objects[0]), 3u);
+    EXPECT_EQ(Twinkles(objects[2]), 2u);
     EXPECT_TRUE(log.Contains("In objects[0], the object has no \"name\"; it is skipped.")) << log.Text();
     EXPECT_TRUE(log.Contains("In objects[2], the element is not an object; it is skipped.")) << log.Text();
 }
@@ -104,13 +110,13 @@ TEST_F(SceneReadersTest, TwinkleVolumesOfOneFileMakeAtMostTheBoundInAll) {
         {"name": "TWINKLE_VOLUME", "width": 100, "height": 100, "depth": 3},
         {"name": "TWINKLE_VOLUME", "width": 2, "height": 2, "depth": 2}]})");
     ASSERT_EQ(objects.size(), 2u);
-    EXPECT_EQ(objects[0]->children.size(), static_cast<size_t>(TwinkleBudget::kPerSceneFile));
-    EXPECT_EQ(objects[1]->children.size(), 0u);
+    EXPECT_EQ(Twinkles(objects[0]), static_cast<size_t>(TwinkleBudget::kPerSceneFile));
+    EXPECT_EQ(Twinkles(objects[1]), 0u);
     EXPECT_TRUE(log.Contains("The scene's twinkle volumes ask for more than 20000 twinkles in all; the rest are not "
                              "made.")) << log.Text();
 
     Owned<Entity> next = Objects(R"({"objects": [{"name": "TWINKLE_VOLUME", "width": 2, "height": 2, "depth": 2}]})");
-    EXPECT_EQ(next[0]->children.size(), 8u);
+    EXPECT_EQ(Twinkles(next[0]), 8u);
 }
 
 // Every kind loads: those with a builder as their class, the rest as plain
@@ -136,6 +142,10 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
         EnumDefinitions::POPUPCABLECAR, EnumDefinitions::TAPE_REEL_UNIT, EnumDefinitions::TAPEPIPECOLLAR,
         EnumDefinitions::VALVE_WHEEL, EnumDefinitions::VALVE_PUZZLE_CONTROLLER,
         EnumDefinitions::WATERVOLUME, EnumDefinitions::DRAIN, EnumDefinitions::WATERFALL, EnumDefinitions::VINE,
+        EnumDefinitions::WATERMESH, EnumDefinitions::WATERCOLUMN, EnumDefinitions::WATERSURFACE,
+        EnumDefinitions::RIVERSURFACE, EnumDefinitions::LOWPOLY_WATER,
+        EnumDefinitions::INTERIOR_WATERSURFACE, EnumDefinitions::EXTERIOR_WATERSURFACE,
+        EnumDefinitions::CAUSTICPLANE, EnumDefinitions::BUOYANT_ENTITY,
         EnumDefinitions::OUTDOOR_DISPLAY, EnumDefinitions::STATIC_WIRE, EnumDefinitions::ELECTROMAGNET,
         EnumDefinitions::ELECTROSWITCH};
     for (int type = 0; type <= 130; ++type) {
@@ -154,7 +164,7 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
             EXPECT_EQ(typeid(*entity), typeid(ParticleEmitter));
         } else if (type == EnumDefinitions::TWINKLE_VOLUME) {
             EXPECT_EQ(typeid(*entity), typeid(TwinkleVolume));
-            EXPECT_EQ(entity->children.size(), 1u);
+            EXPECT_EQ(Twinkles(entity), 1u);
         } else if (type == EnumDefinitions::BIG_DOOR) {
             EXPECT_EQ(typeid(*entity), typeid(Door));
         } else if (type == EnumDefinitions::ROOM_SURROGATE) {

@@ -57,9 +57,6 @@ using Value = rapidjson::Value;
 // for type"). A tag loading plain that is not here fails, and so does a row
 // whose kind has a builder now: the row goes when its kind is built.
 const char* const kPlainTags[] = {
-    // water
-    "WATERSURFACE", "INTERIOR_WATERSURFACE", "EXTERIOR_WATERSURFACE", "RIVERSURFACE", "CAUSTICPLANE", "WATERMESH",
-    "WATERCOLUMN", "LOWPOLY_WATER", "BUOYANT_ENTITY",
     // nature
     "WAVING_TREE", "WAVING_GRASS", "WAVING_OBJECT", "WAVING_LEAVES", "WHEAT_STALK", "WHEAT_SPIRAL", "CLOUD", "GOOSE",
     "GOOSE_FLOCK", "BIRD_FLOCK", "LEAF_VOLUME", "LEAF_PLANE", "SNOW_VOLUME", "WINDSOCK", "SPIDERWEB",
@@ -308,6 +305,14 @@ const IndexRow kIndices[] = {
     {"tapes/orientation*", 32, "SLIDESHOWPLANE", "{}"},
     {"tapes/orientation*", 33, "PERTURBENTITY", "{}"},
     {"tapes/orientation*", 34, "GEM", "{}"},
+    // The floater rides the first sea of its list.
+    {"tapes/coast*", 4, "LOWPOLY_WATER", R"({"width": 24, "height": 24, "direction": [1, 0, 0]})"},
+    {"tapes/coast*", 5, "BUOYANT_ENTITY", R"({"model": "cassette"})"},
+    {"tapes/stream*", -1, "RIVERSURFACE", "{}"},
+    {"tapes/stream*", -1, "WATERSURFACE", "{}"},
+    {"tapes/ice*", -1, "WATERMESH", R"({"model": "water"})"},
+    {"ending/Drift", 0, "LOWPOLY_WATER", R"({"width": 16, "height": 16})"},
+    {"ending/Drift", 1, "BUOYANT_ENTITY", R"({"model": "cassette"})"},
 
     {"rooms/room_factory0_a3", 0, "CLOCK", "{}"},
     {"rooms/room_factory0_a3", 1, "GEAR_PICKUP", R"({"id": 1, "model": "gearSmall"})"},
@@ -410,7 +415,7 @@ const IndexRow kIndices[] = {
     {"rooms/room_factory3_a2", -1, "TAPE", R"({"id": "mountain"})"},
     {"rooms/room_factory3_a2", -1, "COG_PEG", R"({"id": 2, "solvedWith": "gearSmall"})"},
     {"rooms/room_factory3_b3", -1, "WALLSWITCH", R"({"id": 1, "onScript": "cylOn", "offScript": "cylOff"})"},
-    {"rooms/room_factory3_b3", -1, "WATERFALL", "{}"},
+    {"rooms/room_factory3_b3", -1, "WATERFALL", R"({"model": "waterfall"})"},
     {"rooms/room_factory3_b3", -1, "TAPE", R"({"id": "tundra"})"},
     // c2 and d3 keep the indices their puzzles were wired by.
     {"rooms/room_factory3_c2", 0, "BIGBUTTON", R"({"id": 1, "onScript": "cyl"})"},
@@ -425,9 +430,9 @@ const IndexRow kIndices[] = {
     {"rooms/room_factory3_c2", 10, "DRAIN", "{}"},
     {"rooms/room_factory3_c2", 11, "DRAIN", "{}"},
     {"rooms/room_factory3_c2", -1, "TAPE", R"({"id": "ice"})"},
-    {"rooms/room_factory3_c2", -1, "CAUSTICPLANE", "{}"},
-    {"rooms/room_factory3_c2", -1, "INTERIOR_WATERSURFACE", "{}"},
-    {"rooms/room_factory3_c2", -1, "WATERCOLUMN", "{}"},
+    {"rooms/room_factory3_c2", 12, "CAUSTICPLANE", "{}"},
+    {"rooms/room_factory3_c2", 13, "INTERIOR_WATERSURFACE", "{}"},
+    {"rooms/room_factory3_c2", 14, "WATERCOLUMN", "{}"},
     {"rooms/room_factory3_c2", -1, "WALL_FAN", "{}"},
     {"rooms/room_factory3_c2", -1, "FOGVOLUME", "{}"},
     {"rooms/room_factory3_d3", 0, "WALLSWITCH", R"({"id": 1, "onScript": "cylOn", "offScript": "cylOff"})"},
@@ -1419,9 +1424,9 @@ const FaultRow kFaults[] = {
     {"AnUnlistedModel", "rooms/room_factory0_a3",
      [](rapidjson::Document& d) { SetMember(d, d["objects"][1], "model", Value("no_such_model")); }, "", nullptr,
      ResourceProblems, {"res/json/rooms/room_factory0_a3.json", "objects[1]", "\"model\"", "no_such_model"}},
-    {"AnUnlistedPlainTag", "tapes/road", [](rapidjson::Document& d) { d["objects"][0]["name"] = "WATERSURFACE"; }, "",
-     [](Content& c) { c.plainTags.erase("WATERSURFACE"); }, TagProblems,
-     {"res/json/tapes/road.json", "objects[0]", "\"name\"", "WATERSURFACE", "not in the plain table"}},
+    {"AnUnlistedPlainTag", "tapes/road", [](rapidjson::Document& d) { d["objects"][0]["name"] = "CLOUD"; }, "",
+     [](Content& c) { c.plainTags.erase("CLOUD"); }, TagProblems,
+     {"res/json/tapes/road.json", "objects[0]", "\"name\"", "CLOUD", "not in the plain table"}},
     {"ABuiltRowInThePlainTable", "", nullptr, "", [](Content& c) { c.plainTags.insert("GEM"); }, TagProblems,
      {"lists GEM", "has a builder", "objects[", "\"name\""}},
 };
