@@ -26,29 +26,23 @@ void AudioLooper::Load() {
     instance = new SoundInstance();
     instance->chunk = manager.LoadSoundFile(name);
     SetPan(pan);
-    volume = AudioLevels::ClampUnit(volume);
-    ApplyVolume();
+    SetVolume(volume);
 }
 
+// Applied at once, and so not again by the next Update.
 void AudioLooper::SetPan(float p) {
-    pan = AudioLevels::ClampPan(p);
+    pan = appliedPan = AudioLevels::ClampPan(p);
     ApplyPan();
 }
 
 void AudioLooper::SetVolume(float v) {
-    volume = AudioLevels::ClampUnit(v);
+    volume = appliedVolume = AudioLevels::ClampUnit(v);
     ApplyVolume();
 }
 
 void AudioLooper::Update() {
-    if (appliedPan != pan) {
-        SetPan(pan);
-        appliedPan = pan;
-    }
-    if (appliedVolume != volume) {
-        SetVolume(volume);
-        appliedVolume = volume;
-    }
+    if (appliedPan != pan) SetPan(pan);
+    if (appliedVolume != volume) SetVolume(volume);
 }
 
 void AudioLooper::Play() {

@@ -74,16 +74,19 @@ void WaterMesh::WriteWaterKeys(JsonWriter& writer, bool withDisplaceTexture) {
     WriteVectorJSON(writer, "waveamplitude", waveamplitude);
 }
 
+void WaterMesh::WriteBreathing(JsonWriter& writer) {
+    if (!material.waveEnabled) return;
+    writer.Key("breathing");
+    writer.Bool(true);
+    WriteNumber(writer, "breathingMultiplier", breathingMultiplier);
+}
+
 void WaterMesh::WriteJSON(JsonWriter& writer) {
     writer.StartObject();
     writer.Key("name");
     writer.String("WATERMESH");
     WriteWaterKeys(writer, false);
-    if (material.waveEnabled) {
-        writer.Key("breathing");
-        writer.Bool(true);
-        WriteNumber(writer, "breathingMultiplier", breathingMultiplier);
-    }
+    WriteBreathing(writer);
     if (overrideDisplacementShader) {
         const std::string shader = overrideDisplacementShader->GetName();
         writer.Key("overrideDisplaceShader");
@@ -107,11 +110,7 @@ void WaterMesh::WriteFallingWaterJSON(JsonWriter& writer) {
             writer.Int(std::isfinite(component) ? static_cast<int>(component * 255.0f) : 0);
         writer.EndArray();
     }
-    if (material.waveEnabled) {
-        writer.Key("breathing");
-        writer.Bool(true);
-        WriteNumber(writer, "breathingMultiplier", breathingMultiplier);
-    }
+    WriteBreathing(writer);
     // The material repeats "color" and "displaceTexture" when they are set;
     // the reader takes the last.
     material.WriteJSON(writer);

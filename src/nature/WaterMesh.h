@@ -42,6 +42,8 @@ protected:
     void ScrollTextureCoordinates(float dt);
     // The keys every kind writes after "name", to "waveamplitude".
     void WriteWaterKeys(JsonWriter& writer, bool withDisplaceTexture);
+    // "breathing" and its multiplier, when the material breathes.
+    void WriteBreathing(JsonWriter& writer);
     // The whole record of a column or a fall, under the entity's type name.
     void WriteFallingWaterJSON(JsonWriter& writer);
 

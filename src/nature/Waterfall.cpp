@@ -94,11 +94,7 @@ void Waterfall::Update(float dt) {
     // rests exactly as a placed fall does, with no band left at its foot.
     const float step = std::isfinite(dt) && dt > 0.0f ? transitionSpeed * dt : 0.0f;
     if (moving > lowerLimit) moving = std::max(moving - step, lowerLimit);
-    if (looper) {
-        looper->SetVolume(TransitionVolume());
-        looper->appliedVolume = looper->volume;
-        looper->appliedPan = looper->pan;
-    }
+    if (looper) looper->SetVolume(TransitionVolume());
 }
 
 void Waterfall::BindUniforms(Shader* shader) {

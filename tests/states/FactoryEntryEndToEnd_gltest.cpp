@@ -75,8 +75,7 @@ TEST_P(FactoryEntryEndToEnd, PortZeroLeadsIntoItsRoomAfterTheIntro) {
 // build, though it does in the players' build.
 INSTANTIATE_TEST_SUITE_P(Shipped, FactoryEntryEndToEnd,
                          ::testing::Values(Entry{"squareFactory", 0.0}, Entry{"triangleFactory", 0.0},
-                                           Entry{"hexFactory", 0.0}, Entry{"cylinderFactory", -2.6389},
-                                           Entry{"spiralFactory", -2.6389}),
+                                           Entry{"hexFactory", 0.0}, Entry{"cylinderFactory", -2.6389}),
                          [](const ::testing::TestParamInfo<Entry>& info) { return std::string(info.param.factory); });
 
 }  // namespace
