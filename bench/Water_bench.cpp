@@ -20,6 +20,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ContentContext.h"
 #include "HiddenContext.h"
 #include "RepositoryRoot.h"
 #include "effects/TwinkleVolume.h"
@@ -99,29 +100,11 @@ struct Basin {
     size_t ColumnVertices() const { return column->model ? column->model->mesh->positions.size() / 3 : 0; }
 };
 
-bool Prepare(benchmark::State& state, const HiddenContext& hidden) {
-    if (!hidden.ok) {
-        state.SkipWithError("no GL context (run under a display, e.g. xvfb-run)");
-        return false;
-    }
-    if (!EnterRepositoryRoot()) {
-        state.SkipWithError("the repository's res/ was not found");
-        return false;
-    }
-    ShaderLibrary::GetInstance()->BuildShaders();
-    return true;
-}
-
-void Release() {
-    ResourceManager::GetInstance()->Release();
-    ShaderLibrary::GetInstance()->Release();
-}
-
 // The basin's update as a room runs it: the volume with its surface, fog
 // and specks, the column and the two drains.
 void BM_BasinWaterUpdate(benchmark::State& state) {
     HiddenContext hidden(64, 64);
-    if (!Prepare(state, hidden)) return;
+    if (!PrepareContent(state, hidden)) return;
     {
         Basin basin;
         basin.volume->filledAmount = 0.5f;
@@ -133,7 +116,7 @@ void BM_BasinWaterUpdate(benchmark::State& state) {
         state.counters["volumeFloats"] = static_cast<double>(basin.VolumeFloats());
         state.counters["columnVertices"] = static_cast<double>(basin.ColumnVertices());
     }
-    Release();
+    ReleaseContent();
 }
 BENCHMARK(BM_BasinWaterUpdate)->Unit(benchmark::kMicrosecond);
 
@@ -142,14 +125,14 @@ BENCHMARK(BM_BasinWaterUpdate)->Unit(benchmark::kMicrosecond);
 // same sine per vertex, and uploaded whole with one glBufferData each.
 void BM_BareBasinLoop(benchmark::State& state) {
     HiddenContext hidden(64, 64);
-    if (!Prepare(state, hidden)) return;
+    if (!PrepareContent(state, hidden)) return;
     size_t volumeFloats = 0, columnVertices = 0;
     {
         Basin sizes;
         volumeFloats = sizes.VolumeFloats();
         columnVertices = sizes.ColumnVertices();
     }
-    Release();
+    ReleaseContent();
     std::vector<float> volumeIn(volumeFloats, 1.0f), volumeOut(volumeFloats);
     std::vector<float> columnUv(columnVertices * 2, 0.5f), columnUvOut(columnVertices * 2);
     std::vector<float> columnIn(columnVertices * 3, 0.25f), columnOut(columnVertices * 3);

@@ -787,6 +787,41 @@ SOUNDS = [
 ] + (DOOR_SOUNDS + VOICE_SOUNDS + DECK_SOUNDS + ROOM_AMBIENT_SOUNDS + AMBIENT_SOUNDS + HOME_SOUNDS + PUZZLE_SOUNDS
        + ORIENTATION_SOUNDS + POWER_SOUNDS + TRANSPORT_SOUNDS)
 
+
+# ---- nature -------------------------------------------------------------------
+
+def vine_rustle(seconds, seed, rising):
+    """A vine on the move: leafy noise in short bursts, thicker where the
+    stem creaks, over a woody groan gliding up (growing) or down
+    (shrinking). Each variant has its own seed and pitch."""
+    rng = random.Random(seed)
+    buf = silence(seconds)
+    count = len(buf)
+    t = 0.0
+    while t < seconds - 0.15:
+        burst = noise_burst(rng.uniform(0.06, 0.18), rng.randrange(1 << 30), rng.uniform(0.03, 0.08),
+                            rng.uniform(0.25, 0.6))
+        place = t / seconds
+        swell = math.sin(math.pi * place)
+        mix_into(buf, int(t * RATE), burst, 0.3 + 0.5 * swell)
+        t += rng.uniform(0.04, 0.12)
+    low, high = (70.0, 130.0) if rising else (120.0, 60.0)
+    shift = 1.0 + 0.08 * (seed % 4)
+    groan = sweep(low * shift, high * shift, seconds * 0.9, 0.6)
+    mix_into(buf, int(0.05 * seconds * RATE), groan, 0.5)
+    fade = int(0.1 * RATE)
+    for i in range(fade):
+        buf[count - 1 - i] *= i / fade
+    return normalized(buf, 0.6)
+
+
+NATURE_SOUNDS = [
+    *[("vegetation/vine_grow%d" % k, (lambda k=k: vine_rustle(3.5, 801 + k, True))) for k in range(4)],
+    *[("vegetation/vine_shrink%d" % k, (lambda k=k: vine_rustle(1.8, 811 + k, False))) for k in range(4)],
+]
+
+SOUNDS += NATURE_SOUNDS
+
 _MENU_CACHE = {}
 
 TAPE_WORLD_TRACKS = [
@@ -885,17 +920,25 @@ def encode(samples, out_path, name, tmp):
     subprocess.run(["oggenc", "-Q", "-q", QUALITY, "--serial", serial, "-o", str(out_path), str(wav)], check=True)
 
 
-def main():
+def main(only=()):
     if not shutil.which("oggenc"):
         sys.exit("gen_audio: oggenc is missing; run tools/install-deps.sh (it installs vorbis-tools).")
+    # Name prefixes (such as "vegetation/", from the command line) write
+    # only the sounds and tracks they start; none writes everything.
+    def wanted(name):
+        return not only or any(name.startswith(prefix) for prefix in only)
+
     with tempfile.TemporaryDirectory() as tmp:
         for name, make in SOUNDS:
-            encode(make(), SOUND_DIR / (name + ".ogg"), name, tmp)
+            if wanted(name):
+                encode(make(), SOUND_DIR / (name + ".ogg"), name, tmp)
         for name, make in TRACKS:
-            encode(make(), MUSIC_DIR / (name + ".ogg"), name, tmp)
+            if wanted(name):
+                encode(make(), MUSIC_DIR / (name + ".ogg"), name, tmp)
         for path, make in FIXTURES:
-            encode(make(), Path(path), path, tmp)
+            if wanted(path):
+                encode(make(), Path(path), path, tmp)
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])

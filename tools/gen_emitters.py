@@ -227,6 +227,35 @@ EMITTERS = {
         "billboard": True,
         "fog": True,
     },
+    # Leaves shaken out of a released plant. The plant sets the direction:
+    # its start velocity (100 along its lean), spawn offset and range; the
+    # drag stops them within a tree's height and they drift down as they
+    # shrink away.
+    "treeBurst": {
+        "lifetime": 1.2,
+        "lifetimeRange": 0.4,
+        "startScale": [0.18, 0.18, 0.18],
+        "startScaleRange": [0.08, 0.08, 0.08],
+        "endScale": [0.0, 0.0, 0.0],
+        "scaleTween": "Quad",
+        "scaleEase": "easeIn",
+        "colorTween": "Sine",
+        "colorEase": "easeIn",
+        "startVelocityRange": [40.0, 40.0, 40.0],
+        "startAngularVelocityRange": [6.0, 6.0, 6.0],
+        "gravity": [0.0, -6.0, 0.0],
+        "drag": [0.88, 0.88, 0.88],
+        "startColor": [0.35, 0.6, 0.2, 1.0],
+        "startColorRange": [0.1, 0.15, 0.05, 0.0],
+        "endColor": [0.6, 0.5, 0.15, 1.0],
+        "chanceOfParticle": 1.0,
+        "frequency": 1.0,
+        "burstCount": 24,
+        "model": "centeredCube",
+        "unlit": True,
+        "blend": 0,
+        "fog": True,
+    },
 }
 
 PATHS = {

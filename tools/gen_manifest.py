@@ -175,6 +175,21 @@ RESOURCES = [
     ("texture", "roadTexture", "res/textures/roadTexture.png", ["SQUAREFACTORY"]),
     ("texture", "world_ground_texture", "res/textures/world_ground_texture.png", ["GLOBAL"]),
     ("model", "cliff", "res/models/cliff.obj", ["CYLINDERFACTORY"]),
+    # Nature: the birds' dart, the cloth kinds' and the vines' textures.
+    ("model", "pyr", "res/models/pyr.obj", ["GLOBAL"]),
+    ("texture", "windsock", "res/textures/windsock.png", ["TRIANGLEFACTORY"]),
+    ("texture", "spiderweb", "res/textures/spiderweb.png", ["CYLINDERFACTORY"]),
+    ("texture", "vine_texture", "res/textures/vine_texture.png", ["HEXFACTORY"]),
+    ("texture", "vine_leaf", "res/textures/vine_leaf.png", ["HEXFACTORY"]),
+    # Leaves, grass, wheat and geese of the first two factories' worlds.
+    ("texture", "leaf", "res/textures/leaf.png", ["SQUAREFACTORY", "TRIANGLEFACTORY"]),
+    ("texture", "leafPlane", "res/textures/leafPlane.png", ["SQUAREFACTORY"]),
+    ("texture", "grass_texture", "res/textures/grass_texture.png", ["TRIANGLEFACTORY"]),
+    ("texture", "blank_leaf", "res/textures/blank_leaf.png", ["TRIANGLEFACTORY"]),
+    ("texture", "leaf_gobo", "res/textures/leaf_gobo.png", ["TRIANGLEFACTORY"]),
+    *[("model", name, f"res/models/{name}.obj", ["TRIANGLEFACTORY"])
+      for name in ("grass", "wheat", "leafGobo", "goose_body", "goose_neck", "goose_feet", "goose_leftwing",
+                   "goose_rightwing")],
     # Items; outlines share their model's file.
     ("texture", "gem_texture", "res/textures/gem_texture.png", ["GLOBAL"]),
     ("texture", "lens_texture", "res/textures/lens_texture.png", ["GLOBAL"]),

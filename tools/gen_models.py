@@ -1095,6 +1095,179 @@ MODELS.update({
 })
 
 
+
+# --- Nature --------------------------------------------------------------------
+
+def bird_dart():
+    """A bird: a flat dart whose tip points along -z, the way a look-at
+    turn points a model along its velocity. The wings spread along x
+    (-0.5..0.5), the body is 0.3 deep in y, the tail edge at z 0.4; the
+    flapping scale stretches y and z. Every face is wound both ways, so the
+    bird shows whichever way a view mirrors it."""
+    m = Mesh()
+    tip = (0.0, 0.0, -0.6)
+    rim = [(-0.5, 0.0, 0.4), (0.0, 0.15, 0.4), (0.5, 0.0, 0.4), (0.0, -0.15, 0.4)]
+    faces = [(rim[i], rim[(i + 1) % 4], tip) for i in range(4)]
+    faces += [(rim[0], rim[2], rim[1]), (rim[0], rim[3], rim[2])]
+    for a, b, c in faces:
+        m.triangle(a, b, c, (0, 0), (1, 0), (0.5, 1))
+        m.triangle(a, c, b, (0, 0), (0.5, 1), (1, 0))
+    return m
+
+
+def ellipsoid(centre, radii, rings=6, segments=8, m=None):
+    """A closed ellipsoid about x: rings of points round the x axis from
+    one end to the other, wound outward."""
+    m = m or Mesh()
+    cx, cy, cz = centre
+    rx, ry, rz = radii
+
+    def at(i, k):
+        a = math.pi * i / rings
+        b = 2 * math.pi * k / segments
+        return (cx - rx * math.cos(a), cy + ry * math.sin(a) * math.cos(b), cz + rz * math.sin(a) * math.sin(b))
+
+    for i in range(rings):
+        for k in range(segments):
+            p00, p01, p10, p11 = at(i, k), at(i, k + 1), at(i + 1, k), at(i + 1, k + 1)
+            uv = ((k / segments, i / rings), ((k + 1) / segments, i / rings),
+                  ((k + 1) / segments, (i + 1) / rings), (k / segments, (i + 1) / rings))
+            if i > 0:
+                m.triangle(p00, p01, p11, uv[0], uv[1], uv[2])
+            if i < rings - 1:
+                m.triangle(p00, p11, p10, uv[0], uv[2], uv[3])
+    return m
+
+
+# The goose flies along -x, its head first, y up; each part stands where the
+# goose's update places it (the body at the origin, the wings' root 1.7
+# above it, the neck's foot at (-5.4, 2.0), the feet's at (5.5, -1.2)), so
+# each model is built about its own root. The wings reach out along z and
+# flap by turning about x: the left wing (+z: the bird's left, flying -x
+# with y up) and the right one (-z).
+def goose_body():
+    return ellipsoid((0.0, 0.0, 0.0), (5.0, 1.8, 2.0), 8, 10)
+
+
+def goose_neck():
+    m = Mesh()
+    # The neck leans forward from the body's front, up to the head; the
+    # head a small ellipsoid with a beak beyond it.
+    for k in range(4):
+        t0, t1 = k / 4, (k + 1) / 4
+        x0, y0 = 1.0 - 1.4 * t0, -0.9 + 2.6 * t0
+        x1, y1 = 1.0 - 1.4 * t1, -0.9 + 2.6 * t1
+        m.box((min(x0, x1) - 0.35, y0, -0.35), (max(x0, x1) + 0.35, y1, 0.35))
+    ellipsoid((-0.7, 1.9, 0.0), (0.9, 0.55, 0.5), 4, 6, m)
+    tip = (-2.3, 1.8, 0.0)
+    base = [(-1.5, 2.0, 0.2), (-1.5, 2.0, -0.2), (-1.5, 1.65, -0.2), (-1.5, 1.65, 0.2)]
+    for i in range(4):
+        m.triangle(base[i], base[(i + 1) % 4], tip)
+    m.triangle(base[0], base[2], base[1])
+    m.triangle(base[0], base[3], base[2])
+    return m
+
+
+def goose_feet():
+    """Two webbed feet trailing behind the body."""
+    return boxes(((0.0, -0.1, 0.35), (1.6, 0.1, 0.85)), ((0.0, -0.1, -0.85), (1.6, 0.1, -0.35)))
+
+
+def goose_wing(side):
+    """A swept wing, 8 long along z, broad at its root, thin at its tip;
+    side +1 for the left wing (+z), -1 for the right. Wound both ways so
+    either face shows as the wing beats."""
+    m = Mesh()
+    root = [(-2.2, 0.0, 0.0), (2.2, 0.0, 0.0)]
+    mid = [(-1.2, 0.2, 4.5 * side), (2.4, 0.1, 4.5 * side)]
+    tip = [(0.4, 0.0, 8.5 * side), (2.8, 0.0, 8.0 * side)]
+    for a, b in ((root, mid), (mid, tip)):
+        q = (a[0], a[1], b[1], b[0])
+        m.quad(*q)
+        m.quad(q[3], q[2], q[1], q[0])
+    return m
+
+
+def grass_clump(blades=9, seed=53):
+    """A tuft of blades standing on its origin, 0.45 to 0.8 high, each a
+    thin bent strip of two rows facing round the tuft, wound both ways. The
+    texture runs up each blade (v 0 at its root, 1 at its tip)."""
+    m = Mesh()
+    for k in range(blades):
+        a = 2 * math.pi * (k / blades + 0.37 * hash01(k, seed))
+        r = 0.12 * hash01(k, seed + 1)
+        h = 0.45 + 0.35 * hash01(k, seed + 2)
+        w = 0.04 + 0.02 * hash01(k, seed + 3)
+        lean = 0.12 + 0.12 * hash01(k, seed + 4)
+        cx, cz = r * math.cos(a), r * math.sin(a)
+        dx, dz = math.cos(a), math.sin(a)          # lean outward
+        px, pz = -math.sin(a), math.cos(a)         # across the blade
+        rows = [(0.0, w), (0.55, w * 0.7), (1.0, 0.0)]
+        pts = []
+        for t, half in rows:
+            bend = lean * t * t
+            x, z = cx + dx * bend, cz + dz * bend
+            pts.append(((x - px * half, h * t, z - pz * half), (x + px * half, h * t, z + pz * half), t))
+        for (l0, r0, t0), (l1, r1, t1) in zip(pts, pts[1:]):
+            uvs = ((0, t0), (1, t0), (1, t1), (0, t1))
+            if l1 == r1:
+                m.triangle(l0, r0, l1, (0, t0), (1, t0), (0.5, t1))
+                m.triangle(l0, l1, r0, (0, t0), (0.5, t1), (1, t0))
+            else:
+                m.quad(l0, r0, r1, l1, uvs)
+                m.quad(l1, r1, r0, l0, (uvs[3], uvs[2], uvs[1], uvs[0]))
+    return m
+
+
+def wheat_stalk():
+    """A stalk 45 high (the stalk's wave reaches full strength at its top):
+    a thin six-sided stem up to 36, a leaf halfway, and an ear of grain
+    from 35 to 45, standing on its origin."""
+    m = lathe([(0, 36.0), (0.35, 36.0), (0.5, 0.0), (0, 0.0)], 6)
+    merge(m, lathe([(0, 45.5), (0.6, 44.5), (1.2, 41.0), (1.1, 37.0), (0.5, 35.0), (0, 35.0)], 8))
+    leaf = Mesh()
+    pts = [(0.3, 14.0, 0.0), (4.0, 20.0, 0.6), (7.0, 23.0, 0.0), (3.5, 19.0, -0.6)]
+    leaf.quad(pts[0], pts[3], pts[2], pts[1])
+    leaf.quad(pts[0], pts[1], pts[2], pts[3])
+    merge(m, leaf)
+    return m
+
+
+def merge(into, other):
+    """Appends other's faces to into, renumbering its indices."""
+    np_, nt, nn = len(into.positions), len(into.uvs), len(into.normals)
+    into.positions += other.positions
+    into.uvs += other.uvs
+    into.normals += other.normals
+    for face in other.faces:
+        into.faces.append([(p + np_, t + nt, n + nn) for p, t, n in face])
+    return into
+
+
+def leaf_gobo_sheet(width=40.0, height=24.0):
+    """The screen of leaves a gobo throws: one quad in the x-y plane about
+    the origin, the whole texture across it, wound both ways so it shows
+    from either side (the gobo turns itself half round)."""
+    m = Mesh()
+    w, h = width / 2, height / 2
+    m.quad((-w, -h, 0), (w, -h, 0), (w, h, 0), (-w, h, 0), ((0, 0), (1, 0), (1, 1), (0, 1)))
+    m.quad((w, -h, 0), (-w, -h, 0), (-w, h, 0), (w, h, 0), ((1, 0), (0, 0), (0, 1), (1, 1)))
+    return m
+
+
+MODELS.update({
+    "pyr": bird_dart,
+    "goose_body": goose_body,
+    "goose_neck": goose_neck,
+    "goose_feet": goose_feet,
+    "goose_leftwing": lambda: goose_wing(1),
+    "goose_rightwing": lambda: goose_wing(-1),
+    "grass": grass_clump,
+    "wheat": wheat_stalk,
+    "leafGobo": leaf_gobo_sheet,
+})
+
+
 def main():
     MODEL_DIR.mkdir(parents=True, exist_ok=True)
     for name, make in MODELS.items():

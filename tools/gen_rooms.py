@@ -201,6 +201,19 @@ def cog(cog_id, model, position, **keys):
     return record
 
 
+def vine(vine_id, x, lean=1, **keys):
+    """A vine rooted on the floor at x, climbing two thirds of the way up
+    the wall in a loose zigzag, close enough to the wall that its widest
+    ripple stays in front of it."""
+    nodes = [[0, 0, 0], [1.2 * lean, 3, 0], [-0.8 * lean, 6.5, 0], [1.5 * lean, 10, 0], [-0.5 * lean, 13.5, 0],
+             [1.8 * lean, 17, 0], [0.5 * lean, 20, 0]]
+    record = {"name": "VINE", "id": vine_id, "sections": 24, "segments": 6, "radius": 0.6, "falloff": 6.0,
+              "nodes": nodes}
+    record.update(keys)
+    record["position"] = [x, -30, -1.0]
+    return record
+
+
 def wire(source, destination, start, end, length):
     return {"name": "WIRE", "sourceIndex": source, "destinationIndex": destination, "start": start, "end": end,
             "length": length, "connectionLength": 1.0, "thickness": 0.6, "gravity": 0.02}
@@ -449,10 +462,10 @@ define("room_factory2_a2", box(0, 70, 0, 30),
        [wall_switch(1, [-17, -18, -0.4], onScript="lightsOn0", offScript="lightsOff0"),
         wall_switch(2, [-52, -18, -0.4], onScript="lightsOn1", offScript="lightsOff1"),
         lamp(-25), lamp(-60),
-        {"name": "VINE", "id": 1, "position": [-20, -30, -1.0]},
-        {"name": "VINE", "id": 2, "position": [-35, -30, -1.0]},
-        {"name": "VINE", "id": 3, "position": [-55, -30, -1.0]},
-        {"name": "VINE", "id": 4, "position": [-65, -30, -1.0]},
+        vine(1, -20, startClosed=True),
+        vine(2, -35, startClosed=True, lean=-1),
+        vine(3, -55, startClosed=True),
+        vine(4, -65, startClosed=True, lean=-1),
         cog(11049, "gearLarge", [-60, -12, -1]),
         tape("train", [-41, -22, -4]),
         crate(-29.17, -30)],
@@ -471,7 +484,7 @@ define("room_factory2_a6", box(0, 45, 0, 30),
         door(2, -33.75, -30, "SWING_LEFT_IN", 1)],
        [wall_switch(1, [-6, -18, -0.4], onScript="a6On", offScript="a6Off"),
         lamp(-22),
-        {"name": "VINE", "id": 1, "position": [-30, -30, -1.0]},
+        vine(1, -30, startClosed=True, lean=-1),
         {"name": "BLAST_DOOR", "id": 1, "state": False, "dimensionX": 8.0, "dimensionY": 12.0,
          "position": [-22.5, -30, -1.5], "color": [150, 150, 160]},
         thing("COG_PEG", [-34, -12, -1], id=1, acceptsSmall=False, acceptsMedium=False, acceptsLarge=True),
@@ -507,7 +520,7 @@ define("room_factory2_c3", box(0, 50, 0, 30),
        [big_button(1, [-5, -16, -0.6]),
         wire(0, 2, [-5, -16, -1.2], [-20, -8, -1.0], 18.0),
         {"name": "GROWSLIDE", "length": 20.0, "startProgress": 0.05, "position": [-20, -8, -1.0]},
-        {"name": "VINE", "id": 1, "position": [-35, -30, -1.0]},
+        vine(1, -35, startClosed=True),
         prop("c3_debris", [-45, -30, -2], [1, 1, 1], [120, 110, 95]),
         wall_switch(1, [-31, -18, -0.4], startUsable=False, onScript="c3On", offScript="c3Off"),
         {"name": "BLAST_DOOR", "id": 1, "state": False, "dimensionX": 8.0, "dimensionY": 12.0,
@@ -519,15 +532,17 @@ define("room_factory2_c3", box(0, 50, 0, 30),
 
 define("room_factory2_d2", box(0, 40, 0, 30),
        # The switch powers the DUMMY; off, the vine drops, 525 turns 420 and
-       # 420 frees the lock of door 1. The DUMMY is not built yet, so the
+       # 420 frees the lock of door 1. The vine follows the first spot: lit,
+       # it grows and jams 525, so the lock would never take a gem until the
+       # room controller darkens the spot with the switch. Until then the
        # lock stands as its model and the door is open.
        [door(0, -13.33, -30, "SWING_LEFT_IN", "room_factory2_c3#1"),
         door(1, -26.67, -30, "HEAVY_RIGHT", 99)],
        [thing("DUMMY", [-30, -10, -1], id=0),
-        wall_switch(1, [-6, -18, -0.4]),
+        dict(wall_switch(1, [-6, -18, -0.4]), state=True),
         wire(1, 0, [-6, -18, -1.0], [-30, -10, -1.2], 26.0),
         lamp(-3),
-        {"name": "VINE", "id": 1, "position": [-20, -30, -1.0]},
+        vine(1, -20),
         cog(525, "gearLarge", [-22, -12, -1]),
         cog(420, "gearMedium", [-15, -12, -1]),
         prop("lock", [-32, -18, -0.5], [1, 1, 1], [200, 200, 200], rotation=FACING_VIEW),
@@ -635,7 +650,9 @@ define("room_factory3_d3", box(0, 40, 0, 30),
         {"name": "WATERVOLUME", "position": [-32.0, -30.0, -0.5], "dimension": [10.0, 6.0, 4.0],
          "startFilledAmount": 1.0, "color": [40, 100, 190]},
         {"name": "DRAIN", "state": False, "position": [-32.0, -30.0, -0.3]},
-        thing("SPIDERWEB", [-36, -4, -1]),
+        # The web is 1.25 across on its own, held by its top and right edges:
+        # scaled up in the upper right corner, its right edge at the wall.
+        thing("SPIDERWEB", [-34.5, -1.5, -1.0], scale=[4.0, 4.0, 4.0]),
         crate(-13.33, -30),
         # A pale tiled panel on the back wall behind the tank (a prop after
         # the plan's objects): water tints what lies behind it, and over the

@@ -1074,6 +1074,166 @@ TEXTURES.update({
 })
 
 
+
+# --- Nature: cloth, vines, birds' worlds ---------------------------------------
+
+def windsock_bands(width, height, bands):
+    """The sock's cloth: u runs along the sock from its mouth, v round it,
+    so bands across u ring the tube. Orange and white in turn, the mouth's
+    band orange, with a faint weave so the folds read."""
+    img = Image(width, height, 3)
+
+    def pixel(x, y):
+        band = x * bands // width
+        base = (235, 110, 30) if band % 2 == 0 else (240, 236, 226)
+        weave = 0.92 + 0.08 * hash01(x // 2, y // 2, 331)
+        return tuple(c * weave for c in base)
+
+    img.paint(pixel)
+    return img
+
+
+def spider_web(size, spokes, turns):
+    """A web spun from the picture's top right corner, where the cloth is
+    held: pale threads on clear, about 4 texels thick so that they still
+    show when the web is seen small across a room. Spokes fan out over the quarter below and
+    left of the corner; the spiral's rings cross them at even steps. Alpha
+    follows the thread, so the clear cloth between threads shows nothing."""
+    img = Image(size, size, 4)
+    cx, cy = size - 1.0, 0.0
+    reach = size * 1.35
+
+    def pixel(x, y):
+        dx, dy = x - cx, y - cy
+        r = math.hypot(dx, dy)
+        a = math.atan2(dy, -dx)  # 0 along the top edge, pi/2 down the right edge
+        ink = 0.0
+        step = (math.pi / 2) / (spokes - 1)
+        nearest = round(a / step) * step
+        if r > 2 and abs(a - nearest) * r < 2.2:
+            ink = 1.0
+        ring = reach / turns
+        if r > ring * 0.5 and 0.0 <= a <= math.pi / 2:
+            wobble = ring * 0.12 * math.sin(a * spokes * 2)
+            d = abs(((r + wobble) % ring) - ring / 2)
+            if d > ring / 2 - 1.8:
+                ink = max(ink, 0.85)
+        return (235, 238, 240, 255 * ink)
+
+    img.paint(pixel)
+    return img
+
+
+def vine_bark(size, seed):
+    """The vine's skin: u runs round the tube and v along each section, so
+    dark grooves along v and a mottled green between them; tiles in both."""
+    img = Image(size, size, 3)
+
+    def pixel(x, y):
+        n = fractal_noise(x / size, y / size, 4, seed)
+        groove = 0.5 + 0.5 * math.cos(2 * math.pi * 4 * x / size)
+        dark, light = (35, 70, 25), (95, 150, 55)
+        return mix(dark, light, 0.55 * n + 0.45 * groove)
+
+    img.paint(pixel)
+    return img
+
+
+def leaf_shape(width, height, colour, vein, seed, point=0.9):
+    """A leaf on clear: its stalk at the bottom middle, its tip at the top
+    middle, widest a third of the way up; a pale midrib and side veins.
+    The alpha is 0 or 255, for an alpha-discarding material."""
+    img = Image(width, height, 4)
+    light = tuple(min(255, c + 45) for c in colour)
+
+    def pixel(x, y):
+        u = (x + 0.5) / width * 2 - 1          # -1 .. 1 across
+        t = 1 - (y + 0.5) / height             # 0 at the stalk, 1 at the tip
+        if t < 0.04 or t > point:
+            return (0, 0, 0, 0)
+        s = (t - 0.04) / (point - 0.04)
+        half = math.sin(math.pi * s ** 0.75) * (1 - 0.3 * s)
+        if abs(u) > half * 0.92:
+            return (0, 0, 0, 0)
+        if abs(u) < 0.035:
+            return vein + (255,)
+        side = abs(u) / max(half, 1e-6)
+        if abs(((s - abs(u) * 0.6) * 7) % 1 - 0.5) < 0.05:
+            return mix(colour, vein, 0.5) + (255,)
+        n = fractal_noise(x / width, y / height, 4, seed)
+        return mix(colour, light, 0.35 * n + 0.25 * (1 - side)) + (255,)
+
+    img.paint(pixel)
+    return img
+
+
+TEXTURES.update({
+    "windsock": lambda: windsock_bands(128, 64, 5),
+    "spiderweb": lambda: spider_web(256, 7, 7),
+    "vine_texture": lambda: vine_bark(64, 337),
+    "vine_leaf": lambda: leaf_shape(64, 64, (60, 130, 45), (170, 210, 120), 347),
+    # A falling leaf is tinted by its volume's colour, so it is pale; the
+    # forest's ground leaf is an autumn one, lit as it lies.
+    "leaf": lambda: leaf_shape(32, 32, (235, 232, 220), (200, 195, 180), 349),
+    "leafPlane": lambda: leaf_shape(128, 128, (200, 120, 40), (240, 190, 110), 353),
+    # The waving leaves' clusters are tinted too: white leaves on clear.
+    "blank_leaf": lambda: leaf_scatter(128, 14, 359, (255, 255, 255), 255),
+    "grass_texture": lambda: grass_blades(32, 64),
+    # The gobo's canopy: dark leaves against the light, half seen through,
+    # thick at the top and thinning out downward and to the sides, so the
+    # sheet they hang on shows no edge.
+    "leaf_gobo": lambda: leaf_scatter(256, 70, 367, (25, 45, 20), 170, canopy=True),
+})
+
+
+def grass_blades(width, height):
+    """Up a blade (v 0 at the root, the picture's bottom), dark green to a
+    sunlit yellow-green tip, with a paler line down its middle."""
+    img = Image(width, height, 3)
+
+    def pixel(x, y):
+        t = 1 - y / (height - 1)
+        base = mix((30, 75, 25), (150, 200, 80), t)
+        if abs(x - width / 2) < width / 10:
+            return mix(base, (200, 230, 140), 0.3)
+        return base
+
+    img.paint(pixel)
+    return img
+
+
+def leaf_scatter(size, count, seed, colour, alpha, canopy=False):
+    """Leaves strewn across clear: count ellipses of random place, turn and
+    size (each with a pointed tip), wrapping at the edges so the picture
+    tiles. Inside a leaf the colour at the given alpha, 0 elsewhere. A
+    canopy does not tile: its leaves crowd the top (the picture's first
+    rows) and keep off the other edges, so it fades out toward them."""
+    img = Image(size, size, 4, (0, 0, 0, 0))
+    leaves = []
+    for k in range(count):
+        cx, cy = hash01(k, 1, seed) * size, hash01(k, 2, seed) * size
+        if canopy:
+            cx = size * (0.15 + 0.7 * hash01(k, 1, seed))
+            cy = size * 0.55 * hash01(k, 2, seed) ** 2
+        a = hash01(k, 3, seed) * math.pi
+        length = size * (0.08 + 0.1 * hash01(k, 4, seed))
+        leaves.append((cx, cy, math.cos(a), math.sin(a), length, length * 0.45))
+    shade = tuple(max(0, c - 30) for c in colour)
+    for y in range(size):
+        for x in range(size):
+            for cx, cy, ca, sa, length, width in leaves:
+                dx, dy = x - cx, y - cy
+                if not canopy:
+                    dx = (dx + size / 2) % size - size / 2
+                    dy = (dy + size / 2) % size - size / 2
+                u = (dx * ca + dy * sa) / length
+                v = (-dx * sa + dy * ca) / width
+                if abs(u) < 1 and abs(v) < (1 - u * u) * (1.0 if u < 0 else 1 - 0.5 * u):
+                    img.set(x, y, (shade if abs(v) < 0.08 else colour) + (alpha,))
+                    break
+    return img
+
+
 def main():
     written = []
     for directory, table in ((TEXTURE_DIR, TEXTURES), (CUBEMAP_DIR, CUBEMAPS)):

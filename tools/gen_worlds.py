@@ -25,12 +25,14 @@ FOREST = {
     "objects": [
         {"name": "ENTITY3D", "model": "forest_ground", "texture": "forest_ground_texture", "position": [0, 0, 0]},
         {"name": "WAVING_TREE", "model": "tree", "texture": "tree_texture", "position": [-7, 0, 6],
-         "waveSpeed": 0.5, "breathing": True},
+         "scale": [1.4, 1.4, 1.4], "waveSpeed": 0.5, "breathing": True},
         {"name": "WAVING_TREE", "model": "tree", "texture": "tree_texture", "position": [6, 0, 9],
          "scale": [1.3, 1.3, 1.3], "rotation": [0, 0.6, 0], "breathing": True},
         {"name": "WAVING_TREE", "model": "tree", "texture": "tree_texture", "position": [1, 0, 16],
          "scale": [1.6, 1.6, 1.6], "breathing": True},
-        {"name": "LEAF_PLANE", "position": [0, 0.05, 2], "scale": [10, 1, 10]},
+        # One big autumn leaf lying tilted at the camera's feet; it wobbles
+        # about the turn given here.
+        {"name": "LEAF_PLANE", "position": [-3, 0.8, -6], "rotation": [-1.35, 0.5, 0], "scale": [4, 4, 4]},
         {"name": "PARTICLE_EMITTER", "emitter": "dust", "stream": True, "position": [-7, 4, 6]},
         {"name": "POINT_LIGHT", "position": [3, 3, -2], "radius": 18, "intensity": 1.2,
          "color": [255, 210, 160]},
@@ -270,10 +272,10 @@ COAST = tape_world(
     regular((0, 6, -26), (0, 2, 0)),
     [ground((240, 220, 165), texture=PALE),
      tinted_box((0, 0.05, 40), (60, 0.1, 30), (40, 110, 170)),
-     {"name": "CLOUD", "model": "polyCloud", "baseScale": 1.0, "position": [-12, 16, 40],
-      "scale": [0.2, 0.1, 0.15], "color": [245, 245, 250]},
-     {"name": "CLOUD", "model": "polyCloud", "baseScale": 1.0, "position": [14, 19, 50],
-      "scale": [0.25, 0.1, 0.2], "color": [245, 245, 250]},
+     {"name": "CLOUD", "model": "polyCloud", "baseScale": 0.8, "position": [-30, 30, 90],
+      "color": [245, 245, 250]},
+     {"name": "CLOUD", "model": "polyCloud", "baseScale": 1.0, "position": [35, 36, 110],
+      "color": [245, 245, 250]},
      {"name": "LOWPOLY_WATER", "width": 24, "height": 24, "direction": [1, 0, 0], "position": [0, 0.3, 40],
       "scale": [2.5, 1, 2.5], "gerstMagnitude": 0.5, "gerstSpeed": 2.0, "gerstWavelength": 4.0, "gerstQ": 0.3,
       "sineMagnitude": 0.25, "sineSpeed": 1.0, "sineWavelength": 0.8, "sineOrigin": [12, 12],
@@ -290,6 +292,11 @@ COAST = tape_world(
      gem((0, 1.5, 3))],
     daylight((200, 210, 220), (255, 245, 230)))
 
+# The arboretum's waving trees sway as the forest's do: the record's
+# direction and axis are zero unless given.
+ARBORETUM_WAVE = {"waveMagnitude": 1.25, "waveDirection": [1, 0, 0], "waveFalloffAxis": [0, 1, 0],
+                  "waveFalloffBase": -1.0, "waveFalloffTop": 1.887}
+
 # The arboretum: the coral net hangs in front of the orbit's start (a coral
 # of the plan's default 9 x 5 scaled to 4 x 2 and turned to face the
 # camera); its trees, leaves and the gobo's light stand behind and beside
@@ -300,12 +307,19 @@ ARBORETUM = tape_world(
     [ground(),
      {"name": "CLOTH", "width": 9, "height": 5, "color": [235, 90, 60], "position": [2, 3.5, 0],
       "rotation": [0, 3.14159265, 0], "scale": [2, 2, 2]},
-     tree((9, 0, 7), 1.3, "WAVING_OBJECT", waveSpeed=0.5),
-     tree((-9, 0, 8), 1.5, "WAVING_OBJECT", waveSpeed=0.4),
-     tree((0, 0, 14), 1.8, "WAVING_OBJECT", waveSpeed=0.3),
-     thing("WAVING_LEAVES", (0, 6, 8), waveSpeed=0.5),
-     thing("LEAF_VOLUME", (0, 5, 2), width=20, height=10, depth=20, density=0.01, gravity=1.0),
-     thing("LEAF_GOBO", (0, 12, 0)),
+     tree((9, 0, 7), 1.3, "WAVING_OBJECT", **ARBORETUM_WAVE, waveSpeed=0.5),
+     tree((-9, 0, 8), 1.5, "WAVING_OBJECT", **ARBORETUM_WAVE, waveSpeed=0.4),
+     tree((0, 0, 14), 1.8, "WAVING_OBJECT", **ARBORETUM_WAVE, waveSpeed=0.3),
+     # Leafy clusters on two crowns: a ball of the tinted leaf texture.
+     {"name": "WAVING_LEAVES", "model": "sphere", "color": [110, 170, 80], "position": [9, 7.5, 7],
+      "scale": [2.6, 2.0, 2.6]},
+     {"name": "WAVING_LEAVES", "model": "sphere", "color": [150, 180, 70], "position": [0, 10.5, 14],
+      "scale": [3.4, 2.6, 3.4]},
+     thing("LEAF_VOLUME", (0, 5, 2), width=20, height=10, depth=20, density=0.03, gravity=1.0,
+           color=[225, 140, 50, 255]),
+     # The gobo hangs high behind the trees, a fringe of canopy across the
+     # top of the view; it turns itself half round.
+     thing("LEAF_GOBO", (0, 16, 16)),
      tinted_box((-6, 0.4, 5), (1.5, 0.4, 1.5), (140, 140, 130)),
      tinted_box((6, 0.4, 4), (1.5, 0.4, 1.5), (140, 140, 130)),
      gem((-5, 1.2, 2))],
@@ -320,13 +334,18 @@ FIELD = tape_world(
     rotate((0, 3, 0), (0, 3, 20)),
     [ground((225, 215, 120))]
     + [tree((12 * x, 0, 12 * z), 1.2, "WAVING_TREE") for x, z in ((1, 1), (-1, 1), (1, -1), (-1, -1))]
-    + [thing("WAVING_GRASS", (x, 0, z), waveSpeed=1.0) for x, z in ring(6, 8, 0.3)]
-    + [thing("WHEAT_STALK", (x, 0, z)) for x, z in ring(5, 11, 0.9)]
-    + [thing("WHEAT_SPIRAL", (0, 0, 0), density=1.0, angleCone=0.5, distance=1.0, directionAngle=0.0,
-             centerX=0.0, centerY=0.0),
+    + [thing("WAVING_GRASS", (x, 0, z), scale=[3, 3, 3]) for x, z in ring(6, 8, 0.3)]
+    # A stalk is 45 high in its model: a twentieth of that stands knee-high.
+    + [thing("WHEAT_STALK", (x, 0, z), scale=[0.05, 0.05, 0.05], color=[230, 200, 110])
+       for x, z in ring(5, 11, 0.9)]
+    # The spiral's four stalks (its plan's settings) in a sheaf in front of
+    # the camera's circle, at the same size as the single stalks.
+    + [thing("WHEAT_SPIRAL", (0, 0, 9), density=1.0, angleCone=0.5, distance=1.0, directionAngle=0.0,
+             centerX=0.0, centerY=0.0, scale=[0.1, 0.1, 0.1]),
        tinted_box((6, 2, -12), (0.1, 2, 0.1), (220, 220, 220)),
-       thing("WINDSOCK", (6, 4, -12)),
-       thing("GOOSE", (-5, 0, -14))]
+       thing("WINDSOCK", (6, 4, -12), scale=[1.5, 1.5, 1.5]),
+       # One goose flapping over the field, head towards -x.
+       thing("GOOSE", (-5, 9, -14), scale=[0.25, 0.25, 0.25])]
     + [prop("centeredCube", (x, 0.8, z), (1.2, 0.8, 0.8), (220, 190, 90), rotation=(0, x, 0))
        for x, z in ring(7, 16, 0.2)]
     + [gem((0, 1.5, -15))],
@@ -344,7 +363,10 @@ STREAM = tape_world(
      thing("RIVERSURFACE", (0, 0.15, 2), scale=[80, 1, 10], rotation=[0, 1.5707963, 0]),
      thing("WATERSURFACE", (10, 0.12, 15), scale=[12, 1, 12]),
      tinted_box((10, 0.05, 15), (6, 0.06, 6), (60, 130, 170)),
-     thing("GOOSE_FLOCK", (0, 8, 20), count=5, start=[-20, 8, 20], end=[20, 8, 20], duration=20.0, wait=5.0)]
+     # Geese fly head first along their -x: the flock, flying along +x,
+     # is turned half round.
+     thing("GOOSE_FLOCK", (-20, 8, 20), count=5, start=[-20, 8, 20], end=[20, 8, 20], duration=20.0, wait=5.0,
+           scale=[0.2, 0.2, 0.2], rotation=[0, 3.14159265, 0])]
     + [rock((4 * (k % 2 * 2 - 1), 0.6, -20 + 10 * k), 1.2 + 0.2 * k) for k in range(5)]
     + [tree((side * 12, 0, -15 + 14 * k), 1.2) for k in range(4) for side in (-1, 1)]
     + [gem((0, 1.5, 12))],
@@ -444,18 +466,25 @@ MOUNTAIN = tape_world(
         "position": [x, 0, z], "scale": [2.5, 2.5 + 0.5 * (i % 3), 2.5], "speed": 0.1 + 0.05 * (i % 3)}
        for i, (x, z) in enumerate(ring(7, 28, 0.4))]
     + [rock((0, 3, -17), 3.0, (140, 135, 130)),
-       thing("BIRD_FLOCK", (0, 22, 10)),
-       {"name": "CLOUD", "model": "polyCloud", "baseScale": 1.0, "position": [-20, 26, 30],
-        "scale": [0.3, 0.12, 0.25], "color": [250, 250, 255]},
-       {"name": "CLOUD", "model": "polyCloud", "baseScale": 1.0, "position": [25, 24, -20],
-        "scale": [0.35, 0.12, 0.25], "color": [250, 250, 255]},
+       # Birds steer at a fixed speed of 250 of their units a second, so
+       # the flock is scaled to a twentieth: its box reaches 25 round the
+       # peak, from about the camera's height (8) up to 26, and its avoided
+       # sphere (10 in radius, round the camera) keeps them off the lens.
+       thing("BIRD_FLOCK", (0, 16, 0), scale=[0.05, 0.05, 0.05], birdCount=14, start=[0, 0, 0],
+             minBounds=[-500, -150, -500], maxBounds=[500, 200, 500], avoidCenter=[0, -160, 0],
+             avoidRadius=200.0),
+       {"name": "CLOUD", "model": "polyCloud", "baseScale": 0.8, "position": [-40, 34, 60],
+        "color": [250, 250, 255]},
+       {"name": "CLOUD", "model": "polyCloud", "baseScale": 1.0, "position": [55, 30, -50],
+        "color": [250, 250, 255]},
        gem((0, 7.5, -17))],
     daylight((200, 205, 220), (255, 250, 235), 0.6))
 
 # The tundra: the camera glides over snow through falling flakes and
-# twinkles, the horizon ring round it all.
+# twinkles, the horizon ring round it all. The sky is overcast, greyer than
+# the snow, so the white flakes show against it.
 TUNDRA = tape_world(
-    "tape_tundra", [210, 220, 235], "MUSIC_TUNDRA",
+    "tape_tundra", [160, 172, 192], "MUSIC_TUNDRA",
     ride((0, 4, -25), (0, 3, 0), 2.0, [[0, 4, -25], [10, 4, 0], [0, 4, 25]]),
     [ground((235, 240, 250), texture=PALE),
      thing("SNOW_VOLUME", (0, 10, 0), width=40, height=40, depth=40, density=0.02),

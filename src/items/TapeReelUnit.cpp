@@ -109,8 +109,7 @@ void TapeReelUnit::WriteJSON(JsonWriter& writer) {
                                                      {"noiseScale", screens->noiseScale},
                                                      {"noiseTime", screens->noiseTime}};
     for (const auto& entry : numbers) {
-        writer.Key(entry.first);
-        writer.Double(std::isfinite(entry.second) ? entry.second : 0.0);
+        WriteNumberJSON(writer, entry.first, entry.second);
     }
     WriteTransformJSON(writer);
     writer.EndObject();

@@ -102,25 +102,10 @@ void Cloth::RelaxConstraints(float) {
                     b.correction += half;
                     continue;
                 }
-                for (int axis = 0; axis < 3; ++axis) {
-                    const bool aPinned = a.IsPinned(axis), bPinned = b.IsPinned(axis);
-                    if (!aPinned && !bPinned) {
-                        a.correction[axis] -= n[axis] * s * 0.5f;
-                        b.correction[axis] += n[axis] * s * 0.5f;
-                    } else if (aPinned && !bPinned) {
-                        b.correction[axis] += n[axis] * s;
-                    } else if (!aPinned && bPinned) {
-                        a.correction[axis] -= n[axis] * s;
-                    }
-                }
+                RopeParticle::ShareCorrection(a, b, n, s);
             }
-            a.position += a.correction;
-            a.correction = glm::vec3(0.0f);
-            for (unsigned j : neighbours) {
-                RopeParticle& b = *particles[j];
-                b.position += b.correction;
-                b.correction = glm::vec3(0.0f);
-            }
+            a.ApplyCorrection();
+            for (unsigned j : neighbours) particles[j]->ApplyCorrection();
         }
     }
 }

@@ -78,7 +78,6 @@ void Drain::SetActive(bool value) {
     if (value == active) return;
     active = value;
     if (bubbles) bubbles->emitting = value;
-    changed = true;
 }
 
 void Drain::Update(float dt) {

@@ -41,7 +41,6 @@ public:
     // Hides Entity::active on purpose: the valve puzzles read and write this
     // one, the running flag, and never the entity's.
     bool active;
-    bool changed = false;  // set by each change, for whoever wants to notice one
     Entity3D* lamp = nullptr;              // a child
     ParticleEmitter* bubbles = nullptr;    // in the particle emitters; null when "bubbles" is missing
     PointLight* light = nullptr;           // owned

@@ -203,10 +203,6 @@ void LowPolyWater::BindUniforms(Shader* shader) {
 }
 
 void LowPolyWater::WriteJSON(JsonWriter& writer) {
-    auto number = [&writer](const char* key, float value) {
-        writer.Key(key);
-        writer.Double(std::isfinite(value) ? value : 0.0);
-    };
     writer.StartObject();
     writer.Key("name");
     writer.String("LOWPOLY_WATER");
@@ -214,17 +210,17 @@ void LowPolyWater::WriteJSON(JsonWriter& writer) {
     writer.Int(width);
     writer.Key("height");
     writer.Int(height);
-    number("sineMagnitude", sineMagnitude);
-    number("sineSpeed", sineSpeed);
-    number("sineWavelength", sineWavelength);
-    number("gerstMagnitude", gerstMagnitude);
-    number("gerstSpeed", gerstSpeed);
-    number("gerstWavelength", gerstWavelength);
-    number("gerstQ", gerstQ);
-    number("displaceMagnitude", displacementMagnitude);
-    number("depthFalloff", depthFalloff);
-    number("depthBias", depthBias);
-    number("depthFalloffBrightness", depthFalloffBrightness);
+    WriteNumberJSON(writer, "sineMagnitude", sineMagnitude);
+    WriteNumberJSON(writer, "sineSpeed", sineSpeed);
+    WriteNumberJSON(writer, "sineWavelength", sineWavelength);
+    WriteNumberJSON(writer, "gerstMagnitude", gerstMagnitude);
+    WriteNumberJSON(writer, "gerstSpeed", gerstSpeed);
+    WriteNumberJSON(writer, "gerstWavelength", gerstWavelength);
+    WriteNumberJSON(writer, "gerstQ", gerstQ);
+    WriteNumberJSON(writer, "displaceMagnitude", displacementMagnitude);
+    WriteNumberJSON(writer, "depthFalloff", depthFalloff);
+    WriteNumberJSON(writer, "depthBias", depthBias);
+    WriteNumberJSON(writer, "depthFalloffBrightness", depthFalloffBrightness);
     // Normalised here too, so a sea written before its first update says
     // the same.
     const float length = std::sqrt(direction.x * direction.x + direction.z * direction.z);

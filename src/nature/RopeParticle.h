@@ -21,4 +21,26 @@ struct RopeParticle {
 
     bool IsPinned(int axis) const { return axis == 0 ? pinnedX : axis == 1 ? pinnedY : pinnedZ; }
     void PinAll() { pinnedX = pinnedY = pinnedZ = true; }
+
+    // Sums a link's correction into its two ends by their pins: half each
+    // on an axis both may move along, the whole to the one end free on it,
+    // nothing where both are held. n points from b to a.
+    static void ShareCorrection(RopeParticle& a, RopeParticle& b, const glm::vec3& n, float stretch) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const bool aPinned = a.IsPinned(axis), bPinned = b.IsPinned(axis);
+            if (!aPinned && !bPinned) {
+                a.correction[axis] -= n[axis] * stretch * 0.5f;
+                b.correction[axis] += n[axis] * stretch * 0.5f;
+            } else if (aPinned && !bPinned) {
+                b.correction[axis] += n[axis] * stretch;
+            } else if (!aPinned && bPinned) {
+                a.correction[axis] -= n[axis] * stretch;
+            }
+        }
+    }
+    // Moves by the summed correction and starts the next sum.
+    void ApplyCorrection() {
+        position += correction;
+        correction = glm::vec3(0.0f);
+    }
 };

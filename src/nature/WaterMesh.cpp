@@ -10,15 +10,6 @@
 #include "render/Shader.h"
 #include "render/Texture2D.h"
 
-namespace {
-
-void WriteNumber(JsonWriter& writer, const char* key, float value) {
-    writer.Key(key);
-    writer.Double(std::isfinite(value) ? value : 0.0);
-}
-
-}  // namespace
-
 WaterMesh::WaterMesh(const std::string& texture, float speedX, float speedY, float magnitude, float scale)
     : displaceTexture(texture), uvScale(scale), scrollSpeedX(speedX), scrollSpeedY(speedY) {
     typeName = "WATERMESH";
@@ -59,17 +50,17 @@ void WaterMesh::ScrollTextureCoordinates(float dt) {
 }
 
 void WaterMesh::WriteWaterKeys(JsonWriter& writer, bool withDisplaceTexture) {
-    WriteNumber(writer, "displaceMagnitude", displacementMagnitude);
-    WriteNumber(writer, "uvScale", uvScale);
+    WriteNumberJSON(writer, "displaceMagnitude", displacementMagnitude);
+    WriteNumberJSON(writer, "uvScale", uvScale);
     if (withDisplaceTexture) {
         writer.Key("displaceTexture");
         writer.String(displaceTexture.c_str(), static_cast<rapidjson::SizeType>(displaceTexture.size()));
     }
     writer.Key("model");
     writer.String(modelName.c_str(), static_cast<rapidjson::SizeType>(modelName.size()));
-    WriteNumber(writer, "scrollSpeedX", scrollSpeedX);
-    WriteNumber(writer, "scrollSpeedY", scrollSpeedY);
-    WriteNumber(writer, "waveSpeed", waveSpeed);
+    WriteNumberJSON(writer, "scrollSpeedX", scrollSpeedX);
+    WriteNumberJSON(writer, "scrollSpeedY", scrollSpeedY);
+    WriteNumberJSON(writer, "waveSpeed", waveSpeed);
     WriteVectorJSON(writer, "wavelength", wavelength);
     WriteVectorJSON(writer, "waveamplitude", waveamplitude);
 }
@@ -78,7 +69,7 @@ void WaterMesh::WriteBreathing(JsonWriter& writer) {
     if (!material.waveEnabled) return;
     writer.Key("breathing");
     writer.Bool(true);
-    WriteNumber(writer, "breathingMultiplier", breathingMultiplier);
+    WriteNumberJSON(writer, "breathingMultiplier", breathingMultiplier);
 }
 
 void WaterMesh::WriteJSON(JsonWriter& writer) {

@@ -11,15 +11,6 @@
 #include "render/ModelData.h"
 #include "render/ResourceManager.h"
 
-namespace {
-
-void WriteNumber(JsonWriter& writer, const char* key, float value) {
-    writer.Key(key);
-    writer.Double(std::isfinite(value) ? value : 0.0);
-}
-
-}  // namespace
-
 WaterVolume::WaterVolume(const glm::vec3& size, int cellSize, float speedX, float speedY, float coordinatesPerUnit,
                          float magnitude, float startFilled)
     : dimension(size),
@@ -128,11 +119,11 @@ void WaterVolume::WriteJSON(JsonWriter& writer) {
     WriteVectorJSON(writer, "dimension", dimension);
     writer.Key("density");
     writer.Int(density);
-    WriteNumber(writer, "uvScale", uvScale);
-    WriteNumber(writer, "scrollX", scrollX);
-    WriteNumber(writer, "scrollY", scrollY);
-    WriteNumber(writer, "displaceMagnitude", displacementMagnitude);
-    WriteNumber(writer, "startFilledAmount", startFilledAmount);
+    WriteNumberJSON(writer, "uvScale", uvScale);
+    WriteNumberJSON(writer, "scrollX", scrollX);
+    WriteNumberJSON(writer, "scrollY", scrollY);
+    WriteNumberJSON(writer, "displaceMagnitude", displacementMagnitude);
+    WriteNumberJSON(writer, "startFilledAmount", startFilledAmount);
     material.WriteJSON(writer);
     WriteTransformJSON(writer);
     writer.EndObject();

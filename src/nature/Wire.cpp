@@ -123,10 +123,6 @@ void Wire::SetShaderUniforms(Shader* shader) {
 }
 
 void Wire::WriteJSON(JsonWriter& writer) {
-    auto number = [&writer](const char* key, float value) {
-        writer.Key(key);
-        writer.Double(std::isfinite(value) ? value : 0.0);
-    };
     auto flag = [&writer](const char* key, bool value) {
         writer.Key(key);
         writer.Bool(value);
@@ -134,21 +130,21 @@ void Wire::WriteJSON(JsonWriter& writer) {
     writer.StartObject();
     writer.Key("name");
     writer.String("WIRE");
-    number("length", length);
-    number("connectionLength", connectionLength);
+    WriteNumberJSON(writer, "length", length);
+    WriteNumberJSON(writer, "connectionLength", connectionLength);
     WriteVectorJSON(writer, "start", start);
     WriteVectorJSON(writer, "end", end);
-    number("thickness", thickness);
+    WriteNumberJSON(writer, "thickness", thickness);
     flag("startAnchor", startAnchor);
     flag("endAnchor", endAnchor);
-    number("swayMag", swayMagnitude);
-    number("swayTurn", swayTurnSpeed);
-    number("gravity", gravityMagnitude);
+    WriteNumberJSON(writer, "swayMag", swayMagnitude);
+    WriteNumberJSON(writer, "swayTurn", swayTurnSpeed);
+    WriteNumberJSON(writer, "gravity", gravityMagnitude);
     writer.Key("sourceIndex");
     writer.Int(sourceIndex);
     writer.Key("destinationIndex");
     writer.Int(destinationIndex);
-    number("speed", speed);
+    WriteNumberJSON(writer, "speed", speed);
     flag("useLights", useLights);
     flag("normalizeLights", normalizeLights);
     if (hasMiddleAnchor && !particles.empty())

@@ -167,21 +167,17 @@ void BlastDoor::Update(float dt) {
 }
 
 void BlastDoor::WriteJSON(JsonWriter& writer) {
-    auto number = [&writer](const char* key, float value) {
-        writer.Key(key);
-        writer.Double(std::isfinite(value) ? value : 0.0);
-    };
     writer.StartObject();
     writer.Key("name");
     writer.String("BLAST_DOOR");
     writer.Key("state");
     writer.Bool(state == OPEN);
-    if (impededLimit != 1.0f) number("impededLimit", impededLimit);
-    number("dimensionX", dimension.x);
-    number("dimensionY", dimension.y);
-    number("directionX", direction.x);
-    number("directionY", direction.y);
-    number("speed", speed);
+    if (impededLimit != 1.0f) WriteNumberJSON(writer, "impededLimit", impededLimit);
+    WriteNumberJSON(writer, "dimensionX", dimension.x);
+    WriteNumberJSON(writer, "dimensionY", dimension.y);
+    WriteNumberJSON(writer, "directionX", direction.x);
+    WriteNumberJSON(writer, "directionY", direction.y);
+    WriteNumberJSON(writer, "speed", speed);
     writer.Key("lockOpen");
     writer.Bool(lockOpen);
     writer.Key("id");

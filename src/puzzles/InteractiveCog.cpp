@@ -7,6 +7,7 @@
 
 #include "items/GearPickup.h"
 #include "items/Pickup.h"
+#include "nature/Vine.h"
 #include "puzzles/AngleWrap.h"
 #include "puzzles/DoorLock.h"
 #include "render/ResourceManager.h"
@@ -240,6 +241,18 @@ GearPickup* InteractiveCog::ReleaseAsPickup() {
 
 void InteractiveCog::RunRoomHooks() {
     if (!room || roomName != "room_factory2_d2") return;
+    if (id == 525) {
+        // The grown vine jams this gear; shrunk back, it turns on its own.
+        for (Entity* child : room->children)
+            if (child && child->GetTypeName() == "VINE") {
+                if (auto* vine = dynamic_cast<Vine*>(child)) {
+                    selfPowered = !(vine->GetGrowth() > 0.75f);
+                    speed = selfPowered ? 0.5f : 0.0f;
+                }
+                break;
+            }
+        return;
+    }
     if (id != 420) return;
     for (Entity* child : room->children)
         if (child && child->GetTypeName() == "LOCK") {

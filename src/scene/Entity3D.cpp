@@ -263,6 +263,22 @@ void Entity3D::WriteVectorJSON(JsonWriter& writer, const char* key, const glm::v
     writer.EndArray();
 }
 
+void Entity3D::WriteNumberJSON(JsonWriter& writer, const char* key, float value, float fallback) {
+    writer.Key(key);
+    writer.Double(std::isfinite(value) ? value : fallback);
+}
+
+void Entity3D::SetPickingUniforms(Shader* shader) {
+    MeshData* mesh = model->mesh;
+    GL::BindVertexArray(mesh->vertexArray);
+    PointAttribute(shader, "vertexPositionAttribute", mesh->positionBuffer, 3);
+    UploadMatrix(shader, "projectionMatrixUniform", scene->projectionMatrix);
+    UploadMatrix(shader, "viewMatrixUniform", scene->viewMatrix);
+    UploadMatrix(shader, "modelMatrixUniform", modelMatrix);
+    GL::Uniform4f(shader->GetUniformLocation("diffuseValue"), pickingColor.r, pickingColor.g, pickingColor.b, 1.0f);
+    GL::Uniform1f(shader->GetUniformLocation("fogDensity"), 0.0f);
+}
+
 // The position always, the rest only when it is not the default.
 void Entity3D::WriteTransformJSON(JsonWriter& writer) {
     WriteVectorJSON(writer, "position", position);
@@ -377,14 +393,7 @@ void Entity3D::Draw(char pass, Entity* exclude) {
         if (!UseShader(shader)) return;
         for (GLuint attribute = 0; attribute < 4; ++attribute) GL::DisableVertexAttribArray(attribute);
         if (material.blendMode >= 0 && material.blendMode <= 10) Material::ApplyBlendMode(material.blendMode);
-        GL::BindVertexArray(mesh->vertexArray);
-        PointAttribute(shader, "vertexPositionAttribute", mesh->positionBuffer, 3);
-        UploadMatrix(shader, "projectionMatrixUniform", scene->projectionMatrix);
-        UploadMatrix(shader, "viewMatrixUniform", scene->viewMatrix);
-        UploadMatrix(shader, "modelMatrixUniform", modelMatrix);
-        GL::Uniform4f(shader->GetUniformLocation("diffuseValue"), pickingColor.r, pickingColor.g, pickingColor.b,
-                      1.0f);
-        GL::Uniform1f(shader->GetUniformLocation("fogDensity"), 0.0f);
+        SetPickingUniforms(shader);
     } else {
         if (outlineVisible && !scene->drawingProbe) DrawOutline();
         // Drawn into the faces of its own probe, the entity would sample the

@@ -133,6 +133,12 @@ public:
 protected:
     // key: [x, y, z], as the scene readers take a vector back.
     static void WriteVectorJSON(JsonWriter& writer, const char* key, const glm::vec3& v);
+    // key: value, or the fallback where the value is no number, which the
+    // writer would refuse and leave the object a value short.
+    static void WriteNumberJSON(JsonWriter& writer, const char* key, float value, float fallback = 0.0f);
+    // The picking pass's mesh, matrices and colour on a program in use: the
+    // model in its picking colour, unlit and without fog.
+    void SetPickingUniforms(Shader* shader);
     // A model whose mesh has indices and a vertex array to draw from.
     bool HasDrawableMesh() const;
     bool HasZeroScale() const;

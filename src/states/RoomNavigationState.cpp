@@ -25,6 +25,7 @@
 #include "items/Tape.h"
 #include "items/TapeCollection.h"
 #include "items/UsableEntity.h"
+#include "nature/Vine.h"
 #include "render/ResourceManager.h"
 #include "scene/Entity2D.h"
 #include "scene/EvolveTexture.h"
@@ -148,6 +149,8 @@ void RoomNavigationState::DetachFactory() {
                 if (wheel->navigationState == this) wheel->navigationState = nullptr;
             if (auto* tape = dynamic_cast<Tape*>(child))
                 if (tape->owner == this) tape->owner = nullptr;
+            if (auto* vine = dynamic_cast<Vine*>(child))
+                if (vine->host == this) vine->host = nullptr;
         }
     }
 }

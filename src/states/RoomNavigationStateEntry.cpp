@@ -20,6 +20,7 @@
 #include "items/Tape.h"
 #include "items/TapeCollection.h"
 #include "items/UsableEntity.h"
+#include "nature/Vine.h"
 #include "nature/Waterfall.h"
 #include "scene/Entity2D.h"
 #include "scene/InteractionOwner.h"
@@ -142,6 +143,8 @@ void RoomNavigationState::EnterRoom(Room* room, Door* arrivalDoor) {
             if (auto* lens = dynamic_cast<LensPickup*>(child)) lens->owner = this;
         } else if (type == "VALVE_WHEEL") {
             if (auto* wheel = dynamic_cast<ValveWheel*>(child)) wheel->navigationState = this;
+        } else if (type == "VINE") {
+            if (auto* vine = dynamic_cast<Vine*>(child)) vine->host = this;
         }
     }
     AttachDoors();

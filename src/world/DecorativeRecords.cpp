@@ -2,6 +2,7 @@
 
 #include "app/EnumDefinitions.h"
 #include "app/Log.h"
+#include "effects/LeafGobo.h"
 #include "effects/OutdoorDisplay.h"
 #include "effects/StaticWire.h"
 #include "effects/TwinkleVolume.h"
@@ -26,6 +27,7 @@ Entity* BuildTwinkleVolume(EntityProperties& bag) {
 }
 
 Entity* BuildOutdoorDisplay(EntityProperties&) { return new OutdoorDisplay(); }
+Entity* BuildLeafGobo(EntityProperties&) { return new LeafGobo(); }
 
 // The model comes through the shared "model" key; without one the wire has
 // nothing to light.
@@ -43,4 +45,5 @@ void RegisterDecorativeRecords() {
     RegisterEntityBuilder(EnumDefinitions::TWINKLE_VOLUME, BuildTwinkleVolume);
     RegisterEntityBuilder(EnumDefinitions::OUTDOOR_DISPLAY, BuildOutdoorDisplay);
     RegisterEntityBuilder(EnumDefinitions::STATIC_WIRE, BuildStaticWire);
+    RegisterEntityBuilder(EnumDefinitions::LEAF_GOBO, BuildLeafGobo);
 }

@@ -22,9 +22,11 @@
 #include "world/HomeRecords.h"
 #include "world/ItemRecords.h"
 #include "world/NatureRecords.h"
+#include "world/PlantRecords.h"
 #include "world/PowerRecords.h"
 #include "world/PuzzleRecords.h"
 #include "world/WaterRecords.h"
+#include "world/WeatherRecords.h"
 
 namespace {
 
@@ -197,7 +199,9 @@ void EnsureEngineRecords() {
     RegisterDecorativeRecords();
     RegisterItemRecords();
     RegisterNatureRecords();
+    RegisterPlantRecords();
     RegisterWaterRecords();
+    RegisterWeatherRecords();
     RegisterHomeRecords();
     RegisterPuzzleRecords();
     RegisterPowerRecords();

@@ -5,11 +5,13 @@
 
 #include "app/EnumDefinitions.h"
 #include "app/Log.h"
+#include "nature/BirdFlock.h"
 #include "nature/Cloth.h"
 #include "nature/Flag.h"
 #include "nature/LowPolyWater.h"
 #include "nature/RiverSurface.h"
 #include "nature/Rope.h"
+#include "nature/Spiderweb.h"
 #include "nature/Vine.h"
 #include "nature/WaterColumn.h"
 #include "nature/WaterMesh.h"
@@ -17,6 +19,7 @@
 #include "nature/WaterVolume.h"
 #include "nature/Waterfall.h"
 #include "nature/Wire.h"
+#include "nature/Windsock.h"
 #include "world/EntityFactory.h"
 #include "world/EntityProperties.h"
 #include "world/RecordKeys.h"
@@ -286,7 +289,125 @@ Entity* BuildLowPolyWater(EntityProperties& bag) {
     return sea;
 }
 
-Entity* BuildVine(EntityProperties&) { return new Vine(); }
+// A count cut from a number toward zero: from least to most; outside that,
+// or no number, the default, logged.
+int ReadVineCount(const EntityProperties& bag, const char* key, int fallback, int least, int most) {
+    if (!bag.Has(key)) return fallback;
+    const float value = bag.GetFloat(key);
+    if (!bag.HasNumber(key) || !std::isfinite(value) || std::trunc(value) < static_cast<float>(least)) {
+        Log::Write(std::string("A VINE's \"") + key + "\" is not a number of at least " + std::to_string(least) +
+                   "; it is made " + std::to_string(fallback) + ".");
+        return fallback;
+    }
+    if (std::trunc(value) > static_cast<float>(most)) {
+        Log::Write(std::string("A VINE's \"") + key + "\" " + LogNumber(value) + " is above " + std::to_string(most) +
+                   "; it is made " + std::to_string(most) + ".");
+        return most;
+    }
+    return static_cast<int>(value);
+}
+
+// A vertical line of 20 nodes, 38 units long, when the file gives none.
+std::vector<glm::vec3> DefaultVinePath() {
+    std::vector<glm::vec3> path;
+    for (int i = 0; i < 20; ++i) path.emplace_back(0.0f, 2.0f * i, 0.0f);
+    return path;
+}
+
+Entity* BuildWindsock(EntityProperties&) {
+    auto* sock = new Windsock();
+    sock->Configure();
+    return sock;
+}
+
+Entity* BuildSpiderweb(EntityProperties&) {
+    auto* web = new Spiderweb();
+    web->Setup();
+    return web;
+}
+
+// The number of birds: cut to a whole one toward zero, none below 0, at
+// most the flock's cap; a value that is no number keeps the default.
+int ReadBirdCount(const EntityProperties& bag) {
+    const int fallback = 10;
+    if (!bag.Has("birdCount")) return fallback;
+    const float value = bag.GetFloat("birdCount");
+    if (!bag.HasNumber("birdCount") || !std::isfinite(value)) {
+        Log::Write("A BIRD_FLOCK's \"birdCount\" is not a number; it stays 10.");
+        return fallback;
+    }
+    if (value < 0.0f) {
+        Log::Write("A BIRD_FLOCK's \"birdCount\" " + LogNumber(value) + " is below 0; the flock has no birds.");
+        return 0;
+    }
+    if (value > static_cast<float>(BirdFlock::kMostBirds)) {
+        Log::Write("A BIRD_FLOCK's \"birdCount\" " + LogNumber(value) + " is above " +
+                   std::to_string(BirdFlock::kMostBirds) + "; it is made " + std::to_string(BirdFlock::kMostBirds) +
+                   ".");
+        return BirdFlock::kMostBirds;
+    }
+    return static_cast<int>(value);
+}
+
+// A place of the flock's: beyond this a bird's distances leave the floats.
+constexpr float kFarthestFlight = 100000.0f;
+
+void ReadFlockVector(const EntityProperties& bag, const std::string& name, glm::vec3& value) {
+    if (!bag.Has(name + "X")) return;
+    const glm::vec3 read = Vector(bag, name);
+    for (int i = 0; i < 3; ++i) {
+        if (std::isfinite(read[i]) && std::fabs(read[i]) <= kFarthestFlight) continue;
+        Log::Write("A BIRD_FLOCK's \"" + name + "\" is not a place within " + LogNumber(kFarthestFlight) +
+                   "; it stays (" + LogNumber(value.x) + ", " + LogNumber(value.y) + ", " + LogNumber(value.z) + ").");
+        return;
+    }
+    value = read;
+}
+
+Entity* BuildBirdFlock(EntityProperties& bag) {
+    const int count = ReadBirdCount(bag);
+    float avoidRadius = 130.0f;
+    ReadFloatKey(bag, "BIRD_FLOCK", "avoidRadius", avoidRadius);
+    glm::vec3 maxBounds(550.0f, 500.0f, 550.0f), minBounds(-550.0f, -300.0f, -550.0f);
+    glm::vec3 avoidCenter(0.0f, -150.0f, 600.0f), start(0.0f, -150.0f, 600.0f);
+    ReadFlockVector(bag, "maxBounds", maxBounds);
+    ReadFlockVector(bag, "minBounds", minBounds);
+    ReadFlockVector(bag, "avoidCenter", avoidCenter);
+    ReadFlockVector(bag, "start", start);
+    auto* flock = new BirdFlock();
+    flock->SetParameters(count, maxBounds, minBounds, start, avoidCenter, avoidRadius);
+    return flock;
+}
+
+Entity* BuildVine(EntityProperties& bag) {
+    const char* tag = "VINE";
+    int id = -1;
+    if (bag.Has("id")) {
+        id = bag.GetInt("id");
+        if (id == -1 && bag.GetFloat("id") != -1.0f)
+            Log::Write("A VINE's \"id\" is not a whole number; it takes a random one.");
+    }
+    VineParameters params;
+    params.sections = ReadVineCount(bag, "sections", 10, 1, Vine::kMostSections);
+    params.segments = ReadVineCount(bag, "segments", 5, 3, Vine::kMostSegments);
+    ReadFloatKey(bag, tag, "radius", params.radius);
+    if (std::fabs(params.radius) > 1000.0f) {
+        Log::Write("A VINE's \"radius\" " + LogNumber(params.radius) + " is beyond 1000; it is made 1.");
+        params.radius = 1.0f;
+    }
+    ReadFloatKey(bag, tag, "falloff", params.falloff);
+    if (!(params.falloff > 0.0f)) Log::Write("A VINE's \"falloff\" is not above 0; its tip is not tapered.");
+    ReadSwitchKey(bag, "startClosed", params.startClosed);
+    if (bag.HasList("nodes")) {
+        params.nodes = bag.GetNodes("nodes");
+    } else {
+        if (bag.Has("nodes")) Log::Write("A VINE's \"nodes\" is not a list of [x, y, z]; it climbs straight up.");
+        params.nodes = DefaultVinePath();
+    }
+    auto* vine = new Vine(id);
+    vine->SetPath(params);
+    return vine;
+}
 
 }  // namespace
 
@@ -304,4 +425,7 @@ void RegisterNatureRecords() {
     RegisterEntityBuilder(EnumDefinitions::RIVERSURFACE, BuildRiverSurface);
     RegisterEntityBuilder(EnumDefinitions::LOWPOLY_WATER, BuildLowPolyWater);
     RegisterEntityBuilder(EnumDefinitions::VINE, BuildVine);
+    RegisterEntityBuilder(EnumDefinitions::WINDSOCK, BuildWindsock);
+    RegisterEntityBuilder(EnumDefinitions::SPIDERWEB, BuildSpiderweb);
+    RegisterEntityBuilder(EnumDefinitions::BIRD_FLOCK, BuildBirdFlock);
 }

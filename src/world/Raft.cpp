@@ -98,10 +98,8 @@ void Raft::WriteJSON(JsonWriter& writer) {
     writer.StartObject();
     writer.Key("name");
     writer.String("RAFT");
-    writer.Key("bobAmount");
-    writer.Double(std::isfinite(bobAmount) ? bobAmount : 0.0);
-    writer.Key("bobSpeed");
-    writer.Double(std::isfinite(bobSpeed) ? bobSpeed : 0.0);
+    WriteNumberJSON(writer, "bobAmount", bobAmount);
+    WriteNumberJSON(writer, "bobSpeed", bobSpeed);
     WriteTransformJSON(writer);
     writer.EndObject();
 }

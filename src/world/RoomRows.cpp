@@ -11,6 +11,7 @@
 #include "items/GemPickup.h"
 #include "items/LensPickup.h"
 #include "items/Tape.h"
+#include "nature/Vine.h"
 #include "nature/Wire.h"
 #include "puzzles/DoorIndicator.h"
 #include "puzzles/DoorLock.h"
@@ -201,6 +202,27 @@ void RestoreInteractiveCog(Room& room, Entity* child) {
         LeaveIfTaken(room, child, room.name + "_INTERACTIVECOG" + std::to_string(cog->GetID()) + "_PRESENT");
 }
 
+void WireVine(Room& room, Entity* entity, const std::vector<Entity*>&) {
+    auto* vine = dynamic_cast<Vine*>(entity);
+    if (!vine) return;
+    vine->host = room.navigationState;
+    vine->SetRoom(&room, room.name);
+}
+
+// Instant either way: a room is entered as its vines were left, and the
+// restore itself saves nothing.
+void RestoreVine(Room&, Entity* child) {
+    auto* vine = dynamic_cast<Vine*>(child);
+    if (!vine) return;
+    GameIO* io = GameIO::GetInstance();
+    const std::string key = vine->GetSaveKey();
+    if (!io->HasBool(key)) return;
+    if (io->GetBool(key))
+        vine->Grow(true);
+    else
+        vine->Shrink(true);
+}
+
 void EnsureRows() {
     static bool registered = false;
     if (registered) return;
@@ -219,6 +241,8 @@ void EnsureRows() {
     WiringRows()[EnumDefinitions::VALVE_PUZZLE_CONTROLLER] = WireValvePuzzleController;
     RestoreRows()[EnumDefinitions::WALLSWITCH] = RestoreWallSwitch;
     RestoreRows()[EnumDefinitions::INTERACTIVE_COG] = RestoreInteractiveCog;
+    WiringRows()[EnumDefinitions::VINE] = WireVine;
+    RestoreRows()[EnumDefinitions::VINE] = RestoreVine;
 }
 
 }  // namespace

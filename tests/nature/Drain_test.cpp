@@ -57,10 +57,12 @@ TEST_F(DrainTest, LightAndBubblesFollowTheRunningFlag) {
         drain.Update(0.016f);
         ExpectColor(drain.light->color, state ? cyan : red, label);
 
-        drain.SetActive(state);  // unchanged: nothing happens
-        EXPECT_FALSE(drain.changed) << label;
+        // An unchanged value touches nothing, not even bubbles set apart.
+        drain.bubbles->emitting = !state;
+        drain.SetActive(state);
+        EXPECT_EQ(drain.bubbles->emitting, !state) << label;
+        drain.bubbles->emitting = state;
         drain.SetActive(!state);
-        EXPECT_TRUE(drain.changed) << label;
         EXPECT_EQ(drain.active, !state) << label;
         EXPECT_EQ(drain.bubbles->emitting, !state) << label;
         ExpectColor(drain.light->color, state ? cyan : red, label);  // until the next update
@@ -188,8 +190,12 @@ TEST_F(DrainTest, MissingResourcesLeaveAWorkingDrain) {
     drain.SetActive(true);
     drain.Update(0.016f);
     EXPECT_TRUE(drain.bubbles->emitting);
-    if (!drain.model) EXPECT_TRUE(log.Contains("\"sewerGrate\" is missing")) << log.Text();
-    if (!drain.lamp->model) EXPECT_TRUE(log.Contains("\"drainLight\" is missing")) << log.Text();
+    if (!drain.model) {
+        EXPECT_TRUE(log.Contains("\"sewerGrate\" is missing")) << log.Text();
+    }
+    if (!drain.lamp->model) {
+        EXPECT_TRUE(log.Contains("\"drainLight\" is missing")) << log.Text();
+    }
 }
 
 }  // namespace

@@ -79,7 +79,9 @@ TEST_F(InteriorWaterSurfaceTest, TheGridHasWholeCellsAtLeastOneAndAtMostTheCap) 
         InteriorWaterSurface surface(c.cellSize, c.dimension);
         EXPECT_EQ(surface.cells, c.cells) << label;
         ExpectWellFormedGrid(surface, c.span, label);
-        if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << label << "\n" << log.Text();
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged)) << label << "\n" << log.Text();
+        }
     }
 }
 

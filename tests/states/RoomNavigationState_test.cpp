@@ -125,6 +125,7 @@ TEST_F(GemJourneyTest, AGemsLightAndSparklesAreInOneSceneFromTapeWorldToRowToLoc
 #include "items/Deck.h"
 #include "items/Tape.h"
 #include "items/TapeCollection.h"
+#include "nature/Vine.h"
 #include "nature/Waterfall.h"
 #include "render/Camera3D.h"
 #include "scene/Entity2D.h"
@@ -745,8 +746,11 @@ TEST_F(RoomViewTest, DeletedMidPassageTheFactoryKeepsNoWayBack) {
     a->usables.push_back(lock);
     auto* tape = new Tape(nullptr, "forest");
     a->AddChild(tape);
+    auto* vine = new Vine(1);
+    a->AddChild(vine);
     RoomNavigationState* state = Start("room_a");
     EXPECT_EQ(tape->owner, state);
+    EXPECT_EQ(vine->host, state);
     EXPECT_EQ(lock->navigationState, state);
     Frames(state, 0.6f);
     door->state = ED::DOOR_OPEN;
@@ -758,6 +762,7 @@ TEST_F(RoomViewTest, DeletedMidPassageTheFactoryKeepsNoWayBack) {
     for (Door* d : {door, back}) EXPECT_EQ(d->ownerState, nullptr);
     EXPECT_EQ(lock->navigationState, nullptr);
     EXPECT_EQ(tape->owner, nullptr);
+    EXPECT_EQ(vine->host, nullptr);
     Advance(3.0f);
     EXPECT_TRUE(door->passing);  // its zoom never ended: nothing cleared it
 }

@@ -20,6 +20,7 @@
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
 #include "support/OwnDisplayTest.h"
+#include "support/RoomViewSupport.h"
 #include "support/ShippedLevels.h"
 #include "support/TempDir.h"
 #include "support/Xdotool.h"
@@ -139,9 +140,7 @@ TEST_P(TapeWorldsEndToEnd, TheWorldOpensWholeAndShowsMoreThanItsBackground) {
     std::array<int, 3> background{0, 0, 0};
     std::string problem;
     ASSERT_TRUE(WorldBackground(row.world, background, problem)) << problem;
-    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), std::string("START_STATE TapeWorldState\rSTART_TAPE ") + row.world +
-                                                         "\rSTART_FACTORY " + row.factory + "\rRES_W " +
-                                                         std::to_string(kWidth) + "\rRES_H " + std::to_string(kHeight)));
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), TapeWorldSettings(row.world, row.factory, kWidth, kHeight)));
     GameProcess game(dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: TapeWorldState", kStartTimeout))
         << game.ReadLog();

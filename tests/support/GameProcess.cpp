@@ -45,8 +45,18 @@ GameProcess::GameProcess(const std::string& directory, const std::vector<std::st
         if (chdir(dir.c_str()) != 0) _exit(126);
         // The game holds a GL context; Mesa's lifetime allocations are not
         // leaks of ours.
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0", 1);
+        // Ten frames a second are all any test looks at (a pace set in the
+        // environment holds; 0 lifts it); a test that times the frames
+        // preloads its own recorder in place of the pacer.
+        setenv("LD_PRELOAD", HARROWTONE_FRAME_PACER, 1);
+        setenv("HARROWTONE_FRAME_PACE_MS", "100", 0);
         for (const auto& kv : env) setenv(kv.first.c_str(), kv.second.c_str(), 1);
+        // The preloaded library comes ahead of the sanitizer runtime, which
+        // the runtime allows only when told, whatever options a test gives.
+        const std::string options = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+        if (options.find("verify_asan_link_order") == std::string::npos)
+            setenv("ASAN_OPTIONS", (options + (options.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
         std::vector<char*> argv;
         for (std::string& a : argvStrings) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -44,6 +44,11 @@ std::string RoomViewSettings(const std::string& factory, const std::string& room
            std::to_string(width) + "\rRES_H " + std::to_string(height);
 }
 
+std::string TapeWorldSettings(const std::string& world, const std::string& factory, int width, int height) {
+    return "START_STATE TapeWorldState\rSTART_TAPE " + world + "\rSTART_FACTORY " + factory + "\rRES_W " +
+           std::to_string(width) + "\rRES_H " + std::to_string(height);
+}
+
 void StopCleanly(GameProcess& game, double timeoutSeconds) {
     game.Signal(SIGTERM);
     GameRun run = game.Wait(timeoutSeconds);

@@ -21,6 +21,8 @@ bool WaitForSave(const std::string& dir, const std::string& entry, double second
 
 // The settings that start the room view in the factory's room at the size.
 std::string RoomViewSettings(const std::string& factory, const std::string& room, int width, int height);
+// The settings that start the game in a tape world, as a factory's room plays it.
+std::string TapeWorldSettings(const std::string& world, const std::string& factory, int width, int height);
 // Ends the game as the player's system would and checks it went cleanly,
 // every model and texture found.
 void StopCleanly(GameProcess& game, double timeoutSeconds);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/EnumDefinitions.h"
+#include "nature/WavingTree.h"
 #include "render/MeshData.h"
 #include "render/ModelData.h"
 #include "scene/PointLight.h"
@@ -55,13 +56,12 @@ TEST_F(EntityFactoryTest, TagsChooseTheKindOrNothing) {
     EXPECT_EQ(typeid(*plain), typeid(Entity3D));
     EXPECT_FALSE(log.Contains("ENTITY3D"));
 
-    // Another enum's name reads as the kind of its number (1, WAVING_TREE),
-    // which has no builder yet.
+    // Another enum's name reads as the kind of its number (1, WAVING_TREE).
     std::unique_ptr<Entity> music = Build(R"({"name": "MUSIC_FOREST", "position": [0, 4, 0]})");
     ASSERT_NE(music, nullptr);
-    EXPECT_EQ(typeid(*music), typeid(Entity3D));
+    EXPECT_EQ(typeid(*music), typeid(WavingTree));
     EXPECT_EQ(static_cast<Entity3D*>(music.get())->position.y, 4.0f);
-    EXPECT_TRUE(log.Contains("No builder for type \"MUSIC_FOREST\" yet; built as a plain entity.")) << log.Text();
+    EXPECT_FALSE(log.Contains("MUSIC_FOREST")) << log.Text();
 
     std::unique_ptr<ParticleEmitter> emitter =
         BuildAs<ParticleEmitter>(R"({"name": "PARTICLE_EMITTER", "emitter": "dust", "stream": true})");
@@ -78,7 +78,7 @@ TEST_F(EntityFactoryTest, TagsChooseTheKindOrNothing) {
 // Unknown tags and kinds not built yet still load, each reported once.
 TEST_F(EntityFactoryTest, StandInsAreReportedOncePerTag) {
     for (int i = 0; i < 3; ++i) {
-        std::unique_ptr<Entity> tree = Build(R"({"name": "WAVING_TREE"})");
+        std::unique_ptr<Entity> head = Build(R"({"name": "HUMANHEAD"})");
         std::unique_ptr<Entity3D> odd = BuildAs<Entity3D>(R"({"name": "NOT_A_KIND_AT_ALL", "model": "cube"})");
         ASSERT_NE(odd, nullptr);
         ASSERT_NE(odd->model, nullptr);
@@ -86,7 +86,7 @@ TEST_F(EntityFactoryTest, StandInsAreReportedOncePerTag) {
     }
     EXPECT_EQ(EnumDefinitions::ValueOf("NOT_A_KIND_AT_ALL"), 0);
     const std::string text = log.Text();
-    for (const char* line : {"No builder for type \"WAVING_TREE\" yet; built as a plain entity.",
+    for (const char* line : {"No builder for type \"HUMANHEAD\" yet; built as a plain entity.",
                              "\"name\" is \"NOT_A_KIND_AT_ALL\", which is no known type; it is built as a plain entity."}) {
         const size_t first = text.find(line);
         ASSERT_NE(first, std::string::npos) << line << "\n" << text;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "nature/Bird.h"
+#include "nature/BirdFlock.h"
 #include "nature/Cloth.h"
 #include "nature/Flag.h"
 #include "nature/LowPolyWater.h"
@@ -17,7 +19,11 @@
 #include "nature/WaterVolume.h"
 #include "nature/Waterfall.h"
 #include "nature/Rope.h"
+#include "nature/Spiderweb.h"
+#include "nature/Vine.h"
 #include "nature/Wire.h"
+#include "nature/RopeTestSupport.h"
+#include "nature/Windsock.h"
 #include "render/MeshData.h"
 #include "render/ModelData.h"
 #include "render/ResourceManager.h"
@@ -341,6 +347,240 @@ TEST_F(NatureRecordsTest, ASeaIsWrittenBackWithItsDirectionNormalised) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->sineOrigin, glm::vec2(2, 5));
     EXPECT_EQ(again->width, 24);
+}
+
+}  // namespace
+
+namespace {
+
+// The cloth kinds without keys: each built and set up from its tag alone,
+// written back and read again as the same kind.
+TEST_F(NatureRecordsTest, AWindsockAndAWebAreBuiltFromTheirTagsAlone) {
+    auto sock = BuildAs<Windsock>(R"({"name": "WINDSOCK", "position": [6, 4, -12], "width": 3})");
+    ASSERT_NE(sock, nullptr);
+    EXPECT_EQ(sock->particles.size(), size_t(Windsock::kColumns * Windsock::kRows));
+    EXPECT_TRUE(sock->particles[0]->pinnedX);
+    EXPECT_EQ(sock->position, glm::vec3(6, 4, -12));
+    auto web = BuildAs<Spiderweb>(R"({"name": "SPIDERWEB", "position": [-36, -4, -1]})");
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->particles.size(), 36u);
+    EXPECT_FALSE(web->particles[30]->pinnedX);
+    for (Cloth* cloth : {static_cast<Cloth*>(sock.get()), static_cast<Cloth*>(web.get())}) {
+        rapidjson::StringBuffer buffer;
+        JsonWriter writer(buffer);
+        cloth->WriteJSON(writer);
+        std::unique_ptr<Entity> again = BuildRecord(buffer.GetString());
+        ASSERT_NE(again, nullptr) << buffer.GetString();
+        EXPECT_EQ(again->GetTypeName(), cloth->GetTypeName());
+        EXPECT_EQ(dynamic_cast<Cloth*>(again.get())->particles.size(), cloth->particles.size());
+        EXPECT_EQ(dynamic_cast<Entity3D*>(again.get())->position, cloth->position);
+        EXPECT_EQ(again->material.diffuseTexture, cloth->material.diffuseTexture);
+    }
+    // A model the file names is shown, and shared: the frames never write
+    // into it.
+    ModelData* cube = ResourceManager::GetInstance()->GetModel("cube");
+    ASSERT_NE(cube, nullptr);
+    const std::vector<float> kept = cube->mesh->positions;
+    for (const char* tag : {"WINDSOCK", "SPIDERWEB"}) {
+        auto named = BuildAs<Cloth>(std::string(R"({"name": ")") + tag + R"(", "model": "cube"})");
+        ASSERT_NE(named, nullptr) << tag;
+        EXPECT_EQ(named->model, cube) << tag;
+        gl.Take();
+        for (int frame = 0; frame < 3; ++frame) named->Update(0.016f);
+        for (const std::string& call : gl.Take()) EXPECT_EQ(call.rfind("BufferData(", 0), std::string::npos) << call;
+    }
+    EXPECT_EQ(cube->mesh->positions, kept);
+    // Their textures are the content's; a pack without them is logged.
+    for (const char* texture : {"windsock", "spiderweb"})
+        EXPECT_EQ(log.Contains(std::string("Texture \"") + texture + "\" was not found"),
+                  ResourceManager::GetInstance()->GetTexture(texture, true) == nullptr)
+            << log.Text();
+}
+
+// A flock from its tag alone, from every key, and written back: the same
+// flock again.
+TEST_F(NatureRecordsTest, ABirdFlockTakesItsKeysOrItsDefaults) {
+    auto flock = BuildAs<BirdFlock>(R"({"name": "BIRD_FLOCK"})");
+    ASSERT_NE(flock, nullptr);
+    EXPECT_EQ(flock->count, 10);
+    EXPECT_EQ(flock->birds.size(), 10u);
+    EXPECT_EQ(flock->maxBounds, glm::vec3(550, 500, 550));
+    EXPECT_EQ(flock->minBounds, glm::vec3(-550, -300, -550));
+    EXPECT_EQ(flock->start, glm::vec3(0, -150, 600));
+    EXPECT_EQ(flock->avoidCenter, glm::vec3(0, -150, 600));
+    EXPECT_EQ(flock->avoidRadius, 130.0f);
+    EXPECT_EQ(flock->separationDistance, 50.0f);
+
+    flock = BuildAs<BirdFlock>(R"({"name": "BIRD_FLOCK", "birdCount": 4, "avoidRadius": 20,
+        "maxBounds": [40, 30, 40], "minBounds": [-40, -10, -40], "start": [0, 22, 10], "avoidCenter": [0, 30, 10],
+        "position": [1, 2, 3]})");
+    ASSERT_NE(flock, nullptr);
+    EXPECT_EQ(flock->birds.size(), 4u);
+    EXPECT_EQ(flock->avoidRadius, 20.0f);
+    EXPECT_EQ(flock->maxBounds, glm::vec3(40, 30, 40));
+    EXPECT_EQ(flock->minBounds, glm::vec3(-40, -10, -40));
+    EXPECT_EQ(flock->start, glm::vec3(0, 22, 10));
+    EXPECT_EQ(flock->avoidCenter, glm::vec3(0, 30, 10));
+    for (const Bird* bird : flock->birds) {
+        EXPECT_GE(bird->position.y, 12.0f);
+        EXPECT_LE(bird->position.y, 52.0f);
+    }
+
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    flock->WriteJSON(writer);
+    rapidjson::Document written;
+    written.Parse(buffer.GetString());
+    ASSERT_FALSE(written.HasParseError());
+    EXPECT_STREQ(written["name"].GetString(), "BIRD_FLOCK");
+    EXPECT_TRUE(written["birdCount"].IsInt());
+    EXPECT_EQ(written["start"][1].GetDouble(), 22.0);
+    EXPECT_EQ(written["position"][2].GetDouble(), 3.0);
+    auto again = BuildAs<BirdFlock>(buffer.GetString());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->birds.size(), 4u);
+    EXPECT_EQ(again->avoidCenter, flock->avoidCenter);
+    EXPECT_EQ(again->minBounds, flock->minBounds);
+    EXPECT_EQ(again->position, flock->position);
+}
+
+// Damaged flock keys: the count cut to a whole number and capped, other
+// values of the wrong kind or out of reach left at their defaults, each
+// logged; the flock is built and flies.
+TEST_F(NatureRecordsTest, DamagedFlockKeysTakeDefaultsAndAreLogged) {
+    const struct {
+        const char* json;
+        size_t birds;
+        const char* logged;
+    } cases[] = {
+        {R"({"name": "BIRD_FLOCK", "birdCount": 12.7})", 12, ""},
+        {R"({"name": "BIRD_FLOCK", "birdCount": 0})", 0, ""},
+        {R"({"name": "BIRD_FLOCK", "birdCount": -3})", 0, "\"birdCount\" -3 is below 0; the flock has no birds."},
+        {R"({"name": "BIRD_FLOCK", "birdCount": 1e9})", 100, "\"birdCount\" 1000000000 is above 100; it is made 100."},
+        {R"({"name": "BIRD_FLOCK", "birdCount": "many"})", 10, "\"birdCount\" is not a number; it stays 10."},
+        {R"({"name": "BIRD_FLOCK", "avoidRadius": "wide"})", 10, "\"avoidRadius\" is not a number; it stays 130."},
+        {R"({"name": "BIRD_FLOCK", "maxBounds": [1e30, 0, 0]})", 10, "\"maxBounds\" is not a place within 100000"},
+        {R"({"name": "BIRD_FLOCK", "start": [0, -1e9, 0]})", 10, "\"start\" is not a place within 100000"},
+        {R"({"name": "BIRD_FLOCK", "avoidCenter": [0, 0, 1e39]})", 10, "\"avoidCenter\" element 2 is not a usable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const size_t from = log.Text().size();
+        auto flock = BuildAs<BirdFlock>(c.json);
+        ASSERT_NE(flock, nullptr);
+        EXPECT_EQ(flock->birds.size(), c.birds);
+        if (*c.logged) {
+            EXPECT_NE(log.Text().find(c.logged, from), std::string::npos) << log.Text().substr(from);
+        }
+        EXPECT_LE(std::fabs(flock->maxBounds.x), 100000.0f);
+        EXPECT_LE(std::fabs(flock->start.y), 100000.0f);
+        EXPECT_TRUE(std::isfinite(flock->avoidRadius));
+        for (int frame = 0; frame < 30; ++frame) flock->Update(0.016f);
+        for (const Bird* bird : flock->birds)
+            ASSERT_TRUE(std::isfinite(bird->position.x + bird->position.y + bird->position.z));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A vine's keys, each read when present, its default path when the file
+// gives none, and its record written back in its order.
+TEST_F(NatureRecordsTest, AVineTakesItsKeysOrItsDefaultsAndWritesThemBack) {
+    auto vine = BuildAs<Vine>(R"({"name": "VINE"})");
+    ASSERT_NE(vine, nullptr);
+    EXPECT_EQ(vine->GetSections(), 10);
+    EXPECT_EQ(vine->GetSegments(), 5);
+    EXPECT_EQ(vine->GetRadius(), 1.0f);
+    EXPECT_EQ(vine->GetFalloff(), 10.0f);
+    EXPECT_FALSE(vine->IsStartClosed());
+    EXPECT_EQ(vine->GetGrowth(), 1.0f);
+    ASSERT_EQ(vine->GetNodes().size(), 20u);
+    EXPECT_EQ(vine->GetNodes()[19], glm::vec3(0, 38, 0));
+    EXPECT_GE(vine->GetID(), 0);
+    EXPECT_EQ(vine->GetLeaves().size(), 23u);  // int(38 / 1.5) - 2
+
+    vine = BuildAs<Vine>(R"({"name": "VINE", "id": 4, "sections": 24.9, "segments": 6, "radius": 0.6,
+        "falloff": 6, "startClosed": true, "nodes": [[0, 0, 0], [1, 3, 0], [0, 6, 0.5]], "position": [-20, -30, -1]})");
+    ASSERT_NE(vine, nullptr);
+    EXPECT_EQ(vine->GetID(), 4);
+    EXPECT_EQ(vine->GetSections(), 24);
+    EXPECT_EQ(vine->GetGrowth(), 0.0f);
+    EXPECT_TRUE(log.Text().empty()) << log.Text();
+
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    vine->WriteJSON(writer);
+    rapidjson::Document written;
+    written.Parse(buffer.GetString());
+    ASSERT_FALSE(written.HasParseError());
+    std::vector<std::string> keys;
+    for (auto member = written.MemberBegin(); member != written.MemberEnd(); ++member)
+        keys.push_back(member->name.GetString());
+    EXPECT_EQ(keys, (std::vector<std::string>{"name", "sections", "segments", "radius", "falloff", "id", "nodes",
+                                              "startClosed", "position"}));
+    EXPECT_STREQ(written["name"].GetString(), "VINE");
+    EXPECT_EQ(written["nodes"][2][2].GetDouble(), 0.5);
+    auto again = BuildAs<Vine>(buffer.GetString());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetNodes(), vine->GetNodes());
+    EXPECT_EQ(again->GetSegments(), 6);
+    EXPECT_NEAR(again->GetRadius(), 0.6f, 1e-6f);
+    EXPECT_TRUE(again->IsStartClosed());
+    EXPECT_EQ(again->position, glm::vec3(-20, -30, -1));
+}
+
+// Damaged keys: the default or the cap, logged; the vine is always built
+// and nothing it draws is a NaN.
+TEST_F(NatureRecordsTest, DamagedVineKeysAreLoggedAndTheVineStillBuilt) {
+    const struct {
+        const char* keys;
+        int sections, segments;
+        std::size_t nodes;
+        const char* logged;
+    } cases[] = {
+        {R"("sections": 0)", 10, 5, 20, "A VINE's \"sections\" is not a number of at least 1; it is made 10."},
+        {R"("sections": -4)", 10, 5, 20, "A VINE's \"sections\" is not a number of at least 1"},
+        {R"("sections": 0.9)", 10, 5, 20, "A VINE's \"sections\" is not a number of at least 1"},
+        {R"("sections": "many")", 10, 5, 20, "A VINE's \"sections\" is not a number"},
+        {R"("sections": 1e30)", 1000, 5, 20, "is above 1000; it is made 1000."},
+        {R"("segments": 2)", 10, 5, 20, "A VINE's \"segments\" is not a number of at least 3; it is made 5."},
+        {R"("segments": 500.5)", 10, 64, 20, "A VINE's \"segments\" 500.5 is above 64; it is made 64."},
+        {R"("radius": "wide")", 10, 5, 20, "A VINE's \"radius\" is not a number; it stays 1."},
+        {R"("radius": 1e9)", 10, 5, 20, "is beyond 1000; it is made 1."},
+        {R"("falloff": 0)", 10, 5, 20, "A VINE's \"falloff\" is not above 0; its tip is not tapered."},
+        {R"("falloff": -3)", 10, 5, 20, "A VINE's \"falloff\" is not above 0"},
+        {R"("nodes": "up")", 10, 5, 20, "A VINE's \"nodes\" is not a list of [x, y, z]; it climbs straight up."},
+        {R"("nodes": [[0, 0, 0], [1, 2], "x"])", 10, 5, 1, "A VINE's path has no length"},
+        {R"("nodes": [])", 10, 5, 0, "A VINE's path has no length"},
+        {R"("nodes": [[0, 0, 0], [0, 1e38, 0], [0, -1e38, 0], [0, 1e38, 0]])", 10, 5, 4,
+         "A VINE's path has no length"},
+        {R"("nodes": [[0, 0, 0], [0, 0, 0], [0, 5, 0], [0, 5, 0]])", 10, 5, 4, ""},
+        {R"("nodes": [[0, 0, 0], [0, 0, 1e6]])", 10, 5, 2, "it carries 256."},
+        {R"("id": 2.5)", 10, 5, 20, "A VINE's \"id\" is not a whole number; it takes a random one."},
+    };
+    for (const auto& c : cases) {
+        const std::string json = std::string(R"({"name": "VINE", )") + c.keys + "}";
+        const std::size_t from = log.Text().size();
+        auto vine = BuildAs<Vine>(json);
+        ASSERT_NE(vine, nullptr) << json;
+        EXPECT_EQ(vine->GetSections(), c.sections) << json;
+        EXPECT_EQ(vine->GetSegments(), c.segments) << json;
+        EXPECT_EQ(vine->GetNodes().size(), c.nodes) << json;
+        EXPECT_LE(vine->GetLeaves().size(), static_cast<std::size_t>(Vine::kMostLeaves)) << json;
+        EXPECT_GE(vine->GetID(), 0) << json;
+        if (*c.logged)
+            EXPECT_NE(log.Text().find(c.logged, from), std::string::npos) << json << "\n" << log.Text();
+        else
+            EXPECT_EQ(log.Text().size(), from) << json << "\n" << log.Text();
+        vine->Grow(true);
+        vine->Update(0.016f);
+        if (vine->model && vine->model->mesh) {
+            EXPECT_TRUE(AllFinite(vine->model->mesh->positions)) << json;
+            EXPECT_TRUE(AllFinite(vine->model->mesh->normals)) << json;
+        }
+    }
 }
 
 }  // namespace

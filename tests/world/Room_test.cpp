@@ -14,6 +14,7 @@
 #include "items/GearPickup.h"
 #include "items/GemPickup.h"
 #include "items/LensPickup.h"
+#include "nature/Vine.h"
 #include "nature/WaterVolume.h"
 #include "nature/Wire.h"
 #include "puzzles/DoorIndicator.h"
@@ -818,4 +819,28 @@ TEST_F(RoomTest, ASwitchRestoredOnReplaysItsRow) {
     GameIO::GetInstance()->SetBool("HEX_LOCK_SWITCH", false, false);
     room->LoadState();
     EXPECT_FALSE(GameIO::GetInstance()->GetBool("HEX_LOCK_SWITCH"));
+}
+
+// Each vine learns its room (and so its key) and the room state; a saved
+// state comes back instantly, which writes nothing, and no key leaves the
+// vine as the file built it.
+TEST_F(RoomTest, VinesAreWiredAndRestoredFromTheirKeys) {
+    Save("room_test_VINE1_STATE", true);
+    Save("room_test_VINE2_STATE", false);
+    Load(R"({"nodes": [], "doors": [], "objects": [
+        {"name": "VINE", "id": 1, "startClosed": true}, {"name": "VINE", "id": 2},
+        {"name": "VINE", "id": 3}, {"name": "VINE", "id": 4, "startClosed": true}]})");
+    std::vector<Vine*> vines;
+    for (Entity* child : room->children)
+        if (auto* vine = dynamic_cast<Vine*>(child)) vines.push_back(vine);
+    ASSERT_EQ(vines.size(), 4u);
+    const float growth[] = {Vine::kFullGrowth, 0.0f, 1.0f, 0.0f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(vines[i]->GetSaveKey(), "room_test_VINE" + std::to_string(i + 1) + "_STATE");
+        EXPECT_EQ(vines[i]->GetGrowth(), growth[i]) << i;
+        EXPECT_FALSE(vines[i]->IsGrowing() || vines[i]->IsShrinking());
+    }
+    EXPECT_FALSE(GameIO::GetInstance()->HasBool("room_test_VINE3_STATE"));
+    EXPECT_FALSE(GameIO::GetInstance()->HasBool("room_test_VINE4_STATE"));
+    EXPECT_TRUE(log.Text().empty()) << log.Text();
 }

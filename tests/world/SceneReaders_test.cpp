@@ -129,7 +129,8 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
     // Kinds built for real whose records are tested beside their classes:
     // the home room's, the ropes and powered kinds, the puzzles', the flag,
     // the transport, the ending's tape machinery, the valves and their
-    // water, the magnets and their levers, and two decorative ones.
+    // water, the magnets and their levers, two decorative ones, the plants,
+    // the weather, the windsock, the web and the birds.
     const std::set<int> kBuiltElsewhere = {
         EnumDefinitions::HOMERADIO, EnumDefinitions::HOMELIGHTSWITCH, EnumDefinitions::HOMELIGHTBULBHOLDER,
         EnumDefinitions::HOMELENSSLIDE, EnumDefinitions::HOMELIGHTCONE, EnumDefinitions::LASER,
@@ -147,7 +148,12 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
         EnumDefinitions::INTERIOR_WATERSURFACE, EnumDefinitions::EXTERIOR_WATERSURFACE,
         EnumDefinitions::CAUSTICPLANE, EnumDefinitions::BUOYANT_ENTITY,
         EnumDefinitions::OUTDOOR_DISPLAY, EnumDefinitions::STATIC_WIRE, EnumDefinitions::ELECTROMAGNET,
-        EnumDefinitions::ELECTROSWITCH};
+        EnumDefinitions::ELECTROSWITCH,
+        EnumDefinitions::WAVING_TREE, EnumDefinitions::WAVING_GRASS, EnumDefinitions::WAVING_OBJECT,
+        EnumDefinitions::WHEAT_STALK, EnumDefinitions::WHEAT_SPIRAL, EnumDefinitions::WAVING_LEAVES,
+        EnumDefinitions::CLOUD, EnumDefinitions::GOOSE, EnumDefinitions::GOOSE_FLOCK, EnumDefinitions::LEAF_VOLUME,
+        EnumDefinitions::LEAF_PLANE, EnumDefinitions::SNOW_VOLUME, EnumDefinitions::LEAF_GOBO,
+        EnumDefinitions::WINDSOCK, EnumDefinitions::SPIDERWEB, EnumDefinitions::BIRD_FLOCK};
     for (int type = 0; type <= 130; ++type) {
         Entity* entity = objects[type];
         const std::string tag = entity->GetTypeName();

@@ -57,9 +57,6 @@ using Value = rapidjson::Value;
 // for type"). A tag loading plain that is not here fails, and so does a row
 // whose kind has a builder now: the row goes when its kind is built.
 const char* const kPlainTags[] = {
-    // nature
-    "WAVING_TREE", "WAVING_GRASS", "WAVING_OBJECT", "WAVING_LEAVES", "WHEAT_STALK", "WHEAT_SPIRAL", "CLOUD", "GOOSE",
-    "GOOSE_FLOCK", "BIRD_FLOCK", "LEAF_VOLUME", "LEAF_PLANE", "SNOW_VOLUME", "WINDSOCK", "SPIDERWEB",
     // magnets
     "MAGNETIC_FIELD", "GROWSLIDE", "ELECTROMAGNETSLIDE", "MAGNETBOX", "HINGECAGE", "LARGEHINGECAGE", "SLIDECAGE",
     "DUMMY", "HUMANHEAD",
@@ -71,7 +68,7 @@ const char* const kPlainTags[] = {
     "NOISE_SKY", "NOISETUBE", "ROTATING_SPIRAL_SECTION", "PULSAR_SPIRAL_SECTION", "SPIRAL_PULSAR",
     "SPIRAL_TOP_SECTION", "ROTATINGDEBRIS", "PLUME", "BANNER_DISPLAY", "METABALL_PLANE", "LIGHT_CUBE", "LIGHT_SNAKE",
     "PATHTUBE", "RAINBOWRIBBON", "ROAD", "PERTURBENTITY", "PERTURBDISPLACEENTITY", "FOGVOLUME", "ROCKSWIRL",
-    "ALPHASWIRL", "ELEVATORBACKGROUND", "EMITTER_FRAME", "HORIZON_RING", "SLIDESHOWPLANE", "LEAF_GOBO", "SPINCLIFF",
+    "ALPHASWIRL", "ELEVATORBACKGROUND", "EMITTER_FRAME", "HORIZON_RING", "SLIDESHOWPLANE", "SPINCLIFF",
     "WALL_FAN"};
 
 // Every tag of the enum table, in value order, and the files that show it
@@ -309,6 +306,9 @@ const IndexRow kIndices[] = {
     {"tapes/coast*", 4, "LOWPOLY_WATER", R"({"width": 24, "height": 24, "direction": [1, 0, 0]})"},
     {"tapes/coast*", 5, "BUOYANT_ENTITY", R"({"model": "cassette"})"},
     {"tapes/stream*", -1, "RIVERSURFACE", "{}"},
+    {"tapes/stream*", -1, "GOOSE_FLOCK", R"({"count": 5, "duration": 20.0, "wait": 5.0})"},
+    {"tapes/field*", -1, "WHEAT_SPIRAL", R"({"density": 1.0, "angleCone": 0.5, "distance": 1.0})"},
+    {"tapes/tundra*", -1, "SNOW_VOLUME", R"({"width": 40, "height": 40, "depth": 40, "density": 0.02})"},
     {"tapes/stream*", -1, "WATERSURFACE", "{}"},
     {"tapes/ice*", -1, "WATERMESH", R"({"model": "water"})"},
     {"ending/Drift", 0, "LOWPOLY_WATER", R"({"width": 16, "height": 16})"},
@@ -1424,9 +1424,9 @@ const FaultRow kFaults[] = {
     {"AnUnlistedModel", "rooms/room_factory0_a3",
      [](rapidjson::Document& d) { SetMember(d, d["objects"][1], "model", Value("no_such_model")); }, "", nullptr,
      ResourceProblems, {"res/json/rooms/room_factory0_a3.json", "objects[1]", "\"model\"", "no_such_model"}},
-    {"AnUnlistedPlainTag", "tapes/road", [](rapidjson::Document& d) { d["objects"][0]["name"] = "CLOUD"; }, "",
-     [](Content& c) { c.plainTags.erase("CLOUD"); }, TagProblems,
-     {"res/json/tapes/road.json", "objects[0]", "\"name\"", "CLOUD", "not in the plain table"}},
+    {"AnUnlistedPlainTag", "tapes/road", [](rapidjson::Document& d) { d["objects"][0]["name"] = "BETAWEB"; }, "",
+     [](Content& c) { c.plainTags.erase("BETAWEB"); }, TagProblems,
+     {"res/json/tapes/road.json", "objects[0]", "\"name\"", "BETAWEB", "not in the plain table"}},
     {"ABuiltRowInThePlainTable", "", nullptr, "", [](Content& c) { c.plainTags.insert("GEM"); }, TagProblems,
      {"lists GEM", "has a builder", "objects[", "\"name\""}},
 };

@@ -33,6 +33,7 @@ protected:
         ConnectSwitchWiring();
         Door::playSound = &RecordSound;
         BlastDoor::playSound = &RecordSound;
+        Vine::playSound = &RecordSound;
     }
     void TearDown() override {
         if (r) {
@@ -41,6 +42,7 @@ protected:
         }
         Door::playSound = &AudioManager::PlaySound;
         BlastDoor::playSound = &AudioManager::PlaySound;
+        Vine::playSound = &AudioManager::PlaySound;
         ItemsTest::TearDown();
     }
 
@@ -278,16 +280,20 @@ TEST_F(SwitchWiringTest, VineRoomGrowsVinesHoldsDoorsAndDropsTheCogOnce) {
     Entity3D* domeB = AddProp(-60.0f, "domelight");
     Vine* vines[4];
     const float xs[] = {-20.0f, -35.0f, -55.0f, -65.0f};
-    for (int i = 0; i < 4; ++i) vines[i] = Add(new Vine(), xs[i]);
+    for (int i = 0; i < 4; ++i) {
+        vines[i] = Add(new Vine(i + 1), xs[i]);
+        vines[i]->SetRoom(r, r->name);
+    }
     auto* cog = Add(new InteractiveCog(11049, false, 0.6981317f, "gearLarge", 0.0f), -60.0f);
     cog->position.y = -10.0f;
     AddLights(1, 4, 3);
     Show();
 
     first->Toggle(true, false);
-    EXPECT_EQ(vines[0]->growth, 1.0f);
-    EXPECT_EQ(vines[1]->growth, 1.0f);
-    EXPECT_EQ(vines[2]->growth, 0.0f);
+    EXPECT_TRUE(vines[0]->growing && vines[1]->growing);
+    EXPECT_TRUE(Played("vegetation//vine_grow0") || Played("vegetation//vine_grow1") ||
+                Played("vegetation//vine_grow2") || Played("vegetation//vine_grow3"));
+    EXPECT_FALSE(vines[2]->growing || vines[3]->growing);
     Advance(0.7f);
     EXPECT_FLOAT_EQ(domeA->material.color.b, 1.0f);
     EXPECT_FLOAT_EQ(r->spotLights[0]->intensity, 4.0f);
@@ -295,12 +301,11 @@ TEST_F(SwitchWiringTest, VineRoomGrowsVinesHoldsDoorsAndDropsTheCogOnce) {
     first->offScriptName = "lightsOff1";
     first->Toggle(true, false);
     EXPECT_FLOAT_EQ(domeA->material.color.r, 0.15f);
-    EXPECT_EQ(vines[0]->growth, 0.0f);
+    EXPECT_TRUE(vines[0]->shrinking && vines[1]->shrinking);
     EXPECT_TRUE(cog->visible);
 
     second->Toggle(true, false);
-    EXPECT_EQ(vines[2]->growth, 1.0f);
-    EXPECT_EQ(vines[3]->growth, 1.0f);
+    EXPECT_TRUE(vines[2]->growing && vines[3]->growing);
     second->Toggle(false, false);
     EXPECT_FLOAT_EQ(domeB->material.color.r, 0.15f);
     EXPECT_FALSE(cog->visible);
@@ -332,15 +337,19 @@ TEST_F(SwitchWiringTest, BlastDoorRoomsAndMagnetRoom) {
         MakeRoom("room_factory2_a6", 2);
         WallSwitch* s = AddSwitch("a6On", "a6Off");
         Entity3D* dome = AddProp(-22.0f, "domelight");
-        Vine* vine = Add(new Vine(), -30.0f);
-        vine->growth = 1.0f;
+        Vine* vine = Add(new Vine(1), -30.0f);
+        vine->SetRoom(r, r->name);
         auto* blast = Add(new BlastDoor(1, false, 10, 10, 1, 0, 0.5f), 0.0f);
         blast->powered = powered;
         AddLights(1, 1, 1);
         Show();
         r->doors[1]->enabled = false;
         s->Toggle(true, false);
-        EXPECT_EQ(vine->growth, powered ? 0.0f : 1.0f);
+        // Unpowered, the vine grows to hold the door.
+        if (powered)
+            EXPECT_EQ(vine->growth, 0.0f);
+        else
+            EXPECT_TRUE(vine->growing);
         EXPECT_EQ(blast->locked, powered);
         EXPECT_TRUE(r->doors[1]->enabled);
         EXPECT_FLOAT_EQ(dome->material.color.r, 1.0f);
