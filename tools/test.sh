@@ -50,7 +50,7 @@ set -m
   nice -n 19 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_TSAN=ON -DHARROWTONE_BENCH=OFF &&
     nice -n 19 cmake --build build-tsan -j"$jobs" --target thread_tests &&
     nice -n 19 cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=OFF \
-      -DHARROWTONE_LOGIC_TESTS=OFF -DHARROWTONE_RASTERIZER_THREADS="$threads" &&
+      -DHARROWTONE_LOGIC_TESTS=OFF -DHARROWTONE_RASTERIZER_THREADS="$threads" -DHARROWTONE_GAME_PROCESSORS=1 &&
     nice -n 19 cmake --build build-rwd -j"$jobs"
 ) >"$log" 2>&1 &
 background=$!
