@@ -1,6 +1,7 @@
 #include "nature/Cloth.h"
 
 #include <string>
+#include <utility>
 
 #include "app/Log.h"
 #include "nature/FastDistance.h"
@@ -169,23 +170,24 @@ void Cloth::GridNormals(std::vector<float>& out) const {
     }
 }
 
-void Cloth::BuildMesh() {
+void Cloth::BuildMesh() { BuildMeshWith(GridTexCoords(width, height), GridIndices(width, height)); }
+
+void Cloth::BuildMeshWith(std::vector<float> texCoords, std::vector<unsigned int> indices) {
     MeshData* mesh = InstallGeneratedMesh();
     const unsigned count = width * height;
     mesh->positions.resize(size_t(count) * 3);
     mesh->normals.resize(size_t(count) * 3);
     for (unsigned i = 0; i < count; ++i) {
-        const unsigned row = i / width, col = i % width;
         // Placeholders until the first frame's positions and normals.
-        mesh->positions[i * 3] = static_cast<float>(col) / width;
-        mesh->positions[i * 3 + 1] = static_cast<float>(row) / height;
+        mesh->positions[i * 3] = static_cast<float>(i % width) / width;
+        mesh->positions[i * 3 + 1] = static_cast<float>(i / width) / height;
         mesh->positions[i * 3 + 2] = 0.0f;
         mesh->normals[i * 3] = 0.0f;
         mesh->normals[i * 3 + 1] = 1.0f;
         mesh->normals[i * 3 + 2] = 0.0f;
     }
-    mesh->texCoords = GridTexCoords(width, height);
-    mesh->indices = GridIndices(width, height);
+    mesh->texCoords = std::move(texCoords);
+    mesh->indices = std::move(indices);
     UploadArray(mesh->positionBuffer, mesh->positions, GL_STATIC_DRAW);
     UploadArray(mesh->texCoordBuffer, mesh->texCoords, GL_STATIC_DRAW);
     UploadArray(mesh->normalBuffer, mesh->normals, GL_STATIC_DRAW);

@@ -51,6 +51,9 @@ public:
     unsigned height = 0;
 
 protected:
+    // The grid's mesh with these texture coordinates and triangles; its
+    // positions and normals wait for the first update.
+    void BuildMeshWith(std::vector<float> texCoords, std::vector<unsigned int> indices);
     // Adds width x height particles at rest, row by row from the top left;
     // the index of the first, or -1 when none could be made.
     long AddGrid();

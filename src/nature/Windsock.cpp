@@ -175,27 +175,7 @@ void Windsock::TubeNormals(std::vector<float>& out) const {
     }
 }
 
-void Windsock::BuildMesh() {
-    MeshData* mesh = InstallGeneratedMesh();
-    const unsigned count = width * height;
-    mesh->positions.resize(size_t(count) * 3);
-    mesh->normals.resize(size_t(count) * 3);
-    for (unsigned i = 0; i < count; ++i) {
-        // Placeholders until the first frame's positions and normals.
-        mesh->positions[i * 3] = static_cast<float>(i % width) / width;
-        mesh->positions[i * 3 + 1] = static_cast<float>(i / width) / height;
-        mesh->positions[i * 3 + 2] = 0.0f;
-        mesh->normals[i * 3] = 0.0f;
-        mesh->normals[i * 3 + 1] = 1.0f;
-        mesh->normals[i * 3 + 2] = 0.0f;
-    }
-    mesh->texCoords = TubeTexCoords(width, height);
-    mesh->indices = TubeIndices(width, height);
-    UploadArray(mesh->positionBuffer, mesh->positions, GL_STATIC_DRAW);
-    UploadArray(mesh->texCoordBuffer, mesh->texCoords, GL_STATIC_DRAW);
-    UploadArray(mesh->normalBuffer, mesh->normals, GL_STATIC_DRAW);
-    UploadIndices(mesh, mesh->indices);
-}
+void Windsock::BuildMesh() { BuildMeshWith(TubeTexCoords(width, height), TubeIndices(width, height)); }
 
 void Windsock::UpdateMesh(float) {
     // A model a scene file named in place of the sock is shared: never
