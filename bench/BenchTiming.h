@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <string>
 
 #include "render/GL.h"
 
@@ -50,3 +51,29 @@ struct TimedSide : CpuSide {
         });
     }
 };
+
+// Times a change against its reference, each side first in every other
+// iteration so that neither always runs on the other's warm caches, and
+// reports each side's mean milliseconds (wall and CPU) under its label and
+// the ratio of their wall times.
+template <typename Side, typename Change, typename Reference>
+void TimeAgainstReference(benchmark::State& state, const std::string& changeLabel, const Change& change,
+                          const std::string& referenceLabel, const Reference& reference) {
+    Side changed, referenced;
+    long round = 0;
+    for (auto _ : state) {
+        if (round++ % 2 == 0) {
+            changed.Time(change);
+            referenced.Time(reference);
+        } else {
+            referenced.Time(reference);
+            changed.Time(change);
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters[changeLabel + "_ms"] = changed.wall / n * 1e3;
+    state.counters[referenceLabel + "_ms"] = referenced.wall / n * 1e3;
+    state.counters["ratio"] = referenced.wall > 0.0 ? changed.wall / referenced.wall : 0.0;
+    state.counters[changeLabel + "_cpu_ms"] = changed.cpu / n * 1e3;
+    state.counters[referenceLabel + "_cpu_ms"] = referenced.cpu / n * 1e3;
+}

@@ -127,23 +127,7 @@ void RoomChangeAgainstTheBareWork(benchmark::State& state) {
             GameIO::GetInstance()->ApplyValues(values);
         };
 
-        TimedSide changes, bareWork;
-        long round = 0;
-        for (auto _ : state) {
-            if (round++ % 2 == 0) {
-                changes.Time(change);
-                bareWork.Time(bare);
-            } else {
-                bareWork.Time(bare);
-                changes.Time(change);
-            }
-        }
-        const double n = static_cast<double>(state.iterations());
-        state.counters["change_ms"] = changes.wall / n * 1e3;
-        state.counters["bare_ms"] = bareWork.wall / n * 1e3;
-        state.counters["ratio"] = bareWork.wall > 0.0 ? changes.wall / bareWork.wall : 0.0;
-        state.counters["change_cpu_ms"] = changes.cpu / n * 1e3;
-        state.counters["bare_cpu_ms"] = bareWork.cpu / n * 1e3;
+        TimeAgainstReference<TimedSide>(state, "change", change, "bare", bare);
         view.reset();
     }
     Room::SetDirectory("res/json/rooms/");

@@ -822,6 +822,69 @@ NATURE_SOUNDS = [
 
 SOUNDS += NATURE_SOUNDS
 
+
+# ---- magnets, cages and the falling heap ---------------------------------------
+
+def magnetic_field_zap():
+    """The field wakes: a buzzing crackle that climbs as the stators spin
+    up, with sharp snaps scattered over it."""
+    rng = random.Random(821)
+    seconds = 1.6
+    buf = silence(seconds)
+    count = len(buf)
+    phase = 0.0
+    for i in range(count):
+        t = i / count
+        phase += 2 * math.pi * (60.0 + 180.0 * t) / RATE
+        saw = (phase / math.pi) % 2.0 - 1.0
+        buf[i] += 0.35 * saw * math.sin(math.pi * min(1.0, t * 1.4))
+    for _ in range(24):
+        start = int(rng.uniform(0.0, seconds - 0.05) * RATE)
+        mix_into(buf, start, noise_burst(0.04, rng.randrange(1 << 30), 0.008, 0.8), rng.uniform(0.4, 0.9))
+    return normalized(buf, 0.75)
+
+
+def cage_move():
+    """A cage swinging or rising: chains rattling under a metal groan."""
+    buf = silence(1.8)
+    mix_into(buf, 0, rattle(1.6, 831, True), 0.5)
+    mix_into(buf, 0, sweep(140.0, 210.0, 1.5, 0.35))
+    return normalized(buf, 0.65)
+
+
+def cage_slam():
+    """The cage hits its stop: a short crash and a clang of bars ringing
+    at unrelated pitches."""
+    buf = silence(1.4)
+    mix_into(buf, 0, noise_burst(0.15, 841, 0.03, 0.6), 0.9)
+    mix_into(buf, 0, tone(note(-20), 1.3, 0.002, 0.35, ((1, 1.0), (2.76, 0.5), (5.4, 0.25), (8.9, 0.1))), 0.6)
+    return normalized(buf, 0.8)
+
+
+def vine_smash():
+    """The heap gives way: a deep thud, then stones and grit clattering down
+    and settling."""
+    rng = random.Random(851)
+    buf = silence(2.4)
+    mix_into(buf, 0, tone(note(-38), 0.9, 0.003, 0.25, ((1, 1.0), (2, 0.4))), 0.8)
+    mix_into(buf, 0, noise_burst(0.6, 853, 0.18, 0.12), 0.9)
+    t = 0.05
+    while t < 2.0:
+        mix_into(buf, int(t * RATE), noise_burst(0.05, rng.randrange(1 << 30), 0.015, rng.uniform(0.3, 0.8)),
+                 0.6 * (1.0 - t / 2.2))
+        t += rng.uniform(0.02, 0.1) * (1.0 + t)
+    return normalized(buf, 0.8)
+
+
+MAGNET_SOUNDS = [
+    ("interior/magnetic_field_zap", magnetic_field_zap),
+    ("interior/cage_move", cage_move),
+    ("interior/cage_slam", cage_slam),
+    ("vegetation/vineSmash", vine_smash),
+]
+
+SOUNDS += MAGNET_SOUNDS
+
 _MENU_CACHE = {}
 
 TAPE_WORLD_TRACKS = [

@@ -130,11 +130,7 @@ RESOURCES = [
     ("model", "spiral_elevatorFrame0", "res/models/spiral_elevatorFrame0.obj", ["GLOBAL"]),
     ("model", "spiral_elevatorFrame1", "res/models/spiral_elevatorFrame1.obj", ["GLOBAL"]),
     ("model", "spiral_elevatorCage0", "res/models/spiral_elevatorCage0.obj", ["GLOBAL"]),
-    # The tape worlds' stand-ins until their own art comes: heads and panels
-    # drawn with the shapes the game already has.
-    ("model", "human_head", "res/models/centeredCube.obj", ["GLOBAL"]),
-    ("model", "human_head_smile", "res/models/centeredCube.obj", ["GLOBAL"]),
-    ("model", "head", "res/models/centeredCube.obj", ["GLOBAL"]),
+    # The tape worlds' panels, drawn with the shapes the game already has.
     ("model", "plane", "res/models/plane.obj", ["GLOBAL"]),
     ("texture", "orientation_countdown1", "res/textures/orientation_countdown1.png", ["HEXFACTORY"]),
     ("texture", "orientation_countdown2", "res/textures/orientation_countdown2.png", ["HEXFACTORY"]),
@@ -292,6 +288,29 @@ RESOURCES += [
     ("model", "water", "res/models/water.obj", ["TRIANGLEFACTORY", "CYLINDERFACTORY"]),
     *[("model", name, f"res/models/{name}.obj", ["CYLINDERFACTORY"])
       for name in ("waterColumn", "sewerGrate", "drainLight", "waterfall")],
+]
+
+# Magnets, levers, cages, slides, fields and heads. The field and the
+# lever's plate stand in several factories' rooms; the magnets and cages only
+# in the spiral's, the slide and the fallen heap only in the hex's; the head
+# appears in tape worlds of any factory. Outlines share their model's file.
+RESOURCES += [
+    *[("model", name, f"res/models/{name}.obj", ["GLOBAL"])
+      for name in ("magnetic_field_base", "magnetic_field_wires", "magnetic_field_stator", "magnetic_field_brace",
+                   "human_head", "human_head_smile", "human_head_eyes", "human_head_teeth")],
+    ("model", "magnetic_field_outline", "res/models/magnetic_field_base.obj", ["GLOBAL"]),
+    *[("texture", name, f"res/textures/{name}.png", ["GLOBAL"])
+      for name in ("magnetic_field_base_texture", "magnetic_field_stator_texture", "magnetic_field_brace_texture",
+                   "electroSwitchBase_texture", "head")],
+    *[("model", name, f"res/models/{name}.obj", ["SPIRALFACTORY"])
+      for name in ("electroMagnet", "electroMagnet_light", "electroSwitchBase", "electroSwitchHandle", "slideCage",
+                   "slideCage_mask", "magnetBox", "hingeCage_cage", "hingeCage_hinge", "hingeCage_mask",
+                   "hingeCage_large", "hingeCage_large_mask")],
+    ("model", "electroSwitchBase_outline", "res/models/electroSwitchBase.obj", ["SPIRALFACTORY"]),
+    *[("texture", name, f"res/textures/{name}.png", ["SPIRALFACTORY"])
+      for name in ("electroMagnet_texture", "electroMagnet_gloss", "magnetBox_texture")],
+    *[("model", name, f"res/models/{name}.obj", ["HEXFACTORY"])
+      for name in ("growSlider_bracket", "growSlider_track", "growSlider_unit", "c3_debris_collapse")],
 ]
 
 # The world map and the revisit screen's and factory picker's icons.

@@ -1268,6 +1268,179 @@ MODELS.update({
 })
 
 
+
+# --- Magnets, levers, cages, slides, fields and heads -------------------------
+#
+# Each stands as its mechanism places it: the field's stators sit on the
+# column's front (+z) at heights 3.2, 6.2 and 9.2 and spin about z; the
+# lever's handle turns about z from its pivot at the origin; the magnet's
+# head hangs from the rope's end, its glow light 3.38 below; a slide's track
+# piece runs from its origin along +x (turned half round it runs back along
+# the rail); the cages hang from a hinge line along x at the origin (their
+# entity turns them half round about x, so the cage here stands on the
+# hinge); the slide cage's body stands on the floor and rises.
+
+def bars_cage(x0, x1, y0, y1, z0, z1, bar=0.18, across=5, deep=3):
+    """An open cage of square bars: posts on the front and back faces, rims
+    round the top and bottom, and a floor plate."""
+    m = Mesh()
+    b = bar / 2
+    for i in range(across):
+        x = x0 + (x1 - x0) * i / (across - 1)
+        for z in (z0, z1):
+            m.box((x - b, y0, z - b), (x + b, y1, z + b))
+    for k in range(1, deep - 1):
+        z = z0 + (z1 - z0) * k / (deep - 1)
+        for x in (x0, x1):
+            m.box((x - b, y0, z - b), (x + b, y1, z + b))
+    for y in (y0, y1):
+        for z in (z0, z1):
+            m.box((x0 - b, y - b, z - b), (x1 + b, y + b, z + b))
+        for x in (x0, x1):
+            m.box((x - b, y - b, z0 - b), (x + b, y + b, z1 + b))
+    m.box((x0, y0 - b, z0), (x1, y0 + b, z1))
+    return m
+
+
+def field_base():
+    """A foot, a column with three collars for the stators, and a cap."""
+    m = boxes(((-2.2, 0.0, -1.6), (2.2, 1.0, 1.6)), ((-0.7, 1.0, -0.9), (0.7, 11.0, 0.3)),
+              ((-1.2, 11.0, -1.2), (1.2, 11.8, 0.8)))
+    for i in range(3):
+        y = 3.0 * i + 3.2
+        m.box((-1.0, y - 0.5, -0.9), (1.0, y + 0.5, 0.5))
+    return m
+
+
+def field_wires():
+    """Cables climbing the column's sides from the foot to each collar."""
+    m = Mesh()
+    for side in (-1, 1):
+        for i in range(3):
+            x = side * (0.85 + 0.12 * i)
+            top = 3.0 * i + 3.2
+            m.box((x - 0.06, 1.0, -0.5 - 0.12 * i), (x + 0.06, top, -0.38 - 0.12 * i))
+            m.box((side * 0.7 if side > 0 else x - 0.06, top - 0.06, -0.5 - 0.12 * i),
+                  (x + 0.06 if side > 0 else -0.7, top + 0.06, -0.38 - 0.12 * i))
+    return m
+
+
+def field_stator():
+    """A wound ring facing +z: copper round a hub."""
+    m = lathe([(0, 0.35), (0.5, 0.35), (0.5, 0.25), (1.5, 0.25), (1.6, 0.0), (1.5, -0.25), (0.5, -0.25),
+               (0.5, -0.35), (0, -0.35)], 20, axis_z=True)
+    return m
+
+
+def field_brace():
+    """A bar across the stator's face, turned at random about z."""
+    return boxes(((-1.75, -0.18, 0.35), (1.75, 0.18, 0.6)), ((-0.3, -0.3, 0.3), (0.3, 0.3, 0.7)))
+
+
+def electro_switch_base():
+    """A wall plate with a pivot boss and two stops at the handle's ends."""
+    return boxes(((-1.0, -1.4, 0.0), (1.0, 1.4, 0.25)), ((-0.3, -0.3, 0.25), (0.3, 0.3, 0.45)),
+                 ((-1.05, 0.75, 0.25), (-0.75, 1.05, 0.4)), ((0.75, 0.75, 0.25), (1.05, 1.05, 0.4)))
+
+
+def electro_switch_handle():
+    """A lever from its pivot at the origin up along +y, with a grip."""
+    m = boxes(((-0.12, -0.2, 0.45), (0.12, 1.5, 0.65)))
+    grip = lathe([(0, 2.05), (0.22, 2.0), (0.26, 1.5), (0.2, 1.4), (0, 1.4)], 10)
+    grip.positions = [(x, y, z + 0.55) for x, y, z in grip.positions]
+    return merge(m, grip)
+
+
+def electro_magnet():
+    """The head under the rope's end: a yoke, a drum and a rim whose face
+    carries the glowing plate."""
+    m = boxes(((-0.35, -0.7, -0.35), (0.35, 0.0, 0.35)), ((-1.0, -0.9, -0.3), (1.0, -0.6, 0.3)))
+    merge(m, lathe([(0, -0.9), (1.6, -0.9), (2.0, -1.2), (2.0, -2.9), (2.2, -3.0), (2.2, -3.3), (0, -3.3)], 20))
+    return m
+
+
+def hinge_cage_hinge():
+    """A rod along x on a bracket reaching away from the cage."""
+    m = ring_x(0.25, 0.0, -0.6, 0.6, 10)
+    m.box((-0.2, -1.2, -0.2), (0.2, 0.0, 0.2))
+    return m
+
+
+def human_head(smile):
+    """A head about 3.6 high whose chin is 2.3 below its origin, with a nose
+    and ears; the smile lifts the cheeks. The eyes and teeth are models of
+    their own."""
+    m = ellipsoid((0.0, -0.6, 0.0), (1.35, 1.7, 1.5), 10, 14)
+    merge(m, ellipsoid((0.0, -0.95, 1.45), (0.18, 0.35, 0.25), 4, 6))
+    for side in (-1, 1):
+        merge(m, ellipsoid((side * 1.35, -0.7, 0.0), (0.2, 0.4, 0.25), 4, 6))
+        if smile:
+            merge(m, ellipsoid((side * 0.65, -1.25, 1.15), (0.35, 0.22, 0.25), 4, 6))
+    return m
+
+
+def head_eyes():
+    m = Mesh()
+    for side in (-1, 1):
+        ellipsoid((side * 0.5, -0.35, 1.36), (0.22, 0.22, 0.18), 5, 8, m)
+    return m
+
+
+def head_teeth():
+    m = Mesh()
+    for i in range(6):
+        x = -0.375 + 0.15 * i
+        m.box((x - 0.06, -1.62, 1.26 - 0.3 * x * x), (x + 0.06, -1.45, 1.36 - 0.3 * x * x))
+    return m
+
+
+def debris_collapse():
+    """The heap brought down: chunks spread low across the floor."""
+    m = Mesh()
+    for k, (x, z, r) in enumerate(((-3.0, 0.4, 0.9), (-1.2, -0.6, 1.1), (0.6, 0.5, 0.8), (2.2, -0.3, 1.0),
+                                   (3.6, 0.6, 0.6), (-0.2, 1.2, 0.6))):
+        chunk = rock(61 + k, r)
+        chunk.positions = [(px + x, py * 0.55 + r * 0.45, pz + z) for px, py, pz in chunk.positions]
+        merge(m, chunk)
+    return m
+
+
+MODELS_MAGNETS = {
+    "magnetic_field_base": field_base,
+    "magnetic_field_wires": field_wires,
+    "magnetic_field_stator": field_stator,
+    "magnetic_field_brace": field_brace,
+    "electroSwitchBase": electro_switch_base,
+    "electroSwitchHandle": electro_switch_handle,
+    "electroMagnet": electro_magnet,
+    # What glows while the magnet is energised: a belt round the drum, seen
+    # from the side, and the plate under it.
+    "electroMagnet_light": lambda: merge(lathe([(0, -1.6), (2.06, -1.6), (2.06, -2.6), (0, -2.6)], 20),
+                                         lathe([(0, -3.3), (1.7, -3.3), (1.7, -3.4), (0, -3.4)], 20)),
+    # A cage 8 wide and 12 high on the floor; the mask is its solid block.
+    "slideCage": lambda: bars_cage(-4.0, 4.0, 0.0, 12.0, -2.5, 2.5, 0.25, 7, 4),
+    "slideCage_mask": lambda: boxes(((-4.2, 0.0, -2.7), (4.2, 12.2, 2.7))),
+    "magnetBox": lambda: boxes(((-1.6, -1.6, -1.6), (1.6, 1.6, 1.6)), ((-1.7, 1.3, -1.7), (1.7, 1.6, 1.7)),
+                               ((-1.7, -1.6, -1.7), (1.7, -1.3, 1.7))),
+    "hingeCage_cage": lambda: bars_cage(-2.5, 2.5, 0.3, 6.0, -2.5, 2.5, 0.18, 5, 5),
+    "hingeCage_hinge": hinge_cage_hinge,
+    "hingeCage_mask": lambda: boxes(((-2.7, 0.0, -2.7), (2.7, 6.2, 2.7))),
+    "hingeCage_large": lambda: bars_cage(-5.5, 5.5, 0.3, 7.0, -3.0, 3.0, 0.2, 9, 5),
+    "hingeCage_large_mask": lambda: boxes(((-5.7, 0.0, -3.2), (5.7, 7.2, 3.2))),
+    # A bracket at each end of the rail; track pieces 8 long; the unit rides
+    # under the track with its dome light below it.
+    "growSlider_bracket": lambda: boxes(((-0.5, -1.0, -0.9), (0.5, 1.0, 0.9)), ((-0.3, -0.3, -1.4), (0.3, 0.3, -0.9))),
+    "growSlider_track": lambda: boxes(((0.0, -0.3, -0.45), (8.0, 0.3, 0.45)), ((0.0, 0.3, -0.15), (8.0, 0.5, 0.15))),
+    "growSlider_unit": lambda: boxes(((-1.1, -1.0, -0.8), (1.1, -0.3, 0.8)), ((-0.7, -0.3, -0.6), (0.7, 0.6, 0.6))),
+    "c3_debris_collapse": debris_collapse,
+    "human_head": lambda: human_head(False),
+    "human_head_smile": lambda: human_head(True),
+    "human_head_eyes": head_eyes,
+    "human_head_teeth": head_teeth,
+}
+
+MODELS.update(MODELS_MAGNETS)
+
 def main():
     MODEL_DIR.mkdir(parents=True, exist_ok=True)
     for name, make in MODELS.items():

@@ -189,6 +189,8 @@ def tape(world, position):
 
 
 def field(index, position, **scripts):
+    """A magnetic field standing on the floor at position: a column 12
+    high whose stators face the view."""
     record = {"name": "MAGNETIC_FIELD", "index": index, "position": position, "rotation": FACING_VIEW}
     record.update(scripts)
     return record
@@ -335,10 +337,9 @@ define("room_factory0_c3", box(0, 40, 0, 30),
        ambient_sound="drip")
 
 define("room_factory0_c4", box(0, 58, -7.5, 22.5),
-       # Door 1 opens when the field finishes; the field is not built yet,
-       # so the door ships open.
+       # Door 1 stays shut until the field's first run ends.
        [door(0, -10, -22.5, "SWING_LEFT_IN", "room_factory0_c3#1"),
-        door(1, -29, -22.5, "SWING_RIGHT_IN", "room_factory0_c0_b#0"),
+        door(1, -29, -22.5, "SWING_RIGHT_IN", "room_factory0_c0_b#0", off=True),
         door(2, -48, -22.5, "SWING_LEFT_IN", "room_factory0_c2#1")],
        # Objects 4-8 are the emissive panels the field lights.
        [field(0, [-29, -12, -1], activateScriptName="fieldStart", finishScriptName="fieldEnd"),
@@ -394,13 +395,13 @@ define("room_factory1_b1", box(0, 40, 0, 30),
        ambient_sound="hum")
 
 define("room_factory1_b2", box(0, 40, 0, 30),
-       # The DUMMY carries b1's switch here; it is not built yet, so the
-       # indicator of door 1 stands as its model and the door is open.
+       # The DUMMY carries b1's switch here: while it is on, the wire powers
+       # the indicator of door 1, which opens the door; off, the door shuts.
        [door(0, -13.33, -30, "SWING_LEFT_IN", "room_factory1_b1#1"),
         door(1, -26.67, -30, "SWING_RIGHT_IN", "room_factory1_c0#0")],
        [thing("DUMMY", [-8, -14, -1], id=1),
         wire(0, 2, [-8, -14, -1.2], [-26.67, -18.5, -1.0], 22.0),
-        prop("doorIndicator", [-26.67, -18.5, -0.5], [1, 1, 1], [200, 200, 200], rotation=FACING_VIEW),
+        thing("DOOR_INDICATOR", [-26.67, -18.5, -0.5], door=1),
         thing("BANNER_DISPLAY", [-20, -4, -1]),
         thing("POWER_SPLITTER", [-20, -16, -1.5], scale=[0.6, 0.6, 0.6]),
         thing("POWER_INDICATOR", [-31, -8, -0.5], scale=[0.4, 0.4, 0.4]),
@@ -413,8 +414,8 @@ define("room_factory1_c0", box(0, 60, 0, 30),
         door(1, -30, -30, "DUCT", "room_factory1_d0_b#0"),
         door(2, -45, -30, "SWING_RIGHT_IN", 2)],
        [tape("stream", [-22.5, -22, -4]),
-        field(0, [-8, -12, -1]),
-        field(1, [-52, -12, -1]),
+        field(0, [-6, -30, -1]),
+        field(1, [-54, -30, -1]),
         {"name": "GEAR_PUZZLE_CONTROLLER", "id": 1, "ids": [11, 12],
          "rules": [{"id": 11, "type": "MOVINGCW"}, {"id": 12, "type": "MOVINGCCW"}]},
         {"name": "INTERACTIVE_COG", "id": 11, "model": "gearLarge", "selfPowered": True, "speed": 1.0,
@@ -486,13 +487,13 @@ define("room_factory2_a6", box(0, 45, 0, 30),
         lamp(-22),
         vine(1, -30, startClosed=True, lean=-1),
         {"name": "BLAST_DOOR", "id": 1, "state": False, "dimensionX": 8.0, "dimensionY": 12.0,
-         "position": [-22.5, -30, -1.5], "color": [150, 150, 160]},
+         "position": [-22.5, -20, -1.5], "color": [150, 150, 160]},
         thing("COG_PEG", [-34, -12, -1], id=1, acceptsSmall=False, acceptsMedium=False, acceptsLarge=True),
         cog(2, "gearLarge", [-42, -12, -1], selfPowered=True, speed=-2.0),
         wire(4, 3, [-34, -12, -1.2], [-22.5, -18, -1.5], 14.0),
         tape("cave", [-16.5, -23, -4]),
-        field(0, [-8, -8, -1]),
-        field(1, [-28, -6, -1]),
+        field(0, [-2.5, -30, -1]),
+        field(1, [-40.5, -30, -1]),
         crate(-16.88, -30)],
        [ambient(0.15), spot(0, [-22, -2, 18], DOWN, 0.0), point(0, [-30, -10, 22], 30, 0.0),
         point(1, [-22.5, -12, 22], 35, 0.6)],
@@ -517,25 +518,30 @@ define("room_factory2_c3", box(0, 50, 0, 30),
        [door(0, -12.5, -30, "SWING_LEFT_IN", "room_factory2_b3#1"),
         door(1, -25, -30, "SWING_RIGHT_IN", "room_factory2_d2#0"),
         door(2, -37.5, -30, "SWING_LEFT_IN", "room_factory2_e2_b#0")],
-       [big_button(1, [-5, -16, -0.6]),
-        wire(0, 2, [-5, -16, -1.2], [-20, -8, -1.0], 18.0),
+       # The button's id is 2: a button keeps its state under the wall
+       # switches' key, which switch 1 uses.
+       [big_button(2, [-5, -16, -0.6]),
+        # The slide carries the wire's start, and the flow runs from the end.
+        wire(0, 2, [-20, -8, -1.0], [-5, -16, -1.2], 18.0),
         {"name": "GROWSLIDE", "length": 20.0, "startProgress": 0.05, "position": [-20, -8, -1.0]},
         vine(1, -35, startClosed=True),
-        prop("c3_debris", [-45, -30, -2], [1, 1, 1], [120, 110, 95]),
+        prop("c3_debris", [-38, -30, -2], [1, 1, 1], [120, 110, 95]),
         wall_switch(1, [-31, -18, -0.4], startUsable=False, onScript="c3On", offScript="c3Off"),
+        # The blast door's slats hang down from its place: 12 high, 2 of them
+        # above it, they reach the floor.
         {"name": "BLAST_DOOR", "id": 1, "state": False, "dimensionX": 8.0, "dimensionY": 12.0,
-         "position": [-37.5, -30, -1.5], "color": [150, 150, 160]},
+         "position": [-37.5, -20, -1.5], "color": [150, 150, 160]},
         crate(-18.75, -30)],
        [ambient(0.45), point(0, [-25, -10, 22], 35, 1.0)],
        scripts=[("c3On", "the blast door opens"), ("c3Off", "the blast door shuts")],
-       ambient_sound="draft")
+       ambient_sound="draft", emitters=[{"name": "debrisCrash", "position": [-38, -29, -2]}])
 
 define("room_factory2_d2", box(0, 40, 0, 30),
-       # The switch powers the DUMMY; off, the vine drops, 525 turns 420 and
-       # 420 frees the lock of door 1. The vine follows the first spot: lit,
-       # it grows and jams 525, so the lock would never take a gem until the
-       # room controller darkens the spot with the switch. Until then the
-       # lock stands as its model and the door is open.
+       # The switch powers the DUMMY, which lights the dome, its spot and
+       # its point; off, the vine drops, 525 turns 420 and 420 frees the
+       # lock of door 1. The vine follows the first spot: lit, it grows and
+       # jams 525. The factory has no gem to spare for the lock yet, so it
+       # stands as its model and the door is open.
        [door(0, -13.33, -30, "SWING_LEFT_IN", "room_factory2_c3#1"),
         door(1, -26.67, -30, "HEAVY_RIGHT", 99)],
        [thing("DUMMY", [-30, -10, -1], id=0),
@@ -666,8 +672,8 @@ define("room_factory3_e4", box(0, 40, 0, 30),
        [door(0, -13.33, -30, "SWING_LEFT_IN", "room_factory3_d3#1"),
         door(1, -26.67, -30, "SWING_RIGHT_IN", 99)],
        [big_button(1, [-6, -16, -0.6], onScript="cyl"),
-        field(0, [-20, -10, -1]),
-        field(1, [-34, -10, -1]),
+        field(0, [-2.5, -30, -1]),
+        field(1, [-36.5, -30, -1]),
         {"name": "LIGHTBULBPICKUP", "position": [-20, -23, -3]},
         crate(-13.33, -30)],
        [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
@@ -699,13 +705,16 @@ define("room_factory4_a1", box(0, 40, 5, 35),
        [door(0, -10, -35, "SWING_LEFT_IN", "room_factory4_a0#2"),
         door(1, -20, -35, "SWING_RIGHT_IN", "room_factory4_b0#2"),
         door(2, -30, -35, "SWING_LEFT_IN", "room_factory4_a2#0")],
+       # The magnet hangs above the ceiling until the switch lowers it 25
+       # onto the box between doors 1 and 2; the box rises to its face and
+       # the cage before door 1 lifts off the floor.
        [wall_switch(1, [-5, -26, -0.4], onScript="magOn", offScript="magOff"),
-        {"name": "ELECTROMAGNET", "ropeLength": 30, "position": [-24, -5, -2]},
+        {"name": "ELECTROMAGNET", "ropeLength": 30, "position": [-25.5, 7.5, -2]},
         {"name": "ELECTROSWITCH", "id": 1, "startUsable": False, "onScript": "leverOn", "offScript": "leverOff",
          "position": [-36, -26, -0.4], "rotation": FACING_VIEW},
-        thing("SLIDECAGE", [-24, -30, -2]),
-        thing("MAGNETBOX", [-24, -33, -2], attractOffset=[0, -5, 0]),
-        crate(-15, -35)],
+        thing("SLIDECAGE", [-19.5, -35, -3.5]),
+        {"name": "MAGNETBOX", "attractOffset": [0, -5, 0], "position": [-25.5, -33.4, -2]},
+        crate(-13, -35)],
        [ambient(0.45), point(0, [-20, -15, 22], 35, 1.0)],
        scripts=[("onLoad", "the view centres; the way to b0 stays ajar"), ("magOn", "the magnet wakes"),
                 ("magOff", "the magnet sleeps"), ("leverOn", "the magnet pulls"), ("leverOff", "the magnet lets go")],
@@ -728,14 +737,18 @@ define("room_factory4_b0", box(0, 40, 0, 30),
         door(1, -16, -30, "SWING_RIGHT_IN", "room_factory4_b1#0"),
         door(2, -24, -30, "SWING_LEFT_IN", "room_factory4_a1#1"),
         door(3, -32, -30, "SWING_RIGHT_IN", 1)],
+       # Both magnets hang lowered on short ropes: the slide's over the
+       # hinged cage, which it opens; the plain one over the large cage,
+       # which one magnet only holds tilted. The cages hang above the doors.
        [{"name": "ELECTROSWITCH", "id": 304303, "onScript": "leverAOn", "offScript": "leverAOff",
          "position": [-4, -20, -0.4], "rotation": FACING_VIEW},
         {"name": "ELECTROSWITCH", "id": 427634, "onScript": "leverBOn", "offScript": "leverBOff",
-         "position": [-36, -20, -0.4], "rotation": FACING_VIEW},
-        thing("ELECTROMAGNETSLIDE", [-12, -4, -2], startLowered=True),
-        {"name": "ELECTROMAGNET", "startLowered": True, "position": [-28, -4, -2]},
-        thing("HINGECAGE", [-12, -22, -2]),
-        thing("LARGEHINGECAGE", [-28, -22, -2]),
+         "position": [-38, -20, -0.4], "rotation": FACING_VIEW},
+        {"name": "ELECTROMAGNETSLIDE", "length": 16.0, "startProgress": 0.5, "ropeLength": 6.0,
+         "startLowered": True, "position": [-6, -2, -2]},
+        {"name": "ELECTROMAGNET", "ropeLength": 6.0, "startLowered": True, "position": [-30, -2, -2]},
+        thing("HINGECAGE", [-14, -12.5, -2]),
+        thing("LARGEHINGECAGE", [-30, -12.5, -2]),
         thing("ELEVATORBACKGROUND", [-8, -25, 1]),
         crate(-16, -30)],
        [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
@@ -747,7 +760,7 @@ define("room_factory4_b1", box(0, 40, 20, 50),
        [door(0, -10, -50, "SWING_LEFT_IN", "room_factory4_b0#1"),
         door(1, -20, -50, "SWING_RIGHT_IN", "room_factory4_b2#0"),
         door(2, -30, -50, "SLIDE_SPLIT", 4)],
-       [field(0, [-20, -38, -1]),
+       [field(0, [-3, -50, -1]),
         thing("AIRLOCK", [-36, -40, -1]),
         {"name": "WRENCHPICKUP", "position": [-5, -44, -3]},
         thing("SCANOBJECT", [-26, -28, -2]),

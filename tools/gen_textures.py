@@ -1234,6 +1234,46 @@ def leaf_scatter(size, count, seed, colour, alpha, canopy=False):
     return img
 
 
+
+# --- Magnets, levers, fields and heads ----------------------------------------
+
+def hazard_plate(size, base, stripe, band):
+    """A plate with a band of diagonal warning stripes across its top."""
+    img = Image(size, size, 3)
+
+    def pixel(x, y):
+        if y < band:
+            return stripe if ((x + y) // (size // 8)) % 2 == 0 else (30, 30, 30)
+        return base if y % (size // 2) >= 2 else mix(base, (0, 0, 0), 0.4)
+    img.paint(pixel)
+    return img
+
+
+def windings(size, dark, light, turns):
+    """Copper wire wound round a stator: bright and dark rings of wire."""
+    img = Image(size, size, 3)
+
+    def pixel(x, y):
+        t = (y * turns / size) % 1.0
+        shade = 0.5 + 0.5 * math.cos(2 * math.pi * t)
+        grain = 0.1 * hash01(x, y, 389)
+        return mix(dark, light, min(1.0, shade * 0.9 + grain))
+    img.paint(pixel)
+    return img
+
+
+TEXTURES.update({
+    "magnetic_field_base_texture": lambda: panel_texture(64, (70, 80, 96), (40, 46, 56), 16),
+    "magnetic_field_stator_texture": lambda: windings(64, (90, 40, 15), (230, 140, 70), 12),
+    "magnetic_field_brace_texture": lambda: hazard_plate(32, (150, 150, 155), (230, 190, 30), 8),
+    "electroSwitchBase_texture": lambda: hazard_plate(64, (110, 112, 118), (230, 190, 30), 12),
+    "electroMagnet_texture": lambda: two_tone_noise(64, 4, 397, (110, 28, 22), (165, 48, 36)),
+    "electroMagnet_gloss": lambda: vertical_gradient(8, 32, (235, 235, 235), (90, 90, 90)),
+    "magnetBox_texture": lambda: panel_texture(64, (180, 120, 50), (110, 70, 30), 16, True),
+    # Skin, warm and a little mottled; the model's shading does the rest.
+    "head": lambda: two_tone_noise(64, 4, 401, (205, 150, 120), (236, 184, 150)),
+})
+
 def main():
     written = []
     for directory, table in ((TEXTURE_DIR, TEXTURES), (CUBEMAP_DIR, CUBEMAPS)):

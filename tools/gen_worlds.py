@@ -382,7 +382,9 @@ STREAM = tape_world(
 def orientation_objects():
     objects = [None] * 35
     objects[0] = dict(box((0, -2, 0), (60, 0.2, 200)), color=[90, 100, 120])      # floor
-    objects[1] = dict(box((-19, 0, -50), (1, 1, 1), "human_head"), name="HUMANHEAD", glitched=False)
+    # The head wears its own texture: no "texture" key.
+    objects[1] = {"name": "HUMANHEAD", "model": "human_head", "glitched": False, "position": [-19, 0, -50],
+                  "scale": [1, 1, 1]}
     for k in range(2, 11):
         objects[k] = box((-30 + 6 * k, 12, -90), (1, 1, 1))                        # backdrop
     objects[11] = {"name": "DECK", "position": [0, 0, -40]}

@@ -6,6 +6,7 @@
 class Deck;
 class Door;
 class Entity3D;
+class EvolveTexture;
 class FirstPersonHost;
 class Inventory;
 class Room;
@@ -57,6 +58,11 @@ public:
     virtual void FocusCameraOn(Door* door) = 0;
     // The view moves behind the entity, looking past it (busy from then on).
     virtual void FocusCameraBehind(Entity3D* entity) = 0;
+    // Whoever focused the view hands it back to the player.
+    virtual void ClearCameraFocus() = 0;
+    // The self-painting picture a scene can take as its displacement
+    // texture; null until the state has made it.
+    virtual EvolveTexture* GetEvolveTexture() const = 0;
     virtual void OnDoorOpened(Door* door) = 0;
     // A door's passage ended without leaving the room (the door was shut
     // meanwhile, or it leads nowhere): the view is the player's again.

@@ -40,7 +40,11 @@ void Wire::AttachTo(Entity* newSource) {
 void Wire::Connect(Entity* newTarget) {
     if (target) Forget(target->incomingWires, this);
     target = newTarget;
-    if (target) target->incomingWires.push_back(this);
+    if (!target) return;
+    target->incomingWires.push_back(this);
+    // Only a grow slide carries its wire's end along its rail; the magnet
+    // slide, built on it, does not.
+    if (target->GetTypeName() == "GROWSLIDE") target->OnWireConnected(this);
 }
 
 bool Wire::SetMiddleAnchor(const glm::vec3& where) {

@@ -32,6 +32,7 @@ public:
 
     // Enters this wire in the source's outgoing wires.
     void AttachTo(Entity* newSource);
+    // A "GROWSLIDE" target is also told which wire feeds it.
     void Connect(Entity* newTarget);
     int GetSourceIndex() const { return sourceIndex; }
     int GetDestinationIndex() const { return destinationIndex; }

@@ -5,8 +5,9 @@
 
 #include "scene/Entity3D.h"
 
-// The wall switch's record keys, which the big button shares: one writer
-// keeps the two records from drifting apart.
+// The wall switch's record keys, which the big button and the lever share:
+// one writer keeps the records from drifting apart. The lever saves every
+// throw and has no "saveState".
 struct SwitchRecord {
     const char* name;
     bool on;
@@ -15,6 +16,7 @@ struct SwitchRecord {
     bool startUsable;
     bool saveState;
     int id;
+    bool writesSaveState = true;
 
     void Write(JsonWriter& writer, Entity3D& self) const {
         writer.StartObject();
@@ -28,8 +30,10 @@ struct SwitchRecord {
         writer.String(offScript.c_str());
         writer.Key("startUsable");
         writer.Bool(startUsable);
-        writer.Key("saveState");
-        writer.Bool(saveState);
+        if (writesSaveState) {
+            writer.Key("saveState");
+            writer.Bool(saveState);
+        }
         writer.Key("id");
         writer.Int(id);
         self.WriteTransformJSON(writer);

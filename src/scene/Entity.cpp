@@ -251,6 +251,7 @@ Material* Entity::GetMaterial() { return &material; }
 void Entity::SetMaterial(const Material& other) { material.Copy(other); }
 void Entity::WriteJSON(JsonWriter&) {}
 void Entity::OnPowered(bool) {}
+void Entity::OnWireConnected(PowerLink*) {}
 
 void Entity::SetPowered(bool on) {
     powerSet = true;

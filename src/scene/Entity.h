@@ -85,6 +85,9 @@ public:
     virtual void UpdateChildren(float dt);
     // Draw-last children come after all the others.
     virtual void DrawChildren(char pass, Entity* exclude);
+    // A wire that reaches this entity was connected to it, for the few kinds
+    // that move their wire's end along with them (the wire decides which).
+    virtual void OnWireConnected(PowerLink* wire);
 
     // Erases flagged children without deleting them.
     void PurgeRemovedChildren();

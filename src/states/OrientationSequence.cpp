@@ -8,6 +8,7 @@
 #include "audio/AudioManager.h"
 #include "items/Deck.h"
 #include "items/Tape.h"
+#include "puzzles/HumanHead.h"
 #include "render/ResourceManager.h"
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
@@ -91,6 +92,13 @@ void OrientationSequence::ScaleTo(Entity3D* object, float value, int curve, int 
 void OrientationSequence::HeadModel(const char* modelName) {
     Entity3D* head = Object(HEAD);
     if (head && services.model) head->SetModel(services.model(modelName));
+}
+
+HumanHead* OrientationSequence::GlitchingHead() {
+    Entity3D* object = Object(HEAD);
+    auto* head = dynamic_cast<HumanHead*>(object);
+    if (object && !head) Skip("object " + std::to_string(HEAD) + " is no head that can glitch");
+    return head;
 }
 
 void OrientationSequence::FirstHalfTurn(int slide) {
@@ -301,8 +309,8 @@ void OrientationSequence::EndStep(int ending) {
             marker->SetPosition(marker->position.x, marker->position.y, -27.5f);
             Delay(markerCallback, 3.0f, [marker] { marker->SetVisible(true); });
         }
-        // Only a head that can glitch shows it; the flag is kept for it.
-        Delay(glitchCallback, 3.0f, [this] { glitched = true; });
+        if (HumanHead* glitching = GlitchingHead())
+            Delay(glitchCallback, 3.0f, [glitching] { glitching->SetGlitched(true); });
         SecondHalfTurn(2);
         FirstHalfTurn(3);
         break;
@@ -348,7 +356,7 @@ void OrientationSequence::EndStep(int ending) {
             Scale(head, 0.0f);
             head->SetPosition(-19.0f, 0.0f, -50.0f);
         }
-        glitched = false;
+        if (HumanHead* glitching = GlitchingHead()) glitching->SetGlitched(false);
         HeadModel("human_head");
         Entity3D* opener = Object(OPENER);
         if (opener) {

@@ -7,6 +7,7 @@
 #include "app/TweenOwner.h"
 
 class Entity3D;
+class HumanHead;
 class ModelData;
 class ParticleEmitter;
 class SceneManager;
@@ -48,7 +49,6 @@ public:
     float previousStepTimer = 0.0f;
     float headHopTime = 0.0f;
     bool headArrived = false;
-    bool glitched = false;  // what the head would show, kept for a head that can glitch
 
 private:
     void SetUp();
@@ -64,6 +64,8 @@ private:
     void Scale(Entity3D* object, float value);
     void ScaleTo(Entity3D* object, float value, int curve, int mode, float duration, float delay = 0.0f);
     void HeadModel(const char* modelName);
+    // Object 1 as the head that can glitch, or null (logged once).
+    HumanHead* GlitchingHead();
     void FirstHalfTurn(int slide);
     void SecondHalfTurn(int slide);
     // Stores a delayed action in a slot, dropping the one it held.

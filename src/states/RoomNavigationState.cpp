@@ -398,6 +398,8 @@ void RoomNavigationState::FocusCameraBehind(Entity3D* entity) {
     lookTarget = goal.look;
 }
 
+void RoomNavigationState::ClearCameraFocus() { busy = false; }
+
 void RoomNavigationState::TweenCamera() {
     deckShown = true;
     deckLightIntensity = 2.0f;

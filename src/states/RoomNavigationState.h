@@ -70,6 +70,8 @@ public:
     void FocusCameraOn(Door* door) override;
     // The view moves behind the entity, looking past it; busy from then on.
     void FocusCameraBehind(Entity3D* entity) override;
+    // The view is the player's again after FocusCameraBehind.
+    void ClearCameraFocus() override;
     // The doorway zoom; when it ends the door is no longer passing.
     void OnDoorOpened(Door* door) override;
     // A passage that ends in this room after all: the view is the player's
@@ -157,7 +159,7 @@ public:
     Entity2D* GetOverlay() const { return overlayPicture; }
     SpotLight* GetDeckLight() const { return deckLight; }
     AudioLooper* GetRoomLoop() const { return roomLoop; }
-    EvolveTexture* GetEvolveTexture() const { return evolveTexture; }
+    EvolveTexture* GetEvolveTexture() const override { return evolveTexture; }
     InWorldInstruction* GetMapHint() const { return mapHint; }
     InWorldInstruction* GetInventoryHint() const { return inventoryHint; }
     InWorldInstruction* GetCollectionHint() const { return collectionHint; }

@@ -12,6 +12,7 @@
 #include "audio/AudioLooper.h"
 #include "audio/AudioManager.h"
 #include "audio/SoundInstance.h"
+#include "puzzles/GrowSlide.h"
 #include "puzzles/ValveWheel.h"
 #include "items/Deck.h"
 #include "items/GearPickup.h"
@@ -145,6 +146,8 @@ void RoomNavigationState::EnterRoom(Room* room, Door* arrivalDoor) {
             if (auto* wheel = dynamic_cast<ValveWheel*>(child)) wheel->navigationState = this;
         } else if (type == "VINE") {
             if (auto* vine = dynamic_cast<Vine*>(child)) vine->host = this;
+        } else if (type == "GROWSLIDE") {
+            if (auto* slide = dynamic_cast<GrowSlide*>(child)) slide->SetNavigationState(this);
         }
     }
     AttachDoors();

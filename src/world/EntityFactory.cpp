@@ -16,6 +16,7 @@
 #include "scene/SpotLight.h"
 #include "scene/Entity2D.h"
 #include "scene/Entity3D.h"
+#include "world/CageRecords.h"
 #include "world/DecorativeRecords.h"
 #include "world/EngineRecords.h"
 #include "world/EntityProperties.h"
@@ -204,6 +205,7 @@ void EnsureEngineRecords() {
     RegisterWeatherRecords();
     RegisterHomeRecords();
     RegisterPuzzleRecords();
+    RegisterCageRecords();
     RegisterPowerRecords();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/DataFile.h"
 #include "app/EnumDefinitions.h"
@@ -14,6 +16,7 @@
 #include "items/FirstPersonCog.h"
 #include "items/FirstPersonGem.h"
 #include "items/LightbulbPickup.h"
+#include "items/MagneticField.h"
 #include "items/Tape.h"
 #include "items/TapePipeCollar.h"
 #include "items/TapeReelUnit.h"
@@ -23,6 +26,7 @@
 #include "world/EntityProperties.h"
 #include "world/Door.h"
 #include "world/Room.h"
+#include "world/RoomRows.h"
 
 namespace {
 
@@ -144,6 +148,65 @@ Entity* BuildFirstPersonGem(EntityProperties& bag) {
     return new FirstPersonGem(ReadCarriedItemId(bag, "FIRSTPERSONGEM"));
 }
 
+// The field's number picks the warped worlds: a whole number from -1 (the
+// tapes stay plain) to 1000; anything else is logged and taken as -1.
+Entity* BuildMagneticField(EntityProperties& bag) {
+    int index = -1;
+    if (bag.Has("index")) {
+        const int value = bag.GetInt("index");
+        if (!HoldsInt(bag, "index") || value < -1 || value > 1000)
+            Log::Write("A MAGNETIC_FIELD's \"index\" is not a whole number from -1 to 1000; it is -1.");
+        else
+            index = value;
+    }
+    auto* field = new MagneticField(index);
+    const std::pair<const char*, void (MagneticField::*)(const std::string&)> names[] = {
+        {"activateScriptName", &MagneticField::SetActivateScriptName},
+        {"finishScriptName", &MagneticField::SetFinishScriptName}};
+    for (const auto& name : names) {
+        if (!bag.Has(name.first)) continue;
+        if (bag.HasNumber(name.first) || bag.HasList(name.first))
+            Log::Write(std::string("A MAGNETIC_FIELD's \"") + name.first + "\" is not a text; it names no script.");
+        else
+            (field->*name.second)(bag.GetString(name.first));
+    }
+    return field;
+}
+
+// The room's script of that name; none, or no name, is the empty text.
+std::string FieldScriptText(const Room& room, const std::string& name) {
+    if (name.empty()) return "";
+    auto found = room.scripts.find(name);
+    return found == room.scripts.end() ? "" : found->second;
+}
+
+void WireMagneticField(Room& room, Entity* entity, const std::vector<Entity*>&) {
+    auto* field = dynamic_cast<MagneticField*>(entity);
+    if (!field) return;
+    room.usables.push_back(field);
+    field->SetNavigationState(room.navigationState);
+    if (!field->GetActivateScriptName().empty())
+        field->SetActivateScript(FieldScriptText(room, field->GetActivateScriptName()));
+    if (!field->GetFinishScriptName().empty())
+        field->SetFinishScript(FieldScriptText(room, field->GetFinishScriptName()));
+}
+
+// The view of the field's room turns to halfway between its first two
+// doors, and its second door opens to the player.
+bool CentreViewBetweenDoors(Room* room) {
+    if (!room || room->doors.size() < 2 || !room->doors[0] || !room->doors[1]) return false;
+    room->viewOffset.x = (room->doors[1]->position.x + room->doors[0]->position.x) / 2.0f;
+    room->viewOffset.z = 0.0f;
+    return true;
+}
+
+bool EnableRoomDoor(Room* room, int number) {
+    if (!room || number < 0 || static_cast<size_t>(number) >= room->doors.size() || !room->doors[number])
+        return false;
+    room->doors[number]->enabled = true;
+    return true;
+}
+
 Entity* BuildTapePipeCollar(EntityProperties&) { return new TapePipeCollar(); }
 Entity* BuildLightbulb(EntityProperties&) { return new LightbulbPickup(); }
 Entity* BuildWrench(EntityProperties&) { return new WrenchPickup(); }
@@ -168,4 +231,8 @@ void RegisterItemRecords() {
     RegisterEntityBuilder(EnumDefinitions::TAPEPIPECOLLAR, BuildTapePipeCollar);
     RegisterEntityBuilder(EnumDefinitions::FIRSTPERSONCOG, BuildFirstPersonCog);
     RegisterEntityBuilder(EnumDefinitions::FIRSTPERSONGEM, BuildFirstPersonGem);
+    RegisterEntityBuilder(EnumDefinitions::MAGNETIC_FIELD, BuildMagneticField);
+    RegisterRoomWiringRow(EnumDefinitions::MAGNETIC_FIELD, WireMagneticField);
+    MagneticField::centreViewBetweenDoors = &CentreViewBetweenDoors;
+    MagneticField::enableDoor = &EnableRoomDoor;
 }

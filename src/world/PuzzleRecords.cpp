@@ -9,8 +9,12 @@
 #include "app/DataFile.h"
 #include "puzzles/Cog.h"
 #include "puzzles/DoorLock.h"
+#include "puzzles/Dummy.h"
 #include "puzzles/ElectroMagnet.h"
+#include "puzzles/ElectroMagnetSlide.h"
 #include "puzzles/ElectroSwitch.h"
+#include "puzzles/GrowSlide.h"
+#include "puzzles/HumanHead.h"
 #include "puzzles/InteractiveCog.h"
 #include "puzzles/PowerIndicator.h"
 #include "puzzles/PowerSplitter.h"
@@ -19,6 +23,11 @@
 #include "puzzles/WallSwitch.h"
 #include "world/EntityFactory.h"
 #include "world/EntityProperties.h"
+#include "world/Factory.h"
+#include "world/LeverWiring.h"
+#include "world/Room.h"
+#include "world/RecordKeys.h"
+#include "world/RoomRows.h"
 
 namespace {
 
@@ -128,44 +137,138 @@ Entity* BuildValvePuzzleController(EntityProperties& bag) {
     return new ValvePuzzleController(bag.Has("id") ? bag.GetInt("id") : -1, bag.GetIntList("ids"));
 }
 
+bool ReadFlagKey(const EntityProperties& bag, const char* tag, const char* key, bool fallback);
+
 // The rope sets how far the head drops, so it must be a length the room
-// can hold.
+// can hold and the frame can draw.
 Entity* BuildElectroMagnet(EntityProperties& bag) {
     float ropeLength = 30.0f;
     if (bag.Has("ropeLength")) {
         const float value = bag.GetFloat("ropeLength");
-        if (bag.HasNumber("ropeLength") && std::isfinite(value) && value >= 0.0f && value <= 1000.0f)
+        if (bag.HasNumber("ropeLength") && std::isfinite(value) && value >= 0.0f && value <= ElectroMagnet::kLongestRope)
             ropeLength = value;
         else
             Log::Write("An ELECTROMAGNET's \"ropeLength\" is not a number from 0 to 1000; its rope is 30 long.");
     }
     auto* magnet = new ElectroMagnet(ropeLength);
-    if (ReadSwitch(bag, "startLowered", false)) {
+    if (ReadFlagKey(bag, "ELECTROMAGNET", "startLowered", false)) {
         magnet->startLowered = true;
         magnet->SetLowered();
     }
     return magnet;
 }
 
+// A lever's "state" only ever throws it on, at once: the room has not
+// wired it yet, so nothing else follows.
 Entity* BuildElectroSwitch(EntityProperties& bag) {
-    int id = -1;
-    if (!bag.Has("id")) {
-        Log::Write("An ELECTROSWITCH has no \"id\"; it takes a random one, so its state is forgotten at each load.");
-    } else {
-        id = bag.GetInt("id");
-        if (id < 0)
-            Log::Write("An ELECTROSWITCH's \"id\" is not a whole number from 0; it takes a random one, so its state "
-                       "is forgotten at each load.");
-    }
-    auto* lever = new ElectroSwitch(ReadSwitch(bag, "startUsable", true), id);
-    if (ReadSwitch(bag, "state", false) != lever->state) lever->Toggle(true);
-    lever->onScriptName = bag.GetString("onScript");
-    lever->offScriptName = bag.GetString("offScript");
+    const char* tag = "ELECTROSWITCH";
+    auto* lever = new ElectroSwitch(
+        ReadWholeId(bag, tag, "it takes a random one, so its state is forgotten at each load."));
+    lever->startUsable = lever->usable = ReadFlagKey(bag, tag, "startUsable", true);
+    if (ReadFlagKey(bag, tag, "state", false) != lever->isOn) lever->Toggle(true);
+    lever->onScript = bag.GetString("onScript");
+    lever->offScript = bag.GetString("offScript");
     return lever;
+}
+
+// The room's script of that name; none, or no name, leaves that wiring off.
+std::string LeverScript(const Room& room, const std::string& name) {
+    if (name.empty()) return "";
+    auto found = room.scripts.find(name);
+    return found == room.scripts.end() ? "" : found->second;
+}
+
+void WireElectroSwitch(Room& room, Entity* entity, const std::vector<Entity*>&) {
+    auto* lever = dynamic_cast<ElectroSwitch*>(entity);
+    if (!lever) return;
+    room.usables.push_back(lever);
+    lever->room = &room;
+    lever->roomName = room.name;
+    lever->onScriptSource = LeverScript(room, lever->onScript);
+    lever->offScriptSource = LeverScript(room, lever->offScript);
+}
+
+// A switch given as a number or a text keeps its default, logged.
+bool ReadFlagKey(const EntityProperties& bag, const char* tag, const char* key, bool fallback) {
+    if (!bag.Has(key)) return fallback;
+    if (bag.HasNumber(key) || bag.HasList(key) || !bag.GetString(key).empty()) {
+        Log::Write(std::string("A ") + tag + "'s \"" + key + "\" is not true or false; it stays " +
+                   (fallback ? "true." : "false."));
+        return fallback;
+    }
+    return bag.GetBool(key);
+}
+
+// The slide itself caps its length and start; the key's kind is checked here.
+Entity* BuildGrowSlide(EntityProperties& bag) {
+    float length = GrowSlide::kDefaultLength;
+    float startProgress = 0.0f;
+    ReadFloatKey(bag, "GROWSLIDE", "length", length);
+    ReadFloatKey(bag, "GROWSLIDE", "startProgress", startProgress);
+    return new GrowSlide(length, startProgress);
+}
+
+Entity* BuildElectroMagnetSlide(EntityProperties& bag) {
+    const char* tag = "ELECTROMAGNETSLIDE";
+    float ropeLength = 30.0f;
+    float length = GrowSlide::kDefaultLength;
+    float startProgress = 0.0f;
+    ReadFloatKey(bag, tag, "ropeLength", ropeLength);
+    if (ropeLength < 0.0f || ropeLength > ElectroMagnet::kLongestRope) {
+        Log::Write("An ELECTROMAGNETSLIDE's \"ropeLength\" is not a number from 0 to 1000; its rope is 30 long.");
+        ropeLength = 30.0f;
+    }
+    ReadFloatKey(bag, tag, "length", length);
+    ReadFloatKey(bag, tag, "startProgress", startProgress);
+    auto* slide = new ElectroMagnetSlide(ropeLength, length, startProgress);
+    if (ReadFlagKey(bag, tag, "startLowered", false)) {
+        slide->GetMagnet()->startLowered = true;
+        slide->GetMagnet()->SetLowered();
+    }
+    return slide;
+}
+
+// Only a grow slide of its own kind runs its room's effects.
+void WireGrowSlide(Room& room, Entity* entity, const std::vector<Entity*>&) {
+    if (auto* slide = dynamic_cast<GrowSlide*>(entity)) slide->SetNavigationState(room.navigationState);
 }
 
 Entity* BuildPowerIndicator(EntityProperties&) { return new PowerIndicator(); }
 Entity* BuildPowerSplitter(EntityProperties&) { return new PowerSplitter(); }
+
+// The id is read whatever its kind: a missing or mistyped one is -1, and
+// like any id but 0 and 1 it leaves the controller without a behaviour.
+Entity* BuildDummy(EntityProperties& bag) {
+    const int id = bag.GetInt("id");
+    if (!Dummy::HasBehaviour(id))
+        Log::Write("A DUMMY's \"id\" is " + (bag.Has("id") ? "not 0 or 1" : std::string("missing")) +
+                   "; the controller does nothing.");
+    return new Dummy(id);
+}
+
+Entity* BuildHumanHead(EntityProperties& bag) {
+    auto* head = new HumanHead();
+    const bool mistyped =
+        bag.HasNumber("glitched") || bag.HasList("glitched") || !bag.GetString("glitched").empty();
+    if (bag.Has("glitched") && mistyped)
+        Log::Write("A HUMANHEAD's \"glitched\" is not true or false; the head stays calm.");
+    ReadSwitchKey(bag, "glitched", head->glitched);
+    return head;
+}
+
+// What a room controller asks of the rooms, which the puzzles cannot name.
+std::string NameOfRoom(const Entity* entity) {
+    const auto* room = dynamic_cast<const Room*>(entity);
+    return room ? room->GetName() : std::string();
+}
+
+Entity* RoomOfSameFactory(const Entity* entity, const std::string& name) {
+    const auto* room = dynamic_cast<const Room*>(entity);
+    if (!room || !room->GetFactory()) return nullptr;
+    for (Room* other : room->GetFactory()->GetRooms())
+        if (other && other->GetName() == name) return other;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -176,8 +279,17 @@ void RegisterPuzzleRecords() {
     RegisterEntityBuilder(EnumDefinitions::INTERACTIVE_COG, BuildInteractiveCog);
     RegisterEntityBuilder(EnumDefinitions::POWER_INDICATOR, BuildPowerIndicator);
     RegisterEntityBuilder(EnumDefinitions::POWER_SPLITTER, BuildPowerSplitter);
+    RegisterEntityBuilder(EnumDefinitions::DUMMY, BuildDummy);
+    RegisterEntityBuilder(EnumDefinitions::HUMANHEAD, BuildHumanHead);
+    Dummy::roomNameOf = &NameOfRoom;
+    Dummy::factoryRoomOf = &RoomOfSameFactory;
     RegisterEntityBuilder(EnumDefinitions::VALVE_WHEEL, BuildValveWheel);
     RegisterEntityBuilder(EnumDefinitions::VALVE_PUZZLE_CONTROLLER, BuildValvePuzzleController);
     RegisterEntityBuilder(EnumDefinitions::ELECTROMAGNET, BuildElectroMagnet);
     RegisterEntityBuilder(EnumDefinitions::ELECTROSWITCH, BuildElectroSwitch);
+    RegisterRoomWiringRow(EnumDefinitions::ELECTROSWITCH, WireElectroSwitch);
+    LeverWiring::Connect();
+    RegisterEntityBuilder(EnumDefinitions::GROWSLIDE, BuildGrowSlide);
+    RegisterEntityBuilder(EnumDefinitions::ELECTROMAGNETSLIDE, BuildElectroMagnetSlide);
+    RegisterRoomWiringRow(EnumDefinitions::GROWSLIDE, WireGrowSlide);
 }

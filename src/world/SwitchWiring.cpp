@@ -527,15 +527,15 @@ void SwitchWiring::Factory4A1(Room& room, bool on) {
         }
         return;
     }
+    // Whether a head was still on its way down is read before raising it,
+    // which forgets that it had arrived. A magnet hanging high at rest is
+    // not on its way: the off state restored at a room's entry must not
+    // throw the levers.
     bool moving = false;
     for (Entity* child : children)
         if (auto* magnet = dynamic_cast<ElectroMagnet*>(child)) {
-            if (magnet->lowered) {
-                magnet->lowered = false;
-                magnet->targetHeight = magnet->raisedHeight;
-                magnet->travelTimer = 0.0f;
-            }
-            if (!magnet->arrived) moving = true;
+            if (magnet->lowered && !magnet->arrived) moving = true;
+            magnet->Raise();
         }
     for (Entity* child : children)
         if (auto* lever = dynamic_cast<ElectroSwitch*>(child)) {

@@ -25,7 +25,15 @@ public:
     void SetCameraFrozen(bool frozen) override { cameraFrozen = frozen; }
     void AnchorCursor() override { ++cursorAnchors; }
     void FocusCameraOn(Door*) override {}
-    void FocusCameraBehind(Entity3D*) override {}
+    void FocusCameraBehind(Entity3D* entity) override {
+        busy = true;
+        focusedBehind = entity;
+    }
+    void ClearCameraFocus() override {
+        busy = false;
+        ++focusReleases;
+    }
+    EvolveTexture* GetEvolveTexture() const override { return evolve; }
     void OnDoorOpened(Door*) override {}
     void ReleasePassage(Door*) override {}
     void EnterRoom(Room*, Door*) override {}
@@ -71,5 +79,8 @@ public:
     int shelfCloses = 0;
     int cursorAnchors = 0;
     float warpDuration = 0.0f;
+    Entity3D* focusedBehind = nullptr;
+    int focusReleases = 0;
+    EvolveTexture* evolve = nullptr;
     std::vector<std::string> worldsEntered;
 };

@@ -114,7 +114,8 @@ TEST_F(PowerEndToEnd, TheButtonOfC3SinksSavesAndLightsItsWire) {
         Picture before(game, dir.Path());
         dark = before.Count(wire, LightGrey);
     }
-    ASSERT_TRUE(PressButton(game, dir.Path(), window, at, "room_factory2_c3_WALLSWITCH1_STATE true"))
+    // The shipped c3's button is number 2: switch 1 keeps the key of 1.
+    ASSERT_TRUE(PressButton(game, dir.Path(), window, at, "room_factory2_c3_WALLSWITCH2_STATE true"))
         << "button at " << at.x << ", " << at.y << "\n" << game.ReadLog();
     // The flow crosses in 2/3 s of game time; a busy machine's frames may
     // stretch that, so the wire is looked at until it shows the light.

@@ -272,7 +272,9 @@ TEST_F(PuzzlesEndToEnd, TheRightSwitchOfC1TurnsOnAndStaysOn) {
 }
 
 TEST_F(PuzzlesEndToEnd, TheSplittersUpperMeterShowsGreenYellowAndRed) {
-    Start("triangleFactory", "room_factory1_b2", "");
+    // The room's controller drives the splitter after b1's switch: on, the
+    // upper meter reads 0.9.
+    Start("triangleFactory", "room_factory1_b2", "room_factory1_b1_WALLSWITCH1_STATE true");
     GameProcess game(dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: RoomNavigationState",
                                 kStartTimeout)) << game.ReadLog();

@@ -11,10 +11,12 @@
 #include "app/Tweener.h"
 #include "items/Tape.h"
 #include "items/TapesTestSupport.h"
+#include "puzzles/HumanHead.h"
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
 #include "states/OrientationSequence.h"
 #include "support/LogCapture.h"
+#include "support/RecordingGL.h"
 
 namespace {
 
@@ -28,10 +30,15 @@ void AdvanceEngine(float seconds) {
 
 struct Fixture {
     // tape: object 15 when given.
-    explicit Fixture(int objectCount = 35, Entity3D* tape = nullptr) {
+    // ownGL false: the test runs a GL backend of its own already. realHead
+    // false: object 1 is a plain object.
+    explicit Fixture(int objectCount = 35, Entity3D* tape = nullptr, bool ownGL = true, bool realHead = true)
+        : gl(ownGL ? std::make_unique<RecordingGL>() : nullptr) {
         AdvanceEngine(0.0f);
         for (int i = 0; i < objectCount; ++i)
-            owned.push_back(i == 15 && tape ? std::unique_ptr<Entity3D>(tape) : std::make_unique<Entity3D>());
+            owned.push_back(i == 15 && tape ? std::unique_ptr<Entity3D>(tape)
+                            : i == 1 && realHead ? std::make_unique<HumanHead>()
+                                            : std::make_unique<Entity3D>());
         for (auto& object : owned) objects.push_back(object.get());
         objects[1]->SetPosition(-19.0f, 0.0f, -50.0f);
         OrientationSequence::Services services;
@@ -57,6 +64,7 @@ struct Fixture {
         for (int frames = static_cast<int>(std::lround(seconds / dt)); frames > 0; --frames) Frame(dt);
     }
 
+    std::unique_ptr<RecordingGL> gl;  // first: it outlives the objects
     std::vector<std::unique_ptr<Entity3D>> owned;
     std::vector<Entity3D*> objects;
     std::unique_ptr<OrientationSequence> sequence;
@@ -69,12 +77,15 @@ struct Fixture {
 TEST(OrientationSequenceTest, OneCycleLasts71SecondsWithEachCueOnceAndEndsWhereItBegan) {
     LogCapture log(false);
     Fixture world;
-    Entity3D* head = world.objects[1];
+    auto* head = dynamic_cast<HumanHead*>(world.objects[1]);
+    ASSERT_NE(head, nullptr);
     float arrivedAt = -1.0f;
     float step5At = -1.0f;
+    float glitchedAt = -1.0f;
     while (world.time < 71.0f - 1e-3f) {
         world.Frame(1.0f / 60);
         if (world.sequence->step == 5 && step5At < 0) step5At = world.time;
+        if (head->glitched && glitchedAt < 0) glitchedAt = world.time;
         if (world.sequence->headArrived && arrivedAt < 0) arrivedAt = world.time;
     }
     // 71 s in, the last frame ended the countdown.
@@ -102,7 +113,9 @@ TEST(OrientationSequenceTest, OneCycleLasts71SecondsWithEachCueOnceAndEndsWhereI
     EXPECT_EQ(world.flashes[0], std::make_pair(5.0f, 1.0f));
     EXPECT_EQ(head->position, glm::vec3(-19.0f, 0.0f, -50.0f));
     EXPECT_EQ(head->scale, glm::vec3(0.0f));
-    EXPECT_FALSE(world.sequence->glitched);
+    // The head glitched from 3 s into step 4 until the restart.
+    EXPECT_NEAR(glitchedAt, 37.0f + 3.0f, 0.05f);
+    EXPECT_FALSE(head->glitched);
     EXPECT_EQ(world.models.back(), "human_head");
     EXPECT_EQ(world.objects[13]->position.z, -83.0f);
     // A second cycle plays its cues again.
@@ -179,8 +192,23 @@ using OrientationTapeTest = TapesTest;
 
 TEST_F(OrientationTapeTest, TheTapeThatGoesIntoTheDeckIsHeldStill) {
     auto* tape = new Tape(nullptr, "forest");
-    Fixture world(35, tape);
+    Fixture world(35, tape, false);
     EXPECT_TRUE(tape->holdStill);
+}
+
+// A world whose object 1 is no head that can glitch still runs; its
+// glitch is skipped, said once.
+TEST(OrientationSequenceTest, AHeadThatCannotGlitchIsSkippedLoggedOnce) {
+    LogCapture log(false);
+    Fixture world(35, nullptr, true, false);
+    world.Run(142.0f, 0.1f);
+    const std::vector<std::string> lines = log.Messages();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "The orientation world object 1 is no head that can glitch; the steps that need it are "
+                         "skipped."),
+              1)
+        << log.Text();
+    EXPECT_EQ(world.sounds.size(), 14u);
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ TEST_F(ShippedWorldEndToEnd, FromTheSquareFactorysEndThroughTheHubIntoTheTriangl
     ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
                                          "START_STATE FactoryState\rSTART_FACTORY squareFactory\rRES_W " +
                                              std::to_string(kWidth) + "\rRES_H " + std::to_string(kHeight),
-                                         "FACTORY0_NORMAL_2_UNLOCKED true"));
+                                         // b1's switch on: b2's door 1 opens with it.
+                                         "FACTORY0_NORMAL_2_UNLOCKED true\rroom_factory1_b1_WALLSWITCH1_STATE true"));
     const RoomLayout c3 = ReadRoomLayout("room_factory0_c3");
     ASSERT_TRUE(c3.ok) << c3.problem;
     const char* const rooms[] = {"room_factory1_a0", "room_factory1_b1", "room_factory1_b2", "room_factory1_c0"};

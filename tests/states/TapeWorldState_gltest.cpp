@@ -107,13 +107,15 @@ TEST(TapeWorldStateGlTest, TheOrientationShowsItsGrownHead) {
     World world("orientation", "hexFactory");
     GameProcess game(world.dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("TapeWorldState created.", kStartTimeout)) << game.ReadLog();
-    // The head stands left of the stage's middle, grey-white against the
-    // blue-grey sky and floor. It has no size until the tape goes in, 17 s
-    // in; from 18 s it stands full grown (a busy machine draws it later).
-    const Box head{125, 65, 152, 100};
+    // The head stands left of the stage's middle, in its warm skin against
+    // the blue-grey sky and floor. It has no size until the tape goes in,
+    // 17 s in; from 18 s it stands full grown (a busy machine draws it
+    // later).
+    const Box head{125, 65, 165, 100};
     const auto grey = [](const Rgb& p) {
         return p.r > 80 && std::abs(p.r - p.b) < 20 && std::abs(p.r - p.g) < 20;
     };
+    const auto skin = [](const Rgb& p) { return p.r > 90 && p.r > p.g + 20 && p.g > p.b + 8; };
     // Looked at until it has grown, once the world has come in from its
     // white entry (its blue-grey sky along the top, and the floor in front
     // no longer whitened to grey); before that, the fewest grey pixels any
@@ -125,7 +127,7 @@ TEST(TapeWorldStateGlTest, TheOrientationShowsItsGrownHead) {
         Picture look(game, world.dir.Path());
         if (look.Count(sky, [](const Rgb& p) { return p.b > p.r + 15; }) < 320 * 30 / 2) return false;
         if (look.Count(floor, grey) > 0) return false;
-        grown = look.Count(head, grey);
+        grown = look.Count(head, skin);
         if (grown > 150) return true;
         if (grown >= 0 && (early < 0 || grown < early)) early = grown;
         return false;

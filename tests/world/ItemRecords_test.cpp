@@ -15,6 +15,7 @@
 #include "items/Inventory.h"
 #include "items/LensPickup.h"
 #include "items/LightbulbPickup.h"
+#include "items/MagneticField.h"
 #include "items/Tape.h"
 #include "items/TapePipeCollar.h"
 #include "items/TapeReelUnit.h"
@@ -258,6 +259,58 @@ TEST_F(ItemRecordsTest, TheTapeMachineryTakesItsKeysAndOneForTheRest) {
     auto collar = BuildAs<TapePipeCollar>(R"({"name": "TAPEPIPECOLLAR", "position": [1, 2, 3]})");
     ASSERT_NE(collar, nullptr);
     EXPECT_EQ(collar->position, glm::vec3(1, 2, 3));
+}
+
+// The field's number and its two script names, each logged and left at its
+// default when it is not what it should be; what it writes reads back as
+// the same field.
+TEST_F(ItemRecordsTest, AMagneticFieldTakesItsIndexAndScriptNames) {
+    const struct {
+        const char* json;
+        int index;
+        const char* activate;
+        const char* finish;
+        const char* logged;
+    } cases[] = {
+        {R"({"name": "MAGNETIC_FIELD"})", -1, "", "", nullptr},
+        {R"({"name": "MAGNETIC_FIELD", "index": 1, "activateScriptName": "fieldStart",
+             "finishScriptName": "fieldEnd", "position": [-29, -12, -1], "rotation": [0, 3.1415927, 0]})",
+         1, "fieldStart", "fieldEnd", nullptr},
+        {R"({"name": "MAGNETIC_FIELD", "index": "two"})", -1, "", "", "\"index\" is not a whole number"},
+        {R"({"name": "MAGNETIC_FIELD", "index": 1.5})", -1, "", "", "\"index\" is not a whole number"},
+        {R"({"name": "MAGNETIC_FIELD", "index": 2147483647})", -1, "", "", "\"index\" is not a whole number"},
+        {R"({"name": "MAGNETIC_FIELD", "index": 1e300})", -1, "", "", "\"index\""},
+        {R"({"name": "MAGNETIC_FIELD", "index": -7})", -1, "", "", "\"index\" is not a whole number"},
+        {R"({"name": "MAGNETIC_FIELD", "index": 0, "activateScriptName": 5, "finishScriptName": [1]})", 0, "", "",
+         "\"activateScriptName\" is not a text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const size_t from = log.Text().size();
+        auto field = BuildAs<MagneticField>(c.json);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->index, c.index);
+        EXPECT_EQ(field->GetActivateScriptName(), c.activate);
+        EXPECT_EQ(field->GetFinishScriptName(), c.finish);
+        EXPECT_EQ(field->state, EnumDefinitions::FIELD_WAITING);
+        if (c.logged) {
+            EXPECT_NE(log.Text().find(c.logged, from), std::string::npos) << log.Text().substr(from);
+        } else {
+            EXPECT_EQ(log.Text().find("MAGNETIC_FIELD", from), std::string::npos) << log.Text().substr(from);
+        }
+        const std::string written = RecordOf(*field);
+        rapidjson::Document back;
+        back.Parse(written.c_str());
+        ASSERT_TRUE(back.IsObject()) << written;
+        EXPECT_EQ(back.MemberBegin()->name.GetString(), std::string("name"));
+        EXPECT_FALSE(back.HasMember("color")) << "the field writes no material keys";
+        auto again = BuildAs<MagneticField>(written);
+        ASSERT_NE(again, nullptr) << written;
+        EXPECT_EQ(RecordOf(*again), written);
+        EXPECT_EQ(again->index, field->index);
+        EXPECT_EQ(again->position, field->position);
+        EXPECT_EQ(again->rotation, field->rotation);
+    }
 }
 
 }  // namespace

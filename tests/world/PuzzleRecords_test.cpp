@@ -2,12 +2,15 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/pointer.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "nature/Rope.h"
 #include "puzzles/Cog.h"
 #include "effects/OutdoorDisplay.h"
 #include "effects/StaticWire.h"
@@ -22,6 +25,8 @@
 #include "puzzles/WallSwitch.h"
 #include "support/LogCapture.h"
 #include "world/FlattenJson.h"
+#include "world/Room.h"
+#include "world/RoomRows.h"
 #include "world/WorldTestSupport.h"
 
 namespace {
@@ -98,50 +103,81 @@ TEST_F(PuzzleRecordsTest, BadKeysFallBackToDefaultsAndAreLogged) {
     }
 }
 
-// A magnet hangs its rope's length lower when lowered; a room may start it
-// lowered, with the head already there. A lever is toggled once, at once,
-// only when its "state" differs from off.
-TEST_F(PuzzleRecordsTest, MagnetsAndLeversKeepTheirKeys) {
-    std::unique_ptr<ElectroMagnet> down = BuildRecordAs<ElectroMagnet>(R"({"name": "ELECTROMAGNET", "startLowered": true})");
+std::string Written(Entity& entity) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    entity.WriteJSON(writer);
+    return buffer.GetString();
+}
+
+// A room may start a magnet lowered, its head already at the lowered
+// offset; a lever is thrown on once, at once, only when its "state" says
+// on. Written back and read again, each writes the same text.
+TEST_F(PuzzleRecordsTest, MagnetsAndLeversKeepTheirKeysAndWriteThemBack) {
+    std::unique_ptr<ElectroMagnet> down =
+        BuildRecordAs<ElectroMagnet>(R"({"name": "ELECTROMAGNET", "startLowered": true, "position": [1, 2, 3]})");
     ASSERT_NE(down, nullptr);
     EXPECT_FLOAT_EQ(down->ropeLength, 30.0f);
+    EXPECT_EQ(down->rope->particles.size(), 15u);
     EXPECT_TRUE(down->startLowered);
     EXPECT_TRUE(down->lowered);
     EXPECT_TRUE(down->arrived);
-    EXPECT_FLOAT_EQ(down->height, down->raisedHeight - 30.0f);
-    EXPECT_FLOAT_EQ(down->targetHeight, down->height);
+    EXPECT_FLOAT_EQ(down->origin.y, down->loweredOffset);
 
     std::unique_ptr<ElectroMagnet> up = BuildRecordAs<ElectroMagnet>(R"({"name": "ELECTROMAGNET", "ropeLength": 12.5})");
     ASSERT_NE(up, nullptr);
     EXPECT_FALSE(up->lowered);
-    EXPECT_FLOAT_EQ(up->height, up->raisedHeight);
-    up->Lower();
-    up->Update(0.1f);
-    EXPECT_FLOAT_EQ(up->height, up->raisedHeight - 12.5f);
+    EXPECT_FALSE(up->startLowered);
+    EXPECT_FLOAT_EQ(up->origin.y, up->raisedOffset);
+    EXPECT_EQ(up->rope->particles.size(), 7u);
 
     std::unique_ptr<ElectroSwitch> off = BuildRecordAs<ElectroSwitch>(
         R"({"name": "ELECTROSWITCH", "id": 4, "state": false, "startUsable": false, "onScript": "lower", "offScript": "raise"})");
     ASSERT_NE(off, nullptr);
     EXPECT_EQ(off->id, 4);
-    EXPECT_FALSE(off->state);
+    EXPECT_FALSE(off->isOn);
     EXPECT_FALSE(off->usable);
     EXPECT_FALSE(off->startUsable);
-    EXPECT_EQ(off->onScriptName, "lower");
-    EXPECT_EQ(off->offScriptName, "raise");
+    EXPECT_EQ(off->onScript, "lower");
+    EXPECT_EQ(off->offScript, "raise");
+    EXPECT_TRUE(off->onScriptSource.empty());
 
     std::unique_ptr<ElectroSwitch> on = BuildRecordAs<ElectroSwitch>(R"({"name": "ELECTROSWITCH", "id": 5, "state": true})");
     ASSERT_NE(on, nullptr);
-    EXPECT_TRUE(on->state);
+    EXPECT_TRUE(on->isOn);
     EXPECT_TRUE(on->usable);
-    EXPECT_TRUE(log.Text().empty()) << log.Text();
+    EXPECT_FLOAT_EQ(on->handlePart->rotation.z, 0.7853982f);
+    EXPECT_FALSE(log.Contains("ELECTRO")) << log.Text();
+
+    for (Entity* built : std::initializer_list<Entity*>{down.get(), up.get(), off.get(), on.get()}) {
+        const std::string first = Written(*built);
+        std::unique_ptr<Entity> again = Build(first);
+        ASSERT_NE(again, nullptr) << first;
+        EXPECT_EQ(Written(*again), first);
+    }
+    rapidjson::Document written;
+    written.Parse(Written(*off).c_str());
+    EXPECT_STREQ(written["name"].GetString(), "ELECTROSWITCH");
+    EXPECT_FALSE(written["startUsable"].GetBool());
+    EXPECT_FALSE(written.HasMember("saveState"));
+    written.Parse(Written(*down).c_str());
+    EXPECT_EQ(written["ropeLength"].GetDouble(), 30.0);
+    EXPECT_TRUE(written["startLowered"].GetBool());
+    EXPECT_EQ(written["position"][2].GetDouble(), 3.0);
 
     struct Row { const char* json; const char* logged; };
     const Row bad[] = {
-        {R"({"name": "ELECTROMAGNET", "ropeLength": "long"})", "An ELECTROMAGNET's \"ropeLength\""},
-        {R"({"name": "ELECTROMAGNET", "ropeLength": -4.0})", "An ELECTROMAGNET's \"ropeLength\""},
-        {R"({"name": "ELECTROMAGNET", "ropeLength": 1e30})", "An ELECTROMAGNET's \"ropeLength\""},
-        {R"({"name": "ELECTROSWITCH"})", "An ELECTROSWITCH has no \"id\""},
-        {R"({"name": "ELECTROSWITCH", "id": 2.5})", "An ELECTROSWITCH's \"id\""},
+        {R"({"name": "ELECTROMAGNET", "ropeLength": "long"})", "ELECTROMAGNET's \"ropeLength\""},
+        {R"({"name": "ELECTROMAGNET", "ropeLength": -4.0})", "ELECTROMAGNET's \"ropeLength\""},
+        {R"({"name": "ELECTROMAGNET", "ropeLength": 1e30})", "ELECTROMAGNET's \"ropeLength\""},
+        {R"({"name": "ELECTROMAGNET", "ropeLength": 1e7})", "ELECTROMAGNET's \"ropeLength\""},
+        {R"({"name": "ELECTROMAGNET", "startLowered": 1})", "ELECTROMAGNET's \"startLowered\""},
+        {R"({"name": "ELECTROMAGNET", "startLowered": "yes"})", "ELECTROMAGNET's \"startLowered\""},
+        {R"({"name": "ELECTROSWITCH"})", "ELECTROSWITCH has no \"id\""},
+        {R"({"name": "ELECTROSWITCH", "id": 2.5})", "ELECTROSWITCH's \"id\""},
+        {R"({"name": "ELECTROSWITCH", "id": -3})", "ELECTROSWITCH's \"id\""},
+        {R"({"name": "ELECTROSWITCH", "id": 1, "state": "on"})", "ELECTROSWITCH's \"state\""},
+        {R"({"name": "ELECTROSWITCH", "id": 1, "startUsable": 0})", "ELECTROSWITCH's \"startUsable\""},
     };
     for (const Row& r : bad) {
         std::unique_ptr<Entity> built = Build(r.json);
@@ -149,11 +185,37 @@ TEST_F(PuzzleRecordsTest, MagnetsAndLeversKeepTheirKeys) {
         EXPECT_TRUE(log.Contains(r.logged)) << r.json << "\n" << log.Text();
         if (auto* magnet = dynamic_cast<ElectroMagnet*>(built.get())) {
             EXPECT_FLOAT_EQ(magnet->ropeLength, 30.0f);
+            EXPECT_FALSE(magnet->lowered);
         }
         if (auto* lever = dynamic_cast<ElectroSwitch*>(built.get())) {
             EXPECT_GE(lever->id, 0);
+            EXPECT_FALSE(lever->isOn);
+            EXPECT_TRUE(lever->usable);
         }
     }
+}
+
+// The room's pass makes a lever one of its usables, names its room and
+// gives it the text of its scripts; a script the room lacks leaves that
+// side's wiring off.
+TEST_F(PuzzleRecordsTest, ALeverIsWiredToItsRoom) {
+    Room room;
+    room.name = "room_factory4_b0";
+    room.scripts["energise"] = "energise the magnet";
+    std::unique_ptr<ElectroSwitch> built = BuildRecordAs<ElectroSwitch>(
+        R"({"name": "ELECTROSWITCH", "id": 427634, "onScript": "energise", "offScript": "release"})");
+    ASSERT_NE(built, nullptr);
+    ElectroSwitch* lever = built.release();
+    room.AddChild(lever);
+    RoomWiringRow row = FindRoomWiringRow(EnumDefinitions::ELECTROSWITCH);
+    ASSERT_NE(row, nullptr);
+    row(room, lever, {lever});
+    ASSERT_EQ(room.usables.size(), 1u);
+    EXPECT_EQ(room.usables[0], lever);
+    EXPECT_EQ(lever->room, &room);
+    EXPECT_EQ(lever->GetStateKey(), "room_factory4_b0_ELECTROSWITCH427634_STATE");
+    EXPECT_EQ(lever->onScriptSource, "energise the magnet");
+    EXPECT_TRUE(lever->offScriptSource.empty());
 }
 
 // Valve, display and wire records with missing, wrong-typed, out-of-range

@@ -57,9 +57,6 @@ using Value = rapidjson::Value;
 // for type"). A tag loading plain that is not here fails, and so does a row
 // whose kind has a builder now: the row goes when its kind is built.
 const char* const kPlainTags[] = {
-    // magnets
-    "MAGNETIC_FIELD", "GROWSLIDE", "ELECTROMAGNETSLIDE", "MAGNETBOX", "HINGECAGE", "LARGEHINGECAGE", "SLIDECAGE",
-    "DUMMY", "HUMANHEAD",
     // cogs
     "COG_PEG", "COG_ARM", "COG_SLIDE", "GEAR_PUZZLE_CONTROLLER", "END_PUZZLE_CONTROLLER", "TIMEMACHINE", "AIRLOCK",
     "CLOCK", "HEADSET",
@@ -355,6 +352,7 @@ const IndexRow kIndices[] = {
     {"rooms/room_factory1_b1", 2, "TAPE", R"({"id": "field"})"},
     {"rooms/room_factory1_b2", 0, "DUMMY", R"({"id": 1})"},
     {"rooms/room_factory1_b2", 1, "WIRE", R"({"sourceIndex": 0, "destinationIndex": 2})"},
+    {"rooms/room_factory1_b2", 2, "DOOR_INDICATOR", R"({"door": 1})"},
     {"rooms/room_factory1_b2", 3, "BANNER_DISPLAY", "{}"},
     {"rooms/room_factory1_b2", 4, "POWER_SPLITTER", "{}"},
     {"rooms/room_factory1_b2", 5, "POWER_INDICATOR", "{}"},
@@ -394,7 +392,7 @@ const IndexRow kIndices[] = {
     {"rooms/room_factory2_b3", 0, "WALLSWITCH", R"({"id": 1, "onScript": "hexOn", "offScript": "hexOff"})"},
     {"rooms/room_factory2_b3", 1, "HEX_INDICATOR", R"({"id": 99})"},
     {"rooms/room_factory2_b3", 2, "LOCK", R"({"id": 25, "door": 1})"},
-    {"rooms/room_factory2_c3", 0, "BIGBUTTON", R"({"id": 1})"},
+    {"rooms/room_factory2_c3", 0, "BIGBUTTON", R"({"id": 2})"},
     {"rooms/room_factory2_c3", 1, "WIRE", R"({"sourceIndex": 0, "destinationIndex": 2})"},
     {"rooms/room_factory2_c3", 2, "GROWSLIDE", R"({"length": 20.0, "startProgress": 0.05})"},
     {"rooms/room_factory2_c3", 3, "VINE", R"({"id": 1})"},
@@ -489,7 +487,7 @@ const RoomRow kRooms[] = {
     {"room_factory0_c1", {0, 1}, {1}, 1, 2, {788135, 808791, 272118}, true},
     {"room_factory0_c2", {0, 1}, {}, 0, 0, {}, true},
     {"room_factory0_c3", {0, 1, 2, 3}, {2}, 0, 3, {}, false},
-    {"room_factory0_c4", {0, 1, 2}, {}, 2, 5, {}, true},
+    {"room_factory0_c4", {0, 1, 2}, {1}, 2, 5, {}, true},
     {"room_factory2_a2", {1, 2, 4}, {}, 3, 4, {}, false},
     {"room_factory2_a6", {1}, {1}, 0, 0, {}, false},
     {"room_factory4_a0", {}, {}, 0, 0, {}, true},
@@ -511,12 +509,28 @@ struct GateRow {
     const char* gate;
     const char* opener;
 };
+// An empty opener holds a gate back for a reason of its own: d2's lock
+// waits until the hex factory gives a gem to open it with.
 const GateRow kGates[] = {
-    {"room_factory0_c4", true, 1, "", "MAGNETIC_FIELD"},
     {"room_factory1_a0", false, 5, "DOOR_INDICATOR", "COG_PEG"},
-    {"room_factory1_b2", false, 2, "DOOR_INDICATOR", "DUMMY"},
-    {"room_factory2_d2", false, 7, "LOCK", "DUMMY"},
+    {"room_factory2_d2", false, 7, "LOCK", ""},
     {"room_factory4_b0", true, 0, "", "ELEVATORBACKGROUND"},
+};
+
+// Whether a gate still waits: its opener loads plain, or nothing opens it yet.
+bool GateWaits(const GateRow& row) {
+    return !row.opener[0] || !FindEntityBuilder(EnumDefinitions::ValueOf(row.opener));
+}
+
+// Room emitters that code bursts where an object of the room stands: the
+// emitter's place has the object's x.
+struct RoomEmitterRow {
+    const char* room;
+    const char* emitter;
+    int object;
+};
+const RoomEmitterRow kRoomEmitters[] = {
+    {"room_factory2_c3", "debrisCrash", 4},
 };
 
 // Every world the all-worlds achievement asks for, in its order.
@@ -787,8 +801,18 @@ Problems IndexProblems(const Content& c) {
         if (!doc.IsObject()) continue;
         const Value& objects = ArrayOf(&doc, "objects");
         const int doors = static_cast<int>(ArrayOf(&doc, "doors").Size());
+        // Each id keeps its state under its own key; a big button keeps its
+        // own under the wall switches' name.
+        std::set<std::string> keys;
         for (rapidjson::SizeType i = 0; i < objects.Size(); ++i) {
             const Value& object = objects[i];
+            std::string kind = StringOf(&object, "name");
+            int id;
+            if (kind == "BIGBUTTON") kind = "WALLSWITCH";
+            if (stem.compare(0, 6, "rooms/") == 0 && kind != "WIRE" && IntOf(&object, "id", id) &&
+                !keys.insert(kind + std::to_string(id)).second)
+                problems.push_back(At(stem, "objects", i, "id") + " is " + std::to_string(id) +
+                                   ", which an earlier object keeps its state under as a " + kind + ".");
             if (StringOf(&object, "name") == "WIRE")
                 for (const char* key : {"sourceIndex", "destinationIndex"}) {
                     int end;
@@ -803,6 +827,23 @@ Problems IndexProblems(const Content& c) {
                 problems.push_back(At(stem, "objects", i, "door") + " is " + Json(*Member(&object, "door")) +
                                    ", not one of the room's " + std::to_string(doors) + " doors.");
         }
+    }
+    for (const RoomEmitterRow& row : kRoomEmitters) {
+        const std::string stem = std::string("rooms/") + row.room;
+        const Value& objects = ArrayOf(c.Get(stem), "objects");
+        const Value& emitters = ArrayOf(c.Get(stem), "emitters");
+        const Value* at = row.object < static_cast<int>(objects.Size()) ? Member(&objects[row.object], "position")
+                                                                         : nullptr;
+        bool found = false;
+        for (const Value& emitter : emitters.GetArray()) {
+            const Value* place = Member(&emitter, "position");
+            found = found || (StringOf(&emitter, "name") == row.emitter && at && at->IsArray() && !at->Empty() &&
+                              place && place->IsArray() && !place->Empty() && (*at)[0].IsNumber() &&
+                              (*place)[0].IsNumber() && (*at)[0].GetDouble() == (*place)[0].GetDouble());
+        }
+        if (!found)
+            problems.push_back(At(stem, "emitters", -1, "name") + ": no \"" + row.emitter + "\" where object " +
+                               std::to_string(row.object) + " stands.");
     }
     return problems;
 }
@@ -1160,6 +1201,24 @@ Problems TapeProblems(const Content& c) {
         if (gems != 1)
             problems.push_back(At(stem, "objects", -1, "name") + ": " + std::to_string(gems) + " GEMs, not one.");
     }
+    // A warp is its base in another palette and fog, with stronger
+    // post-processing and the base's music warped.
+    for (const char* world : kVisitNames) {
+        const std::string name = world, stem = "tapes/" + name;
+        const size_t warp = name.find("_warp_");
+        const Value* doc = c.Get(stem);
+        const Value* base = warp == std::string::npos ? nullptr : c.Get("tapes/" + name.substr(0, warp));
+        if (!doc || !base) continue;
+        if (StringOf(doc, "music") != StringOf(base, "music") + "_WARP")
+            problems.push_back(At(stem, "", -1, "music") + " is \"" + StringOf(doc, "music") + "\", not " +
+                               StringOf(base, "music") + "_WARP.");
+        const Value* post = Member(doc, "postprocess");
+        if (!post || !post->IsObject() || post->ObjectEmpty())
+            problems.push_back(At(stem, "", -1, "postprocess") + " is missing: a warp distorts its world.");
+        const Value *colour = Member(doc, "bgColor"), *baseColour = Member(base, "bgColor");
+        if (!Member(doc, "fogDensity") || (colour && baseColour && *colour == *baseColour))
+            problems.push_back(At(stem, "", -1, "bgColor") + ": a warp has a palette and fog of its own.");
+    }
     for (const std::string& stem : c.Matching("tapes/orientation*"))
         if (ArrayOf(c.Get(stem), "emitters").Size() < 3)
             problems.push_back(At(stem, "emitters", -1, "") + ": the sequence drives emitters 0-2.");
@@ -1287,11 +1346,8 @@ Problems TagProblems(const Content& c) {
                 for (const Value& object : ArrayOf(c.Get(stem), "objects").GetArray())
                     shown = shown || StringOf(&object, "name") == row.tag;
         }
-        // A gate that ships as a prop while its opener loads plain is
-        // counted as shown.
-        for (const GateRow& gate : kGates)
-            shown = shown || (gate.gate == std::string(row.tag) &&
-                              !FindEntityBuilder(EnumDefinitions::ValueOf(gate.opener)));
+        // A gate that ships as a prop while it waits is counted as shown.
+        for (const GateRow& gate : kGates) shown = shown || (gate.gate == std::string(row.tag) && GateWaits(gate));
         if (!shown) problems.push_back(std::string(row.tag) + " is in none of its files: " + row.files + ".");
     }
     std::map<std::string, std::string> firstUse;
@@ -1329,23 +1385,25 @@ Problems GateProblems(const Content& c) {
     for (const GateRow& row : kGates) {
         const std::string stem = std::string("rooms/") + row.room;
         const Value* room = c.Get(stem);
-        if (FindEntityBuilder(EnumDefinitions::ValueOf(row.opener)))
+        const std::string waiting =
+            row.opener[0] ? "its opener " + std::string(row.opener) + " loads plain" : "nothing opens it yet";
+        if (!GateWaits(row))
             problems.push_back(FileOf(stem) + ": the opener " + row.opener + " of " +
                                (row.door ? "door " : "object ") + std::to_string(row.which) +
                                " has a builder now: ship the gate and drop this row.");
         if (row.door) {
             const Value* enabled = Member(DoorById(room, row.which), "enabledOnStart");
             if (!DoorById(room, row.which) || (enabled && enabled->IsBool() && !enabled->GetBool()))
-                problems.push_back(At(stem, "doors", row.which, "enabledOnStart") + ": the door ships shut, and its " +
-                                   "opener " + row.opener + " loads plain.");
+                problems.push_back(At(stem, "doors", row.which, "enabledOnStart") + ": the door ships shut, and " +
+                                   waiting + ".");
             continue;
         }
         const Value& objects = ArrayOf(room, "objects");
         if (row.which >= static_cast<int>(objects.Size()))
             problems.push_back(At(stem, "objects", row.which, "name") + " is missing: a prop keeps the gate's index.");
         else if (StringOf(&objects[row.which], "name") == row.gate)
-            problems.push_back(At(stem, "objects", row.which, "name") + " is the gate " + row.gate +
-                               ", whose opener " + row.opener + " loads plain: it should ship as a prop.");
+            problems.push_back(At(stem, "objects", row.which, "name") + " is the gate " + row.gate + ", but " +
+                               waiting + ": it should ship as a prop.");
     }
     return problems;
 }
@@ -1429,6 +1487,13 @@ const FaultRow kFaults[] = {
      {"res/json/tapes/road.json", "objects[0]", "\"name\"", "BETAWEB", "not in the plain table"}},
     {"ABuiltRowInThePlainTable", "", nullptr, "", [](Content& c) { c.plainTags.insert("GEM"); }, TagProblems,
      {"lists GEM", "has a builder", "objects[", "\"name\""}},
+    {"AWarpPlayingItsBaseMusic", "tapes/field_warp_1", [](rapidjson::Document& d) { d["music"] = "MUSIC_FIELD"; },
+     "", nullptr, TapeProblems, {"res/json/tapes/field_warp_1.json", "\"music\"", "MUSIC_FIELD_WARP"}},
+    {"AButtonUnderTheSwitchsKey", "rooms/room_factory2_c3", [](rapidjson::Document& d) { d["objects"][0]["id"] = 1; },
+     "", nullptr, IndexProblems, {"res/json/rooms/room_factory2_c3.json", "objects[5]", "\"id\"", "WALLSWITCH"}},
+    {"ADebrisCrashAwayFromTheHeap", "rooms/room_factory2_c3",
+     [](rapidjson::Document& d) { d["emitters"][0]["position"][0] = -10.0; }, "", nullptr, IndexProblems,
+     {"res/json/rooms/room_factory2_c3.json", "emitters", "debrisCrash", "object 4"}},
 };
 
 class ContentFault : public ::testing::TestWithParam<FaultRow> {

@@ -370,21 +370,35 @@ TEST_F(SwitchWiringTest, BlastDoorRoomsAndMagnetRoom) {
     EXPECT_EQ(blast->state, BlastDoor::OPENING);
     delete r;
 
-    // a1: switching off toggles every lever when some magnet is still moving.
-    for (bool moving : {true, false}) {
+    // a1: switching off toggles every lever when some magnet is still on its
+    // way down; the head counts as arrived once within a step of its offset.
+    // The off state restored at entry, the magnet never lowered, throws none.
+    struct A1Case { bool switchedOn; float descent; bool toggled; };
+    for (const A1Case& c : {A1Case{true, 0.0f, true}, A1Case{true, 4.9f, true}, A1Case{true, 5.0f, false},
+                            A1Case{false, 0.0f, false}}) {
+        SCOPED_TRACE(c.descent);
         MakeRoom("room_factory4_a1", 0);
         WallSwitch* s = AddSwitch("magOn", "magOff");
         auto* magnet = Add(new ElectroMagnet(), 0.0f);
-        ElectroSwitch* levers[] = {Add(new ElectroSwitch(false), 1.0f), Add(new ElectroSwitch(false), 2.0f)};
-        s->Toggle(true, false);
-        EXPECT_TRUE(magnet->lowered);
-        for (ElectroSwitch* lever : levers) EXPECT_TRUE(lever->usable);
-        if (!moving) magnet->Update(0.01f);
+        ElectroSwitch* levers[] = {Add(new ElectroSwitch(), 1.0f), Add(new ElectroSwitch(), 2.0f)};
+        for (ElectroSwitch* lever : levers) lever->usable = false;
+        if (c.switchedOn) {
+            s->Toggle(true, false);
+            EXPECT_TRUE(magnet->lowered);
+            for (ElectroSwitch* lever : levers) EXPECT_TRUE(lever->usable);
+        } else {
+            s->on = true;
+        }
+        for (int i = 0; i < static_cast<int>(c.descent * 100.0f + 0.5f); ++i) magnet->Update(0.01f);
+        magnet->energised = true;
         s->Toggle(true, false);
         EXPECT_FALSE(magnet->lowered);
-        EXPECT_EQ(magnet->targetHeight, magnet->raisedHeight);
+        EXPECT_FALSE(magnet->arrived);
+        EXPECT_EQ(magnet->targetOffset, magnet->raisedOffset);
+        EXPECT_FLOAT_EQ(magnet->energiseCountdown, 0.0f);
+        EXPECT_TRUE(magnet->energised) << "raising lets nothing go";
         for (ElectroSwitch* lever : levers) {
-            EXPECT_EQ(lever->state, moving);
+            EXPECT_EQ(lever->isOn, c.toggled);
             EXPECT_FALSE(lever->usable);
         }
         delete r;
