@@ -288,7 +288,15 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
     Pointer(window, 20, 20);
     int inRoom = -1;
     EXPECT_TRUE(SettleOnTheRoom(again, dir, inRoom));
-    EXPECT_LT(inRoom * 5, tapeInRoom) << inRoom << " of " << tapeInRoom;
+    // Two looks can fall in one slow frame and agree before the room has
+    // settled: it is looked at until the tape is gone from it.
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            inRoom = Picture(again, dir).Count(kWhole, ForestSkin);
+            return inRoom * 5 < tapeInRoom;
+        },
+        30.0))
+        << inRoom << " of " << tapeInRoom;
     SDL_Point shelved{-1, -1};
     EXPECT_TRUE(OpenShelf(again, dir, shelved)) << lastSeen << " at " << shelved.x << "\n" << again.ReadLog();
     again.Signal(SIGTERM);

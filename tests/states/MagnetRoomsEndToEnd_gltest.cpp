@@ -190,8 +190,15 @@ TEST_F(MagnetRoomsEndToEnd, TheSwitchLowersTheMagnetThatLiftsBoxAndCageAndTheLev
     SDL_FreeSurface(after);
     const int glowBefore = Picture(*game, dir.Path()).Count(drum, Glowing);
 
-    // The lever, usable since the switch, below its handle on the plate.
-    ASSERT_TRUE(ClickUntilSaved(cx, cy, {-36.0f, -26.9f, 29.6f}, "room_factory4_a1_ELECTROSWITCH1_STATE true", 30.0))
+    // The lever, usable since the switch, below its handle on the plate:
+    // the pointer rests there until the view it leans holds still, so that
+    // the first click lands where the lever shows on a slow machine too.
+    const glm::vec3 lever(-36.0f, -26.9f, 29.6f);
+    int lx = 0, ly = 0;
+    WhereSeen(kWidth, kHeight, cx, cy, lever, lx, ly);
+    PointInWindow(window, lx, ly);
+    SDL_FreeSurface(StillScreenshot(*game, dir.Path(), 30.0));
+    ASSERT_TRUE(ClickUntilSaved(cx, cy, lever, "room_factory4_a1_ELECTROSWITCH1_STATE true", 60.0))
         << ReadWholeFile(dir.File("user/save")) << "\n" << game->ReadLog();
     PointInWindow(window, px, py);
     const int glowLeast = glowBefore + 150;
