@@ -189,7 +189,7 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
 
         // The deck has risen 3 s after the click, and stands until the world
         // opens (looked at until it shows: a busy machine's pictures are slow).
-        while (Since(clicked) < 3.0) usleep(50000);
+        while (Since(clicked) < 3.0 / GameProcess::ClockScale()) usleep(50000);
         int blue = 0;
         EXPECT_TRUE(PollUntil([&] { return (blue = Picture(game, dir).Count(kWhole, DeckBlue)) > 3000; }, 20.0))
             << blue;
@@ -210,7 +210,7 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
         const double late = std::max(4.0, startup);
         ASSERT_TRUE(game.WaitForLog("TapeWorldState created.", 8.5 + 2.0 * late)) << game.ReadLog();
         const double opened = Since(clicked);
-        EXPECT_GT(opened, 7.5);
+        EXPECT_GT(opened, 7.5 / GameProcess::ClockScale());
         EXPECT_LT(opened, 8.5 + late) << "the game started in " << startup << " s";
 
         // Space: back in the room the tape rises out of the deck and glides
@@ -249,12 +249,13 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
             6.0);
         const double lookInterval = Since(firstLook) / std::max(looks, 1);
         if (seenOnShelf) {
-            EXPECT_GT(shelved, 1.5);
+            EXPECT_GT(shelved, 1.5 / GameProcess::ClockScale());
             // The world darkens for half a second before it hands back.
             EXPECT_LT(shelved, 5.0);
         } else {
-            EXPECT_GT(lookInterval, 1.0) << seenPixels << " at " << onShelf.x << ", " << onShelf.y << " in "
-                                         << looks << " looks\n" << game.ReadLog();
+            EXPECT_GT(lookInterval, 1.0 / GameProcess::ClockScale())
+                << seenPixels << " at " << onShelf.x << ", " << onShelf.y << " in " << looks << " looks\n"
+                << game.ReadLog();
         }
 
         // The shelf closes by itself; Space opens it again and a click on

@@ -90,7 +90,9 @@ TEST(MenusEndToEnd, TheOpeningShowsBothLogosAndHandsOverToTheMainMenu) {
         return Count(im, [](const auto& p) { return p[2] > p[0] + 60 && p[1] > p[0] + 30; }) > 320 * 180 / 4;
     }));
     ASSERT_TRUE(game.WaitForLog("MainMenuState created.", 90.0)) << game.ReadLog();
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(12));
+    // Both logos stand their 12 s of the game's time.
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+              12.0 / GameProcess::ClockScale());
     Stop(game);
 }
 

@@ -4,6 +4,11 @@
 // intro, a door, a tween), which runs in real time however many frames
 // show it; on a software rasterizer every frame beyond what the test needs
 // to see is processor time taken from the tests running beside it.
+//
+// HARROWTONE_CLOCK_SCALE runs the game's clock faster than the wall's, so
+// that a test waiting on an intro or a door waits that much less: every
+// frame still comes at the pace, each one stepping the game further, as a
+// slow machine's frames do.
 #include <dlfcn.h>
 
 #include <cerrno>
@@ -12,6 +17,8 @@
 #include <ctime>
 
 struct SDL_Window;
+using Uint32 = std::uint32_t;
+using Uint64 = std::uint64_t;
 
 namespace {
 
@@ -21,7 +28,34 @@ std::int64_t Now() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// The clock scale, 1 when unset or out of its sane range.
+double ClockScale() {
+    static const double scale = [] {
+        const char* text = std::getenv("HARROWTONE_CLOCK_SCALE");
+        const double value = text ? std::strtod(text, nullptr) : 1.0;
+        return value >= 1.0 && value <= 8.0 ? value : 1.0;
+    }();
+    return scale;
+}
+
+// Milliseconds of the scaled clock from the real ones, counted from the
+// first reading so the game starts at the time it would have.
+Uint64 Scaled(Uint64 real) {
+    static const Uint64 first = real;
+    return first + static_cast<Uint64>(static_cast<double>(real - first) * ClockScale());
+}
+
 }  // namespace
+
+extern "C" __attribute__((visibility("default"))) Uint64 SDL_GetTicks64(void) {
+    using Ticks = Uint64 (*)(void);
+    static const Ticks real = reinterpret_cast<Ticks>(dlsym(RTLD_NEXT, "SDL_GetTicks64"));
+    return real ? Scaled(real()) : 0;
+}
+
+extern "C" __attribute__((visibility("default"))) Uint32 SDL_GetTicks(void) {
+    return static_cast<Uint32>(SDL_GetTicks64());
+}
 
 extern "C" __attribute__((visibility("default"))) void SDL_GL_SwapWindow(SDL_Window* window) {
     using Swap = void (*)(SDL_Window*);

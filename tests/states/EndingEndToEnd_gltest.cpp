@@ -112,7 +112,7 @@ TEST(EndingEndToEnd, TheFinalSceneIgnoresPauseAndFadesIntoTheMenu) {
     HoldKey(window, "Escape");
 
     // At 9 s the camera has run its path: the deck on the floor, lit.
-    while (SecondsSince(start) < 9.0) usleep(100000);
+    while (SecondsSince(start) < 9.0 / GameProcess::ClockScale()) usleep(100000);
     Look scene;
     EXPECT_TRUE(PollUntil(
         [&] {

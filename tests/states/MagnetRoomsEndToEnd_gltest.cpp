@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,9 +85,10 @@ int Changed(SDL_Surface* before, SDL_Surface* after, const Box& box) {
 class MagnetRoomsEndToEnd : public OwnDisplayTest {
 protected:
     // The game started in the factory's room, its view at rest.
-    std::unique_ptr<GameProcess> Start(const std::string& factory, const std::string& room) {
+    std::unique_ptr<GameProcess> Start(const std::string& factory, const std::string& room,
+                                       const std::map<std::string, std::string>& env = {}) {
         if (!GameProcess::PrepareUser(dir.Path(), RoomViewSettings(factory, room, kWidth, kHeight))) return nullptr;
-        auto game = std::make_unique<GameProcess>(dir.Path(), std::vector<std::string>{"-log"});
+        auto game = std::make_unique<GameProcess>(dir.Path(), std::vector<std::string>{"-log"}, env);
         if (!game->WaitForLog(kRoomView, kStartTimeout)) {
             ADD_FAILURE() << game->ReadLog();
             return nullptr;
@@ -157,7 +159,11 @@ TEST_F(MagnetRoomsEndToEnd, TheButtonsSlideBringsTheHeapDownAndTheSwitchOpensThe
 // the cage stands before door 1 at x -19.5.
 TEST_F(MagnetRoomsEndToEnd, TheSwitchLowersTheMagnetThatLiftsBoxAndCageAndTheLeverMakesItGlow) {
     const float cx = -20.0f, cy = -20.0f;
-    std::unique_ptr<GameProcess> game = Start("spiralFactory", "room_factory4_a1");
+    // At the wall's pace: the rope stretches further under longer frames,
+    // so at five frames a second the head hangs lower and the box it lifts
+    // comes to rest below the place this test looks at.
+    std::unique_ptr<GameProcess> game =
+        Start("spiralFactory", "room_factory4_a1", {{"HARROWTONE_CLOCK_SCALE", "1"}});
     ASSERT_TRUE(game && !window.empty());
     const glm::vec3 plate(-5.0f, -26.0f, 29.6f);
     int px = 0, py = 0;

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -75,13 +76,15 @@ TEST(TapeWorldStateGlTest, TheCoastsExitPromptOpensAfterTenSecondsAndIsRemembere
     World world("coast");
     GameProcess game(world.dir.Path(), {"-log"});
     ASSERT_TRUE(game.WaitForLog("TapeWorldState created.", kStartTimeout)) << game.ReadLog();
-    usleep(8000000);
-    EXPECT_EQ(ReadWholeFile(world.dir.File("user/save")).find("INSTRUCTIONGIVEN_TAPE"), std::string::npos);
+    const auto created = std::chrono::steady_clock::now();
     bool saved = false;
     for (int look = 0; look < 600 && !saved; ++look) {
         usleep(100000);
         saved = ReadWholeFile(world.dir.File("user/save")).find("INSTRUCTIONGIVEN_TAPE") != std::string::npos;
     }
+    // Never before its ten seconds of the game's time (less a frame).
+    const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - created).count();
+    EXPECT_GT(after * GameProcess::ClockScale(), 9.5);
     GameRun run = Stop(game);
     EXPECT_TRUE(saved) << run.log;
     EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;

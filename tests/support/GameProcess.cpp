@@ -13,6 +13,10 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+const char* const kDefaultClockScale = "2";
+}  // namespace
+
 bool ProcessEnded(int pid) {
     const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = stat.rfind(')');
@@ -51,6 +55,10 @@ GameProcess::GameProcess(const std::string& directory, const std::vector<std::st
         // preloads its own recorder in place of the pacer.
         setenv("LD_PRELOAD", HARROWTONE_FRAME_PACER, 1);
         setenv("HARROWTONE_FRAME_PACE_MS", "100", 0);
+        // Twice the wall's pace: each frame steps the game 0.2 s, as a
+        // slow machine's frames do, and the tests wait half as long on the
+        // game's intros, doors and tweens.
+        setenv("HARROWTONE_CLOCK_SCALE", kDefaultClockScale, 0);
         for (const auto& kv : env) setenv(kv.first.c_str(), kv.second.c_str(), 1);
         // The preloaded library comes ahead of the sanitizer runtime, which
         // the runtime allows only when told, whatever options a test gives.
@@ -74,6 +82,13 @@ GameProcess::~GameProcess() {
 
 double GameProcess::SecondsSinceStart() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+double GameProcess::ClockScale() {
+    const char* text = getenv("HARROWTONE_CLOCK_SCALE");
+    const double scale = std::strtod(text ? text : kDefaultClockScale, nullptr);
+    // The pacer's own range: outside it the game's clock is the wall's.
+    return scale >= 1.0 && scale <= 8.0 ? scale : 1.0;
 }
 
 std::string GameProcess::ReadLog() const {

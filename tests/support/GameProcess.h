@@ -37,6 +37,11 @@ public:
     GameRun Wait(double timeoutSeconds);
 
     std::string ReadLog() const;
+    // How much faster than the wall the clock of the games this starts
+    // runs (the preloaded pacer scales it, unless the environment of the
+    // tests sets another scale): a test that times a game event in wall
+    // seconds divides the game's seconds by it.
+    static double ClockScale();
     int Pid() const { return pid; }
     // Seconds since the game was started. Read once it is ready, it is how
     // fast this machine runs the game right now: a reference for bounds on

@@ -75,8 +75,8 @@ bool Blue(int r, int, int b) { return b > r + 40; }
 bool Wood(int r, int g, int b) { return r > 40 && r > g + 10 && g > b; }
 
 // Grabs until the box has held still over three looks a second apart (the
-// intro's camera has come to rest) and at least minSeconds have passed;
-// false when the time is up. Before each look the game draws a frame for a
+// intro's camera has come to rest) and at least minSeconds of the game's
+// time have passed; false when the time is up. Before each look the game draws a frame for a
 // screenshot: a busy machine's frames may take longer than a second, and
 // two looks at one frame would pass for a still view.
 bool WaitForStill(const GameProcess& game, const std::string& dir, const Box& box, double minSeconds,
@@ -94,7 +94,7 @@ bool WaitForStill(const GameProcess& game, const std::string& dir, const Box& bo
         previous = last;
         have = true;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (still >= 2 && elapsed >= minSeconds) return true;
+        if (still >= 2 && elapsed * GameProcess::ClockScale() >= minSeconds) return true;
     }
     return false;
 }
