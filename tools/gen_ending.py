@@ -138,10 +138,14 @@ REELS = {
     "postprocess": post(CSB_brightness=1.0),
     "cameraPath": "ending/cam_reels.json",
     "objects": [
+        # The units' reels and static screens are on their +z faces: turned
+        # half round, they face the camera, which passes on the -z side.
         {"name": "TAPE_REEL_UNIT", "angleRange": 3.0, "minTime": 0.6, "chance": 0.7, "noiseScale": 1.0,
-         "noiseTime": 0.5, "position": [-14, 0, 0]},
-        {"name": "TAPE_REEL_UNIT", "angleRange": 2.0, "minTime": 0.4, "chance": 0.8, "position": [0, 0, 2]},
-        {"name": "TAPE_REEL_UNIT", "angleRange": 4.0, "minTime": 0.8, "chance": 0.6, "position": [14, 0, 0]},
+         "noiseTime": 0.5, "position": [-14, 0, 0], "rotation": [0, 3.1415927, 0]},
+        {"name": "TAPE_REEL_UNIT", "angleRange": 2.0, "minTime": 0.4, "chance": 0.8, "position": [0, 0, 2],
+         "rotation": [0, 3.1415927, 0]},
+        {"name": "TAPE_REEL_UNIT", "angleRange": 4.0, "minTime": 0.8, "chance": 0.6, "position": [14, 0, 0],
+         "rotation": [0, 3.1415927, 0]},
         # The pipe over the units, and the collar on it.
         {"name": "PATHTUBE", "model": "endingPipe", "texture": "tapePipe_stator_texture", "position": [0, 13, 1]},
         {"name": "TAPEPIPECOLLAR", "position": [0, 13, 1]},

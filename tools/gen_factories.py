@@ -169,7 +169,11 @@ TRIANGLE_FACTORY = factory(
         {"name": "EXTERIOR_WATERSURFACE", "dimension": [160.0, 30.0, 160.0], "position": [260.0, 100.0, -220.0]},
         {"name": "COG", "model": "gearLarge", "speed": 0.5, "position": [0.0, -130.0, 60.0],
          "scale": [0.5, 0.5, 0.5], "color": [110, 96, 84]},
-        {"name": "PLUME", "startOffset": 0.0, "position": [-40.0, -260.0, 0.0]},
+        # A billboard takes no transform from the root: its position is in
+        # the world, over the building at the root's (0, 0, 600). The
+        # funnel's foot is 229 below the position, so it stands on the roof
+        # (y -100) whichever side the view is on.
+        {"name": "PLUME", "startOffset": 0.0, "position": [0.0, -330.0, 600.0]},
         # The door the outro opens on the first side, beside port 0: its
         # panels hang from the top of the gap (down is +y outside).
         {"name": "BLAST_DOOR", "id": 1, "state": False, "dimensionX": 30.0, "dimensionY": 40.0,
@@ -214,20 +218,26 @@ SPIRAL_FACTORY = factory(
     [
         # First, and still: the first object's rotation turns every port,
         # and the emitter frame turns with the camera. A band of light runs
-        # round a collar well above the lowest ports, wide enough to clear
-        # the tower.
-        {"name": "SCANOBJECT", "model": "hexRing", "position": [0.0, -300.0, 0.0], "scale": [150.0, 150.0, 150.0],
+        # round a collar wide enough to clear the tower, just under the
+        # turning section (y -390..-90) and over the lowest ports' frames
+        # (up to y -48): the view resting on those ports shows y -360..360,
+        # and nothing else rests between them and the upper ports' views.
+        {"name": "SCANOBJECT", "model": "hexRing", "position": [0.0, -60.0, 0.0], "scale": [150.0, 150.0, 150.0],
          "color": [70, 64, 96],
          "speed": 0.2, "spread": 40.0, "repeat": 1.0, "falloff": 1.0, "scanColor": [140, 200, 255, 160],
          "direction": [0.0, -1.0, 0.0]},
         {"name": "EMITTER_FRAME", "spread": 40.0, "position": [0.0, -600.0, 0.0]},
-        # The tower's set dressing fixes its own models once built.
-        {"name": "ROTATING_SPIRAL_SECTION", "position": [0.0, -400.0, 0.0]},
+        # The tower's set dressing fixes its own models once built. The
+        # turning section rings the building just above the lowest ports,
+        # whole in the view that rests on them; the crown sits on the
+        # building's top, clear of port 4 below it; the debris ring turns
+        # round the axis between the sections.
+        {"name": "ROTATING_SPIRAL_SECTION", "position": [0.0, -140.0, 0.0]},
         {"name": "PULSAR_SPIRAL_SECTION", "position": [0.0, -900.0, 0.0]},
         {"name": "SPIRAL_PULSAR", "position": [130.0, -1200.0, 0.0]},
-        {"name": "SPIRAL_TOP_SECTION", "position": [0.0, -2150.0, 0.0]},
-        {"name": "ROTATINGDEBRIS", "model": "spiral_debris", "speed": 0.3, "position": [220.0, -700.0, 80.0],
-         "scale": [18.0, 18.0, 18.0], "color": [90, 84, 110]},
+        {"name": "SPIRAL_TOP_SECTION", "position": [0.0, -2260.0, 0.0]},
+        {"name": "ROTATINGDEBRIS", "model": "spiral_debris", "speed": 0.3, "position": [0.0, -600.0, 0.0],
+         "color": [90, 84, 110]},
         # Identity transform: a port's y is its height in the world.
         building("factory_spiral", [120, 110, 140]),
     ],

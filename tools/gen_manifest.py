@@ -82,6 +82,7 @@ RESOURCES = [
     ("model", "pathArrow", "res/models/pathArrow.obj", ["GLOBAL"]),
     ("model", "pathCube", "res/models/pathCube.obj", ["GLOBAL"]),
     ("model", "fpsTest", "res/models/fpsTest.obj", ["GLOBAL"]),
+    ("model", "unitSphere", "res/models/unitSphere.obj", ["GLOBAL"]),
     # Doors and their handles; outlines share their frame's file.
     ("texture", "interior_door", "res/textures/interior_door.png", ["GLOBAL"]),
     ("texture", "interior_door_AO", "res/textures/interior_door_AO.png", ["GLOBAL"]),
@@ -155,6 +156,16 @@ RESOURCES = [
     ("model", "polyCloud", "res/models/polyCloud.obj", ["TRIANGLEFACTORY"]),
     ("model", "rockChunk0", "res/models/rockChunk0.obj", ["HEXFACTORY", "BETWEEN"]),
     ("model", "spiral_debris", "res/models/spiral_debris.obj", ["SPIRALFACTORY"]),
+    ("model", "betaCross", "res/models/betaCross.obj", ["SPIRALFACTORY"]),
+    # The spiral tower's sections, pulsars and their textures.
+    *[("model", name, f"res/models/{name}.obj", ["SPIRALFACTORY"])
+      for name in ("spiral_section1", "spiral_section2", "spiral_section3", "spiral_section2_greebles",
+                   "spiral_section3_greebles", "spiral_lightbar", "spiral_pulsar", "spiral_pulsar_core",
+                   "spiral_pulsar_flange")],
+    *[("texture", name, f"res/textures/{name}.png", ["SPIRALFACTORY"])
+      for name in ("spiral_section1_texture", "spiral_section2_texture", "spiral_section3_texture",
+                   "spiral_section1_gloss", "spiral_section2_gloss", "spiral_section3_gloss",
+                   "spiral_pulsar_texture")],
     # Collision outlines of the first-person area; the spiral factory's
     # section carries all of it.
     ("model", "plateau_walls_outer", "res/models/plateau_walls_outer.obj", ["SPIRALFACTORY", "FIRSTPERSON"]),
@@ -171,6 +182,10 @@ RESOURCES = [
     ("texture", "roadTexture", "res/textures/roadTexture.png", ["SQUAREFACTORY"]),
     ("texture", "world_ground_texture", "res/textures/world_ground_texture.png", ["GLOBAL"]),
     ("model", "cliff", "res/models/cliff.obj", ["CYLINDERFACTORY"]),
+    # The band of the horizon rings and the metaball backdrops (the cylinder
+    # factory's exterior, the tundra and beta worlds).
+    ("model", "horizon_ring", "res/models/horizon_ring.obj", ["SQUAREFACTORY", "CYLINDERFACTORY", "SPIRALFACTORY"]),
+    ("texture", "metaballMask", "res/textures/metaballMask.png", ["CYLINDERFACTORY", "SPIRALFACTORY"]),
     # Nature: the birds' dart, the cloth kinds' and the vines' textures.
     ("model", "pyr", "res/models/pyr.obj", ["GLOBAL"]),
     ("texture", "windsock", "res/textures/windsock.png", ["TRIANGLEFACTORY"]),
@@ -186,6 +201,7 @@ RESOURCES = [
     *[("model", name, f"res/models/{name}.obj", ["TRIANGLEFACTORY"])
       for name in ("grass", "wheat", "leafGobo", "goose_body", "goose_neck", "goose_feet", "goose_leftwing",
                    "goose_rightwing")],
+    ("model", "bannerDisplay", "res/models/bannerDisplay.obj", ["TRIANGLEFACTORY"]),
     # Items; outlines share their model's file.
     ("texture", "gem_texture", "res/textures/gem_texture.png", ["GLOBAL"]),
     ("texture", "lens_texture", "res/textures/lens_texture.png", ["GLOBAL"]),

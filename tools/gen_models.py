@@ -274,6 +274,29 @@ def plateau_plinths():
     return o
 
 
+def horizon_ring(radius=54.0, height=64.0, segments=48):
+    """An open band round the y axis, centred on the origin, seen from inside
+    and from outside alike: every quad is there in both windings, because
+    the screen-fixed views that look out from its centre draw y downward,
+    which turns the winding over. u runs eight times round from +x (a
+    metaball plane, whose balls sway a few units across, then spans about
+    as much of the screen across as it does up), v from the band's top edge
+    (+y, 0) to its bottom edge (1), so a picture drawn y downward stands
+    upright. The radius lets 12 times it cover a 1280-pixel view and 36
+    times it stay inside a far plane of 2000."""
+    m = Mesh()
+    top, bottom = height * 0.5, -height * 0.5
+    for k in range(segments):
+        a0, a1 = 2 * math.pi * k / segments, 2 * math.pi * (k + 1) / segments
+        c0, s0, c1, s1 = math.cos(a0), math.sin(a0), math.cos(a1), math.sin(a1)
+        p0, p1 = (radius * c0, bottom, radius * s0), (radius * c1, bottom, radius * s1)
+        q0, q1 = (radius * c0, top, radius * s0), (radius * c1, top, radius * s1)
+        u0, u1 = 8 * k / segments, 8 * (k + 1) / segments
+        m.quad(p0, p1, q1, q0, ((u0, 1), (u1, 1), (u1, 0), (u0, 0)))  # faces in
+        m.quad(p1, p0, q0, q1, ((u1, 1), (u0, 1), (u0, 0), (u1, 0)))  # faces out
+    return m
+
+
 def ending_skytube():
     """An open tube 12 across and 400 high round the time machine, the sky
     the machine climbs into; seen from inside, so its faces point in."""
@@ -773,6 +796,12 @@ MODELS_PUZZLES = {
     "outdoorDisplay": lambda: boxes(((-1.3, -1.1, -0.2), (1.3, 1.2, 0.0)), ((-1.3, -1.1, 0.0), (-1.1, 1.2, 0.1)),
                                     ((1.1, -1.1, 0.0), (1.3, 1.2, 0.1))),
     "triangleDisplaySurface": lambda: display_surface(),
+    # A plate and a broad raised border round the banner's 53 x 12 screen,
+    # which stands at z 2 before it; the banner narrows the frame by 0.925
+    # in x, so the opening is authored that much wider.
+    "bannerDisplay": lambda: boxes(((-35.0, -12.0, 0.0), (35.0, 12.0, 1.2)),
+                                   ((-35.0, -12.0, 1.2), (-28.8, 12.0, 2.6)), ((28.8, -12.0, 1.2), (35.0, 12.0, 2.6)),
+                                   ((-28.8, 6.3, 1.2), (28.8, 12.0, 2.6)), ((-28.8, -12.0, 1.2), (28.8, -6.3, 2.6))),
 }
 
 
@@ -902,12 +931,12 @@ MODELS = {
     "fpsTest": fps_test,
     "hexRing": lambda: hex_ring(1.0, 0.85, 0.1),
     "rockChunk0": lambda: rock(3, 1.0),
-    "spiral_debris": lambda: rock(17, 1.0),
     "plateau_walls_outer": plateau_walls_outer,
     "plateau_wall_court": plateau_wall_court,
     "plateau_plinths": plateau_plinths,
     "plateau_bigdoor_block": plateau_bigdoor_block,
     "endingSkytube": ending_skytube,
+    "horizon_ring": horizon_ring,
     "tree": tree,
     "forest_ground": lambda: ground(60.0, 12),
     "doorFrame": lambda: frame_around(2.59, 9.3, 0.35, 0.25, DOOR_SCALE),
@@ -960,6 +989,12 @@ MODELS = {
     **MODELS_TRANSPORT,
     # A round probe target: the chrome ball of the spiral factory's mirror room.
     "sphere": lambda: lathe([(math.sin(math.pi * i / 12), math.cos(math.pi * i / 12)) for i in range(13)], 24),
+    # The beta web's spheres (radius 1: the web scales each by its sample's
+    # radius) and its rods: a cross of two thin slats, length 1 along z and
+    # centred, so the z scale is the rod's length and it reads as a line
+    # from any side.
+    "unitSphere": lambda: lathe([(math.sin(math.pi * i / 8), math.cos(math.pi * i / 8)) for i in range(9)], 16),
+    "betaCross": lambda: boxes(((-0.1, -0.025, -0.5), (0.1, 0.025, 0.5)), ((-0.025, -0.1, -0.5), (0.025, 0.1, 0.5))),
 }
 
 
@@ -1440,6 +1475,138 @@ MODELS_MAGNETS = {
 }
 
 MODELS.update(MODELS_MAGNETS)
+
+
+# --- The spiral tower's set dressing -------------------------------------------
+# The sections ring the spiral factory's building (apothem 100) and are seen
+# in the exterior's y-down view: -y is up on the screen there. The code places
+# every part by fixed offsets, so each model is built where those offsets
+# expect it, in its final frame, and only its winding is turned round for
+# that view (y_down), not its shape.
+
+def y_down(make):
+    """A model built in its final frame, its faces wound for a view whose y
+    points down the screen: positions and normals kept, corners reversed."""
+    def build():
+        m = make()
+        m.faces = [[face[0], face[2], face[1]] for face in m.faces]
+        return m
+    return build
+
+
+def turned_y(m, angle, offset=(0.0, 0.0, 0.0)):
+    """m turned by angle about y (x toward z), then moved by offset."""
+    c, s = math.cos(angle), math.sin(angle)
+    m.positions = [(c * x - s * z + offset[0], y + offset[1], s * x + c * z + offset[2]) for x, y, z in m.positions]
+    m.normals = [(c * x - s * z, y, s * x + c * z) for x, y, z in m.normals]
+    return m
+
+
+def radial_box(angle, r0, r1, half_width, y0, y1):
+    """A box standing out from the axis at angle, from radius r0 to r1."""
+    m = Mesh()
+    m.box((r0, y0, -half_width), (r1, y1, half_width))
+    return turned_y(m, angle)
+
+
+def collar(loop, segments=32):
+    """A ring of revolution about y: loop is a closed (radius, y) outline,
+    its first point repeated at the end, in either sense (it is turned to
+    run clockwise with y up, as lathe wants for outward faces)."""
+    area = sum(r0 * y1 - r1 * y0 for (r0, y0), (r1, y1) in zip(loop, loop[1:]))
+    return lathe(loop[::-1] if area > 0 else loop, segments)
+
+
+def spiral_section1():
+    """The turning section: a collar 540 across round the building, eight
+    ribs standing out of its wall so that its turn shows, and its cap."""
+    m = collar([(115, -200), (150, -200), (245, -140), (245, -20), (200, 40), (115, 40), (115, -200)])
+    for k in range(8):
+        merge(m, radial_box(2 * math.pi * (k + 0.5) / 8, 238, 258, 9, -130, -30))
+    return m
+
+
+def spiral_section2():
+    """The pulsar section: a drum whose bevels pass through the pulsars'
+    mounts (radius 178 at y +-130.8)."""
+    return collar([(115, -175), (135, -175), (195, -115), (195, 115), (135, 175), (115, 175), (115, -175)], 40)
+
+
+def spiral_section3():
+    """The top section: a crown closed over the building's top."""
+    return lathe([(0, 90), (150, 90), (205, 40), (205, -60), (150, -120), (95, -200), (60, -250), (0, -260)], 32)
+
+
+def greebles(seed, count, radius, y0, y1, size):
+    """Small boxes and pipes scattered over a wall of the given radius."""
+    m = Mesh()
+    for i in range(count):
+        angle = 2 * math.pi * (i + 0.6 * hash01(i, seed)) / count
+        h = size * (0.4 + 0.8 * hash01(i, seed + 1))
+        y = y0 + (y1 - y0 - h) * hash01(i, seed + 2)
+        depth = size * (0.2 + 0.5 * hash01(i, seed + 3))
+        width = size * (0.2 + 0.4 * hash01(i, seed + 4))
+        merge(m, radial_box(angle, radius - 1, radius + depth, width, y, y + h))
+    # Two pipes running round the wall, each a ring of short straight pieces.
+    for y in (y0 + 0.15 * (y1 - y0), y1 - 0.15 * (y1 - y0)):
+        pieces = 24
+        for k in range(pieces):
+            a = 2 * math.pi * k / pieces
+            half = radius * math.pi / pieces
+            piece = Mesh()
+            piece.box((radius + 1, y - 2.5, -half), (radius + 6, y + 2.5, half))
+            merge(m, turned_y(piece, a))
+    return m
+
+
+def spiral_lightbar():
+    """A glowing slab standing out of the section toward local -x (the code
+    turns the +x one round)."""
+    return boxes(((-20, -50, -14), (0, 50, 14)))
+
+
+def spiral_pulsar():
+    """A cup on a round base along +y; its core floats just above it."""
+    return lathe([(0, 14), (16, 14), (22, 18), (26, 12), (26, 0), (0, 0)], 20)
+
+
+def spiral_pulsar_core():
+    return lathe([(7 * math.sin(math.pi * i / 8), 7 * math.cos(math.pi * i / 8)) for i in range(9)], 12)
+
+
+def spiral_pulsar_flange():
+    """A ring round the cup with four tabs, spun about y."""
+    m = collar([(28, 11), (40, 11), (40, 8), (28, 8), (28, 11)], 24)
+    for k in range(4):
+        merge(m, radial_box(k * math.pi / 2, 39, 50, 4, 8, 11))
+    return m
+
+
+def spiral_debris():
+    """A loose ring of stone chunks round the axis, beyond the turning
+    section's light bars (radius 290) and inside its lights (378)."""
+    m = Mesh()
+    for i in range(12):
+        angle = 2 * math.pi * (i + 0.5 * hash01(i, 61)) / 12
+        r = 315 + 40 * hash01(i, 62)
+        y = -20 + 40 * hash01(i, 63)
+        chunk = turned_y(rock(70 + i, 10 + 8 * hash01(i, 64)), 0.0, (r, y, 0.0))
+        merge(m, turned_y(chunk, angle))
+    return m
+
+
+MODELS.update({
+    "spiral_section1": y_down(spiral_section1),
+    "spiral_section2": y_down(spiral_section2),
+    "spiral_section3": y_down(spiral_section3),
+    "spiral_section2_greebles": y_down(lambda: greebles(71, 36, 195, -105, 105, 22)),
+    "spiral_section3_greebles": y_down(lambda: greebles(83, 30, 205, -55, 35, 18)),
+    "spiral_lightbar": y_down(spiral_lightbar),
+    "spiral_pulsar": y_down(spiral_pulsar),
+    "spiral_pulsar_core": y_down(spiral_pulsar_core),
+    "spiral_pulsar_flange": y_down(spiral_pulsar_flange),
+    "spiral_debris": y_down(spiral_debris),
+})
 
 def main():
     MODEL_DIR.mkdir(parents=True, exist_ok=True)

@@ -402,7 +402,9 @@ define("room_factory1_b2", box(0, 40, 0, 30),
        [thing("DUMMY", [-8, -14, -1], id=1),
         wire(0, 2, [-8, -14, -1.2], [-26.67, -18.5, -1.0], 22.0),
         thing("DOOR_INDICATOR", [-26.67, -18.5, -0.5], door=1),
-        thing("BANNER_DISPLAY", [-20, -4, -1]),
+        # Its material is its frame's: a dark frame round a screen 10.6
+        # wide, small enough that the rest of the view can hold still.
+        thing("BANNER_DISPLAY", [-20, -4, -1], scale=[0.2, 0.2, 0.2], color=[80, 84, 92]),
         thing("POWER_SPLITTER", [-20, -16, -1.5], scale=[0.6, 0.6, 0.6]),
         thing("POWER_INDICATOR", [-31, -8, -0.5], scale=[0.4, 0.4, 0.4]),
         crate(-13.33, -30)],
@@ -687,6 +689,10 @@ define("room_factory3_d2_b", box(0, 30, 0, 30),
        [ambient(0.35), point(0, [-15, -10, 22], 30, 1.0)])
 
 # --- The spiral factory (FACTORY4) -------------------------------------------
+# The tower's rooms keep a scanning globe: bands of light rise over a dark
+# sphere (the engine's unit "sphere", three units across here).
+SCAN_GLOBE = {"model": "sphere", "scale": [3, 3, 3], "color": [40, 44, 60], "speed": 0.5, "repeat": 0.8,
+              "spread": 0.12, "falloff": 2.0, "scanColor": [120, 220, 255, 255]}
 # Rooms stand at their height in the tower: each outline's y range is
 # centred on its view hook. Every room but b0 runs "onLoad".
 
@@ -694,7 +700,7 @@ define("room_factory4_a0", box(0, 40, 25, 55),
        [door(0, -10, -55, "SWING_LEFT_IN", 0),
         door(1, -20, -55, "SWING_SPLIT", 2),
         door(2, -30, -55, "SWING_RIGHT_IN", "room_factory4_a1#0")],
-       [thing("SCANOBJECT", [-20, -36, -2]),
+       [thing("SCANOBJECT", [-20, -36, -2], **SCAN_GLOBE),
         crate(-15, -55)],
        [ambient(0.45), point(0, [-20, -35, 22], 35, 1.0)],
        scripts=[("onLoad", CENTRE)],
@@ -763,7 +769,7 @@ define("room_factory4_b1", box(0, 40, 20, 50),
        [field(0, [-3, -50, -1]),
         thing("AIRLOCK", [-36, -40, -1]),
         {"name": "WRENCHPICKUP", "position": [-5, -44, -3]},
-        thing("SCANOBJECT", [-26, -28, -2]),
+        thing("SCANOBJECT", [-26, -28, -2], **SCAN_GLOBE),
         crate(-15, -50)],
        [ambient(0.45), point(0, [-20, -30, 22], 35, 1.0)],
        scripts=[("onLoad", CENTRE)],

@@ -1074,6 +1074,26 @@ TEXTURES.update({
 })
 
 
+def metaball_mask(width, height, edge):
+    """The metaball backdrop's mask: a pale blue band, the same across
+    (the band wraps round, so no seam shows), fading out over the given
+    fraction of its height at the top and the bottom. It is sampled
+    nearest, so it is tall enough for the fade to stay smooth."""
+    img = Image(width, height, 4)
+
+    def pixel(x, y):
+        t = (y + 0.5) / height
+        f = smooth(min(1.0, min(t, 1.0 - t) / edge))
+        return (200 * f, 232 * f, 255 * f, 255 * f)
+    img.paint(pixel)
+    return img
+
+
+TEXTURES.update({
+    "metaballMask": lambda: metaball_mask(8, 256, 0.2),
+})
+
+
 
 # --- Nature: cloth, vines, birds' worlds ---------------------------------------
 
@@ -1273,6 +1293,60 @@ TEXTURES.update({
     # Skin, warm and a little mottled; the model's shading does the rest.
     "head": lambda: two_tone_noise(64, 4, 401, (205, 150, 120), (236, 184, 150)),
 })
+
+# The spiral tower. The sections' models wrap u once round their axis and
+# v once down their outline, so columns of panels slide past as a section
+# turns; an accent column every quarter makes the turn easy to see.
+def tower_plates(size, base, seam, accent, seed, columns=16, rows=6):
+    img = Image(size, size, 3)
+    cell_w, cell_h = size // columns, size // rows
+
+    def pixel(x, y):
+        column = x // cell_w
+        if x % cell_w == 0 or y % cell_h == 0:
+            return seam
+        shade = 0.85 + 0.3 * hash01(column, y // cell_h, seed)
+        colour = accent if column % (columns // 4) == 0 else base
+        return tuple(c * shade for c in colour)
+    img.paint(pixel)
+    return img
+
+
+def tower_gloss(size, seed):
+    """Grey: bright on the panels, dull in the seams and in a noisy wear."""
+    img = Image(size, size, 3)
+
+    def pixel(x, y):
+        wear = fractal_noise(x / size, y / size, 4, seed)
+        grey = 60 if x % (size // 16) == 0 else 140 + 100 * wear
+        return (grey, grey, grey)
+    img.paint(pixel)
+    return img
+
+
+def pulsar_shell(size):
+    """Dark rings round the cup with one bright band near its lip."""
+    img = Image(size, size, 3)
+
+    def pixel(x, y):
+        t = y / size
+        if 0.15 < t < 0.25:
+            return (150, 220, 255)
+        return (70, 78, 96) if (y // 4) % 2 else (52, 58, 74)
+    img.paint(pixel)
+    return img
+
+
+TEXTURES.update({
+    "spiral_section1_texture": lambda: tower_plates(64, (92, 88, 118), (40, 38, 54), (200, 120, 70), 421),
+    "spiral_section2_texture": lambda: tower_plates(64, (84, 96, 112), (36, 42, 50), (120, 190, 220), 431),
+    "spiral_section3_texture": lambda: tower_plates(64, (110, 100, 128), (46, 40, 56), (220, 200, 150), 441),
+    "spiral_section1_gloss": lambda: tower_gloss(64, 423),
+    "spiral_section2_gloss": lambda: tower_gloss(64, 433),
+    "spiral_section3_gloss": lambda: tower_gloss(64, 443),
+    "spiral_pulsar_texture": lambda: pulsar_shell(32),
+})
+
 
 def main():
     written = []

@@ -399,7 +399,9 @@ def orientation_objects():
     objects[19] = box((0, 4, -45), (1, 1, 1))                                      # grey to white
     objects[20] = box((0, -1, -30), (4, 0.2, 4))
     objects[21] = box((10, 4, -45), (2, 2, 2), "hexRing", (1.5708, 0, 0))           # spinning ring, facing the camera
-    objects[22] = {"name": "NOISE_SCREEN", "noiseScale": 10.0, "seedTime": 0.1, "position": [0, 0, -45]}
+    # The plane faces the camera once turned half about y.
+    objects[22] = {"name": "NOISE_SCREEN", "model": "plane", "noiseScale": 10.0, "seedTime": 0.1,
+                   "position": [0, 0, -45], "rotation": [0, 3.1415927, 0]}
     objects[23] = box((1.8, 0, -27.5), (1, 1, 1))                                  # marker
     objects[24] = box((1.8, 0, -50), (1, 1, 1))                                    # hop target
     objects[25] = box((0, 0, -45), (1, 1, 1), "human_head_smile")                  # finale
@@ -532,7 +534,9 @@ ALPHA = tape_world(
     ride((0, 5, -30), (0, 4, 0), 3.0, [[0, 5, -30], [8, 6, -10], [0, 5, 10], [-8, 4, 30]]),
     [ground((90, 60, 120), texture=PALE),
      thing("RAINBOWRIBBON", (0, 10, 0), segments=20),
-     thing("MORPH_COLONY", (0, 4, 20), dimension=6, spacing=1.0, transitionTime=2.0, cubeTransitionDuration=1.0,
+     # Ahead of the ride, which looks along +x until the pointer turns it,
+     # between two pillars of the far row.
+     thing("MORPH_COLONY", (34, 5, 7.5), dimension=6, spacing=1.0, transitionTime=2.0, cubeTransitionDuration=1.0,
            cubeTween="SINE"),
      thing("ALPHASWIRL", (0, 3, -5), scale=[1.5, 1.5, 1.5])]
     + [prop("centeredCube", (side * 18, 4, -30 + 15 * k), (1, 4, 1), texture="rainbow")
@@ -542,15 +546,19 @@ ALPHA = tape_world(
      {"type": "DIRECTIONAL_LIGHT", "intensity": 0.6, "color": [255, 220, 255], "direction": [-0.3, 1, -0.5]},
      point_light((0, 6, 0), 30, 1.2, (255, 120, 220), intensityFunc="PULSE_SLOW", intensityFuncSpeed=0.5)])
 
-# The beta: the camera turns inside a web of blue nodes among glowing
-# cubes. The web's density is 0.5: at 0.05 the sampling lays one node.
+# The beta: the camera turns inside a web of amber nodes among glowing
+# blue cubes. The web's density is 0.5: at 0.05 the sampling lays one node.
+# It is centred on the camera, and its hollow of radius 8 keeps the
+# spheres (radius 1 or so) beyond the camera's reach, all round it. Radii
+# of a quarter cell leave the layout room to grow: a gap of a cell plus two
+# radii must fit within the two cells a candidate is drawn from.
 BETA = tape_world(
     "tape_beta", [15, 25, 50], "MUSIC_BETA",
     rotate((0, 5, 0), (0, 5, 20)),
     [ground((60, 80, 140), texture=PALE),
-     thing("BETAWEB", (0, 8, 0), dimension=[20, 20, 20], density=0.5, baseRadius=3.0, radiusRange=1.0,
-           baseScale=1.0, connectionScale=1.0, minConnections=2, maxConnections=3, repelRadius=1.0,
-           rotateRate=[0.0, 0.1, 0.0]),
+     thing("BETAWEB", (0, 5, 0), dimension=[20, 20, 20], density=0.5, baseRadius=0.5, radiusRange=0.3,
+           baseScale=2.0, connectionScale=1.0, minConnections=2, maxConnections=3, repelRadius=8.0,
+           rotateRate=[0.0, 0.1, 0.0], color=[255, 150, 50], pickable=True),
      thing("BLUE_COLONY", (0, 2, 12), dimension=[10, 4, 10], density=0.5, baseRadius=2.0, radiusRange=0.5,
            baseScale=1.0, speed=1.0, wavelength=1.0),
      {"name": "BLUE_DISTRIBUTOR", "model": "lightCube", "texture": "blank_texture", "position": [0, 0.5, 0],
@@ -570,11 +578,17 @@ BETA = tape_world(
 GAMMA = tape_world(
     "tape_gamma", [20, 30, 25], "MUSIC_GAMMA",
     regular((0, 6, -26), (0, 3, 0)),
-    [ground((90, 110, 95), texture=PALE),
-     thing("NOISE_SKY", (0, 0, 0), noiseSpeed=1.0, noiseScale=3.0),
-     {"name": "NOISE_SCREEN", "noiseScale": 1.0, "seedTime": 0.5, "position": [0, 5, 12], "scale": [4, 3, 1]},
-     thing("NOISETUBE", (-8, 1, 6), radius=2.0, segments=10, sidecount=6, noiseSpeed=1.0, scrollSpeed=1.0,
-           speed=1.0, spread=1.0),
+    # The sky comes first: it covers the view, so what is drawn before it
+    # would be hidden.
+    [thing("NOISE_SKY", (0, 0, 0), noiseSpeed=1.0, noiseScale=3.0),
+     ground((90, 110, 95), texture=PALE),
+     {"name": "NOISE_SCREEN", "model": "plane", "noiseScale": 1.0, "seedTime": 0.5, "position": [0, 5, 12],
+      "scale": [4, 3, 1]},
+     # The tube (5 x "radius" round, "segments" long along its z) lies
+     # across the view above the gem, banded in the world's green.
+     thing("NOISETUBE", (-6, 8, 10), radius=0.3, segments=10, sidecount=6, noiseSpeed=1.0, scrollSpeed=1.0,
+           speed=1.0, spread=0.2, repeat=2.0, falloff=2.0, scanColor=[120, 255, 170, 255], color=[30, 60, 45],
+           rotation=[0, 1.5707963, 0]),
      thing("LIGHT_SNAKE", (8, 3, 6), mode=0, controlPointCount=10, sideCount=8, waveLength=1.0, waveMagnitude=1.0,
            spacing=1.0, speed=1.0, brightness=1.0, radius=5.0),
      thing("PATHTUBE", (0, 0, 0), path="gamma_tube", radius=1.0, spacing=1.0, sidecount=6, controlPoints=10,

@@ -1,10 +1,25 @@
 #version 150
-// Soft blobs: each ball adds radius^2 / distance^2 to a field over the plane,
+// Soft blobs that flow together: each ball adds a bump of compact reach to
+// a field over the plane, 8 x (1 - d^2 / R^2)^3 within R = 0.3 x its radius,
 // and the plane is coloured where the field passes uThreshold, with a short
-// soft edge. The plane spans uScreenSize.x across and twice uScreenSize.y
-// from top (y = 0, where the balls rise to) to bottom. The diffuse texture
-// masks the blobs to the backdrop's shape; the base texture (the mask again
-// unless another is bound) colours them, times the material colour.
+// soft edge. A lone ball at its full radius shows a disc of about half its
+// reach at the thresholds the game uses; neighbours merge. Without a
+// compact reach, 48 balls of radius 64 on a plane 128 wide would sum past
+// any threshold everywhere.
+//
+// The plane spans uScreenSize.x across (repeating: the band may wrap it
+// round several times, and distances across are taken the short way round)
+// and twice uScreenSize.y from top (y = 0, where the balls rise to) to
+// bottom. Distances across are measured in the units of the plane's height
+// as the screen shows them, so a blob stays round however the band stretches
+// the plane. The diffuse texture masks the blobs to the backdrop's shape;
+// the base texture (the mask again unless another is bound) colours them,
+// times the material colour.
+//
+// A backdrop: its own camera's depths mean nothing to the scene's, so every
+// fragment lies just short of the far plane (short enough for a 16-bit
+// depth buffer to tell from it), behind whatever the scene has drawn there
+// and over the clear background.
 varying vec2 vTextureCoord;
 
 uniform sampler2D uDiffuseSampler;
@@ -21,13 +36,20 @@ const int MAX_BALLS = 48;
 
 void main() {
     vec2 point = vec2(vTextureCoord.x * uScreenSize.x, (1.0 - vTextureCoord.y) * 2.0 * uScreenSize.y);
+    float acrossPerPixel = length(vec2(dFdx(point.x), dFdy(point.x)));
+    float downPerPixel = length(vec2(dFdx(point.y), dFdy(point.y)));
+    float stretch = downPerPixel / max(acrossPerPixel, 1.0e-6);
 
     float field = 0.0;
     for (int i = 0; i < MAX_BALLS; ++i) {
         if (i >= uMetaballCount) break;
+        float reach = 0.3 * uMetaballRadii[i];
+        if (reach <= 0.0) continue;
         vec2 d = point - uMetaballPositions[i];
-        float r = uMetaballRadii[i];
-        field += r * r / max(dot(d, d), 0.0001);
+        d.x -= uScreenSize.x * floor(d.x / uScreenSize.x + 0.5);
+        d.x *= stretch;
+        float k = max(1.0 - dot(d, d) / (reach * reach), 0.0);
+        field += 8.0 * k * k * k;
     }
     float inside = smoothstep(uThreshold, uThreshold + max(uThreshold * 0.25, 0.001), field);
 
@@ -35,4 +57,5 @@ void main() {
     vec4 fill = texture2D(uBaseSampler, vTextureCoord);
     float alpha = inside * mask.r * mask.a * uDiffuseValue.a * uAlphaMultiplier;
     gl_FragColor = vec4(fill.rgb * uDiffuseValue.rgb, alpha);
+    gl_FragDepth = 0.9999;
 }

@@ -65,7 +65,12 @@ float fogVisibility(float worldHeight)
     const float LOG2 = 1.442695;
     float z = gl_FragCoord.z / gl_FragCoord.w;
     float distanceFactor = clamp(exp2(-uFogDensity * uFogDensity * z * z * LOG2), 0.0, 1.0);
-    float heightFactor = clamp((worldHeight - uFogHeightStart) / max(uFogHeightFalloff, 0.0001), 0.0, 1.0);
+    // A falloff's sign says which side of the start clears (a scene without height fog
+    // keeps a falloff of -1 and a start beyond everything: clear everywhere); only a
+    // falloff of about 0 is kept off, with its sign.
+    float falloff = abs(uFogHeightFalloff) < 0.0001 ? (uFogHeightFalloff < 0.0 ? -0.0001 : 0.0001)
+                                                    : uFogHeightFalloff;
+    float heightFactor = clamp((worldHeight - uFogHeightStart) / falloff, 0.0, 1.0);
     return min(distanceFactor, heightFactor);
 }
 

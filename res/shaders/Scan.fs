@@ -50,8 +50,13 @@ uniform float uFogDensity;
 uniform float uFogHeightStart;
 uniform float uFogHeightFalloff;
 
-// Exponential-squared distance fog, thickening below uFogHeightStart: the same fog as
-// the generated material shaders, so fogged scenes look alike whatever draws them.
+// Exponential-squared distance fog with a height fog over it: the same fog as the
+// generated material shaders, so fogged scenes look alike whatever draws them. The
+// falloff's sign says which side of uFogHeightStart clears: a positive one clears
+// toward greater y, a negative one toward smaller y. A scene that sets no height fog
+// keeps a start far beyond everything and a falloff of -1, so its height fog clears
+// everywhere; clamping the falloff to a small positive value would turn that into a
+// wall of fog (the black of a fogged exterior).
 float fogVisibility(float worldHeight)
 {
     if (uFogDensity <= 0.0)
@@ -59,7 +64,10 @@ float fogVisibility(float worldHeight)
     const float LOG2 = 1.442695;
     float z = gl_FragCoord.z / gl_FragCoord.w;
     float distanceFactor = clamp(exp2(-uFogDensity * uFogDensity * z * z * LOG2), 0.0, 1.0);
-    float heightFactor = clamp((worldHeight - uFogHeightStart) / max(uFogHeightFalloff, 0.0001), 0.0, 1.0);
+    // Only a falloff of about 0 is kept off, with its sign: the fog then steps at the start.
+    float falloff = abs(uFogHeightFalloff) < 0.0001 ? (uFogHeightFalloff < 0.0 ? -0.0001 : 0.0001)
+                                                    : uFogHeightFalloff;
+    float heightFactor = clamp((worldHeight - uFogHeightStart) / falloff, 0.0, 1.0);
     return min(distanceFactor, heightFactor);
 }
 

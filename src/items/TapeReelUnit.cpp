@@ -107,7 +107,7 @@ void TapeReelUnit::WriteJSON(JsonWriter& writer) {
                                                      {"minTime", minTime},
                                                      {"chance", chance},
                                                      {"noiseScale", screens->noiseScale},
-                                                     {"noiseTime", screens->noiseTime}};
+                                                     {"noiseTime", screens->seedTime}};
     for (const auto& entry : numbers) {
         WriteNumberJSON(writer, entry.first, entry.second);
     }
@@ -121,5 +121,5 @@ void TapeReelUnit::AddTweakBarVars(CTwBar* bar) {
     TwAddVarRW(bar, "MinTime", TW_TYPE_FLOAT, &minTime, "step=0.01 min=0");
     TwAddVarRW(bar, "Chance", TW_TYPE_FLOAT, &chance, "step=0.01 min=0");
     TwAddVarRW(bar, "NoiseScale", TW_TYPE_FLOAT, &screens->noiseScale, "step=0.01 min=0");
-    TwAddVarRW(bar, "NoiseTime", TW_TYPE_FLOAT, &screens->noiseTime, "step=0.01 min=0.0001");
+    TwAddVarRW(bar, "NoiseTime", TW_TYPE_FLOAT, &screens->seedTime, "step=0.01 min=0.0001");
 }

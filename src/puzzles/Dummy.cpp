@@ -3,6 +3,7 @@
 #include <rapidjson/prettywriter.h>
 
 #include "app/Log.h"
+#include "effects/BannerDisplay.h"
 #include "puzzles/PowerSplitter.h"
 #include "puzzles/WallSwitch.h"
 #include "scene/PointLight.h"
@@ -102,16 +103,16 @@ void Dummy::UpdateSwitchMirror(Entity* room) {
             if (auto* wallSwitch = dynamic_cast<WallSwitch*>(child)) on = wallSwitch->on;  // the last one decides
     // Every frame, as a big button does: the wires hand it on to the door.
     SetPowered(on);
-    // The last splitter and banner before both are found. The banner
-    // display is a kind the game does not have yet: it is only looked for,
-    // and left untouched, until it comes.
+    // The last splitter and banner before both are found.
     PowerSplitter* splitter = nullptr;
-    Entity* banner = nullptr;
+    BannerDisplay* banner = nullptr;
     for (Entity* child : room->children) {
-        if (child->typeName == "BANNER_DISPLAY") banner = child;
+        if (auto* candidate = dynamic_cast<BannerDisplay*>(child)) banner = candidate;
         if (auto* candidate = dynamic_cast<PowerSplitter*>(child)) splitter = candidate;
         if (banner && splitter) break;
     }
+    // Switched on only from off: the flash comes once per switching.
+    if (banner) banner->SetOn(on);
     if (!splitter) {
         Missing("no power splitter");
         return;

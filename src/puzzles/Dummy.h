@@ -7,8 +7,8 @@
 // An invisible object that carries behaviour belonging to one room only,
 // chosen by its id and run only in the room it was made for: 0 lights the
 // dome of the hex factory's d2 room when power reaches it; 1 mirrors the
-// wall switch of the triangle factory's b1 room onto b2's wires and power
-// splitter. Everything it drives is looked up afresh each frame among the
+// wall switch of the triangle factory's b1 room onto b2's wires, banner and
+// power splitter. Everything it drives is looked up afresh each frame among the
 // room's children and lights; it owns nothing and saves nothing.
 class Dummy : public Entity3D {
 public:

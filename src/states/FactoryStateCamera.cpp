@@ -71,7 +71,7 @@ void FactoryState::UpdateCamera(float dt) {
     const float facingAngle =
         -std::atan2(camera.position.x - camera.lookTarget.x, camera.position.z - camera.lookTarget.z);
     for (MetaballPlane* plane : facing)
-        if (plane && std::isfinite(facingAngle)) plane->facingAngle = facingAngle;
+        if (plane && std::isfinite(facingAngle)) plane->viewAngle = facingAngle;
 }
 
 void FactoryState::UpdateFreeOrbit(float dt) {

@@ -232,12 +232,12 @@ void FactoryState::DecorateHex() {
 
 void FactoryState::DecorateCylinder() {
     facing[0] = new MetaballPlane(128, 128);
-    facing[0]->threshold = 3.4375f;
+    facing[0]->SetThreshold(3.4375f);
     scene->AddEntity3D(facing[0]);
     facing[1] = new MetaballPlane(256, 256);
-    facing[1]->threshold = 1.5f;
-    facing[1]->sizeFactor = 2.0f;
-    facing[1]->material.color.a = 0.5f;
+    facing[1]->SetThreshold(1.5f);
+    facing[1]->scaleFactor = 2.0f;
+    facing[1]->material.alpha = 0.5f;
     scene->AddEntity3D(facing[1]);
 }
 

@@ -56,7 +56,7 @@ TEST_F(TapeReelUnitTest, ItsPartsComeInOrderAndInPlace) {
     EXPECT_EQ(unit.body->pickingColor.g, unit.pickingColor.g);
     EXPECT_FLOAT_EQ(unit.glass->material.color.a, 0.25f);
     EXPECT_FLOAT_EQ(unit.screens->noiseScale, 2.0f);
-    EXPECT_FLOAT_EQ(unit.screens->noiseTime, 3.0f);
+    EXPECT_FLOAT_EQ(unit.screens->seedTime, 3.0f);
 }
 
 // Pairs jump together, only when the chance allows and the timer has run

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/EnumDefinitions.h"
+#include "effects/BannerDisplay.h"
 #include "items/ItemsTestSupport.h"
 #include "puzzles/Dummy.h"
 #include "puzzles/PowerIndicator.h"
@@ -209,6 +210,43 @@ TEST_F(DummyTest, B2MirrorsTheLastWallSwitchOfB1) {
     }
 }
 
+// b2's banner follows the mirrored switch, with or without a splitter:
+// switched on from off it flashes (a fade of 2), once; held on, the fade
+// it has eased to is left alone; off, it is only switched off.
+TEST_F(DummyTest, B2sBannerFollowsTheMirror) {
+    for (bool withSplitter : {true, false}) {
+        SCOPED_TRACE(withSplitter ? "with a splitter" : "without a splitter");
+        factory.rooms.clear();
+        rooms.clear();
+        WallSwitch* wallSwitch = Add(AddRoom("room_factory1_b1"), new WallSwitch(-1, true));
+        Room* b2 = AddRoom("room_factory1_b2");
+        Dummy* dummy = Add(b2, new Dummy(1));
+        auto* banner = Add(b2, new BannerDisplay());
+        if (withSplitter) Add(b2, new PowerSplitter());
+        struct Step {
+            bool switchOn;
+            float fadeBefore;
+            bool on;
+            float fade;
+        };
+        const Step steps[] = {
+            {false, 1.0f, false, 1.0f},  // off: the fade is left to ease out
+            {false, 0.6f, false, 0.6f},
+            {true, 0.6f, true, 2.0f},    // on from off: the flash
+            {true, 1.4f, true, 1.4f},    // held on: no second flash
+            {false, 1.2f, false, 1.2f},
+            {true, 0.9f, true, 2.0f},    // on again: flashes again
+        };
+        for (const Step& step : steps) {
+            wallSwitch->on = step.switchOn;
+            banner->fade = step.fadeBefore;
+            dummy->Update(0.01f);
+            EXPECT_EQ(banner->on, step.on) << step.switchOn << " " << step.fadeBefore;
+            EXPECT_FLOAT_EQ(banner->fade, step.fade) << step.switchOn << " " << step.fadeBefore;
+        }
+    }
+}
+
 // The shipped b2 behind the shipped b1: with b1's switch off, as a new
 // player finds it, door 1 stays shut; switched on, the controller's wire
 // reaches the door's indicator, which opens the door and saves its key.
@@ -225,12 +263,18 @@ TEST_F(DummyTest, ShippedB2sDoorOneFollowsB1sSwitch) {
     const std::string key = "LOCK_room_factory1_b2_1_UNLOCKED";
     for (int frame = 0; frame < 300; ++frame) b2->Update(0.02f);
     EXPECT_TRUE(b2->doors[1]->locked) << "shut while b1's switch is off";
+    BannerDisplay* banner = nullptr;
+    for (Entity* child : b2->children)
+        if (auto* found = dynamic_cast<BannerDisplay*>(child)) banner = found;
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->on);
     EXPECT_FALSE(GameIO::GetInstance()->GetBool(key));
 
     wallSwitch->on = true;
     for (int frame = 0; frame < 1500 && !GameIO::GetInstance()->GetBool(key); ++frame) b2->Update(0.02f);
     EXPECT_TRUE(GameIO::GetInstance()->GetBool(key));
     EXPECT_FALSE(b2->doors[1]->locked);
+    EXPECT_TRUE(banner->on);
 }
 
 // A room short of what the controller drives loses only those steps, each
@@ -276,7 +320,7 @@ TEST_F(DummyTest, TheRecordTakesOnlyAWholeIdAndLogsTheRest) {
         auto* dummy = dynamic_cast<Dummy*>(entity.get());
         ASSERT_NE(dummy, nullptr) << r.json;
         EXPECT_EQ(dummy->id, r.id) << r.json;
-        if (r.logged) EXPECT_TRUE(log.Contains(r.logged)) << r.json << "\n" << log.Text();
+        if (r.logged) { EXPECT_TRUE(log.Contains(r.logged)) << r.json << "\n" << log.Text(); }
     }
 }
 

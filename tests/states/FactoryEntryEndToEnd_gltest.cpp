@@ -40,6 +40,7 @@ TEST_P(FactoryEntryEndToEnd, PortZeroLeadsIntoItsRoomAfterTheIntro) {
     const std::string name = GetParam().factory;
     const FactoryLayout factory = ReadFactoryLayout(name);
     ASSERT_TRUE(factory.ok) << factory.problem;
+    const SDL_Rect* still = ExteriorStillRegion(name);
     const std::string room = factory.RoomOfPort(0);
     ASSERT_FALSE(room.empty()) << name << " has no port 0 leading into one of its rooms";
     ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE FactoryState\rSTART_FACTORY " + name + "\rRES_W " +
@@ -52,12 +53,12 @@ TEST_P(FactoryEntryEndToEnd, PortZeroLeadsIntoItsRoomAfterTheIntro) {
     ASSERT_FALSE(window.empty());
 
     std::string seen;
-    ASSERT_TRUE(WaitOutIntro(game, dir.Path(), factory.background, kIntroTimeout, seen)) << seen;
+    ASSERT_TRUE(WaitOutIntro(game, dir.Path(), factory.background, kIntroTimeout, seen, still)) << seen;
     std::string trail;
     if (GetParam().turn != 0.0) {
-        ASSERT_TRUE(TurnView(game, dir.Path(), window, GetParam().turn, factory.sides, trail)) << trail;
+        ASSERT_TRUE(TurnView(game, dir.Path(), window, GetParam().turn, factory.sides, trail, still)) << trail;
     }
-    ASSERT_TRUE(ClickIntoPort(game, dir.Path(), window, kPortTimeout, trail)) << trail << "\n" << game.ReadLog();
+    ASSERT_TRUE(ClickIntoPort(game, dir.Path(), window, kPortTimeout, trail, still)) << trail << "\n" << game.ReadLog();
     // The room the player stands in is saved on arrival: the one port 0
     // leads to, or, should the click have taken another port, that one's.
     ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID room_", 60.0)) << ReadWholeFile(dir.File("user/save"));

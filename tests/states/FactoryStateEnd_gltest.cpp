@@ -1,17 +1,22 @@
 // The end of a factory in the real binary, as a player reaches it: from the
 // square factory's exterior in through its last port, out through the exit
 // door, the outro's long flight and the hub at its end; and every other
-// factory's exterior starting and showing its building.
+// factory's exterior starting, showing its building and, beside it, what
+// moves by itself there.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
@@ -77,6 +82,75 @@ int Standing(SDL_Surface* picture, const std::array<int, 3>& background) {
         const Rgb p = PixelAt(picture, x, y);
         return std::array<int, 3>{p.r, p.g, p.b};
     });
+}
+
+// A rectangle of the window, in pixels from its top-left corner, right and
+// bottom edges excluded.
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+// The mean levels of the box's blocks of 8 x 8 pixels: the film grain
+// averages out, a moving thing does not.
+std::vector<long> BoxMeans(SDL_Surface* picture, const Box& box) {
+    std::vector<long> means;
+    for (int by = box.y0; by + 8 <= std::min(box.y1, picture->h); by += 8)
+        for (int bx = box.x0; bx + 8 <= std::min(box.x1, picture->w); bx += 8) {
+            long sum = 0;
+            for (int y = by; y < by + 8; ++y)
+                for (int x = bx; x < bx + 8; ++x) {
+                    const Rgb p = PixelAt(picture, x, y);
+                    sum += p.r + p.g + p.b;
+                }
+            means.push_back(sum / (8 * 8 * 3));
+        }
+    return means;
+}
+
+// How many blocks of the box differ by more than level between the two.
+int BlocksMoved(SDL_Surface* a, SDL_Surface* b, const Box& box, long level) {
+    const std::vector<long> before = BoxMeans(a, box), after = BoxMeans(b, box);
+    int moved = 0;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i) moved += std::labs(after[i] - before[i]) > level;
+    return moved;
+}
+
+// Light and nearly grey: white as the exterior's grading leaves it, which
+// the warm background (a spread of 74 between its channels) is not.
+bool White(SDL_Surface* picture, int x, int y) {
+    const Rgb p = PixelAt(picture, x, y);
+    const int low = std::min({p.r, p.g, p.b}), high = std::max({p.r, p.g, p.b});
+    return low > 150 && high - low < 40;
+}
+
+// Fresh pictures until the box has held still (all but one in fifty of its
+// blocks within 3 of a picture taken at least span seconds before, and of
+// every picture since) and the last passes ready; bounded. The rest of the
+// window may move as it likes. An intro may hold its first view for a few
+// seconds before it moves: span outlasts that. The last picture, null when
+// none came.
+SDL_Surface* RestingScreenshot(const GameProcess& game, const std::string& dir, double timeoutSeconds,
+                               const Box& box, double spanSeconds, const std::function<bool(SDL_Surface*)>& ready) {
+    using Clock = std::chrono::steady_clock;
+    SDL_Surface* last = nullptr;
+    SDL_Surface* anchor = nullptr;
+    Clock::time_point anchoredAt;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (Clock::now() < deadline) {
+        SDL_Surface* now = FreshScreenshot(game, dir);
+        if (!now) break;
+        if (last != anchor) SDL_FreeSurface(last);
+        last = now;
+        if (!anchor || BlocksMoved(anchor, now, box, 3) * 50 > static_cast<int>(BoxMeans(now, box).size())) {
+            SDL_FreeSurface(anchor);
+            anchor = now;
+            anchoredAt = Clock::now();
+            continue;
+        }
+        if (Clock::now() - anchoredAt >= std::chrono::duration<double>(spanSeconds) && ready(now)) break;
+    }
+    if (anchor != last) SDL_FreeSurface(anchor);
+    return last;
 }
 
 bool WaitForLogLine(GameProcess& game, const std::string& line, double seconds) {
@@ -166,11 +240,25 @@ TEST(FactoryStateEndToEnd, EveryOtherFactoryStartsAndShowsItsBuilding) {
     ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
     PrivateDisplay display;
     ASSERT_TRUE(display.Ok()) << "Xvfb is needed";
+    // What moves by itself beside the building once the view rests on it,
+    // and where the building rests: a part of it with an edge against the
+    // background (the intro moves the view up and down) and nothing else.
+    // The spiral's turning section rings the tower over the building's foot;
+    // the triangle's plume rises above its roof; the cylinder's metaballs
+    // rise round its sides and in the lowest quarter, clear of its top.
+    enum Motion { kNone, kTurningSection, kPlume, kMetaballs };
     const struct {
         const char* factory;
         std::array<int, 3> background;
-    } rows[] = {{"triangleFactory", {214, 178, 140}}, {"hexFactory", {196, 226, 170}},
-                {"cylinderFactory", {230, 206, 120}}, {"spiralFactory", {40, 36, 52}}};
+        Motion motion;
+        Box building;
+    } rows[] = {{"triangleFactory", {214, 178, 140}, kPlume, {200, 140, 440, 250}},
+                {"hexFactory", {196, 226, 170}, kNone, {210, 100, 430, 250}},
+                {"cylinderFactory", {230, 206, 120}, kMetaballs, {230, 90, 410, 140}},
+                {"spiralFactory", {40, 36, 52}, kTurningSection, {250, 140, 390, 250}}};
+    const Box sectionBox{150, 0, 490, 128};
+    const Box aboveTriangle{0, 0, kWidth, 120}, lowerQuarter{0, kHeight * 3 / 4, kWidth, kHeight};
+    const double kMotionTimeout = 60.0;
     for (const auto& row : rows) {
         const char* factory = row.factory;
         SCOPED_TRACE(factory);
@@ -180,10 +268,52 @@ TEST(FactoryStateEndToEnd, EveryOtherFactoryStartsAndShowsItsBuilding) {
         ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: FACTORY_STATE", kStartTimeout))
             << game.ReadLog();
         // Past the intro, 15 s of the game's time at most here: the view
-        // rests on the building.
-        SDL_FreeSurface(StillScreenshot(game, dir.Path(), kIntroTimeout, [&row](SDL_Surface* p) {
-            return Standing(p, row.background) > 40;
-        }));
+        // rests on the building. Only the building is watched: the tower
+        // turns, the plume steps and the metaballs rise meanwhile.
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rested(
+            RestingScreenshot(game, dir.Path(), kIntroTimeout, row.building, 3.5,
+                              [&row](SDL_Surface* p) { return Standing(p, row.background) > 40; }),
+            SDL_FreeSurface);
+        ASSERT_NE(rested, nullptr);
+        const auto restedAt = std::chrono::steady_clock::now();
+        switch (row.motion) {
+        case kTurningSection: {
+            // Over two seconds the section has turned and its bars have
+            // flickered; the building below it is as it was.
+            int sectionMoved = 0, buildingMoved = 0;
+            EXPECT_TRUE(LookUntil(game, dir.Path(), kMotionTimeout, [&](SDL_Surface* now) {
+                sectionMoved = BlocksMoved(rested.get(), now, sectionBox, 8);
+                buildingMoved = BlocksMoved(rested.get(), now, row.building, 3);
+                return sectionMoved >= 20 && std::chrono::steady_clock::now() - restedAt >= std::chrono::seconds(2);
+            })) << sectionMoved << " blocks of the section moved";
+            EXPECT_LE(buildingMoved, 1);
+            break;
+        }
+        case kPlume: {
+            // The funnel's white steps above the roof move on.
+            int changed = 0, white = 0;
+            EXPECT_TRUE(LookUntil(game, dir.Path(), kMotionTimeout, [&](SDL_Surface* now) {
+                changed = white = 0;
+                for (int y = aboveTriangle.y0; y < aboveTriangle.y1; ++y)
+                    for (int x = aboveTriangle.x0; x < aboveTriangle.x1; ++x) {
+                        white += White(now, x, y);
+                        changed += White(now, x, y) != White(rested.get(), x, y);
+                    }
+                return white > 200 && changed > 100;
+            })) << white << " white pixels, " << changed << " changed";
+            break;
+        }
+        case kMetaballs: {
+            int moved = 0;
+            EXPECT_TRUE(LookUntil(game, dir.Path(), kMotionTimeout, [&](SDL_Surface* now) {
+                moved = BlocksMoved(rested.get(), now, lowerQuarter, 8);
+                return moved >= 4;
+            })) << moved << " blocks of the lower screen moved";
+            break;
+        }
+        case kNone:
+            break;
+        }
         WindowImage image;
         ASSERT_TRUE(Grab(game, image));
         EXPECT_GT(Standing(image, row.background), 40) << "not all background";

@@ -1,14 +1,17 @@
 // The rooms' hard-wired controllers and the orientation's head in the real
-// binary, driven as a player would: b2's door follows b1's wall switch, d2's
-// switch lights its dome and brightens the picture, and the orientation
-// world grows a head in its own colours.
+// binary, driven as a player would: b2's door follows b1's wall switch and
+// its banner runs its pages, d2's switch lights its dome and brightens the
+// picture, and the orientation world grows a head in its own colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
@@ -31,6 +34,55 @@ bool Any(const Rgb&) { return true; }
 
 // The head's texture: warm skin, red well above green above blue.
 bool Skin(const Rgb& p) { return p.r > 90 && p.r > p.g + 20 && p.g > p.b + 8; }
+
+int Area(const Box& box) { return (box.x1 - box.x0) * (box.y1 - box.y0); }
+
+// Pixels of the box whose colour moved by more than a trace between two
+// pictures.
+int Changed(SDL_Surface* a, SDL_Surface* b, const Box& box) {
+    int count = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x) {
+            const Rgb p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+            count += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24;
+        }
+    return count;
+}
+
+// The box two room points span in b2's view (centred on (-20, -15)) while
+// the pointer rests at (px, py): the view leans toward the pointer as
+// WhereSeen models it.
+Box SeenWithPointerAt(int px, int py, const glm::vec3& a, const glm::vec3& b) {
+    const float cx = -20.0f, cy = -15.0f;
+    const glm::mat4 projection = glm::perspective(45.0f, static_cast<float>(kWidth) / kHeight, 1.0f, 2000.0f);
+    const glm::vec3 eye(cx + (px - kWidth / 2.0f) * 1280.0f / kWidth * 0.025f,
+                        cy + (py - kHeight / 2.0f) * 720.0f / kHeight * 0.025f, -5.0f);
+    const glm::mat4 view = glm::lookAt(eye, glm::vec3(cx, cy, 20.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    int x[2], y[2];
+    for (int i = 0; i < 2; ++i) {
+        const glm::vec4 clip = projection * view * glm::vec4(i == 0 ? a : b, 1.0f);
+        x[i] = static_cast<int>((clip.x / clip.w + 1.0f) * 0.5f * kWidth);
+        y[i] = static_cast<int>((1.0f - clip.y / clip.w) * 0.5f * kHeight);
+    }
+    return Box{std::min(x[0], x[1]), std::min(y[0], y[1]), std::max(x[0], x[1]), std::max(y[0], y[1])};
+}
+
+// Waits until two pictures in a row agree over the box (clipped to the
+// window): the view has come to rest there.
+bool HoldsStill(const GameProcess& game, const std::string& dir, Box box, double timeoutSeconds) {
+    box = Box{std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, kWidth), std::min(box.y1, kHeight)};
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> before(FreshScreenshot(game, dir), SDL_FreeSurface);
+    return before && PollUntil(
+                         [&] {
+                             std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> now(FreshScreenshot(game, dir),
+                                                                                      SDL_FreeSurface);
+                             if (!now) return false;
+                             const bool still = Changed(before.get(), now.get(), box) * 50 <= Area(box);
+                             before = std::move(now);
+                             return still;
+                         },
+                         timeoutSeconds);
+}
 
 class RoomControllersEndToEnd : public OwnDisplayTest {
 protected:
@@ -68,6 +120,38 @@ TEST_F(RoomControllersEndToEnd, B1sSwitchOnOpensB2sDoorOne) {
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(WaitForSave(dir.Path(), "LOCK_room_factory1_b2_1_UNLOCKED true", kStepTimeout))
         << game->ReadLog();
+    // The banner (object 3, at (-20, -4, -1), scale 0.2: its screen 10.6 x
+    // 2.4 at z 28.6, its frame's lower bar y -6.4 to -5.26 at z 28.48) runs
+    // its pages while the switch is on: with the pointer resting on it, its
+    // screen changes from one picture to a later one while the bar stays as
+    // it was. A bar that moved means the view was still leaning: the later
+    // picture becomes the one to compare with.
+    int bx = 0, by = 0;
+    WhereSeen(kWidth, kHeight, -20.0f, -15.0f, glm::vec3(-20.0f, -4.0f, 28.6f), bx, by);
+    PointInWindow(window, bx, by);
+    const Box screen = SeenWithPointerAt(bx, by, {-24.5f, -3.1f, 28.6f}, {-15.5f, -4.9f, 28.6f});
+    const Box bar = SeenWithPointerAt(bx, by, {-24.5f, -5.5f, 28.48f}, {-15.5f, -6.2f, 28.48f});
+    ASSERT_GT(bar.y1, bar.y0);
+    ASSERT_LT(screen.y1, bar.y0) << "the screen above the bar";
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> before(FreshScreenshot(*game, dir.Path()), SDL_FreeSurface);
+    ASSERT_NE(before, nullptr);
+    int screenChanged = 0, barChanged = 0;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> now(FreshScreenshot(*game, dir.Path()),
+                                                                     SDL_FreeSurface);
+            if (!now) return false;
+            screenChanged = Changed(before.get(), now.get(), screen);
+            barChanged = Changed(before.get(), now.get(), bar);
+            if (barChanged * 20 > Area(bar)) {
+                before = std::move(now);
+                return false;
+            }
+            return screenChanged * 10 > Area(screen);
+        },
+        kStepTimeout))
+        << screenChanged << " of the screen's " << Area(screen) << " pixels changed, " << barChanged << " of the bar's "
+        << Area(bar);
     // Door 1 (swinging right, at x -26.67 on the floor of a room whose
     // middle is (-20, -15)) stands open, its panel swung aside: the doorway
     // beside it leads on. A click a slow frame missed is made again; a
@@ -78,7 +162,8 @@ TEST_F(RoomControllersEndToEnd, B1sSwitchOnOpensB2sDoorOne) {
         int x = 0, y = 0;
         WhereSeen(kWidth, kHeight, -20.0f, -15.0f, glm::vec3(across[attempt], -25.5f, 30.0f), x, y);
         PointInWindow(window, x, y);
-        SDL_FreeSurface(StillScreenshot(*game, dir.Path(), kStepTimeout));
+        // The banner above never holds still: only the doorway has to.
+        EXPECT_TRUE(HoldsStill(*game, dir.Path(), Box{x - 40, y - 30, x + 40, y + 30}, kStepTimeout));
         ClickInWindow(window, x, y);
         walked = WaitForSave(dir.Path(), "lastStateID room_factory1_c0", 15.0);
     }

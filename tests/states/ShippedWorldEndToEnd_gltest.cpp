@@ -199,7 +199,8 @@ TEST_F(ShippedWorldEndToEnd, FromTheSquareFactorysEndThroughTheHubIntoTheTriangl
 
     // Its intro over, port 0 of the side in view leads into a0.
     trail.clear();
-    ASSERT_TRUE(ClickIntoPort(game, dir.Path(), window, 150.0, trail)) << walk.Steps() << trail << "\n" << game.ReadLog();
+    ASSERT_TRUE(ClickIntoPort(game, dir.Path(), window, 150.0, trail, ExteriorStillRegion("triangleFactory")))
+        << walk.Steps() << trail << "\n" << game.ReadLog();
     ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory1_a0", 60.0))
         << walk.Steps() << ReadWholeFile(dir.File("user/save"));
     walk.Reached("room_factory1_a0 by port 0");

@@ -121,10 +121,22 @@ void Hover(const std::string& window, int x, int y, int microseconds = 250000) {
 
 }  // namespace
 
+const SDL_Rect* ExteriorStillRegion(const std::string& factory) {
+    // Below the plume, which stands on the roof and reaches y 125; the
+    // building's walls and port, the water and the ground.
+    static const SDL_Rect triangle{0, 128, kWalkWidth, 112};
+    // Above the balls, which rise behind the building from y 130 down: the
+    // sky and the building's roof line.
+    static const SDL_Rect cylinder{0, 0, kWalkWidth, 128};
+    if (factory == "triangleFactory") return &triangle;
+    if (factory == "cylinderFactory") return &cylinder;
+    return nullptr;
+}
+
 bool WaitOutIntro(const GameProcess& game, const std::string& dir, const std::array<int, 3>& background,
-                  double timeoutSeconds, std::string& seen) {
+                  double timeoutSeconds, std::string& seen, const SDL_Rect* still) {
     const auto ready = [&background](SDL_Surface* p) { return Standing(p, background) > 40; };
-    SDL_Surface* last = StillScreenshot(game, dir, timeoutSeconds, ready);
+    SDL_Surface* last = StillScreenshot(game, dir, timeoutSeconds, ready, still);
     const int standing = last ? Standing(last, background) : -1;
     SDL_FreeSurface(last);
     seen = std::to_string(standing) + " pixels of the middle band apart from the background";
@@ -132,7 +144,7 @@ bool WaitOutIntro(const GameProcess& game, const std::string& dir, const std::ar
 }
 
 bool TurnView(const GameProcess& game, const std::string& dir, const std::string& window, double radians,
-              int sideCount, std::string& trail) {
+              int sideCount, std::string& trail, const SDL_Rect* still) {
     if (sideCount <= 0) return false;
     // The game's own measure of a drag: this many pixels turn the view
     // once round, and one drag turns it by less than a side.
@@ -182,9 +194,9 @@ bool TurnView(const GameProcess& game, const std::string& dir, const std::string
     bool answering = false;
     while (!answering && Since(start) < 180.0) {
         Hover(window, startX, skyY);
-        SDL_Surface* high = StillScreenshot(game, dir, 60.0);
+        SDL_Surface* high = StillScreenshot(game, dir, 60.0, nullptr, still);
         Hover(window, startX, kWalkHeight - skyY);
-        SDL_Surface* low = StillScreenshot(game, dir, 60.0);
+        SDL_Surface* low = StillScreenshot(game, dir, 60.0, nullptr, still);
         answering = differ(high, low);
         trail += answering ? "the view follows the pointer; " : "the view does not follow the pointer yet; ";
         SDL_FreeSurface(high);
@@ -194,11 +206,11 @@ bool TurnView(const GameProcess& game, const std::string& dir, const std::string
     // Each drag is seen to move the view; one a slow frame missed is made
     // again (bounded).
     int left = static_cast<int>(std::lround(radians / turn * pixelsPerTurn));
-    SDL_Surface* before = StillScreenshot(game, dir, 60.0);
+    SDL_Surface* before = StillScreenshot(game, dir, 60.0, nullptr, still);
     while (left != 0 && Since(start) < 420.0) {
         const int dx = std::clamp(left, -most, most);
         drag(dx);
-        SDL_Surface* after = StillScreenshot(game, dir, 60.0);
+        SDL_Surface* after = StillScreenshot(game, dir, 60.0, nullptr, still);
         if (differ(before, after))
             left -= dx;
         else
@@ -209,14 +221,14 @@ bool TurnView(const GameProcess& game, const std::string& dir, const std::string
     SDL_FreeSurface(before);
     trail += "turned by " + std::to_string(radians) + " rad, " + std::to_string(left) + " px left; ";
     Hover(window, kWalkWidth / 2, kWalkHeight / 2);
-    SDL_Surface* still = StillScreenshot(game, dir, 60.0);
-    const bool rested = still != nullptr;
-    SDL_FreeSurface(still);
+    SDL_Surface* last = StillScreenshot(game, dir, 60.0, nullptr, still);
+    const bool rested = last != nullptr;
+    SDL_FreeSurface(last);
     return rested && left == 0;
 }
 
 bool ClickIntoPort(GameProcess& game, const std::string& dir, const std::string& window, double timeoutSeconds,
-                   std::string& trail) {
+                   std::string& trail, const SDL_Rect* still) {
     const std::string entered = "RoomNavigationState created.";
     const int before = Occurrences(game.ReadLog(), entered);
     // The arrow, in the window's corner where nothing can be used.
@@ -251,9 +263,9 @@ bool ClickIntoPort(GameProcess& game, const std::string& dir, const std::string&
     const auto inside = [&] { return Occurrences(game.ReadLog(), entered) > before; };
     while (Since(start) < timeoutSeconds) {
         if (inside()) return true;
-        SDL_Surface* still = StillScreenshot(game, dir, 30.0);
-        std::vector<glm::ivec2> discs = RedDiscs(still, kWalkHeight / 2 - 24, kWalkHeight * 3 / 4 + 32);
-        SDL_FreeSurface(still);
+        SDL_Surface* rested = StillScreenshot(game, dir, 30.0, nullptr, still);
+        std::vector<glm::ivec2> discs = RedDiscs(rested, kWalkHeight / 2 - 24, kWalkHeight * 3 / 4 + 32);
+        SDL_FreeSurface(rested);
         const auto nearer = [&likely](const glm::ivec2& a, const glm::ivec2& b) {
             const glm::ivec2 da = a - likely, db = b - likely;
             return da.x * da.x + da.y * da.y < db.x * db.x + db.y * db.y;
@@ -321,8 +333,11 @@ bool PassDoor(GameProcess& game, const std::string& dir, const std::string& wind
     const auto start = Clock::now();
     while (Since(start) < timeoutSeconds) {
         PointInWindow(window, at.x, at.y);
-        // The view leans toward the pointer; the click waits for it to rest.
-        SDL_FreeSurface(StillScreenshot(game, dir, 30.0));
+        // The view leans toward the pointer; the click waits for it to rest,
+        // as the door's part of it shows: elsewhere a banner or a wire's
+        // flow may move by itself.
+        const SDL_Rect nearDoor{at.x - 64, at.y - 64, 128, 128};
+        SDL_FreeSurface(StillScreenshot(game, dir, 30.0, nullptr, &nearDoor));
         trail += "door " + std::to_string(doorId) + " clicked at " + std::to_string(at.x) + ", " +
                  std::to_string(at.y) + "; ";
         ClickInWindow(window, at.x, at.y);

@@ -2,6 +2,8 @@
 // Walking the real game through a factory as a player does, for end-to-end
 // tests: waiting out an exterior's intro, clicking into a port, passing a
 // room's door. Each step is bounded and says what it saw when it fails.
+#include <SDL2/SDL_rect.h>
+
 #include <array>
 #include <functional>
 #include <string>
@@ -19,7 +21,14 @@ constexpr int kWalkHeight = 360;
 // row alike and enough of the middle band apart from the factory's
 // background colour. What the last picture showed goes into seen.
 bool WaitOutIntro(const GameProcess& game, const std::string& dir, const std::array<int, 3>& background,
-                  double timeoutSeconds, std::string& seen);
+                  double timeoutSeconds, std::string& seen, const SDL_Rect* still = nullptr);
+
+// The part of the exterior's view (at kWalkWidth x kWalkHeight) that holds
+// still once its camera rests, for the factories where something large
+// moves by itself (the triangle's plume over its roof, the cylinder's
+// rising balls round its walls); null where the whole view does. The
+// helpers here that wait for a still view take it.
+const SDL_Rect* ExteriorStillRegion(const std::string& factory);
 
 // Turns the exterior's view by the angle (radians; positive turns as a drag
 // to the right does) in drags of under one side each, as the orbit allows,
@@ -28,14 +37,14 @@ bool WaitOutIntro(const GameProcess& game, const std::string& dir, const std::ar
 // makes again a drag a slow frame missed; bounded. Whether the view turned
 // and rests.
 bool TurnView(const GameProcess& game, const std::string& dir, const std::string& window, double radians,
-              int sideCount, std::string& trail);
+              int sideCount, std::string& trail, const SDL_Rect* still = nullptr);
 
 // Finds the port of the side the exterior's view holds by the pointer's
 // shape (the game shows a hand over a port it would enter, once the intro
 // is over), with the view at rest, and clicks it until the log shows one
 // more entry of the room state than before; bounded.
 bool ClickIntoPort(GameProcess& game, const std::string& dir, const std::string& window, double timeoutSeconds,
-                   std::string& trail);
+                   std::string& trail, const SDL_Rect* still = nullptr);
 
 // Passes the door of the room in view: the pointer rests on its panel until
 // the view has leant there, then clicks it, until passed() holds. A click

@@ -147,10 +147,12 @@ bool LookUntil(const GameProcess& game, const std::string& dir, double timeoutSe
 
 namespace {
 
-std::vector<long> BlockMeans(SDL_Surface* picture) {
+std::vector<long> BlockMeans(SDL_Surface* picture, const SDL_Rect* region) {
+    const SDL_Rect whole{0, 0, picture->w, picture->h};
+    const SDL_Rect& r = region ? *region : whole;
     std::vector<long> means;
-    for (int by = 0; by + 16 <= picture->h; by += 16)
-        for (int bx = 0; bx + 16 <= picture->w; bx += 16) {
+    for (int by = std::max(r.y, 0); by + 16 <= std::min(r.y + r.h, picture->h); by += 16)
+        for (int bx = std::max(r.x, 0); bx + 16 <= std::min(r.x + r.w, picture->w); bx += 16) {
             long sum = 0;
             for (int y = by; y < by + 16; ++y)
                 for (int x = bx; x < bx + 16; ++x) {
@@ -165,7 +167,7 @@ std::vector<long> BlockMeans(SDL_Surface* picture) {
 }  // namespace
 
 SDL_Surface* StillScreenshot(const GameProcess& game, const std::string& dir, double timeoutSeconds,
-                             const std::function<bool(SDL_Surface*)>& ready) {
+                             const std::function<bool(SDL_Surface*)>& ready, const SDL_Rect* region) {
     SDL_Surface* last = nullptr;
     std::vector<long> before;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
@@ -174,7 +176,7 @@ SDL_Surface* StillScreenshot(const GameProcess& game, const std::string& dir, do
         if (!now) break;
         SDL_FreeSurface(last);
         last = now;
-        const std::vector<long> means = BlockMeans(now);
+        const std::vector<long> means = BlockMeans(now, region);
         if (!means.empty() && means.size() == before.size()) {
             size_t moved = 0;
             for (size_t i = 0; i < means.size(); ++i) moved += std::labs(means[i] - before[i]) > 3;

@@ -41,13 +41,17 @@ bool LookUntil(const GameProcess& game, const std::string& dir, double timeoutSe
 // blocks of 16 x 16 pixels (their mean levels within 3: the film grain
 // averages out, a moving camera does not, and a small thing that moves by
 // itself, such as a spinning tape, leaves the rest alike), so the camera has
-// come to rest, and the last passes ready when one is given; bounded. A view may also stand still for a while
-// before it moves (an intro's first seconds): ready tells the two apart.
-// Each picture is of a later frame, where reading the window twice may show
-// one frame both times on a busy machine. The last picture, null when none
-// came; the caller frees it.
+// come to rest, and the last passes ready when one is given; bounded. A
+// view may also stand still for a while before it moves (an intro's first
+// seconds): ready tells the two apart. Where something large moves by
+// itself (a plume, a field of rising balls, a banner), only the blocks
+// inside region are compared: a part of the view that a moving camera
+// moves and nothing else does. Each picture is of a later frame, where
+// reading the window twice may show one frame both times on a busy
+// machine. The last picture, null when none came; the caller frees it.
 SDL_Surface* StillScreenshot(const GameProcess& game, const std::string& dir, double timeoutSeconds,
-                             const std::function<bool(SDL_Surface*)>& ready = nullptr);
+                             const std::function<bool(SDL_Surface*)>& ready = nullptr,
+                             const SDL_Rect* region = nullptr);
 
 struct Rgb {
     int r, g, b;

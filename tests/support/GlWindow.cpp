@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/AppGlobals.h"
+#include "effects/Billboard.h"
 #include "game/Startup.h"
 #include "render/Draw2D.h"
 #include "render/ScreenQuad.h"
@@ -31,6 +32,8 @@ GlWindow::GlWindow(int width, int height) : savedWidth(WindowWidth), savedHeight
     WindowWidth = width;
     WindowHeight = height;
     ok = CreateWindowAndContext() == 0;
+    // A quad a recording backend built before holds names no context made.
+    if (ok) Billboard::ReleaseQuad();
 }
 
 GlWindow::~GlWindow() {
@@ -40,6 +43,7 @@ GlWindow::~GlWindow() {
         ReleaseScreenQuad();
         ReleaseDraw2D();
         Entity2D::DestroySharedQuad();
+        Billboard::ReleaseQuad();
     }
     DestroyWindowAndContext();
     SDL_Quit();

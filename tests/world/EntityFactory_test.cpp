@@ -78,7 +78,7 @@ TEST_F(EntityFactoryTest, TagsChooseTheKindOrNothing) {
 // Unknown tags and kinds not built yet still load, each reported once.
 TEST_F(EntityFactoryTest, StandInsAreReportedOncePerTag) {
     for (int i = 0; i < 3; ++i) {
-        std::unique_ptr<Entity> banner = Build(R"({"name": "BANNER_DISPLAY"})");
+        std::unique_ptr<Entity> snake = Build(R"({"name": "LIGHT_SNAKE"})");
         std::unique_ptr<Entity3D> odd = BuildAs<Entity3D>(R"({"name": "NOT_A_KIND_AT_ALL", "model": "cube"})");
         ASSERT_NE(odd, nullptr);
         ASSERT_NE(odd->model, nullptr);
@@ -86,7 +86,7 @@ TEST_F(EntityFactoryTest, StandInsAreReportedOncePerTag) {
     }
     EXPECT_EQ(EnumDefinitions::ValueOf("NOT_A_KIND_AT_ALL"), 0);
     const std::string text = log.Text();
-    for (const char* line : {"No builder for type \"BANNER_DISPLAY\" yet; built as a plain entity.",
+    for (const char* line : {"No builder for type \"LIGHT_SNAKE\" yet; built as a plain entity.",
                              "\"name\" is \"NOT_A_KIND_AT_ALL\", which is no known type; it is built as a plain entity."}) {
         const size_t first = text.find(line);
         ASSERT_NE(first, std::string::npos) << line << "\n" << text;

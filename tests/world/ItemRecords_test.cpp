@@ -253,7 +253,7 @@ TEST_F(ItemRecordsTest, TheTapeMachineryTakesItsKeysAndOneForTheRest) {
         EXPECT_FLOAT_EQ(unit->minTime, c.minTime);
         EXPECT_FLOAT_EQ(unit->chance, c.chance);
         EXPECT_FLOAT_EQ(unit->screens->noiseScale, c.noiseScale);
-        EXPECT_FLOAT_EQ(unit->screens->noiseTime, c.noiseTime);
+        EXPECT_FLOAT_EQ(unit->screens->seedTime, c.noiseTime);
         if (c.logged) { EXPECT_NE(log.Text().find(c.logged, from), std::string::npos) << log.Text(); }
     }
     auto collar = BuildAs<TapePipeCollar>(R"({"name": "TAPEPIPECOLLAR", "position": [1, 2, 3]})");

@@ -158,6 +158,13 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
         EnumDefinitions::WHEAT_STALK, EnumDefinitions::WHEAT_SPIRAL, EnumDefinitions::WAVING_LEAVES,
         EnumDefinitions::CLOUD, EnumDefinitions::GOOSE, EnumDefinitions::GOOSE_FLOCK, EnumDefinitions::LEAF_VOLUME,
         EnumDefinitions::LEAF_PLANE, EnumDefinitions::SNOW_VOLUME, EnumDefinitions::LEAF_GOBO,
+        EnumDefinitions::PLUME, EnumDefinitions::BANNER_DISPLAY,
+        EnumDefinitions::SCANOBJECT, EnumDefinitions::SCANDISPLACEOBJECT, EnumDefinitions::NOISE_SCREEN,
+        EnumDefinitions::NOISE_SKY, EnumDefinitions::NOISETUBE,
+        EnumDefinitions::MORPH_COLONY, EnumDefinitions::METABALL_PLANE,
+        EnumDefinitions::BETAWEB, EnumDefinitions::BLUE_COLONY, EnumDefinitions::BLUE_DISTRIBUTOR,
+        EnumDefinitions::ROTATING_SPIRAL_SECTION, EnumDefinitions::PULSAR_SPIRAL_SECTION,
+        EnumDefinitions::SPIRAL_PULSAR, EnumDefinitions::SPIRAL_TOP_SECTION, EnumDefinitions::ROTATINGDEBRIS,
         EnumDefinitions::WINDSOCK, EnumDefinitions::SPIDERWEB, EnumDefinitions::BIRD_FLOCK};
     for (int type = 0; type <= 130; ++type) {
         Entity* entity = objects[type];

@@ -61,12 +61,9 @@ const char* const kPlainTags[] = {
     "COG_PEG", "COG_ARM", "COG_SLIDE", "GEAR_PUZZLE_CONTROLLER", "END_PUZZLE_CONTROLLER", "TIMEMACHINE", "AIRLOCK",
     "CLOCK", "HEADSET",
     // decoration
-    "BETAWEB", "BLUE_COLONY", "BLUE_DISTRIBUTOR", "MORPH_COLONY", "SCANOBJECT", "SCANDISPLACEOBJECT", "NOISE_SCREEN",
-    "NOISE_SKY", "NOISETUBE", "ROTATING_SPIRAL_SECTION", "PULSAR_SPIRAL_SECTION", "SPIRAL_PULSAR",
-    "SPIRAL_TOP_SECTION", "ROTATINGDEBRIS", "PLUME", "BANNER_DISPLAY", "METABALL_PLANE", "LIGHT_CUBE", "LIGHT_SNAKE",
-    "PATHTUBE", "RAINBOWRIBBON", "ROAD", "PERTURBENTITY", "PERTURBDISPLACEENTITY", "FOGVOLUME", "ROCKSWIRL",
-    "ALPHASWIRL", "ELEVATORBACKGROUND", "EMITTER_FRAME", "HORIZON_RING", "SLIDESHOWPLANE", "SPINCLIFF",
-    "WALL_FAN"};
+    "LIGHT_CUBE", "LIGHT_SNAKE", "PATHTUBE", "RAINBOWRIBBON", "ROAD", "PERTURBENTITY", "PERTURBDISPLACEENTITY",
+    "FOGVOLUME", "ROCKSWIRL", "ALPHASWIRL", "ELEVATORBACKGROUND", "EMITTER_FRAME", "HORIZON_RING", "SLIDESHOWPLANE",
+    "SPINCLIFF", "WALL_FAN"};
 
 // Every tag of the enum table, in value order, and the files that show it
 // (file stems under res/json; a trailing * takes the warp variants too).
@@ -1482,9 +1479,9 @@ const FaultRow kFaults[] = {
     {"AnUnlistedModel", "rooms/room_factory0_a3",
      [](rapidjson::Document& d) { SetMember(d, d["objects"][1], "model", Value("no_such_model")); }, "", nullptr,
      ResourceProblems, {"res/json/rooms/room_factory0_a3.json", "objects[1]", "\"model\"", "no_such_model"}},
-    {"AnUnlistedPlainTag", "tapes/road", [](rapidjson::Document& d) { d["objects"][0]["name"] = "BETAWEB"; }, "",
-     [](Content& c) { c.plainTags.erase("BETAWEB"); }, TagProblems,
-     {"res/json/tapes/road.json", "objects[0]", "\"name\"", "BETAWEB", "not in the plain table"}},
+    {"AnUnlistedPlainTag", "tapes/road", [](rapidjson::Document& d) { d["objects"][0]["name"] = "LIGHT_CUBE"; }, "",
+     [](Content& c) { c.plainTags.erase("LIGHT_CUBE"); }, TagProblems,
+     {"res/json/tapes/road.json", "objects[0]", "\"name\"", "LIGHT_CUBE", "not in the plain table"}},
     {"ABuiltRowInThePlainTable", "", nullptr, "", [](Content& c) { c.plainTags.insert("GEM"); }, TagProblems,
      {"lists GEM", "has a builder", "objects[", "\"name\""}},
     {"AWarpPlayingItsBaseMusic", "tapes/field_warp_1", [](rapidjson::Document& d) { d["music"] = "MUSIC_FIELD"; },

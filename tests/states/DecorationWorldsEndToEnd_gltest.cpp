@@ -1,0 +1,254 @@
+// The spiral factory's tape worlds, whose decoration is generated, opened
+// in the real binary as the developer start does it for a new player: each
+// kind of decoration they carry is built as its own kind (the log names
+// none of them as built plain), and each world shows its own: a click pulses
+// the beta's turning web, the alpha's colony of cubes shows, the gamma's
+// sky of noise changes with the gem over it. One game per world.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/GamePicture.h"
+#include "support/GameProcess.h"
+#include "support/OwnDisplayTest.h"
+#include "support/RoomViewSupport.h"
+#include "support/TempDir.h"
+#include "support/WindowGrab.h"
+#include "support/Xdotool.h"
+
+namespace {
+
+const double kStartTimeout = 120.0;
+const double kLookTimeout = 60.0;
+const double kExitTimeout = 60.0;
+const int kWidth = 640, kHeight = 360;
+const Box kWhole{0, 0, kWidth, kHeight};
+
+using Look = std::function<void(GameProcess&, const std::string& dir, const std::string& window)>;
+
+// The log's lines that build one of the kinds as a plain entity.
+std::vector<std::string> PlainLines(const std::string& log, const std::vector<const char*>& kinds) {
+    std::vector<std::string> found;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("built as a plain entity") == std::string::npos) continue;
+        for (const char* kind : kinds)
+            if (line.find(std::string("\"") + kind + "\"") != std::string::npos) found.push_back(line);
+    }
+    return found;
+}
+
+// ---------------------------------------------------------------------------
+// The beta: an amber web round the turning camera, among blue cubes, a blue
+// floor and a dark blue sky. A sphere's lit side runs from orange to
+// yellow; its shaded side is still far redder than blue.
+bool Amber(int r, int g, int b) { return r >= 90 && r - b >= 70 && r >= g; }
+
+// The amber pixels of the window within x0 .. x1 and y0 .. y1 (all of it
+// by default); -1 without a picture.
+int AmberArea(const WindowImage& image, int x0 = 0, int y0 = 0, int x1 = kWidth, int y1 = kHeight) {
+    if (image.width != kWidth || image.height != kHeight) return -1;
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(y1, kHeight); ++y)
+        for (int x = std::max(0, x0); x < std::min(x1, kWidth); ++x) {
+            const auto p = image.At(x, y);
+            n += Amber(p[0], p[1], p[2]);
+        }
+    return n;
+}
+
+// The largest amber area the window shows over the given seconds (or until
+// it reaches enough), read as often as it can be: a pulse's swell lasts a
+// tenth of a second, which pictures taken seldom would miss.
+int LargestAmberArea(const GameProcess& game, double seconds, int enough = -1) {
+    int largest = -1;
+    WindowImage image;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end)
+        if (GrabWindowOf(game.Pid(), image)) {
+            largest = std::max(largest, AmberArea(image));
+            if (enough >= 0 && largest >= enough) break;
+        }
+    return largest;
+}
+
+// The pointer turns the camera (its x the heading, its y the height), so a
+// sphere is waited for under the pointer at a few places in turn, the web
+// turning meanwhile. The largest amber area there is measured, then a
+// click pulses every sphere (they share the web's picking colour): each
+// swells to half again its size and springs back, and the pulses running
+// through the web swell them again and again, so the amber area then
+// passes the largest it reached before by a good margin.
+void BetaWebPulses(GameProcess& game, const std::string&, const std::string& window) {
+    const SDL_Point places[] = {{kWidth / 4, kHeight / 2},     {3 * kWidth / 4, kHeight / 2},
+                                {kWidth / 2, kHeight / 2},     {kWidth / 4, kHeight / 3},
+                                {3 * kWidth / 4, kHeight / 3}, {kWidth / 2, kHeight / 3}};
+    const int kHalf = 12, kSide = 2 * kHalf + 1;
+    SDL_Point under{-1, -1};
+    int before = -1;
+    for (int round = 0; round < 3 && under.x < 0; ++round)
+        for (const SDL_Point& place : places) {
+            PointInWindow(window, place.x, place.y);
+            // The view turns to the pointer: the largest area from here on.
+            before = LargestAmberArea(game, 1.5);
+            WindowImage image;
+            bool found = false;
+            PollUntil(
+                [&] {
+                    found = GrabWindowOf(game.Pid(), image) &&
+                            AmberArea(image, place.x - kHalf, place.y - kHalf, place.x + kHalf + 1,
+                                      place.y + kHalf + 1) * 10 >= kSide * kSide * 9;
+                    return found;
+                },
+                2.0, 0.05);
+            if (found) {
+                under = place;
+                break;
+            }
+        }
+    ASSERT_GE(under.x, 0) << "no sphere of the web came under the pointer";
+    ASSERT_GT(before, kWidth * kHeight / 100) << "the web shows too little to measure";
+    Shell("xdotool mousedown --window " + window + " 1");
+    usleep(100000);
+    Shell("xdotool mouseup --window " + window + " 1");
+    const int after = LargestAmberArea(game, 3.0, before * 13 / 10);
+    std::cout << "amber area at most " << before << " before the click, " << after << " after (pointer at "
+              << under.x << ", " << under.y << ")\n";
+    EXPECT_GE(after, before * 13 / 10) << "the web's area went from " << before << " to " << after << " pixels";
+}
+
+// ---------------------------------------------------------------------------
+// The alpha: a hollow cube of pale lavender cubes ahead of the ride, between
+// rainbow pillars (whose pale parts are yellow or cyan, never light in all
+// three channels with blue above red) over a purple floor and a dark sky.
+bool Lavender(int r, int g, int b) { return std::min({r, g, b}) >= 120 && b >= r; }
+
+// The ride moves the camera: the colony is waited for in the window.
+void AlphaColonyShows(GameProcess& game, const std::string&, const std::string&) {
+    int shown = 0;
+    const bool shows = PollUntil(
+        [&] {
+            WindowImage image;
+            if (!GrabWindowOf(game.Pid(), image) || image.width != kWidth || image.height != kHeight) return false;
+            shown = 0;
+            for (const auto& p : image.rgb) shown += Lavender(p[0], p[1], p[2]);
+            return shown >= 400;
+        },
+        kLookTimeout);
+    EXPECT_TRUE(shows) << "at most " << shown << " pixels of the colony's cubes";
+}
+
+// ---------------------------------------------------------------------------
+// The gamma: a sky of coloured noise, drawn first and without depth,
+// re-seeded every second; the world's green gem floats below the middle of
+// the view, in front of it.
+const Box kGammaSky{0, 0, kWidth, kHeight / 3};
+const Box kGammaGem{kWidth * 29 / 64, kHeight * 31 / 64, kWidth * 35 / 64, kHeight * 41 / 64};
+
+int Apart(const std::array<unsigned char, 3>& a, const std::array<unsigned char, 3>& b) {
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+// Pixels of the sky unlike their right-hand neighbour: most of them in
+// noise, hardly any in a plain sky or the dark of a fade.
+int NoisyPixels(const WindowImage& image) {
+    int n = 0;
+    for (int y = kGammaSky.y0; y < kGammaSky.y1; ++y)
+        for (int x = kGammaSky.x0; x + 1 < kGammaSky.x1; ++x) n += Apart(image.At(x, y), image.At(x + 1, y)) > 60;
+    return n;
+}
+
+// Most of the sky's pixels are other than they were a second and a half
+// earlier (a busy machine may take longer to draw the frames between); the
+// gem is not painted over.
+void GammaSkyChanges(GameProcess& game, const std::string&, const std::string&) {
+    const int skyPixels = (kGammaSky.x1 - kGammaSky.x0) * (kGammaSky.y1 - kGammaSky.y0);
+    WindowImage first, later;
+    ASSERT_TRUE(PollUntil([&] { return GrabWindowOf(game.Pid(), first) && first.width == kWidth; }, kLookTimeout));
+    EXPECT_GE(NoisyPixels(first) * 10, skyPixels * 3) << "the sky shows no noise";
+    const auto start = std::chrono::steady_clock::now();
+    int changed = 0;
+    const bool changes = PollUntil(
+        [&] {
+            if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500)) return false;
+            if (!GrabWindowOf(game.Pid(), later) || later.width != kWidth) return false;
+            changed = 0;
+            for (int y = kGammaSky.y0; y < kGammaSky.y1; ++y)
+                for (int x = kGammaSky.x0; x < kGammaSky.x1; ++x) changed += Apart(first.At(x, y), later.At(x, y)) > 60;
+            return changed * 2 > skyPixels;
+        },
+        kLookTimeout);
+    EXPECT_TRUE(changes) << changed << " of " << skyPixels << " sky pixels changed";
+    int gem = 0;
+    for (int y = kGammaGem.y0; y < kGammaGem.y1; ++y)
+        for (int x = kGammaGem.x0; x < kGammaGem.x1; ++x) {
+            const auto p = later.At(x, y);
+            gem += p[1] >= 170 && p[1] > p[0] + 60 && p[1] > p[2] + 40;
+        }
+    EXPECT_GE(gem, 40) << "the gem shows " << gem << " pixels";
+}
+
+struct WorldRow {
+    const char* world;
+    std::vector<const char*> kinds;  // built as their own kinds
+    Look look;
+};
+
+const WorldRow kWorlds[] = {
+    {"beta", {"BETAWEB", "BLUE_COLONY", "BLUE_DISTRIBUTOR", "METABALL_PLANE"}, BetaWebPulses},
+    {"alpha", {"MORPH_COLONY"}, AlphaColonyShows},
+    {"gamma", {"NOISE_SKY", "NOISE_SCREEN", "NOISETUBE"}, GammaSkyChanges},
+};
+
+class DecorationWorldsEndToEnd : public OwnDisplayTest, public ::testing::WithParamInterface<WorldRow> {};
+
+TEST_P(DecorationWorldsEndToEnd, BuildsItsDecorationAndShowsIt) {
+    const WorldRow& row = GetParam();
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), TapeWorldSettings(row.world, "spiralFactory", kWidth, kHeight)));
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: TapeWorldState", kStartTimeout))
+        << game.ReadLog();
+    // The world's objects are all made before its state becomes current.
+    std::string plain;
+    for (const std::string& line : PlainLines(game.ReadLog(), row.kinds)) plain += "  " + line + "\n";
+    EXPECT_TRUE(plain.empty()) << row.world << " built its decoration as plain entities:\n" << plain;
+
+    const std::string window = WindowOf(game);
+    ASSERT_FALSE(window.empty());
+    PointInWindow(window, kWidth / 2, kHeight / 2);
+    // The world comes out of the fade it enters by: two pictures in a row
+    // (each of a later frame) agree on the mean level.
+    double level = -100.0, previous = -100.0;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            long brightness = 0;
+            if (Picture(game, dir.Path()).Count(kWhole, [](const Rgb&) { return true; }, &brightness) <= 0)
+                return false;
+            previous = level;
+            level = static_cast<double>(brightness) / (3.0 * kWidth * kHeight);
+            return level > 5.0 && std::abs(level - previous) <= 3.0;
+        },
+        kLookTimeout))
+        << "the mean level went " << previous << " then " << level;
+    row.look(game, dir.Path(), window);
+    StopCleanly(game, kExitTimeout);
+}
+
+std::string WorldName(const ::testing::TestParamInfo<WorldRow>& info) { return info.param.world; }
+
+void PrintTo(const WorldRow& row, std::ostream* out) { *out << row.world; }
+
+INSTANTIATE_TEST_SUITE_P(Spiral, DecorationWorldsEndToEnd, ::testing::ValuesIn(kWorlds), WorldName);
+
+}  // namespace
