@@ -59,6 +59,10 @@ void SceneManager::Render(bool debug, bool clear) {
     GL::DepthMask(true);  // a clear of depth honours the depth mask
     if (clear) GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     GL::Viewport(WindowWidth, WindowHeight);
+    // A new context starts with depth testing off, and an entity's draw only
+    // turns it back on when it ends: the first entity of a context's first
+    // frame would write no depth and hide nothing.
+    GL::SetDepthTestEnabled(true);
 
     if (layer3DOn) {
         DrawEntities3D();

@@ -60,8 +60,6 @@ Entity* BuildStaticWire(EntityProperties& bag) {
     return new StaticWire(id);
 }
 
-// @web-and-colonies
-
 // A layout box or a rate: the group the flattening split into key + "X",
 // "Y", "Z", read when its X is there; a missing Y or Z reads 0. A component
 // that is no number (which no file can write, but code can) leaves the
@@ -174,8 +172,6 @@ Entity* BuildBlueDistributor(EntityProperties& bag) {
                                bag.GetString("texture"));
 }
 
-// @morph-and-metaballs
-
 // Read before the colony is built. A "dimension" that is no single number
 // (a vector arrives as three component keys) leaves 8; one past what a
 // whole number holds is brought within reach first and capped by the colony.
@@ -200,8 +196,6 @@ Entity* BuildMorphColony(EntityProperties& bag) {
 
 // Always 128 x 128; it reads no keys of its own.
 Entity* BuildMetaballPlane(EntityProperties&) { return new MetaballPlane(128, 128); }
-
-// @scans-and-noise
 
 // The scan-band keys of every kind built on the scan object: read before
 // construction, applied after it.
@@ -340,7 +334,6 @@ Entity* BuildNoiseTube(EntityProperties& bag) {
     return tube;
 }
 
-// @spiral-tower
 Entity* BuildRotatingSpiralSection(EntityProperties&) { return new RotatingSpiralSection(); }
 Entity* BuildPulsarSpiralSection(EntityProperties&) { return new PulsarSpiralSection(); }
 // The flag a pulsar section sets for its own last six: a lone pulsar
@@ -361,7 +354,6 @@ Entity* BuildRotatingDebris(EntityProperties& bag) {
     return new RotatingDebris(speed);
 }
 
-// @plume-and-banner
 // "startOffset" is both where the plume's clock starts and what it writes
 // back. A clock beyond a million would no longer move in a float's steps:
 // it keeps only its place in the cycle.
@@ -386,26 +378,21 @@ void RegisterDecorativeRecords() {
     RegisterEntityBuilder(EnumDefinitions::OUTDOOR_DISPLAY, BuildOutdoorDisplay);
     RegisterEntityBuilder(EnumDefinitions::STATIC_WIRE, BuildStaticWire);
     RegisterEntityBuilder(EnumDefinitions::LEAF_GOBO, BuildLeafGobo);
-    // @register-web-and-colonies
     RegisterEntityBuilder(EnumDefinitions::BETAWEB, BuildBetaWeb);
     RegisterEntityBuilder(EnumDefinitions::BLUE_COLONY, BuildBlueColony);
     RegisterEntityBuilder(EnumDefinitions::BLUE_DISTRIBUTOR, BuildBlueDistributor);
-    // @register-morph-and-metaballs
     RegisterEntityBuilder(EnumDefinitions::MORPH_COLONY, BuildMorphColony);
     RegisterEntityBuilder(EnumDefinitions::METABALL_PLANE, BuildMetaballPlane);
-    // @register-scans-and-noise
     RegisterEntityBuilder(EnumDefinitions::SCANOBJECT, BuildScanObject);
     RegisterEntityBuilder(EnumDefinitions::SCANDISPLACEOBJECT, BuildScanDisplaceObject);
     RegisterEntityBuilder(EnumDefinitions::NOISE_SCREEN, BuildNoiseScreen);
     RegisterEntityBuilder(EnumDefinitions::NOISE_SKY, BuildNoiseSky);
     RegisterEntityBuilder(EnumDefinitions::NOISETUBE, BuildNoiseTube);
-    // @register-spiral-tower
     RegisterEntityBuilder(EnumDefinitions::ROTATING_SPIRAL_SECTION, BuildRotatingSpiralSection);
     RegisterEntityBuilder(EnumDefinitions::PULSAR_SPIRAL_SECTION, BuildPulsarSpiralSection);
     RegisterEntityBuilder(EnumDefinitions::SPIRAL_PULSAR, BuildSpiralPulsar);
     RegisterEntityBuilder(EnumDefinitions::SPIRAL_TOP_SECTION, BuildSpiralTopSection);
     RegisterEntityBuilder(EnumDefinitions::ROTATINGDEBRIS, BuildRotatingDebris);
-    // @register-plume-and-banner
     RegisterEntityBuilder(EnumDefinitions::PLUME, BuildPlume);
     RegisterEntityBuilder(EnumDefinitions::BANNER_DISPLAY, BuildBannerDisplay);
 }

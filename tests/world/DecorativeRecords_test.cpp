@@ -40,8 +40,6 @@ protected:
     std::unique_ptr<Kind> BuildAs(const std::string& json) { return BuildRecordAs<Kind>(json); }
 };
 
-// @web-and-colonies
-
 // The record a kind writes of itself.
 std::string WrittenRecord(Entity& entity) {
     rapidjson::StringBuffer buffer;
@@ -235,8 +233,6 @@ TEST_F(DecorativeRecordsTest, DamagedWebAndColonyRecordsAreLoggedAndBuilt) {
     }
 }
 
-// @morph-and-metaballs
-
 // The colony's keys or their defaults; a vector "dimension" arrives as its
 // component keys and leaves 8; the curve comes from the exact upper-case
 // name, whose text is kept as read. The metaball plane reads nothing.
@@ -347,8 +343,6 @@ TEST_F(DecorativeRecordsTest, DamagedMorphColonyRecordsAreLoggedAndBuilt) {
         EXPECT_NE(log.Text().find(r.logged, from), std::string::npos) << log.Text().substr(from);
     }
 }
-
-// @scans-and-noise
 
 // What a scan or noise kind writes of itself, parsed.
 rapidjson::Document ScanNoiseRecord(Entity& entity) {
@@ -567,8 +561,6 @@ TEST_F(DecorativeRecordsTest, DamagedScanAndNoiseRecordsAreLoggedAndStillWork) {
     }
 }
 
-// @spiral-tower
-
 // The tower's kinds read no key of their own but the debris' "speed"; a
 // lone pulsar carries a point light. Each writes a record that reads back
 // to the same object and the same text.
@@ -644,7 +636,6 @@ TEST_F(DecorativeRecordsTest, DamagedDebrisSpeedsAreLoggedAndBuilt) {
     }
 }
 
-// @plume-and-banner
 // A plume's one key is where its clock starts, kept for writing back; the
 // banner reads none. A start that is no number stays 0, said so; one too
 // large to run keeps only its phase.

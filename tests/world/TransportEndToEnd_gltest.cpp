@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -76,11 +77,12 @@ bool Wood(int r, int g, int b) { return r > 40 && r > g + 10 && g > b; }
 
 // Grabs until the box has held still over three looks a second apart (the
 // intro's camera has come to rest) and at least minSeconds of the game's
-// time have passed; false when the time is up. Before each look the game draws a frame for a
+// time have passed, its clock running clockScale times the wall's; false
+// when the time is up. Before each look the game draws a frame for a
 // screenshot: a busy machine's frames may take longer than a second, and
 // two looks at one frame would pass for a still view.
 bool WaitForStill(const GameProcess& game, const std::string& dir, const Box& box, double minSeconds,
-                  double timeoutSeconds, WindowImage& last) {
+                  double timeoutSeconds, WindowImage& last, double clockScale = GameProcess::ClockScale()) {
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + std::chrono::duration<double>(timeoutSeconds);
     int still = 0;
@@ -94,7 +96,7 @@ bool WaitForStill(const GameProcess& game, const std::string& dir, const Box& bo
         previous = last;
         have = true;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (still >= 2 && elapsed * GameProcess::ClockScale() >= minSeconds) return true;
+        if (still >= 2 && elapsed * clockScale >= minSeconds) return true;
     }
     return false;
 }
@@ -120,20 +122,24 @@ TEST(TransportEndToEnd, TheTrianglesBridgeTakesThePlayerBackAndItsFinishedLineSt
     const int deckArea = (kDeck.x1 - kDeck.x0) * (kDeck.y1 - kDeck.y0);
     // One after the other: two windows on one display would cover each
     // other. After the 13-second intro the view rests with the bridge in it.
+    // At the wall's pace: the intro's first seconds hold a view still, and
+    // a sanitized game's long first frames, which the game's clock leaves
+    // out, would end the 13 s here before the intro has.
+    const std::map<std::string, std::string> wallPace{{"HARROWTONE_CLOCK_SCALE", "1"}};
     WindowImage freshPicture, finishedPicture;
     {
-        GameProcess fresh(freshDir.Path(), {"-log"});
+        GameProcess fresh(freshDir.Path(), {"-log"}, wallPace);
         ASSERT_TRUE(fresh.WaitForLog(ready, kStartTimeout)) << fresh.ReadLog();
-        ASSERT_TRUE(WaitForStill(fresh, freshDir.Path(), kDeck, 13.0, 90.0, freshPicture));
+        ASSERT_TRUE(WaitForStill(fresh, freshDir.Path(), kDeck, 13.0, 90.0, freshPicture, 1.0));
         EXPECT_GT(Count(freshPicture, kDeck, Blue), deckArea / 2);
         fresh.Signal(SIGTERM);
         GameRun freshRun = fresh.Wait(kExitTimeout);
         EXPECT_FALSE(freshRun.timedOut);
         EXPECT_EQ(freshRun.log.find("was not found"), std::string::npos) << freshRun.log;
     }
-    GameProcess finished(finishedDir.Path(), {"-log"});
+    GameProcess finished(finishedDir.Path(), {"-log"}, wallPace);
     ASSERT_TRUE(finished.WaitForLog(ready, kStartTimeout)) << finished.ReadLog();
-    ASSERT_TRUE(WaitForStill(finished, finishedDir.Path(), kDeck, 13.0, 90.0, finishedPicture));
+    ASSERT_TRUE(WaitForStill(finished, finishedDir.Path(), kDeck, 13.0, 90.0, finishedPicture, 1.0));
     EXPECT_GT(Count(finishedPicture, kDeck, Blue), deckArea / 2);
     // The finished factory's towers stand up through the view; a fresh
     // factory's line waits below the ground.
