@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <thread>
 
@@ -29,9 +28,9 @@ const double kExitTimeout = 60.0;
 
 // At 640 x 360, once the triangle factory's intro has ended: the bridge's
 // deck runs off to the right near the bottom, the first tower of a raised
-// line stands up through the middle.
+// line stands up through the middle (looked at above the ground's stones).
 const Box kDeck{500, 288, 630, 302};
-const Box kTowerColumn{340, 40, 380, 350};
+const Box kTowerColumn{340, 40, 380, 250};
 // The square factory's flag at the roof's left corner; the building's
 // front below and right of it.
 const Box kFlag{235, 60, 305, 135};
@@ -69,20 +68,19 @@ int Count(const WindowImage& image, const Box& box, bool (*test)(int r, int g, i
     return n;
 }
 
-// The bridge and the towers draw in the fade shader's blue against the
-// exterior's warm haze.
-bool Blue(int r, int, int b) { return b > r + 40; }
+// The bridge and the towers draw dark against the exterior's warm haze,
+// its building and its plume.
+bool Dark(int r, int g, int b) { return r + g + b < 420; }
 // The raft's wood, dim in the room's light: warm, red over green over blue.
 bool Wood(int r, int g, int b) { return r > 40 && r > g + 10 && g > b; }
 
 // Grabs until the box has held still over three looks a second apart (the
 // intro's camera has come to rest) and at least minSeconds of the game's
-// time have passed, its clock running clockScale times the wall's; false
-// when the time is up. Before each look the game draws a frame for a
-// screenshot: a busy machine's frames may take longer than a second, and
-// two looks at one frame would pass for a still view.
+// time have passed; false when the time is up. Before each look the game
+// draws a frame for a screenshot: a busy machine's frames may take longer
+// than a second, and two looks at one frame would pass for a still view.
 bool WaitForStill(const GameProcess& game, const std::string& dir, const Box& box, double minSeconds,
-                  double timeoutSeconds, WindowImage& last, double clockScale = GameProcess::ClockScale()) {
+                  double timeoutSeconds, WindowImage& last) {
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + std::chrono::duration<double>(timeoutSeconds);
     int still = 0;
@@ -96,7 +94,7 @@ bool WaitForStill(const GameProcess& game, const std::string& dir, const Box& bo
         previous = last;
         have = true;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (still >= 2 && elapsed * clockScale >= minSeconds) return true;
+        if (still >= 2 && elapsed * GameProcess::ClockScale() >= minSeconds) return true;
     }
     return false;
 }
@@ -122,29 +120,25 @@ TEST(TransportEndToEnd, TheTrianglesBridgeTakesThePlayerBackAndItsFinishedLineSt
     const int deckArea = (kDeck.x1 - kDeck.x0) * (kDeck.y1 - kDeck.y0);
     // One after the other: two windows on one display would cover each
     // other. After the 13-second intro the view rests with the bridge in it.
-    // At the wall's pace: the intro's first seconds hold a view still, and
-    // a sanitized game's long first frames, which the game's clock leaves
-    // out, would end the 13 s here before the intro has.
-    const std::map<std::string, std::string> wallPace{{"HARROWTONE_CLOCK_SCALE", "1"}};
     WindowImage freshPicture, finishedPicture;
     {
-        GameProcess fresh(freshDir.Path(), {"-log"}, wallPace);
+        GameProcess fresh(freshDir.Path(), {"-log"});
         ASSERT_TRUE(fresh.WaitForLog(ready, kStartTimeout)) << fresh.ReadLog();
-        ASSERT_TRUE(WaitForStill(fresh, freshDir.Path(), kDeck, 13.0, 90.0, freshPicture, 1.0));
-        EXPECT_GT(Count(freshPicture, kDeck, Blue), deckArea / 2);
+        ASSERT_TRUE(WaitForStill(fresh, freshDir.Path(), kDeck, 13.0, 90.0, freshPicture));
+        EXPECT_GT(Count(freshPicture, kDeck, Dark), deckArea / 2);
         fresh.Signal(SIGTERM);
         GameRun freshRun = fresh.Wait(kExitTimeout);
         EXPECT_FALSE(freshRun.timedOut);
         EXPECT_EQ(freshRun.log.find("was not found"), std::string::npos) << freshRun.log;
     }
-    GameProcess finished(finishedDir.Path(), {"-log"}, wallPace);
+    GameProcess finished(finishedDir.Path(), {"-log"});
     ASSERT_TRUE(finished.WaitForLog(ready, kStartTimeout)) << finished.ReadLog();
-    ASSERT_TRUE(WaitForStill(finished, finishedDir.Path(), kDeck, 13.0, 90.0, finishedPicture, 1.0));
-    EXPECT_GT(Count(finishedPicture, kDeck, Blue), deckArea / 2);
+    ASSERT_TRUE(WaitForStill(finished, finishedDir.Path(), kDeck, 13.0, 90.0, finishedPicture));
+    EXPECT_GT(Count(finishedPicture, kDeck, Dark), deckArea / 2);
     // The finished factory's towers stand up through the view; a fresh
     // factory's line waits below the ground.
-    EXPECT_GT(Count(finishedPicture, kTowerColumn, Blue), 1000);
-    EXPECT_LT(Count(freshPicture, kTowerColumn, Blue), 200);
+    EXPECT_GT(Count(finishedPicture, kTowerColumn, Dark), 1000);
+    EXPECT_LT(Count(freshPicture, kTowerColumn, Dark), 200);
     EXPECT_GT(Changed(freshPicture, finishedPicture, kTowerColumn), 1000);
 
     // A click on a section starts the trip back; a slow frame may miss one
