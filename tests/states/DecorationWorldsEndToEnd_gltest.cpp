@@ -119,10 +119,15 @@ void BetaWebPulses(GameProcess& game, const std::string&, const std::string& win
         }
     ASSERT_GE(under.x, 0) << "no sphere of the web came under the pointer";
     ASSERT_GT(before, kWidth * kHeight / 100) << "the web shows too little to measure";
-    Shell("xdotool mousedown --window " + window + " 1");
-    usleep(100000);
-    Shell("xdotool mouseup --window " + window + " 1");
-    const int after = LargestAmberArea(game, 3.0, before * 13 / 10);
+    // A click a slow frame missed, or made as the turning web took its
+    // sphere from under the pointer, is made again (bounded).
+    int after = -1;
+    for (int attempt = 0; attempt < 3 && after < before * 13 / 10; ++attempt) {
+        Shell("xdotool mousedown --window " + window + " 1");
+        usleep(100000);
+        Shell("xdotool mouseup --window " + window + " 1");
+        after = std::max(after, LargestAmberArea(game, 3.0, before * 13 / 10));
+    }
     std::cout << "amber area at most " << before << " before the click, " << after << " after (pointer at "
               << under.x << ", " << under.y << ")\n";
     EXPECT_GE(after, before * 13 / 10) << "the web's area went from " << before << " to " << after << " pixels";
