@@ -6,6 +6,7 @@
 
 #include "HiddenContext.h"
 #include "RepositoryRoot.h"
+#include "effects/Twinkle.h"
 #include "render/ResourceManager.h"
 #include "render/ShaderLibrary.h"
 
@@ -22,8 +23,10 @@ inline bool PrepareContent(benchmark::State& state, const HiddenContext& hidden)
     return true;
 }
 
-// Before the context goes: textures, models and programs are its names.
+// Before the context goes: textures, models, programs and the twinkles' quad
+// are its names.
 inline void ReleaseContent() {
     ResourceManager::GetInstance()->Release();
     ShaderLibrary::GetInstance()->Release();
+    Twinkle::ReleaseSharedQuad();
 }

@@ -11,14 +11,17 @@
 // wobbled positions, a sine per vertex, both uploaded) and the two drains.
 // Beside it, in the same run, a bare loop of the same rewrites, sines and
 // uploads through raw GL calls into arrays of the same sizes.
-// Target (Release): the basin within 1.3 times the bare loop; the basin is
-// also timed without the volume's specks, whose stand-in costs a plain
-// entity's update per speck.
+// Target (Release): the basin within 1.3 times the bare loop. The volume's
+// specks wander and turn every frame, so the bare loop also moves as many
+// points by the same three sines and builds each one's matrix.
 // In a sanitized build run it with ASAN_OPTIONS=detect_leaks=0.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "ContentContext.h"
 #include "HiddenContext.h"
@@ -126,16 +129,19 @@ BENCHMARK(BM_BasinWaterUpdate)->Unit(benchmark::kMicrosecond);
 void BM_BareBasinLoop(benchmark::State& state) {
     HiddenContext hidden(64, 64);
     if (!PrepareContent(state, hidden)) return;
-    size_t volumeFloats = 0, columnVertices = 0;
+    size_t volumeFloats = 0, columnVertices = 0, specks = 0;
     {
         Basin sizes;
         volumeFloats = sizes.VolumeFloats();
         columnVertices = sizes.ColumnVertices();
+        specks = sizes.volume->twinkleVolume->TwinkleCount();
     }
     ReleaseContent();
     std::vector<float> volumeIn(volumeFloats, 1.0f), volumeOut(volumeFloats);
     std::vector<float> columnUv(columnVertices * 2, 0.5f), columnUvOut(columnVertices * 2);
     std::vector<float> columnIn(columnVertices * 3, 0.25f), columnOut(columnVertices * 3);
+    std::vector<float> speckPhase(specks, 0.5f), speckTurn(specks, 0.0f);
+    std::vector<glm::mat4> speckMatrices(specks);
     GLuint buffers[3] = {0, 0, 0};
     glGenBuffers(3, buffers);
     auto upload = [](GLuint buffer, const std::vector<float>& data) {
@@ -165,6 +171,17 @@ void BM_BareBasinLoop(benchmark::State& state) {
             columnOut[v + 2] = columnIn[v + 2] * w;
         }
         upload(buffers[2], columnOut);
+        for (size_t k = 0; k < specks; ++k) {
+            speckTurn[k] += 0.5f * kDt;
+            speckPhase[k] += 0.25f * kDt * 0.25f;
+            const float p = speckPhase[k];
+            const glm::vec3 place =
+                glm::vec3(1.0f, 2.0f, 3.0f) + glm::vec3(std::sin(0.9f * p), std::cos(1.3f * p), std::sin(0.7f * p));
+            speckMatrices[k] = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), place), speckTurn[k],
+                                                      glm::vec3(0.0f, 1.0f, 0.0f)),
+                                          glm::vec3(0.05f));
+        }
+        benchmark::DoNotOptimize(speckMatrices.data());
         benchmark::DoNotOptimize(volumeOut.data());
         benchmark::DoNotOptimize(columnOut.data());
     }

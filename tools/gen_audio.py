@@ -10,10 +10,10 @@ from the repository root:
 
     python3 tools/gen_audio.py
 """
+import array
 import math
 import random
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -55,7 +55,12 @@ def tone(freq, seconds, attack=0.005, decay=None, harmonics=((1, 1.0),)):
             env *= 1.0 - i / count
         else:
             env *= math.exp(-t / decay) * (1.0 - i / count)
-        v = sum(a * math.sin(2 * math.pi * freq * h * t) for h, a in harmonics)
+        # A plain loop, not sum() over a generator: the same additions in the
+        # same order (so the same bytes), at half the cost of the longest step
+        # of the content build.
+        v = 0
+        for h, a in harmonics:
+            v += a * math.sin(2 * math.pi * freq * h * t)
         out.append(env * v)
     return out
 
@@ -967,12 +972,14 @@ FIXTURES = [
 
 
 def write_wav(path, samples):
-    frames = b"".join(struct.pack("<h", max(-32767, min(32767, int(round(s * 32767))))) for s in samples)
+    frames = array.array("h", [max(-32767, min(32767, int(round(s * 32767)))) for s in samples])
+    if sys.byteorder != "little":
+        frames.byteswap()  # WAV samples are little-endian
     with wave.open(str(path), "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
-        w.writeframes(frames)
+        w.writeframes(frames.tobytes())
 
 
 def encode(samples, out_path, name, tmp):

@@ -13,7 +13,46 @@ through tools/gen_content.py.
 import json
 from pathlib import Path
 
+
+def spiral_outer(side):
+    """The spiral tower's flanking motes, one emitter on each side (side -1
+    or 1) of the exterior's emitter frame, which turns them across the view.
+    They ride the frame ("parentTransform"), so a mote stands at twice the
+    emitter's place plus the offset: pushed out past the tower's walls,
+    rising slowly up the screen (world y points down the exterior's screen),
+    kept out of the fog that would darken them."""
+    return {
+        "lifetime": 5.0,
+        "lifetimeRange": 1.5,
+        "offset": [110.0 * side, 0.0, 0.0],
+        "range": [50.0, 200.0, 30.0],
+        "startScale": [4.0, 4.0, 4.0],
+        "startScaleRange": [1.0, 1.0, 1.0],
+        "endScale": [0.5, 0.5, 0.5],
+        "scaleTween": "Sine",
+        "scaleEase": "easeIn",
+        "colorTween": "Quad",
+        "colorEase": "easeIn",
+        "startVelocity": [1.0 * side, -6.0, 0.0],
+        "startVelocityRange": [1.0, 3.0, 1.0],
+        "drag": [1.0, 1.0, 1.0],
+        "startColor": [0.75, 0.9, 1.0, 1.0],
+        "endColor": [0.55, 0.45, 1.0, 0.0],
+        "chanceOfParticle": 1.0,
+        "frequency": 0.05,
+        "burstCount": 10,
+        "model": "centeredCube",
+        "unlit": True,
+        "blend": 1,
+        "billboard": True,
+        "parentTransform": True,
+        "fog": False,
+    }
+
+
 EMITTERS = {
+    "spiralOuterA": spiral_outer(-1),
+    "spiralOuterB": spiral_outer(1),
     # Slow motes of dust drifting up through a room or a tape world; a stream.
     "dust": {
         "lifetime": 4.0,
@@ -352,14 +391,25 @@ PATHS = {
         [24.0, 0.5, -10.0],
         [36.0, 2.0, -12.0],
     ],
-    # The gamma tape world's tube, winding from the left behind the gem up
-    # and over to the right, in front of the noise screen.
+    # The gamma tape world's tube, winding low over the ground on the right
+    # of the view, clear of the sky's noise and of the snake's light on the
+    # left, from near the camera out toward the monoliths.
     "gamma_tube": [
-        [-14.0, 1.0, 14.0],
-        [-8.0, 4.0, 8.0],
-        [0.0, 7.0, 10.0],
-        [8.0, 4.0, 8.0],
-        [14.0, 1.0, 14.0],
+        [-4.0, 0.8, -16.0],
+        [-6.5, 2.0, -13.0],
+        [-10.0, 1.2, -12.0],
+        [-13.0, 2.2, -8.0],
+        [-11.0, 1.0, -3.0],
+    ],
+    # The ending's reels: the tape runs along the pipe's line over the three
+    # units, through the collar at its middle (the object stands at the
+    # collar's place, so its nodes are along its own x).
+    "reels_tube": [
+        [-30.0, 0.0, 0.0],
+        [-15.0, 0.0, 0.0],
+        [0.0, 0.0, 0.0],
+        [15.0, 0.0, 0.0],
+        [30.0, 0.0, 0.0],
     ],
 }
 

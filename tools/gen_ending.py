@@ -146,8 +146,12 @@ REELS = {
          "rotation": [0, 3.1415927, 0]},
         {"name": "TAPE_REEL_UNIT", "angleRange": 4.0, "minTime": 0.8, "chance": 0.6, "position": [14, 0, 0],
          "rotation": [0, 3.1415927, 0]},
-        # The pipe over the units, and the collar on it.
-        {"name": "PATHTUBE", "model": "endingPipe", "texture": "tapePipe_stator_texture", "position": [0, 13, 1]},
+        # The tape crawling along the pipe's line over the units, through
+        # the collar on it: 30 points 0.02 of the path apart make a tube 1
+        # round (the collar's opening is 2.2 wide) and over half the path
+        # long, its head at the far end 8.5 s into the 12 s section.
+        {"name": "PATHTUBE", "path": "reels_tube", "radius": 0.2, "spacing": 0.02, "sidecount": 12,
+         "controlPoints": 30, "speed": 0.12, "color": [110, 72, 48], "position": [0, 13, 1]},
         {"name": "TAPEPIPECOLLAR", "position": [0, 13, 1]},
     ],
     "lights": [

@@ -136,13 +136,13 @@ RESOURCES = [
     ("texture", "orientation_countdown1", "res/textures/orientation_countdown1.png", ["HEXFACTORY"]),
     ("texture", "orientation_countdown2", "res/textures/orientation_countdown2.png", ["HEXFACTORY"]),
     ("texture", "orientation_countdown3", "res/textures/orientation_countdown3.png", ["HEXFACTORY"]),
-    ("texture", "orientation_slide0", "res/textures/blank_texture.png", ["HEXFACTORY"]),
-    ("texture", "orientation_slide1", "res/textures/blank_texture.png", ["HEXFACTORY"]),
-    ("texture", "orientation_slide2", "res/textures/blank_texture.png", ["HEXFACTORY"]),
-    ("texture", "orientation_slide3", "res/textures/blank_texture.png", ["HEXFACTORY"]),
-    ("texture", "orientation_slide4", "res/textures/blank_texture.png", ["HEXFACTORY"]),
-    ("texture", "orientation_slide5", "res/textures/blank_texture.png", ["HEXFACTORY"]),
-    ("texture", "orientation_slide6", "res/textures/blank_texture.png", ["HEXFACTORY"]),
+    ("texture", "orientation_slide0", "res/textures/orientation_slide0.png", ["HEXFACTORY"]),
+    ("texture", "orientation_slide1", "res/textures/orientation_slide1.png", ["HEXFACTORY"]),
+    ("texture", "orientation_slide2", "res/textures/orientation_slide2.png", ["HEXFACTORY"]),
+    ("texture", "orientation_slide3", "res/textures/orientation_slide3.png", ["HEXFACTORY"]),
+    ("texture", "orientation_slide4", "res/textures/orientation_slide4.png", ["HEXFACTORY"]),
+    ("texture", "orientation_slide5", "res/textures/orientation_slide5.png", ["HEXFACTORY"]),
+    ("texture", "orientation_slide6", "res/textures/orientation_slide6.png", ["HEXFACTORY"]),
     # The square factory's building.
     ("model", "factory_square", "res/models/factory_square.obj", ["SQUAREFACTORY"]),
     ("texture", "factory_square_texture", "res/textures/factory_square_texture.png", ["SQUAREFACTORY"]),
@@ -155,6 +155,8 @@ RESOURCES = [
     ("model", "rect_cloud", "res/models/rect_cloud.obj", ["SQUAREFACTORY"]),
     ("model", "polyCloud", "res/models/polyCloud.obj", ["TRIANGLEFACTORY"]),
     ("model", "rockChunk0", "res/models/rockChunk0.obj", ["HEXFACTORY", "BETWEEN"]),
+    ("model", "rockChunk1", "res/models/rockChunk1.obj", ["HEXFACTORY"]),
+    ("model", "rockChunk2", "res/models/rockChunk2.obj", ["HEXFACTORY"]),
     ("model", "spiral_debris", "res/models/spiral_debris.obj", ["SPIRALFACTORY"]),
     ("model", "betaCross", "res/models/betaCross.obj", ["SPIRALFACTORY"]),
     # The spiral tower's sections, pulsars and their textures.
@@ -182,6 +184,9 @@ RESOURCES = [
     ("texture", "roadTexture", "res/textures/roadTexture.png", ["SQUAREFACTORY"]),
     ("texture", "world_ground_texture", "res/textures/world_ground_texture.png", ["GLOBAL"]),
     ("model", "cliff", "res/models/cliff.obj", ["CYLINDERFACTORY"]),
+    # The wall fan of the cylinder factory's c2.
+    ("model", "fanFrame", "res/models/fanFrame.obj", ["CYLINDERFACTORY"]),
+    ("model", "fanBlades", "res/models/fanBlades.obj", ["CYLINDERFACTORY"]),
     # The band of the horizon rings and the metaball backdrops (the cylinder
     # factory's exterior, the tundra and beta worlds).
     ("model", "horizon_ring", "res/models/horizon_ring.obj", ["SQUAREFACTORY", "CYLINDERFACTORY", "SPIRALFACTORY"]),
@@ -325,6 +330,9 @@ RESOURCES += [
     ("model", "electroSwitchBase_outline", "res/models/electroSwitchBase.obj", ["SPIRALFACTORY"]),
     *[("texture", name, f"res/textures/{name}.png", ["SPIRALFACTORY"])
       for name in ("electroMagnet_texture", "electroMagnet_gloss", "magnetBox_texture")],
+    # The elevator background's pipes (b0 of the spiral factory).
+    ("model", "pipesBackground", "res/models/pipesBackground.obj", ["SPIRALFACTORY"]),
+    ("texture", "pipes_texture", "res/textures/pipes_texture.png", ["SPIRALFACTORY"]),
     *[("model", name, f"res/models/{name}.obj", ["HEXFACTORY"])
       for name in ("growSlider_bracket", "growSlider_track", "growSlider_unit", "c3_debris_collapse")],
 ]

@@ -931,6 +931,9 @@ MODELS = {
     "fpsTest": fps_test,
     "hexRing": lambda: hex_ring(1.0, 0.85, 0.1),
     "rockChunk0": lambda: rock(3, 1.0),
+    # The rock swirls' other two chunks: the same kind of stone, other shapes.
+    "rockChunk1": lambda: rock(5, 1.0),
+    "rockChunk2": lambda: rock(8, 1.0),
     "plateau_walls_outer": plateau_walls_outer,
     "plateau_wall_court": plateau_wall_court,
     "plateau_plinths": plateau_plinths,
@@ -998,11 +1001,28 @@ MODELS = {
 }
 
 
+def road_strip(x0, x1, z0, z1, step, repeat, tilt=0.0):
+    """A strip along z, facing up, in cells of step: u runs along its length
+    (one repeat every repeat units) and v across it, so that a texture slid
+    along u runs along the strip. It falls by tan(tilt) along z, so that an
+    object turned by -tilt about x lays it on the ground."""
+    m = Mesh()
+    fall = math.tan(tilt)
+    for j in range(int(round((z1 - z0) / step))):
+        b0 = z0 + j * step
+        b1 = b0 + step
+        m.quad((x0, -fall * b1, b1), (x1, -fall * b1, b1), (x1, -fall * b0, b0), (x0, -fall * b0, b0),
+               ((b1 / repeat, 0), (b1 / repeat, 1), (b0 / repeat, 1), (b0 / repeat, 0)))
+    return m
+
+
 # Tape worlds: the road's strip (8 wide, from behind the camera to the
-# horizon, texture repeating every 8 units along it) and the mountain's
+# horizon, its texture repeating every 8 units along it, u along the road
+# so that the road's slide runs at the camera; falling 0.1 radians, which
+# the road kind's own turn of -0.1 about x lays flat) and the mountain's
 # spinning cliffs (a tall low-poly crag standing on y 0).
 MODELS.update({
-    "road": lambda: ground_rect(-4, 4, -10, 190, 8, 8),
+    "road": lambda: road_strip(-4, 4, -10, 190, 8, 8, 0.1),
     "cliff": lambda: cliff(41, 2.0),
 })
 
@@ -1607,6 +1627,47 @@ MODELS.update({
     "spiral_pulsar_flange": y_down(spiral_pulsar_flange),
     "spiral_debris": y_down(spiral_debris),
 })
+
+def fan_blades(hub=0.35, tip=1.75, z0=0.12, z1=0.2):
+    """Four blades round a hub in the x-y plane, turning about z, in front
+    (+z) of the opening the wall fan's black backing fills."""
+    outline = []
+    for k in range(4):
+        base = k * math.pi / 2
+        for r, a in ((hub, -0.5), (tip - 0.05, -0.22), (tip, 0.0), (tip - 0.05, 0.22), (hub, 0.5)):
+            outline.append((r * math.cos(base + a), r * math.sin(base + a)))
+    return extruded(outline, z0, z1)
+
+
+# The wall fan (cylinder factory's c2), facing +z as the fan turns it half
+# round to face the room: a square frame round the fan's black opening
+# (3.7 x 3.6, its foot at y -1.75), a strut and hub behind the blades.
+MODELS.update({
+    "fanFrame": lambda: boxes(((-2.25, -2.15, 0), (-1.85, 2.25, 0.4)), ((1.85, -2.15, 0), (2.25, 2.25, 0.4)),
+                              ((-1.85, 1.85, 0), (1.85, 2.25, 0.4)), ((-1.85, -2.15, 0), (1.85, -1.75, 0.4)),
+                              ((-1.85, -0.08, 0.02), (1.85, 0.08, 0.1)), ((-0.25, -0.25, 0.02), (0.25, 0.25, 0.12))),
+    "fanBlades": fan_blades,
+})
+
+
+def pipes_background():
+    """A run of shaft pipes across the elevator's doorway: a main pipe with
+    two flanges and a thinner one above it, clamped together in the middle.
+    The background draws it 6.33 times as large, 8.8 across the 9.2 wide
+    opening, and slides it down the doorway."""
+    m = ring_x(0.045, 0.0, -0.695, 0.695, 12)
+    ring_x(0.026, 0.0, -0.695, 0.695, 10, (0.1, 0.0), m)
+    for x in (-0.42, 0.42):
+        ring_x(0.065, 0.0, x - 0.02, x + 0.02, 12, (0.0, 0.0), m)
+    m.box((-0.03, -0.06, -0.05), (0.03, 0.13, 0.05))
+    return m
+
+
+# The elevator background's pipes (the spiral factory's b0).
+MODELS.update({
+    "pipesBackground": pipes_background,
+})
+
 
 def main():
     MODEL_DIR.mkdir(parents=True, exist_ok=True)

@@ -633,8 +633,14 @@ define("room_factory3_c2", box(0, 50, 0, 30),
         {"name": "WATERCOLUMN", "position": [-43.0, -27.5, -2.5], "scale": [2.0, 15.0, 2.0], "uvScale": 4.0,
          "scrollSpeedX": 0.2, "scrollSpeedY": 1.2, "color": [200, 225, 240]},
         tape("ice", [-39, -28, -5]),
-        thing("WALL_FAN", [-8, -6, -1]),
-        {"name": "FOGVOLUME", "position": [-35.0, -28.0, -8.0]},
+        # The fan turns its own parts to face the room: the record is not
+        # turned. Its frame and blades wear its grey.
+        {"name": "WALL_FAN", "position": [-8.0, -6.0, -1.0], "color": [170, 175, 180]},
+        # Ground fog from the floor to half the doors' height, between the
+        # side wall at x 0 and the puddle, clear of the water and the raft:
+        # a pale haze drifting over the dark floor.
+        {"name": "FOGVOLUME", "position": [-9.0, -26.0, -2.5], "dimension": [16.0, 8.0, 5.0], "density": 1.0,
+         "color": [235, 242, 250]},
         prop("cube", [-43.0, -12.5, -2.5], [2.0, 1.5, 2.0], [90, 95, 100])],
        [ambient(0.45), point(0, [-25, -10, 22], 35, 1.0)],
        scripts=[("cyl", "cylinder lock 3")],
@@ -737,9 +743,9 @@ define("room_factory4_a2", box(0, 40, 45, 75),
        ambient_sound="hum")
 
 define("room_factory4_b0", box(0, 40, 0, 30),
-       # The ELEVATORBACKGROUND would enable door 0; it is not built yet, so
-       # the door ships open.
-       [door(0, -8, -30, "ELEVATOR", "room_factory4_a2#1"),
+       # The lift (door 0) arrives riding: it stays shut to the player until
+       # the ELEVATORBACKGROUND's pipes have stopped.
+       [door(0, -8, -30, "ELEVATOR", "room_factory4_a2#1", off=True),
         door(1, -16, -30, "SWING_RIGHT_IN", "room_factory4_b1#0"),
         door(2, -24, -30, "SWING_LEFT_IN", "room_factory4_a1#1"),
         door(3, -32, -30, "SWING_RIGHT_IN", 1)],
@@ -755,7 +761,12 @@ define("room_factory4_b0", box(0, 40, 0, 30),
         {"name": "ELECTROMAGNET", "ropeLength": 6.0, "startLowered": True, "position": [-30, -2, -2]},
         thing("HINGECAGE", [-14, -12.5, -2]),
         thing("LARGEHINGECAGE", [-30, -12.5, -2]),
-        thing("ELEVATORBACKGROUND", [-8, -25, 1]),
+        # Pipes slide down the lift's open doorway (9.2 wide, 11.6 high, at
+        # the door's foot), in front of its black: a ride of 20 s at 12 a
+        # second, then the coast to a stop frees door 0. The door's black
+        # stands out in front of its frame: the pipes pass before both.
+        thing("ELEVATORBACKGROUND", [-8, -30, -1.5], speed=-12.0, upper=10.8, lower=0.6, pipeSpread=0.4,
+              pipeFreq=0.15, timeout=20.0),
         crate(-16, -30)],
        [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
        scripts=[("leverAOn", "the slide magnet wakes"), ("leverAOff", "the slide magnet sleeps"),

@@ -516,6 +516,31 @@ def countdown_card(digit):
     return img
 
 
+def orientation_slide(k):
+    """One of the orientation's seven slides: a 64 x 48 card (4 x 3 units
+    on its plane) of its own pale hue with a dark figure of its own."""
+    img = Image(64, 48, 3)
+    hue = k / 7.0
+    paper = tuple(int(200 + 50 * (0.5 + 0.5 * math.cos(2 * math.pi * (hue - c / 3.0)))) for c in range(3))
+    ink = (40, 44, 56)
+    figures = [
+        lambda x, y: sd_circle(x, y, 32, 24, 14),
+        lambda x, y: sd_ring(x, y, 32, 24, 13, 5),
+        lambda x, y: sd_box(x, y, 32, 24, 16, 11, 3),
+        union(lambda x, y: sd_segment(x, y, 18, 10, 46, 38, 6), lambda x, y: sd_segment(x, y, 46, 10, 18, 38, 6)),
+        union(lambda x, y: sd_circle(x, y, 22, 24, 9), lambda x, y: sd_circle(x, y, 42, 24, 9)),
+        union(*[(lambda i: (lambda x, y: sd_box(x, y, 14 + 12 * i, 30 - 4 * i, 4, 4 + 4 * i)))(i) for i in range(4)]),
+        sd_glyph("A", 32, 24, 5),
+    ]
+    figure = figures[k]
+
+    def pixel(x, y):
+        a = max(0.0, min(1.0, 0.5 - figure(x + 0.5, y + 0.5)))
+        return mix(paper, ink, a)
+    img.paint(pixel)
+    return img
+
+
 def keycap(cx, cy, half, inner):
     """A key outline with its symbol: inner(x, y) draws inside it."""
     outline = lambda x, y: abs(sd_box(x, y, cx, cy, half, half, 5)) - 1.5
@@ -810,6 +835,13 @@ TEXTURES.update({
     "orientation_countdown1": lambda: countdown_card("1"),
     "orientation_countdown2": lambda: countdown_card("2"),
     "orientation_countdown3": lambda: countdown_card("3"),
+    "orientation_slide0": lambda: orientation_slide(0),
+    "orientation_slide1": lambda: orientation_slide(1),
+    "orientation_slide2": lambda: orientation_slide(2),
+    "orientation_slide3": lambda: orientation_slide(3),
+    "orientation_slide4": lambda: orientation_slide(4),
+    "orientation_slide5": lambda: orientation_slide(5),
+    "orientation_slide6": lambda: orientation_slide(6),
     "exit_tape_icon_xbone": lambda: mark(64, 64, pad_button("B")),
     "tape_collection_icon": lambda: mark(64, 64, space_bar()),
     "tape_collection_icon_xbone": lambda: mark(64, 64, pad_button("Y")),
@@ -976,10 +1008,20 @@ TEXTURES.update({
 })
 
 
+def road_texture(size):
+    """Asphalt with a pale dash along the middle: x is the road's length (u),
+    y its width, so the dash shows the road's slide."""
+    img = two_tone_noise(size, 8, 239, (55, 55, 60), (85, 85, 90))
+    for y in range(size * 15 // 32, size * 17 // 32):
+        for x in range(size // 2):
+            img.set(x, y, (225, 220, 190))
+    return img
+
+
 # Tape worlds: the road's asphalt, and a pale ground the worlds tint to
 # sand, snow, rock or ice by their objects' colour.
 TEXTURES.update({
-    "roadTexture": lambda: two_tone_noise(128, 8, 239, (55, 55, 60), (85, 85, 90)),
+    "roadTexture": lambda: road_texture(128),
     "world_ground_texture": lambda: two_tone_noise(128, 4, 241, (175, 175, 175), (235, 235, 235)),
 })
 
@@ -1345,6 +1387,12 @@ TEXTURES.update({
     "spiral_section2_gloss": lambda: tower_gloss(64, 433),
     "spiral_section3_gloss": lambda: tower_gloss(64, 443),
     "spiral_pulsar_texture": lambda: pulsar_shell(32),
+})
+
+TEXTURES.update({
+    # The elevator shaft's pipes: pale steel with darker bands round them,
+    # light enough to stand out of the doorway's black as they pass.
+    "pipes_texture": lambda: panel_texture(32, (168, 176, 184), (104, 110, 120), 8, True),
 })
 
 

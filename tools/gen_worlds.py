@@ -256,7 +256,9 @@ ROAD = tape_world(
     "tape_road", [120, 120, 130], "MUSIC_ROAD",
     regular((0, 4, -6), (0, 2, 20)),
     [ground((215, 200, 150), (0, 0, 40)),
-     {"name": "ROAD", "model": "road", "texture": "roadTexture", "position": [0, 0.03, 0], "speed": 1.0}]
+     # 0.7 of a repeat (8 units) a second: a whole repeat a second would
+     # show the same picture every second.
+     {"name": "ROAD", "model": "road", "texture": "roadTexture", "position": [0, 0.03, 0], "speed": 0.7}]
     + ROAD_POSTS[:6] + [ROAD_SIGN, gem((8.5, 1.5, 100))] + ROAD_POSTS[6:]
     + [tree((side * 18, 0, 30 + 22 * k), 1.4) for k in range(4) for side in (-1, 1)],
     daylight())
@@ -406,11 +408,13 @@ def orientation_objects():
     objects[24] = box((1.8, 0, -50), (1, 1, 1))                                    # hop target
     objects[25] = box((0, 0, -45), (1, 1, 1), "human_head_smile")                  # finale
     for k in range(7):
-        objects[26 + k] = dict(box((-24 + 8 * k, 14, -70), (3, 2, 0.2), "plane"), name="SLIDESHOWPLANE",
-                               texture="orientation_slide%d" % k)
-    objects[33] = {"name": "PERTURBENTITY", "model": "centeredCube", "texture": "blank_texture",
-                   "position": [0, 0, -46], "forceCount": 3, "speed": 1.0, "globalRadius": 2.0,
-                   "globalStrength": 1.0, "globalOffset": 1.0}
+        # The plane draws its own quad, sized by its picture.
+        objects[26 + k] = {"name": "SLIDESHOWPLANE", "texture": "orientation_slide%d" % k,
+                           "position": [-24 + 8 * k, 14, -70]}
+    # The sequence fades its bending in and out (a factor on the strength).
+    objects[33] = {"name": "PERTURBENTITY", "model": "sphere", "texture": "blank_texture",
+                   "position": [0, 0, -46], "forceCount": 3, "speed": 1.0, "globalRadius": 1.5,
+                   "globalStrength": 0.6, "globalOffset": 1.0}
     objects[34] = gem((12, 4, -30))
     return objects
 
@@ -466,7 +470,7 @@ MOUNTAIN = tape_world(
     "tape_mountain", [150, 175, 210], "MUSIC_MOUNTAIN",
     rotate((0, 8, 0), (0, 8, 20)),
     [ground((150, 160, 135), texture=PALE)]
-    + [{"name": "SPINCLIFF", "model": "cliff", "texture": "blank_texture", "color": [165, 155, 145],
+    + [{"name": "SPINCLIFF", "color": [165, 155, 145],
         "position": [x, 0, z], "scale": [2.5, 2.5 + 0.5 * (i % 3), 2.5], "speed": 0.1 + 0.05 * (i % 3)}
        for i, (x, z) in enumerate(ring(7, 28, 0.4))]
     + [rock((0, 3, -17), 3.0, (140, 135, 130)),
@@ -494,7 +498,10 @@ TUNDRA = tape_world(
      thing("SNOW_VOLUME", (0, 10, 0), width=40, height=40, depth=40, density=0.02),
      {"name": "TWINKLE_VOLUME", "position": [0, 3, 0], "width": 40.0, "height": 6.0, "depth": 40.0,
       "density": 0.01, "twinkleScale": 0.3},
-     thing("HORIZON_RING", (0, 0, 0), baseScale=1.0)]
+     # Far out round the ride, so its white bands stand low along the
+     # horizon instead of walling in the sky: its rings keep 64 units of
+     # height whatever the scale.
+     thing("HORIZON_RING", (0, 0, 0), baseScale=1.0, scale=[24, 1, 24])]
     + [tree((x, 0, z), 1.2, color=(200, 230, 210)) for x, z in ring(9, 22, 0.3)]
     + [prop("centeredCube", (x, 0.6, z), (1.5, 0.7, 1.2), (225, 235, 250), rotation=(0.2, x, 0.1))
        for x, z in ring(5, 12, 1.0)]
@@ -514,13 +521,15 @@ ICE = tape_world(
       "position": [-5, 1.5, 4], "scale": [1.5, 1.5, 1.5], "speed": 1.0, "spread": 1.0, "repeat": 1.0,
       "falloff": 1.0, "direction": [0, 1, 0], "displaceTexture": "warp_displace", "displaceMagnitude": 18.0,
       "uvScale": 60.0},
-     {"name": "PERTURBDISPLACEENTITY", "model": "centeredCube", "texture": "blank_texture",
+     # A wobbling sphere that only bends the picture behind it, and a
+     # wobbling ice ball.
+     {"name": "PERTURBDISPLACEENTITY", "model": "sphere", "texture": "blank_texture",
       "color": [190, 225, 250], "position": [5, 1.2, 5], "scale": [1.2, 1.2, 1.2], "forceCount": 2,
-      "speed": 1.0, "globalRadius": 1.0, "globalStrength": 1.0, "globalOffset": 1.0,
+      "speed": 1.0, "globalRadius": 1.5, "globalStrength": 0.6, "globalOffset": 1.0,
       "displaceTexture": "warp_displace"},
-     {"name": "PERTURBENTITY", "model": "centeredCube", "texture": "blank_texture", "color": [210, 240, 255],
-      "position": [0, 2, 8], "scale": [2, 2, 2], "forceCount": 3, "speed": 1.0, "globalRadius": 2.0,
-      "globalStrength": 1.0, "globalOffset": 1.0}]
+     {"name": "PERTURBENTITY", "model": "sphere", "texture": "blank_texture", "color": [210, 240, 255],
+      "position": [0, 2, 8], "scale": [2, 2, 2], "forceCount": 3, "speed": 1.0, "globalRadius": 1.5,
+      "globalStrength": 0.6, "globalOffset": 1.0}]
     + [prop("centeredCube", (x, 1.5, z), (1.0, 1.5 + 0.3 * i, 1.0), (215, 235, 250), rotation=(0, i, 0.15))
        for i, (x, z) in enumerate(ring(6, 14, 0.3))]
     + [gem((0, 1.5, -3))],
@@ -533,7 +542,10 @@ ALPHA = tape_world(
     "tape_alpha", [35, 20, 55], "MUSIC_ALPHA",
     ride((0, 5, -30), (0, 4, 0), 3.0, [[0, 5, -30], [8, 6, -10], [0, 5, 10], [-8, 4, 30]]),
     [ground((90, 60, 120), texture=PALE),
-     thing("RAINBOWRIBBON", (0, 10, 0), segments=20),
+     # The ribbon hangs over the ride's right, in front of the near row of
+     # pillars, its lit face to the camera (turned a quarter about y, it
+     # runs along +z), twice its own 3.85 x 1.
+     thing("RAINBOWRIBBON", (15, 5, -12), segments=20, rotation=[0, -1.5707963, 0], scale=[2, 2, 2]),
      # Ahead of the ride, which looks along +x until the pointer turns it,
      # between two pillars of the far row.
      thing("MORPH_COLONY", (34, 5, 7.5), dimension=6, spacing=1.0, transitionTime=2.0, cubeTransitionDuration=1.0,
@@ -564,7 +576,11 @@ BETA = tape_world(
      {"name": "BLUE_DISTRIBUTOR", "model": "lightCube", "texture": "blank_texture", "position": [0, 0.5, 0],
       "dimension": [30, 30, 0], "density": 0.5, "baseRadius": 3.0, "radiusRange": 1.0, "baseScale": 1.0,
       "color": [120, 170, 255]},
-     thing("LIGHT_CUBE", (0, 4, -12), mode=1, brightness=1.0, radius=5.0, rotateX=0.0, rotateY=0.5, rotateZ=0.0),
+     # A magenta cube up and left in the camera's first look (from z -5
+     # towards -z), at the web's rim, spinning, its nine lights warming the
+     # spheres round it.
+     thing("LIGHT_CUBE", (-2.5, 6, -10), mode=1, brightness=1.0, radius=6.0, rotateX=0.3, rotateY=0.5,
+           rotateZ=0.0, color=[255, 60, 210], scale=[1.2, 1.2, 1.2]),
      thing("METABALL_PLANE", (0, 0.2, -8))]
     + [prop("lightCube", (x, 1 + i % 3, z), (1.5, 1.5, 1.5), (90, 150, 255), rotation=(0.3 * i, i, 0))
        for i, (x, z) in enumerate(ring(8, 15, 0.2))]
@@ -589,10 +605,19 @@ GAMMA = tape_world(
      thing("NOISETUBE", (-6, 8, 10), radius=0.3, segments=10, sidecount=6, noiseSpeed=1.0, scrollSpeed=1.0,
            speed=1.0, spread=0.2, repeat=2.0, falloff=2.0, scanColor=[120, 255, 170, 255], color=[30, 60, 45],
            rotation=[0, 1.5707963, 0]),
-     thing("LIGHT_SNAKE", (8, 3, 6), mode=0, controlPointCount=10, sideCount=8, waveLength=1.0, waveMagnitude=1.0,
-           spacing=1.0, speed=1.0, brightness=1.0, radius=5.0),
-     thing("PATHTUBE", (0, 0, 0), path="gamma_tube", radius=1.0, spacing=1.0, sidecount=6, controlPoints=10,
-           speed=1.0)]
+     # The snake lies low across the right of the view, nearer than the
+     # gem: shrunk to a quarter, its tube is a hand thick and its ten lights
+     # a unit apart and a unit and a half up, so their orange pools on the
+     # ground swell and shrink with the wave and the random factors.
+     thing("LIGHT_SNAKE", (2, 1.5, -8), mode=0, controlPointCount=10, sideCount=8, waveLength=0.6,
+           waveMagnitude=1.0, spacing=4.0, speed=2.0, brightness=1.5, radius=12.0, randBottom=0.4, randTime=0.5,
+           color=[255, 140, 40], scale=[0.25, 0.25, 0.25]),
+     # The path tube: 13 points 0.02 of the path apart make a worm a
+     # quarter of the path long and 1.5 round, violet against the green
+     # ground and the snake's orange, crawling over the path in about 4 s
+     # and standing at its end under a second before it starts again.
+     thing("PATHTUBE", (0, 0, 0), path="gamma_tube", radius=0.15, spacing=0.02, sidecount=8, controlPoints=13,
+           speed=0.25, color=[190, 130, 255])]
     + [prop("centeredCube", (x, 3, 10 + z * 0.5), (0.8, 3, 0.8), (120, 200, 150), rotation=(0, x, 0))
        for x, z in ring(6, 16, 0.5)]
     + [gem((0, 1.5, 3))],

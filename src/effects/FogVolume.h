@@ -4,25 +4,40 @@
 
 #include "scene/Entity3D.h"
 
-// A box of slowly drifting fog: the "fog" texture on a centred cube, drawn
-// last with the "GroundFog" shader. Its owner may change its colour and how
-// fast the texture drifts.
+class RoomHost;
+
+// A box of ground fog: an open-topped box of its own (30 vertices, the top
+// left out) scaled to the fog's size, drawn translucent with "GroundFog"
+// and the "fog" texture, whose texture coordinates drift sideways at a rate
+// that swings slowly between 0.125 and 0.25 texture widths a second. Its
+// owner may change its colour and how fast the texture drifts.
 class FogVolume : public Entity3D {
 public:
-    // density: how thick the fog looks, 0 clear .. 1 opaque (outside that,
-    // or not finite, it is clamped, logged when not finite). dimension: the
-    // box's size, its scale.
-    FogVolume(float density, const glm::vec3& dimension);
+    // density is kept for the scene file only; the box is dimension x by
+    // dimension y by dimension z.
+    FogVolume(float density, float dimensionX, float dimensionY, float dimensionZ);
+    ~FogVolume() override;
 
     void Update(float dt) override;
+    // The scene file's "dimension" is the current scale; no "scale" key.
+    void WriteJSON(JsonWriter& writer) override;
     void SetShaderUniforms(Shader* shader) override;
+    // The box is its own mesh: a model named by a scene file is refused.
+    void SetModel(ModelData* newModel) override;
 
-    // Units of texture per second at a driftSpeed of 1.
-    static constexpr float kBaseDriftX = 0.02f;
-    static constexpr float kBaseDriftY = 0.01f;
+    // The bottom's texture height when the "fog" texture is missing.
+    static constexpr float kMissingTextureRowHeight = 1.0f / 64.0f;
 
-    float density = 1.0f;
-    glm::vec3 dimension{1.0f};
-    float driftSpeed = 1.0f;  // multiplies the drift of the texture offset
+    float density;
+    glm::vec3 dimension;
     glm::vec2 textureOffset{0.0f};
+    float clock = 0.0f;
+    float driftSpeed = 1.0f;  // multiplies the drift of the texture offset
+    // The room state that shows the fog's room; not owned, set on entering
+    // the room.
+    RoomHost* host = nullptr;
+
+private:
+    void BuildMesh();
+    bool badTimeReported = false;
 };

@@ -21,6 +21,7 @@ void ProtoGem::Activate() {
     if (activated) return;
     activated = true;
     breathingMultiplier = 0.0f;
+    material.waveEnabled = true;
     breathingDivisor = 0.1f;
     Tween::To({{&material.color.r, 0.0f},
                {&material.color.g, 1.0f},

@@ -3,8 +3,8 @@
 
 class Port;
 
-// What the ports and vehicles of a factory's exterior ask of the play state
-// that shows it. The exterior state implements it.
+// What the ports, vehicles and emitter frames of a factory's exterior ask of
+// the play state that shows it. The exterior state implements it.
 class ExteriorHost {
 public:
     virtual ~ExteriorHost() = default;
@@ -19,4 +19,7 @@ public:
     // The factory's "label" ("FACTORY0" ...) and the name it was built with.
     virtual std::string GetFactoryLabel() const = 0;
     virtual std::string GetFactoryName() const = 0;
+    // How far the view has risen up the building, which an emitter frame of
+    // the exterior follows; 0 is where every exterior starts.
+    virtual float GetViewHeight() const { return 0.0f; }
 };

@@ -59,7 +59,7 @@ void ExteriorWaterSurface::TakePrivateCopy(ModelData* shared) {
 }
 
 void ExteriorWaterSurface::CreateFog() {
-    fog = new FogVolume(1.0f, glm::vec3(0.99f));
+    fog = new FogVolume(1.0f, 0.99f, 0.99f, 0.99f);
     fog->SetPosition(0.0f, 0.505f, 0.0f);
     fog->material.SetColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
     fog->driftSpeed = 0.25f;

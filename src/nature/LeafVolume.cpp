@@ -19,8 +19,6 @@
 
 namespace {
 
-const char* const kColumns[4] = {"modelMatrixA", "modelMatrixB", "modelMatrixC", "modelMatrixD"};
-
 // An offset in [-extent / 2, extent / 2) from the program's random source.
 float Across(float extent) {
     return static_cast<float>(RandomUInt32() * (1.0 / 4294967296.0)) * extent - extent * 0.5f;
@@ -132,14 +130,7 @@ void LeafVolume::DrawLeaves(const char* shaderName, bool textured, bool depthWri
     UploadMatrix(shader, "projectionMatrixUniform", scene->projectionMatrix);
     UploadMatrix(shader, "viewMatrixUniform", scene->viewMatrix);
     if (textured) GL::Uniform1f(shader->GetUniformLocation("alphaLimit"), 0.5f);
-    for (int c = 0; c < 4; ++c) {
-        const int location = shader->GetAttributeLocation(kColumns[c]);
-        if (location < 0) continue;
-        GL::BindArrayBuffer(instanceBuffers[c], true);
-        GL::EnableVertexAttribArray(static_cast<GLuint>(location));
-        GL::VertexAttribPointer(static_cast<GLuint>(location), 4, 16);
-        GL::SetInstancedAttribute(static_cast<GLuint>(location));
-    }
+    PointInstanceMatrixColumns(shader, instanceBuffers);
     first->material.SetUniforms(shader);
     GL::Uniform1f(shader->GetUniformLocation("fogDensity"), 0.0f);
     GL::BindFramebuffer(GL_FRAMEBUFFER, scene->currentFramebuffer ? scene->currentFramebuffer->name : 0);
@@ -148,7 +139,7 @@ void LeafVolume::DrawLeaves(const char* shaderName, bool textured, bool depthWri
     GL::DrawElementsInstanced(static_cast<GLsizei>(mesh->indices.size()), static_cast<GLsizei>(leaves.size()));
     ++drawCalls;
     if (!depthWrites) GL::DepthMask(true);
-    for (const char* column : kColumns) DisableAttribute(shader, column);
+    DisableInstanceMatrixColumns(shader);
     for (const char* key : {"vertexPositionAttribute", "vertexNormalAttribute", "textureCoordAttribute",
                             "tangentAttribute"})
         DisableAttribute(shader, key);

@@ -37,7 +37,7 @@ WaterVolume::WaterVolume(const glm::vec3& size, int cellSize, float speedX, floa
     usesTangents = true;
 
     // The model spans y 0..1 and z -1..0: these centre the children on it.
-    fogVolume = new FogVolume(1.0f, glm::vec3(0.99f));
+    fogVolume = new FogVolume(1.0f, 0.99f, 0.99f, 0.99f);
     fogVolume->SetPosition(0.0f, 0.505f, -0.505f);
     fogVolume->material.SetColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
     fogVolume->driftSpeed = 0.25f;

@@ -11,7 +11,7 @@ struct LightCache {
     std::vector<glm::vec3> pointPositions;
     std::vector<glm::vec3> pointColors;
     std::vector<float> pointInvRadii;
-    std::vector<float> pointDistanceOffsets;  // always 0
+    std::vector<float> pointDistanceOffsets;
 
     std::vector<glm::vec3> spotPositions;
     std::vector<glm::vec3> spotDirections;

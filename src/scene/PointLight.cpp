@@ -32,6 +32,11 @@ void PointLight::Update(float dt) {
         }
         InvalidateSceneLightCaches();
     }
+    // The objects' caches hold the offset they uploaded.
+    if (std::fabs(distanceOffset - lastDistanceOffset) > 0.001f) {
+        lastDistanceOffset = distanceOffset;
+        InvalidateSceneLightCaches();
+    }
     if (std::fabs(position.x - lastPosition.x) > 0.001f || std::fabs(position.y - lastPosition.y) > 0.001f ||
         std::fabs(position.z - lastPosition.z) > 0.001f) {
         lastPosition = position;
@@ -49,4 +54,5 @@ void PointLight::Set(float newIntensity, float newRadius, const Color& newColor,
     lastPosition = glm::vec3(0.0f);
     lastIntensity = 0.0f;
     lastRadius = 0.0f;
+    lastDistanceOffset = 0.0f;
 }

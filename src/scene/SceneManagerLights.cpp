@@ -49,6 +49,7 @@ void RebuildPointCache(const std::vector<PointLight*>& lights, const glm::vec3& 
         cache.pointPositions[k] = light->position;
         cache.pointColors[k] = EffectiveColor(light, lightScale);
         cache.pointInvRadii[k] = light->invRadius;
+        cache.pointDistanceOffsets[k] = light->distanceOffset;
     }
 }
 

@@ -70,6 +70,9 @@ public:
     bool IsCinematicRunning() const override { return cinematicRunning; }
     std::string GetFactoryLabel() const override;
     std::string GetFactoryName() const override { return factoryName; }
+    // How far the view has risen up the building: world y points down the
+    // exterior's screen, so the orbit centre's height turned over.
+    float GetViewHeight() const override { return -baseHeight; }
     Factory* GetFactory() const { return factory; }
     SceneManager* GetScene() const { return scene.get(); }
     GamepadCursor* GetCursor() const { return cursor; }

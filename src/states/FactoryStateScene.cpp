@@ -9,6 +9,7 @@
 #include "app/Random.h"
 #include "app/Tween.h"
 #include "audio/AudioManager.h"
+#include "effects/EmitterFrame.h"
 #include "effects/HorizonRing.h"
 #include "effects/MetaballPlane.h"
 #include "nature/BirdFlock.h"
@@ -74,6 +75,11 @@ void FactoryState::LoadFactory() {
         scene->AddEntity3D(root);
     else
         ReportMissing("no exterior");
+    // The frames follow this view's height.
+    if (root)
+        for (Entity* child : root->GetChildren())
+            if (child && child->GetTypeName() == "EMITTER_FRAME")
+                if (auto* frame = dynamic_cast<EmitterFrame*>(child)) frame->linkedState = this;
     for (Light* light : factory->lights) {
         if (light->debugCube) light->debugCube->SetScale(40.0f, 40.0f, 40.0f);
         AddSceneLight(*scene, light);

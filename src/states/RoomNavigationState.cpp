@@ -16,6 +16,7 @@
 #include "app/Tween.h"
 #include "audio/AudioLooper.h"
 #include "audio/AudioManager.h"
+#include "effects/FogVolume.h"
 #include "puzzles/ValveWheel.h"
 #include "items/Deck.h"
 #include "items/GearPickup.h"
@@ -151,6 +152,8 @@ void RoomNavigationState::DetachFactory() {
                 if (tape->owner == this) tape->owner = nullptr;
             if (auto* vine = dynamic_cast<Vine*>(child))
                 if (vine->host == this) vine->host = nullptr;
+            if (auto* fog = dynamic_cast<FogVolume*>(child))
+                if (fog->host == this) fog->host = nullptr;
         }
     }
 }

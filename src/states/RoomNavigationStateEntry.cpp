@@ -12,6 +12,7 @@
 #include "audio/AudioLooper.h"
 #include "audio/AudioManager.h"
 #include "audio/SoundInstance.h"
+#include "effects/FogVolume.h"
 #include "puzzles/GrowSlide.h"
 #include "puzzles/ValveWheel.h"
 #include "items/Deck.h"
@@ -148,6 +149,8 @@ void RoomNavigationState::EnterRoom(Room* room, Door* arrivalDoor) {
             if (auto* vine = dynamic_cast<Vine*>(child)) vine->host = this;
         } else if (type == "GROWSLIDE") {
             if (auto* slide = dynamic_cast<GrowSlide*>(child)) slide->SetNavigationState(this);
+        } else if (type == "FOGVOLUME") {
+            if (auto* fog = dynamic_cast<FogVolume*>(child)) fog->host = this;
         }
     }
     AttachDoors();

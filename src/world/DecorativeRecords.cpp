@@ -9,41 +9,60 @@
 #include "effects/BlueColony.h"
 #include "effects/BlueDistributor.h"
 #include "effects/BannerDisplay.h"
+#include "effects/ElevatorBackground.h"
+#include "effects/EmitterFrame.h"
 #include "effects/FactoryPlume.h"
+#include "effects/FogVolume.h"
+#include "effects/PerturbDisplaceEntity.h"
+#include "effects/PerturbEntity.h"
+#include "effects/WallFan.h"
+#include "effects/HorizonRing.h"
 #include "effects/LeafGobo.h"
+#include "effects/LightCube.h"
+#include "effects/LightSnake.h"
 #include "effects/MetaballPlane.h"
 #include "effects/MorphColony.h"
 #include "effects/NoiseScreen.h"
 #include "effects/NoiseSky.h"
 #include "effects/NoiseTube.h"
 #include "effects/OutdoorDisplay.h"
+#include "effects/PathTube.h"
 #include "effects/PulsarSpiralSection.h"
+#include "effects/RainbowRibbon.h"
+#include "effects/Road.h"
 #include "effects/RotatingDebris.h"
 #include "effects/RotatingSpiralSection.h"
 #include "effects/ScanDisplaceObject.h"
 #include "effects/ScanObject.h"
+#include "effects/AlphaSwirl.h"
+#include "effects/RockSwirl.h"
+#include "effects/SlideshowPlane.h"
+#include "effects/SpinCliff.h"
 #include "effects/SpiralPulsar.h"
 #include "effects/SpiralTopSection.h"
 #include "effects/StaticWire.h"
 #include "effects/TwinkleVolume.h"
+#include "world/Door.h"
 #include "world/EntityFactory.h"
 #include "world/EntityProperties.h"
 #include "world/RecordKeys.h"
+#include "world/Room.h"
 
 namespace {
 
 // Its twinkles are made by the objects reader, after the shared keys.
 Entity* BuildTwinkleVolume(EntityProperties& bag) {
     auto* volume = new TwinkleVolume();
-    if (bag.Has("width")) volume->width = bag.GetFloat("width");
-    if (bag.Has("height")) volume->height = bag.GetFloat("height");
-    if (bag.Has("depth")) volume->depth = bag.GetFloat("depth");
-    if (bag.Has("density")) volume->density = bag.GetFloat("density");
-    if (bag.Has("alpha")) volume->alpha = bag.GetFloat("alpha");
-    if (bag.Has("twinkleScale")) volume->twinkleScale = bag.GetFloat("twinkleScale");
-    if (bag.Has("falloff")) volume->falloff = bag.GetBool("falloff");
-    if (bag.Has("moveMagnitude")) volume->moveMagnitude = bag.GetFloat("moveMagnitude");
-    if (bag.Has("moveSpeed")) volume->moveSpeed = bag.GetFloat("moveSpeed");
+    const char* tag = "TWINKLE_VOLUME";
+    ReadFloatKey(bag, tag, "width", volume->width);
+    ReadFloatKey(bag, tag, "height", volume->height);
+    ReadFloatKey(bag, tag, "depth", volume->depth);
+    ReadFloatKey(bag, tag, "density", volume->density);
+    ReadFloatKey(bag, tag, "alpha", volume->alpha);
+    ReadFloatKey(bag, tag, "twinkleScale", volume->twinkleScale);
+    ReadSwitchKey(bag, "falloff", volume->falloff);
+    ReadFloatKey(bag, tag, "moveMagnitude", volume->moveMagnitude);
+    ReadFloatKey(bag, tag, "moveSpeed", volume->moveSpeed);
     return volume;
 }
 
@@ -258,39 +277,53 @@ Entity* BuildScanObject(EntityProperties& bag) {
     return scan;
 }
 
+// The keys of the kinds drawn in the screen's displacement pass, each when
+// present: how far and through which texture they bend the picture, how
+// its coordinates scroll and how its breathing waves.
+struct DisplaceKeys {
+    float magnitude = 18.0f, uvScale = 60.0f, scrollX = 1.0f, scrollY = 1.0f, waveSpeed = 1.0f;
+    std::string texture;
+    glm::vec3 wavelength{1.0f}, waveamplitude{1.0f};
+};
+
+DisplaceKeys ReadDisplaceKeys(EntityProperties& bag, const char* tag, const std::string& defaultTexture) {
+    DisplaceKeys d;
+    d.texture = defaultTexture;
+    ReadFloatKey(bag, tag, "displaceMagnitude", d.magnitude);
+    ReadFloatKey(bag, tag, "uvScale", d.uvScale);
+    // The texture coordinates are divided by it.
+    if (d.uvScale == 0.0f) {
+        Log::Write(std::string("A ") + tag + "'s \"uvScale\" is 0; it stays 60.");
+        d.uvScale = 60.0f;
+    }
+    if (bag.Has("displaceTexture")) {
+        if (!bag.GetString("displaceTexture").empty())
+            d.texture = bag.GetString("displaceTexture");
+        else
+            Log::Write(std::string("A ") + tag + "'s \"displaceTexture\" is no name; it stays \"" + defaultTexture +
+                       "\".");
+    }
+    if (bag.Has("scrollSpeedX")) {
+        d.scrollY = 0.0f;
+        ReadFloatKey(bag, tag, "scrollSpeedX", d.scrollX);
+        ReadFloatKey(bag, tag, "scrollSpeedY", d.scrollY);
+    }
+    ReadScanVectorGroup(bag, tag, "wavelength", d.wavelength);
+    ReadScanVectorGroup(bag, tag, "waveamplitude", d.waveamplitude);
+    ReadFloatKey(bag, tag, "waveSpeed", d.waveSpeed);
+    return d;
+}
+
 Entity* BuildScanDisplaceObject(EntityProperties& bag) {
     const char* const tag = "SCANDISPLACEOBJECT";
     const ScanKeys keys = ReadScanKeys(bag, tag);
-    float magnitude = 18.0f, uvScale = 60.0f, scrollX = 1.0f, scrollY = 1.0f, waveSpeed = 1.0f;
-    ReadFloatKey(bag, tag, "displaceMagnitude", magnitude);
-    ReadFloatKey(bag, tag, "uvScale", uvScale);
-    // The texture coordinates are divided by it.
-    if (uvScale == 0.0f) {
-        Log::Write("A SCANDISPLACEOBJECT's \"uvScale\" is 0; it stays 60.");
-        uvScale = 60.0f;
-    }
-    std::string texture = "waterfall_displace";
-    if (bag.Has("displaceTexture")) {
-        if (!bag.GetString("displaceTexture").empty())
-            texture = bag.GetString("displaceTexture");
-        else
-            Log::Write("A SCANDISPLACEOBJECT's \"displaceTexture\" is no name; it stays \"waterfall_displace\".");
-    }
-    if (bag.Has("scrollSpeedX")) {
-        scrollY = 0.0f;
-        ReadFloatKey(bag, tag, "scrollSpeedX", scrollX);
-        ReadFloatKey(bag, tag, "scrollSpeedY", scrollY);
-    }
-    glm::vec3 wavelength(1.0f), waveamplitude(1.0f);
-    ReadScanVectorGroup(bag, tag, "wavelength", wavelength);
-    ReadScanVectorGroup(bag, tag, "waveamplitude", waveamplitude);
-    ReadFloatKey(bag, tag, "waveSpeed", waveSpeed);
+    const DisplaceKeys d = ReadDisplaceKeys(bag, tag, "waterfall_displace");
 
-    auto* scan = new ScanDisplaceObject(magnitude, uvScale, texture, scrollX, scrollY);
+    auto* scan = new ScanDisplaceObject(d.magnitude, d.uvScale, d.texture, d.scrollX, d.scrollY);
     ApplyScanKeys(scan, keys);
-    scan->waveSpeed = waveSpeed;
-    scan->SetWavelength(wavelength.x, wavelength.y, wavelength.z);
-    scan->SetWaveAmplitude(waveamplitude.x, waveamplitude.y, waveamplitude.z);
+    scan->waveSpeed = d.waveSpeed;
+    scan->SetWavelength(d.wavelength.x, d.wavelength.y, d.wavelength.z);
+    scan->SetWaveAmplitude(d.waveamplitude.x, d.waveamplitude.y, d.waveamplitude.z);
     if (bag.Has("alpha")) ReadFloatKey(bag, tag, "alpha", scan->material.alpha);
     return scan;
 }
@@ -371,6 +404,280 @@ Entity* BuildPlume(EntityProperties& bag) {
 
 Entity* BuildBannerDisplay(EntityProperties&) { return new BannerDisplay(); }
 
+// @lights
+
+// A key of the light kinds read as a decimal only: written as a whole
+// number it reads 0, as the kinds always read it, but that is logged, since
+// the file surely meant the number. Absent, or no number, it is the default.
+float ReadDecimalKey(const EntityProperties& bag, const char* tag, const char* key, float fallback) {
+    if (!bag.Has(key)) return fallback;
+    if (!bag.HasNumber(key) || !std::isfinite(bag.GetFloat(key))) {
+        Log::Write(std::string("A ") + tag + "'s \"" + key + "\" is not a number; it stays " + LogNumber(fallback) +
+                   ".");
+        return fallback;
+    }
+    const float value = bag.GetFloatOnly(key);
+    if (value == 0.0f && bag.GetFloat(key) != 0.0f)
+        Log::Write(std::string("A ") + tag + "'s \"" + key + "\" is written without a decimal point; it reads as 0.");
+    return value;
+}
+
+// "mode": any number, cut toward zero; one beyond every mode is held
+// where the cut stays defined (it still names no mode).
+int32_t ReadLightMode(const EntityProperties& bag, const char* tag) {
+    float mode = 0.0f;
+    ReadFloatKey(bag, tag, "mode", mode);
+    return static_cast<int32_t>(std::max(-1.0e6f, std::min(mode, 1.0e6f)));
+}
+
+// A whole-number count: a decimal reads -1 (and the snake clamps it).
+int32_t ReadLightCount(const EntityProperties& bag, const char* key, int32_t fallback) {
+    if (!bag.Has(key)) return fallback;
+    if (!bag.HasNumber(key)) {
+        Log::Write(std::string("A LIGHT_SNAKE's \"") + key + "\" is not a number; it stays " +
+                   std::to_string(fallback) + ".");
+        return fallback;
+    }
+    const int32_t value = bag.GetInt(key);
+    if (value == -1 && bag.GetFloat(key) != -1.0f)
+        Log::Write(std::string("A LIGHT_SNAKE's \"") + key + "\" is not a whole number; it reads as -1.");
+    return value;
+}
+
+Entity* BuildLightCube(EntityProperties& bag) {
+    const char* const tag = "LIGHT_CUBE";
+    auto* cube = new LightCube(ReadLightMode(bag, tag));
+    cube->brightness = ReadDecimalKey(bag, tag, "brightness", 1.0f);
+    cube->radius = ReadDecimalKey(bag, tag, "radius", 5.0f);
+    cube->rotateX = ReadDecimalKey(bag, tag, "rotateX", 0.0f);
+    cube->rotateY = ReadDecimalKey(bag, tag, "rotateY", 0.0f);
+    cube->rotateZ = ReadDecimalKey(bag, tag, "rotateZ", 0.0f);
+    return cube;
+}
+
+// Built with the values its shape needs; the rest arrive after, so the
+// first layout is made with spacing 1 and the lowest random factor 0.
+Entity* BuildLightSnake(EntityProperties& bag) {
+    const char* const tag = "LIGHT_SNAKE";
+    float waveMagnitude = 1.0f, waveLength = 1.0f;
+    const int32_t mode = ReadLightMode(bag, tag);
+    ReadFloatKey(bag, tag, "waveMagnitude", waveMagnitude);
+    ReadFloatKey(bag, tag, "waveLength", waveLength);
+    const int32_t points = ReadLightCount(bag, "controlPointCount", 10);
+    const int32_t sides = ReadLightCount(bag, "sideCount", 8);
+    auto* snake = new LightSnake(mode, points, sides, waveLength, waveMagnitude);
+    snake->spacing = ReadDecimalKey(bag, tag, "spacing", 1.0f);
+    snake->speed = ReadDecimalKey(bag, tag, "speed", 1.0f);
+    snake->brightness = ReadDecimalKey(bag, tag, "brightness", 1.0f);
+    snake->radius = ReadDecimalKey(bag, tag, "radius", 5.0f);
+    snake->RingRadius = ReadDecimalKey(bag, tag, "RingRadius", 16.0f);
+    snake->SpiralSpread = ReadDecimalKey(bag, tag, "SpiralSpread", 1.0f);
+    snake->Swirl = ReadDecimalKey(bag, tag, "Swirl", 1.0f);
+    snake->SpiralDistance = ReadDecimalKey(bag, tag, "SpiralDistance", 1.0f);
+    snake->SpiralSpeed = ReadDecimalKey(bag, tag, "SpiralSpeed", 1.0f);
+    snake->randTime = ReadDecimalKey(bag, tag, "randTime", 1.0f);
+    snake->randBottom = ReadDecimalKey(bag, tag, "randBottom", 0.0f);
+    snake->SpiralDownSpeed = ReadDecimalKey(bag, tag, "SpiralDownSpeed", 1.0f);
+    snake->RingRadiusSpeed = ReadDecimalKey(bag, tag, "RingRadiusSpeed", 1.0f);
+    // The spiral's heights are a remainder of it: none is taken of 0.
+    if (snake->SpiralDistance == 0.0f && (snake->mode == 1 || snake->mode == 2))
+        Log::Write("A LIGHT_SNAKE's \"SpiralDistance\" is 0; its spiral falls without wrapping.");
+    return snake;
+}
+
+// @tubes-and-ribbons
+
+// A count read as a number and cut toward zero; one far outside any count
+// is brought within reach of an integer first, and the kind holds it
+// further.
+int32_t ReadTruncatedCount(const EntityProperties& bag, const char* tag, const char* key, int32_t fallback) {
+    float value = static_cast<float>(fallback);
+    ReadFloatKey(bag, tag, key, value);
+    if (value > 1.0e9f) return 1000000000;
+    if (value < -1.0e9f) return -1000000000;
+    return static_cast<int32_t>(value);
+}
+
+// Every key before construction, in the class's own order of arguments.
+Entity* BuildPathTube(EntityProperties& bag) {
+    const char* const tag = "PATHTUBE";
+    float speed = 1.0f, radius = 1.0f, spacing = 1.0f;
+    ReadFloatKey(bag, tag, "speed", speed);
+    ReadFloatKey(bag, tag, "radius", radius);
+    ReadFloatKey(bag, tag, "spacing", spacing);
+    const int32_t sidecount = ReadTruncatedCount(bag, tag, "sidecount", 6);
+    const int32_t controlPoints = ReadTruncatedCount(bag, tag, "controlPoints", 10);
+    if (bag.Has("path") && bag.GetString("path").empty())
+        Log::Write("A PATHTUBE's \"path\" is no name; the tube has no path to crawl along.");
+    return new PathTube(speed, radius, bag.GetString("path"), spacing, sidecount, controlPoints);
+}
+
+Entity* BuildRainbowRibbon(EntityProperties& bag) {
+    return new RainbowRibbon(ReadTruncatedCount(bag, "RAINBOWRIBBON", "segments", 20));
+}
+
+Entity* BuildRoad(EntityProperties& bag) {
+    auto* road = new Road();
+    ReadFloatKey(bag, "ROAD", "speed", road->speed);
+    return road;
+}
+
+// @perturb-fog-fan
+
+// The force values of both perturbed kinds. Beyond a million the pulls of
+// a few forces together could pass what a float holds.
+float ReadForceValue(const EntityProperties& bag, const char* tag, const char* key) {
+    const float kMost = 1.0e6f;
+    float value = 1.0f;
+    ReadFloatKey(bag, tag, key, value);
+    if (std::fabs(value) > kMost) {
+        Log::Write(std::string("A ") + tag + "'s \"" + key + "\" " + LogNumber(value) + " is held at " +
+                   LogNumber(std::copysign(kMost, value)) + ".");
+        value = std::copysign(kMost, value);
+    }
+    return value;
+}
+
+struct ForceKeys {
+    float speed, globalOffset, globalRadius, globalStrength;
+    int forceCount = 1;
+
+    ForceKeys(const EntityProperties& bag, const char* tag)
+        : speed(ReadForceValue(bag, tag, "speed")),
+          globalOffset(ReadForceValue(bag, tag, "globalOffset")),
+          globalRadius(ReadForceValue(bag, tag, "globalRadius")),
+          globalStrength(ReadForceValue(bag, tag, "globalStrength")) {
+        // A whole number only: one written with a decimal point (or not a
+        // number at all) reads -1, which makes no forces.
+        if (bag.Has("forceCount")) {
+            forceCount = bag.GetInt("forceCount");
+            if (forceCount < 0)
+                Log::Write(std::string("A ") + tag +
+                           "'s \"forceCount\" is not a whole number from 0; it makes no forces.");
+        }
+        if (!bag.Has("model")) Log::Write(std::string("A ") + tag + " has no \"model\"; it has nothing to bend.");
+    }
+};
+
+Entity* BuildPerturbEntity(EntityProperties& bag) {
+    const ForceKeys keys(bag, "PERTURBENTITY");
+    return new PerturbEntity(keys.speed, keys.globalRadius, keys.forceCount, keys.globalStrength, keys.globalOffset);
+}
+
+Entity* BuildPerturbDisplaceEntity(EntityProperties& bag) {
+    const char* const tag = "PERTURBDISPLACEENTITY";
+    const ForceKeys keys(bag, tag);
+    const DisplaceKeys d = ReadDisplaceKeys(bag, tag, "waterColumn_displace");
+
+    auto* entity = new PerturbDisplaceEntity(keys.speed, keys.globalRadius, keys.forceCount, keys.globalStrength,
+                                             keys.globalOffset, d.magnitude, d.uvScale, d.texture, d.scrollX,
+                                             d.scrollY);
+    entity->waveSpeed = d.waveSpeed;
+    entity->SetWavelength(d.wavelength.x, d.wavelength.y, d.wavelength.z);
+    entity->SetWaveAmplitude(d.waveamplitude.x, d.waveamplitude.y, d.waveamplitude.z);
+    if (bag.Has("alpha")) ReadFloatKey(bag, tag, "alpha", entity->material.alpha);
+    return entity;
+}
+
+// The class's own order of arguments: the density, then the box.
+Entity* BuildFogVolume(EntityProperties& bag) {
+    float density = 1.0f;
+    ReadFloatKey(bag, "FOGVOLUME", "density", density);
+    const glm::vec3 box = ReadLayoutVector(bag, "FOGVOLUME", "dimension", glm::vec3(10.0f));
+    if (box.x <= 0.0f || box.y <= 0.0f || box.z <= 0.0f)
+        Log::Write("A FOGVOLUME's \"dimension\" has a side of 0 or less; the box shows nothing, or inside out.");
+    return new FogVolume(density, box.x, box.y, box.z);
+}
+
+Entity* BuildWallFan(EntityProperties& bag) {
+    bool bladesOnly = false;
+    ReadSwitchKey(bag, "bladesOnly", bladesOnly);
+    return new WallFan(bladesOnly);
+}
+
+// @twinkles-and-rings
+
+// The class takes its base scale first. A base scale that is no number
+// stays 1; one at or below 0 is the class's to refuse (it draws nothing and
+// says so).
+Entity* BuildHorizonRing(EntityProperties& bag) {
+    bool ortho = false;
+    ReadSwitchKey(bag, "ortho", ortho);
+    float baseScale = 1.0f;
+    ReadFloatKey(bag, "HORIZON_RING", "baseScale", baseScale);
+    return new HorizonRing(baseScale, ortho);
+}
+
+// @swirls-and-props
+
+// The swirl scale: "scale" when it is one number; else, from a "scale"
+// array (split into "scaleX" and its siblings, which also scale the entity),
+// 1 / "scaleX"; else 1. A size that cannot be used stays 1, logged.
+float ReadSwirlScale(const EntityProperties& bag, const char* tag) {
+    float swirlScale = 1.0f;
+    if (bag.Has("scale")) {
+        ReadFloatKey(bag, tag, "scale", swirlScale);
+        return swirlScale;
+    }
+    if (!bag.Has("scaleX")) return swirlScale;
+    const float x = bag.GetFloat("scaleX");
+    const float inverse = 1.0f / x;
+    if (std::isfinite(x) && std::isfinite(inverse)) return inverse;
+    Log::Write(std::string("A ") + tag + "'s \"scale\" x " + LogNumber(x) + " gives its chunks no size; they stay 1.");
+    return swirlScale;
+}
+
+Entity* BuildRockSwirl(EntityProperties& bag) { return new RockSwirl(ReadSwirlScale(bag, "ROCKSWIRL")); }
+Entity* BuildAlphaSwirl(EntityProperties& bag) { return new AlphaSwirl(ReadSwirlScale(bag, "ALPHASWIRL")); }
+
+// The picture comes through the shared "texture" key.
+Entity* BuildSlideshowPlane(EntityProperties&) { return new SlideshowPlane(); }
+
+Entity* BuildSpinCliff(EntityProperties& bag) {
+    auto* cliff = new SpinCliff();
+    ReadFloatKey(bag, "SPINCLIFF", "speed", cliff->speed);
+    return cliff;
+}
+
+// @elevator-and-frame
+
+// The first door of the room the background stands in: its way out once the
+// ride has stopped.
+void FreeFirstDoor(Entity* parent) {
+    auto* room = dynamic_cast<Room*>(parent);
+    if (room && !room->doors.empty() && room->doors.front()) room->doors.front()->SetEnabled(true);
+}
+
+// Each key when present. A speed beyond a million units a second is a
+// blur at any frame rate; the cap keeps the pipes' travel finite.
+Entity* BuildElevatorBackground(EntityProperties& bag) {
+    const char* const tag = "ELEVATORBACKGROUND";
+    const float kMaxSpeed = 1.0e6f;
+    float speed = 1.0f, upper = 1.0f, lower = -1.0f, pipeSpread = 1.0f, pipeFreq = 0.01f, timeout = 0.01f;
+    ReadFloatKey(bag, tag, "speed", speed);
+    ReadFloatKey(bag, tag, "lower", lower);
+    ReadFloatKey(bag, tag, "upper", upper);
+    ReadFloatKey(bag, tag, "pipeSpread", pipeSpread);
+    ReadFloatKey(bag, tag, "pipeFreq", pipeFreq);
+    ReadFloatKey(bag, tag, "timeout", timeout);
+    if (std::fabs(speed) > kMaxSpeed) {
+        Log::Write("An ELEVATORBACKGROUND \"speed\" of " + LogNumber(speed) + " is held at " +
+                   LogNumber(std::copysign(kMaxSpeed, speed)) + ".");
+        speed = std::copysign(kMaxSpeed, speed);
+    }
+    auto* background = new ElevatorBackground(speed, upper, lower, pipeSpread, pipeFreq, timeout);
+    background->freeFirstDoor = FreeFirstDoor;
+    return background;
+}
+
+// "spread" is read whether or not it is there: 0 puts both emitters in the
+// middle.
+Entity* BuildEmitterFrame(EntityProperties& bag) {
+    float spread = 0.0f;
+    ReadFloatKey(bag, "EMITTER_FRAME", "spread", spread);
+    return new EmitterFrame(spread);
+}
+
 }  // namespace
 
 void RegisterDecorativeRecords() {
@@ -395,4 +702,26 @@ void RegisterDecorativeRecords() {
     RegisterEntityBuilder(EnumDefinitions::ROTATINGDEBRIS, BuildRotatingDebris);
     RegisterEntityBuilder(EnumDefinitions::PLUME, BuildPlume);
     RegisterEntityBuilder(EnumDefinitions::BANNER_DISPLAY, BuildBannerDisplay);
+    // @register-lights
+    RegisterEntityBuilder(EnumDefinitions::LIGHT_CUBE, BuildLightCube);
+    RegisterEntityBuilder(EnumDefinitions::LIGHT_SNAKE, BuildLightSnake);
+    // @register-tubes-and-ribbons
+    RegisterEntityBuilder(EnumDefinitions::PATHTUBE, BuildPathTube);
+    RegisterEntityBuilder(EnumDefinitions::RAINBOWRIBBON, BuildRainbowRibbon);
+    RegisterEntityBuilder(EnumDefinitions::ROAD, BuildRoad);
+    // @register-perturb-fog-fan
+    RegisterEntityBuilder(EnumDefinitions::PERTURBENTITY, BuildPerturbEntity);
+    RegisterEntityBuilder(EnumDefinitions::PERTURBDISPLACEENTITY, BuildPerturbDisplaceEntity);
+    RegisterEntityBuilder(EnumDefinitions::FOGVOLUME, BuildFogVolume);
+    RegisterEntityBuilder(EnumDefinitions::WALL_FAN, BuildWallFan);
+    // @register-twinkles-and-rings
+    RegisterEntityBuilder(EnumDefinitions::HORIZON_RING, BuildHorizonRing);
+    // @register-swirls-and-props
+    RegisterEntityBuilder(EnumDefinitions::ROCKSWIRL, BuildRockSwirl);
+    RegisterEntityBuilder(EnumDefinitions::ALPHASWIRL, BuildAlphaSwirl);
+    RegisterEntityBuilder(EnumDefinitions::SLIDESHOWPLANE, BuildSlideshowPlane);
+    RegisterEntityBuilder(EnumDefinitions::SPINCLIFF, BuildSpinCliff);
+    // @register-elevator-and-frame
+    RegisterEntityBuilder(EnumDefinitions::ELEVATORBACKGROUND, BuildElevatorBackground);
+    RegisterEntityBuilder(EnumDefinitions::EMITTER_FRAME, BuildEmitterFrame);
 }

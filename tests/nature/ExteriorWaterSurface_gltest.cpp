@@ -34,7 +34,9 @@ TEST_F(ExteriorWaterSurfaceGlTest, TheFogAndSurfaceOfAColumnAreDrawn) {
     scene->AddEntity3D(column);
     const std::vector<Texel> shown = Frame(0.016f, 2);
     int darker = 0;
-    for (size_t i = 0; i < bare.size(); ++i) darker += shown[i][0] + 40 < bare[i][0];
+    // A translucent haze (the fog's alpha is 0.35 of its texture's), seen
+    // through two faces.
+    for (size_t i = 0; i < bare.size(); ++i) darker += shown[i][0] + 20 < bare[i][0];
     EXPECT_GT(darker, kSize * kSize / 20);
 }
 

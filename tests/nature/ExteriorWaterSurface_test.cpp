@@ -67,7 +67,7 @@ TEST_F(ExteriorWaterSurfaceTest, TheSurfaceLiesOnTheTopAndTheFogFillsTheColumn) 
 
     ASSERT_NE(column.fog, nullptr);
     EXPECT_EQ(column.fog->parent, &column);
-    EXPECT_EQ(column.fog->scale * 2.0f, glm::vec3(0.99f));
+    EXPECT_EQ(column.fog->scale, glm::vec3(0.99f));
     EXPECT_EQ(column.fog->position, glm::vec3(0.0f, 0.505f, 0.0f));
     EXPECT_EQ(column.fog->driftSpeed, 0.25f);
     EXPECT_EQ(column.fog->material.color.r, 0.0f);

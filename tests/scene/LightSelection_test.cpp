@@ -142,6 +142,18 @@ TEST_F(LightUploadTest, ADetachedParentOnlyLightKeepsABlackSlot) {
     EXPECT_EQ(cache.pointColors[2], glm::vec3(1.0f));
 }
 
+// Each chosen light's distance offset goes up beside its inverse radius;
+// an unfilled slot uploads 0, the plain attenuation.
+TEST_F(LightUploadTest, DistanceOffsetsFollowTheirLightsIntoTheSlots) {
+    for (int i = 0; i < 11; ++i) AddPoint(glm::vec3(10.0f + i, 0, 0), Color(1, 1, 1, 1), 1.0f)->distanceOffset =
+        0.25f * static_cast<float>(i);
+    scene.SetLightUniforms(&shader, &material, glm::vec3(0.0f), cache, true);
+    EXPECT_TRUE(Recorded(gl.Take(), "Uniform1fv(10, 11, ptr)"));
+    ASSERT_EQ(cache.pointDistanceOffsets.size(), 11u);
+    for (size_t k = 0; k < 10; ++k) EXPECT_FLOAT_EQ(cache.pointDistanceOffsets[k], 0.25f * static_cast<float>(k)) << k;
+    EXPECT_FLOAT_EQ(cache.pointDistanceOffsets[10], 0.0f) << "the farthest light is left out";
+}
+
 TEST_F(LightUploadTest, ACleanCacheKeepsItsLightsUntilRecomputed) {
     PointLight* light = AddPoint(glm::vec3(1, 0, 0), Color(1, 1, 1, 1), 1.0f);
     scene.SetLightUniforms(&shader, &material, glm::vec3(0.0f), cache, true);

@@ -144,6 +144,8 @@ TEST_F(PointLightCacheTest, WhatInvalidatesAndWhatDoesNot) {
         {"moved", [](SpotLight& l) { l.position.x += 1.0f; }, true},
         {"moved below the threshold", [](SpotLight& l) { l.position.x += 0.0005f; }, false},
         {"radius", [](SpotLight& l) { l.radius = 10.0f; }, true},
+        {"distance offset", [](SpotLight& l) { l.distanceOffset = 0.5f; }, true},
+        {"distance offset below the threshold", [](SpotLight& l) { l.distanceOffset = 0.0005f; }, false},
         {"colour", [](SpotLight& l) { l.color = Color(1, 0, 0, 1); }, false},
         {"factor", [](SpotLight& l) { l.factor = 0.5f; }, false},
         {"spot direction", [](SpotLight& l) { l.direction = {1, 0, 0}; }, false},

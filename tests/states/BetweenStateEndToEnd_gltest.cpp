@@ -3,7 +3,8 @@
 // dark room shows that laser's beam and the radio's red lamp; the radio
 // clicked lights the room, the lens dragged onto this visit's holder lights
 // its laser and is saved, and once the radio has talked the way on leads
-// to the next factory.
+// to the next factory. With all four lasers solved before, the radio's click
+// wakes the gem, which turns green.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -152,6 +155,109 @@ TEST(HubEndToEnd, TheSecondVisitLightsItsLaserAndLeadsToTheNextFactory) {
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.log.find("BetweenState created."), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
+}
+
+// One fresh picture and the game's clock when it was taken: the game names
+// its screenshots by its own milliseconds.
+struct TimedPicture {
+    SDL_Surface* rgba = nullptr;
+    long milliseconds = -1;
+    TimedPicture(const GameProcess& game, const std::string& dir) {
+        if (!TakeScreenshot(game, dir)) return;
+        const std::string path = FindScreenshot(dir);
+        const std::string name = path.substr(path.rfind('/') + 1);
+        milliseconds = std::atol(name.c_str() + std::string("screen").size());
+        rgba = LoadScreenshot(path);
+        std::remove(path.c_str());
+    }
+    ~TimedPicture() { SDL_FreeSurface(rgba); }
+    int Count(const Box& box, bool (*test)(const Rgb&)) const {
+        int n = 0;
+        for (int y = box.y0; rgba && y < box.y1 && y < rgba->h; ++y)
+            for (int x = box.x0; x < box.x1 && x < rgba->w; ++x) n += test(PixelAt(rgba, x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+// Every laser solved before: the hub lights all four at once, and once the
+// radio is clicked the gem wakes and turns green within twelve seconds of
+// the game's clock.
+TEST(HubEndToEnd, WithEveryLaserSolvedTheRadioWakesTheGem) {
+    ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is needed (tools/install-deps.sh)";
+    const int width = 320, height = 180;
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok());
+    TempDir dir;
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE BetweenState\rRES_W 320\rRES_H 180",
+                                         "BETWEEN_LASER_A_SOLVED true\rBETWEEN_LASER_B_SOLVED true\r"
+                                         "BETWEEN_LASER_C_SOLVED true\rBETWEEN_LASER_D_SOLVED true"));
+    GameProcess game(dir.Path(), {"-log"});
+    ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: BetweenState", kStartTimeout))
+        << game.ReadLog();
+    const std::string window = WindowOf(game);
+    ASSERT_FALSE(window.empty());
+    PointInWindow(window, 5, 5);
+
+    const glm::ivec2 gem = HubPointOnScreen(1, kGem, width, height);
+    const Box gemBox{gem.x - 8, gem.y - 8, gem.x + 8, gem.y + 8};
+    const glm::ivec2 lampAt = HubPointOnScreen(1, OnRadio(1, kRadioLamp), width, height);
+    const Box lamp{lampAt.x - 10, lampAt.y - 10, lampAt.x + 10, lampAt.y + 10};
+    const Box floor{0, height * 3 / 4, width, height};
+    const auto brightness = [&](const TimedPicture& picture) {
+        long sum = 0;
+        for (int y = floor.y0; picture.rgba && y < floor.y1; ++y)
+            for (int x = floor.x0; x < floor.x1; ++x) {
+                const Rgb p = PixelAt(picture.rgba, x, y);
+                sum += p.r + p.g + p.b;
+            }
+        return sum;
+    };
+
+    // The dark room at rest, the radio's lamp red, the gem not green.
+    int baseline = 0, red = 0;
+    long darkFloor = 0;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            TimedPicture picture(game, dir.Path());
+            red = picture.Count(lamp, Red);
+            baseline = picture.Count(gemBox, Green);
+            darkFloor = brightness(picture);
+            return red > 10;
+        },
+        60.0))
+        << red;
+    EXPECT_LT(baseline, 30);
+
+    const glm::ivec2 radio = HubPointOnScreen(1, OnRadio(1, kRadioBody), width, height);
+    long clicked = -1;
+    bool lit = false;
+    for (int attempt = 0; attempt < 3 && !lit; ++attempt) {
+        clicked = TimedPicture(game, dir.Path()).milliseconds;
+        ClickInWindow(window, radio.x, radio.y);
+        PointInWindow(window, 5, 5);
+        lit = PollUntil([&] { return brightness(TimedPicture(game, dir.Path())) > darkFloor * 2 + 5000; }, 20.0);
+    }
+    ASSERT_TRUE(lit) << darkFloor;
+    ASSERT_GE(clicked, 0);
+
+    int green = 0;
+    long woke = -1;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            TimedPicture picture(game, dir.Path());
+            green = picture.Count(gemBox, Green);
+            woke = picture.milliseconds;
+            return green > baseline + 60;
+        },
+        60.0))
+        << baseline << " " << green;
+    EXPECT_LE(woke - clicked, 12000) << clicked << " " << woke;
+
+    game.Signal(SIGTERM);
+    GameRun run = game.Wait(kExitTimeout);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.log.find("was not found"), std::string::npos) << run.log;
 }
 

@@ -65,7 +65,9 @@ TEST_F(BirdsAndWebEndToEnd, DarkBirdsMoveOnTheSquareFactorysSky) {
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: FACTORY_STATE", kStartTimeout))
         << game.ReadLog();
     std::string seen;
-    ASSERT_TRUE(WaitOutIntro(game, dir.Path(), factory.background, kIntroTimeout, seen)) << seen;
+    ASSERT_TRUE(WaitOutIntro(game, dir.Path(), factory.background, kIntroTimeout, seen,
+                             ExteriorStillRegion("squareFactory")))
+        << seen;
 
     // The flock roams a box round the whole orbit: it may be behind the
     // view for a while, so the pictures are taken until it shows and moves,

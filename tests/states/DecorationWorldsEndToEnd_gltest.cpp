@@ -1,9 +1,11 @@
 // The spiral factory's tape worlds, whose decoration is generated, opened
 // in the real binary as the developer start does it for a new player: each
 // kind of decoration they carry is built as its own kind (the log names
-// none of them as built plain), and each world shows its own: a click pulses
-// the beta's turning web, the alpha's colony of cubes shows, the gamma's
-// sky of noise changes with the gem over it. One game per world.
+// none of them as built plain), and each world shows its own: the beta's
+// light cube shows and a click pulses its turning web, the alpha's colony of
+// cubes shows, the gamma's sky of noise changes with the gem over it, its
+// snake of lights pools light on the ground and its path tube crawls. One
+// game per world.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -133,6 +135,30 @@ void BetaWebPulses(GameProcess& game, const std::string&, const std::string& win
     EXPECT_GE(after, before * 13 / 10) << "the web's area went from " << before << " to " << after << " pixels";
 }
 
+// The beta's magenta light cube spins up and left of the first look, at
+// the web's rim (flat magenta: it is drawn unlit); a sphere of the turning
+// web may pass before it for a while.
+bool Magenta(int r, int g, int b) { return r >= 150 && b >= 120 && r - g >= 80 && b - g >= 60; }
+
+void BetaLightCubeShows(GameProcess& game) {
+    int shown = 0;
+    const bool shows = PollUntil(
+        [&] {
+            WindowImage image;
+            if (!GrabWindowOf(game.Pid(), image) || image.width != kWidth || image.height != kHeight) return false;
+            shown = 0;
+            for (const auto& p : image.rgb) shown += Magenta(p[0], p[1], p[2]);
+            return shown >= 1000;
+        },
+        kLookTimeout);
+    EXPECT_TRUE(shows) << "at most " << shown << " pixels of the light cube";
+}
+
+void BetaCubeShowsAndWebPulses(GameProcess& game, const std::string& dir, const std::string& window) {
+    BetaLightCubeShows(game);
+    BetaWebPulses(game, dir, window);
+}
+
 // ---------------------------------------------------------------------------
 // The alpha: a hollow cube of pale lavender cubes ahead of the ride, between
 // rainbow pillars (whose pale parts are yellow or cyan, never light in all
@@ -204,6 +230,81 @@ void GammaSkyChanges(GameProcess& game, const std::string&, const std::string&) 
     EXPECT_GE(gem, 40) << "the gem shows " << gem << " pixels";
 }
 
+// The gamma's snake of lights lies low across the left of the view, its
+// lights a unit and a half over the ground: their orange pools the ground
+// below it warm, where the ground elsewhere stays green, and they swell and
+// shrink with the snake's wave and its random factors. The warm ground is
+// told from the tube itself (flat orange, green channel 140) by being
+// below it.
+const Box kSnakeGround{kWidth * 6 / 64, kHeight * 51 / 72, kWidth * 33 / 64, kHeight * 60 / 72};
+const Box kOtherGround{kWidth * 40 / 64, kHeight * 51 / 72, kWidth * 60 / 64, kHeight * 60 / 72};
+
+int WarmPixels(const WindowImage& image, const Box& box) {
+    int n = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x) {
+            const auto p = image.At(x, y);
+            n += p[0] > 100 && p[0] * 10 > p[1] * 9 && p[0] > p[2] + 60;
+        }
+    return n;
+}
+
+void GammaSnakeLightsTheGround(GameProcess& game) {
+    const int boxPixels = (kSnakeGround.x1 - kSnakeGround.x0) * (kSnakeGround.y1 - kSnakeGround.y0);
+    int least = boxPixels + 1, most = -1, other = 0;
+    const bool lit = PollUntil(
+        [&] {
+            WindowImage image;
+            if (!GrabWindowOf(game.Pid(), image) || image.width != kWidth || image.height != kHeight) return false;
+            const int warm = WarmPixels(image, kSnakeGround);
+            other = std::max(other, WarmPixels(image, kOtherGround));
+            least = std::min(least, warm);
+            most = std::max(most, warm);
+            return most * 10 >= boxPixels && most * 5 >= least * 6 && other * 5 <= most;
+        },
+        kLookTimeout, 0.2);
+    std::cout << "warm ground under the snake: " << least << " to " << most << " pixels of " << boxPixels
+              << "; elsewhere at most " << other << "\n";
+    EXPECT_TRUE(lit) << "the ground under the snake showed " << least << " to " << most
+                     << " warm pixels, the ground beside it up to " << other;
+}
+
+// The path tube crawls along its path right of the gem, from the ground
+// beside the monoliths down towards the camera: of two pictures a second
+// apart, many pixels of that part of the ground differ (the part is below
+// the noise sky and the monoliths, and the flickering light alone changes
+// the dark ground there by far less).
+const Box kTubeRegion{kWidth * 42 / 64, kHeight * 41 / 72, kWidth, kHeight * 68 / 72};
+
+void GammaTubeCrawls(GameProcess& game) {
+    WindowImage first, later;
+    ASSERT_TRUE(PollUntil([&] { return GrabWindowOf(game.Pid(), first) && first.width == kWidth; }, kLookTimeout));
+    auto start = std::chrono::steady_clock::now();
+    int changed = 0, most = 0;
+    const bool crawls = PollUntil(
+        [&] {
+            if (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) return false;
+            if (!GrabWindowOf(game.Pid(), later) || later.width != kWidth || later.height != kHeight) return false;
+            changed = 0;
+            for (int y = kTubeRegion.y0; y < kTubeRegion.y1; ++y)
+                for (int x = kTubeRegion.x0; x < kTubeRegion.x1; ++x)
+                    changed += Apart(first.At(x, y), later.At(x, y)) > 60;
+            most = std::max(most, changed);
+            // The next pair starts here, a second before its second picture.
+            first = later;
+            start = std::chrono::steady_clock::now();
+            return changed >= 400;
+        },
+        kLookTimeout, 0.1);
+    EXPECT_TRUE(crawls) << "at most " << most << " pixels of the tube's part of the view changed in a second";
+}
+
+void GammaSkyChangesAndSnakeLights(GameProcess& game, const std::string& dir, const std::string& window) {
+    GammaSkyChanges(game, dir, window);
+    GammaSnakeLightsTheGround(game);
+    GammaTubeCrawls(game);
+}
+
 struct WorldRow {
     const char* world;
     std::vector<const char*> kinds;  // built as their own kinds
@@ -211,9 +312,9 @@ struct WorldRow {
 };
 
 const WorldRow kWorlds[] = {
-    {"beta", {"BETAWEB", "BLUE_COLONY", "BLUE_DISTRIBUTOR", "METABALL_PLANE"}, BetaWebPulses},
+    {"beta", {"BETAWEB", "BLUE_COLONY", "BLUE_DISTRIBUTOR", "METABALL_PLANE", "LIGHT_CUBE"}, BetaCubeShowsAndWebPulses},
     {"alpha", {"MORPH_COLONY"}, AlphaColonyShows},
-    {"gamma", {"NOISE_SKY", "NOISE_SCREEN", "NOISETUBE"}, GammaSkyChanges},
+    {"gamma", {"NOISE_SKY", "NOISE_SCREEN", "NOISETUBE", "LIGHT_SNAKE", "PATHTUBE"}, GammaSkyChangesAndSnakeLights},
 };
 
 class DecorationWorldsEndToEnd : public OwnDisplayTest, public ::testing::WithParamInterface<WorldRow> {};

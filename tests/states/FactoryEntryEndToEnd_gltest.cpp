@@ -1,16 +1,20 @@
 // The factories entered in the real binary as a new player
 // enters one: started on its exterior, the intro plays out, the view is
 // turned to port 0's side where the intro left it elsewhere, and a click on
-// port 0 takes the player into the room it leads to, saved as visited.
+// port 0 takes the player into the room it leads to, saved as visited. On
+// the square factory the horizon ring's stack breathes low in the view.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
 #include "support/FactoryWalk.h"
 #include "support/GameProcess.h"
+#include "support/GameScreenshot.h"
 #include "support/OwnDisplayTest.h"
 #include "support/RoomViewSupport.h"
 #include "support/ShippedLevels.h"
@@ -34,6 +38,41 @@ struct Entry {
 };
 void PrintTo(const Entry& entry, std::ostream* out) { *out << entry.factory; }
 
+// The square factory's horizon ring once the intro is over: white bands
+// across the bottom of the view, the sky and the building above them, and
+// the bands' edges moving from one picture to the next as the stack
+// breathes. Pictures are taken until they move, bounded; seen says what
+// the last ones showed.
+bool RingBreathesLow(const GameProcess& game, const std::string& dir, std::string& seen) {
+    // Toward the corners the view's vignette greys the white.
+    const auto white = [](const Rgb& p) { return std::min({p.r, p.g, p.b}) >= 220; };
+    SDL_Surface* first = FreshScreenshot(game, dir);
+    if (!first) return false;
+    bool low = true;
+    for (int x : {kWalkWidth / 2 - 120, kWalkWidth / 2, kWalkWidth / 2 + 120}) {
+        bool band = false;
+        for (int y = 296; y < kWalkHeight - 4; ++y) band = band || white(PixelAt(first, x, y));
+        low = low && band;
+        for (int y = 236; y < 284; y += 4) low = low && !white(PixelAt(first, x, y));
+    }
+    int moved = 0;
+    for (int picture = 0; low && picture < 8 && moved < 20; ++picture) {
+        SDL_Surface* later = FreshScreenshot(game, dir);
+        if (!later) break;
+        moved = 0;
+        for (int y = 296; y < kWalkHeight; ++y)
+            for (int x = 0; x < kWalkWidth; x += 4) {
+                const Rgb a = PixelAt(first, x, y), b = PixelAt(later, x, y);
+                moved += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+            }
+        SDL_FreeSurface(later);
+    }
+    SDL_FreeSurface(first);
+    seen = low ? std::to_string(moved) + " pixels of the bottom band changed between pictures"
+               : "no white band along the bottom of the view under a view without one above";
+    return low && moved >= 20;
+}
+
 class FactoryEntryEndToEnd : public OwnDisplayTest, public ::testing::WithParamInterface<Entry> {};
 
 TEST_P(FactoryEntryEndToEnd, PortZeroLeadsIntoItsRoomAfterTheIntro) {
@@ -54,6 +93,10 @@ TEST_P(FactoryEntryEndToEnd, PortZeroLeadsIntoItsRoomAfterTheIntro) {
 
     std::string seen;
     ASSERT_TRUE(WaitOutIntro(game, dir.Path(), factory.background, kIntroTimeout, seen, still)) << seen;
+    if (name == "squareFactory") {
+        std::string breath;
+        EXPECT_TRUE(RingBreathesLow(game, dir.Path(), breath)) << breath;
+    }
     std::string trail;
     if (GetParam().turn != 0.0) {
         ASSERT_TRUE(TurnView(game, dir.Path(), window, GetParam().turn, factory.sides, trail, still)) << trail;

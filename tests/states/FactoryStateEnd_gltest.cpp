@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/FactoryWalk.h"
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
 #include "support/PrivateDisplay.h"
@@ -123,6 +124,18 @@ bool White(SDL_Surface* picture, int x, int y) {
     return low > 150 && high - low < 40;
 }
 
+// The pale cyan of the spiral's flanking motes: greener and bluer than the
+// light bars' blue (about 118, 158, 255) and the tower's lilac.
+int Motes(SDL_Surface* picture, const Box& box) {
+    int count = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x) {
+            const Rgb p = PixelAt(picture, x, y);
+            count += p.r > 100 && p.g > 190 && p.b > 190;
+        }
+    return count;
+}
+
 // Fresh pictures until the box has held still (all but one in fifty of its
 // blocks within 3 of a picture taken at least span seconds before, and of
 // every picture since) and the last passes ready; bounded. The rest of the
@@ -172,9 +185,10 @@ TEST(FactoryStateEndToEnd, TheLastPortsExitPlaysTheOutroAndLeadsToTheHub) {
     // The camera sinks onto the building for 19 s of the game's time (after
     // two still seconds on the sky), which a busy machine stretches: looked
     // at until the view rests on the building.
-    SDL_FreeSurface(StillScreenshot(game, dir.Path(), kIntroTimeout, [](SDL_Surface* p) {
-        return Standing(p, {150, 190, 222}) > 40;
-    }));
+    const SDL_Rect aboveRing = SquareExteriorStillRegion(kWidth, kHeight);
+    SDL_FreeSurface(StillScreenshot(
+        game, dir.Path(), kIntroTimeout, [](SDL_Surface* p) { return Standing(p, {150, 190, 222}) > 40; },
+        &aboveRing));
     WindowImage after;
     ASSERT_TRUE(Grab(game, after));
     EXPECT_GT(Standing(after, {150, 190, 222}), 40) << "the building, not the background, after the intro";
@@ -243,7 +257,9 @@ TEST(FactoryStateEndToEnd, EveryOtherFactoryStartsAndShowsItsBuilding) {
     // What moves by itself beside the building once the view rests on it,
     // and where the building rests: a part of it with an edge against the
     // background (the intro moves the view up and down) and nothing else.
-    // The spiral's turning section rings the tower over the building's foot;
+    // The spiral's turning section rings the tower over the building's foot,
+    // and under it the emitter frame's motes rise on either side of the
+    // tower (only where the exterior has lifted the frame to its view);
     // the triangle's plume rises above its roof; the cylinder's metaballs
     // rise round its sides and in the lowest quarter, clear of its top.
     enum Motion { kNone, kTurningSection, kPlume, kMetaballs };
@@ -287,6 +303,14 @@ TEST(FactoryStateEndToEnd, EveryOtherFactoryStartsAndShowsItsBuilding) {
                 return sectionMoved >= 20 && std::chrono::steady_clock::now() - restedAt >= std::chrono::seconds(2);
             })) << sectionMoved << " blocks of the section moved";
             EXPECT_LE(buildingMoved, 1);
+            // Across the view from each other, clear of the building.
+            const Box leftOfTower{195, 120, 248, 205}, rightOfTower{392, 120, 445, 205};
+            int left = 0, right = 0;
+            EXPECT_TRUE(LookUntil(game, dir.Path(), kMotionTimeout, [&](SDL_Surface* now) {
+                left = Motes(now, leftOfTower);
+                right = Motes(now, rightOfTower);
+                return left >= 20 && right >= 20;
+            })) << left << " mote pixels left of the tower, " << right << " right of it";
             break;
         }
         case kPlume: {

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "support/FactoryWalk.h"
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
 #include "support/PrivateDisplay.h"
@@ -51,7 +52,11 @@ Shot RunAndShoot(const std::string& startState, const std::string& readyLine,
             "START_STATE " + startState + "\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_b0\r"
             "RES_W 320\rRES_H 180"));
     GameProcess game(dir.Path(), {"-log"});
-    if (game.WaitForLog(readyLine, kStartTimeout)) shot.picture = StillScreenshot(game, dir.Path(), kSettleTimeout, ready);
+    // The exterior's horizon ring breathes along the bottom of its view.
+    const SDL_Rect aboveRing = SquareExteriorStillRegion(320, 180);
+    const SDL_Rect* still = startState == "FactoryState" ? &aboveRing : nullptr;
+    if (game.WaitForLog(readyLine, kStartTimeout))
+        shot.picture = StillScreenshot(game, dir.Path(), kSettleTimeout, ready, still);
     game.Signal(SIGTERM);
     shot.run = game.Wait(kExitTimeout);
     shot.save = ReadWholeFile(dir.File("user/save"));
@@ -161,6 +166,8 @@ TEST(FactoryStateGlTest, OutThroughTheDoorAPortLedToThePlayerCanTakeAPortAgain) 
     // of the doorway. The points are where leaf and shut door lie with the
     // view leaning toward a pointer resting on them.
     const int kWidth = 640, kHeight = 360;
+    // The exterior's horizon ring breathes along the bottom of its view.
+    const SDL_Rect aboveRing = SquareExteriorStillRegion(kWidth, kHeight);
     const int portX = 320, portY = 210, leafX = 220, leafY = 267, doorwayX = 242, doorY = 257;
     TempDir dir;
     ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
@@ -193,7 +200,7 @@ TEST(FactoryStateGlTest, OutThroughTheDoorAPortLedToThePlayerCanTakeAPortAgain) 
         for (int attempt = 0; attempt < 6 && Occurrences(game.ReadLog(), entered) < rooms; ++attempt) {
             if (attempt > 0) {
                 PointInWindow(window, 0, 0);
-                SDL_FreeSurface(StillScreenshot(game, dir.Path(), 30.0));
+                SDL_FreeSurface(StillScreenshot(game, dir.Path(), 30.0, nullptr, &aboveRing));
             }
             ClickInWindow(window, portX, portY);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
@@ -207,10 +214,13 @@ TEST(FactoryStateGlTest, OutThroughTheDoorAPortLedToThePlayerCanTakeAPortAgain) 
     // Ports take the pointer once the first visit's intro is over: it ends
     // with the view at rest on the building (after two still seconds on the
     // sky at its start).
-    SDL_FreeSurface(StillScreenshot(game, dir.Path(), kSettleTimeout, [](SDL_Surface* p) {
-        int samples = 0;
-        return BuildingIn(p, samples) > samples * 3 / 4;
-    }));
+    SDL_FreeSurface(StillScreenshot(
+        game, dir.Path(), kSettleTimeout,
+        [](SDL_Surface* p) {
+            int samples = 0;
+            return BuildingIn(p, samples) > samples * 3 / 4;
+        },
+        &aboveRing));
     ASSERT_TRUE(takePort(1)) << game.ReadLog();
     ASSERT_TRUE(WaitForPicture(game, kWidth, 30.0, room));
     // The view settles on the door.

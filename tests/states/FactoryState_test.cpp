@@ -15,6 +15,8 @@
 #include "puzzles/CylinderStairs.h"
 #include "scene/SceneManager.h"
 #include "states/BetweenState.h"
+#include "effects/EmitterFrame.h"
+#include "scene/ParticleEmitter.h"
 #include "states/FactoryState.h"
 #include "ui/GamepadCursor.h"
 #include "ui/LoadingState.h"
@@ -341,6 +343,29 @@ TEST_F(FactoryStateTest, IntrosEndAtTheirLengths) {
         const glm::vec3 eye = state->GetScene()->camera3D.position;
         EXPECT_TRUE(std::isfinite(eye.x) && std::isfinite(eye.y) && std::isfinite(eye.z));
     }
+}
+
+// The exterior links the emitter frames among its root's children to
+// itself: a frame leaves the file's height for the view's (0 at rest:
+// y -100), its emitters at +-spread.
+TEST_F(FactoryStateTest, TheExteriorLinksTheEmitterFramesOfItsRoot) {
+    std::string file = FactoryFile("FACTORY4", 4, {"DOOR:0:0", "DOOR:1:1", "DOOR:2:2"}, false);
+    const std::string empty = R"("objects": [])";
+    file.replace(file.find(empty), empty.size(),
+                 R"("objects": [{"name": "EMITTER_FRAME", "spread": 40.0, "position": [0, -600, 0]},)"
+                 R"( {"name": "ENTITY3D", "position": [0, 0, 0]}])");
+    files.Write("frames.json", file);
+    StateManager stack;
+    FactoryState* state = Start(stack, -1, "frames");
+    EXPECT_FLOAT_EQ(state->GetViewHeight(), 0.0f);
+    std::vector<Entity*> children = state->GetFactory()->GetRoot()->GetChildren();
+    ASSERT_FALSE(children.empty());
+    auto* frame = dynamic_cast<EmitterFrame*>(children[0]);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->linkedState, static_cast<ExteriorHost*>(state));
+    EXPECT_FLOAT_EQ(frame->position.y, -100.0f);
+    EXPECT_FLOAT_EQ(frame->emitterA->position.x, -40.0f);
+    EXPECT_FLOAT_EQ(frame->emitterB->position.x, 40.0f);
 }
 
 TEST_F(FactoryStateTest, TripsLeadOnOrBackAndASecondClickChangesNothing) {

@@ -4,17 +4,21 @@
 // door 2 leads on. In the spiral factory's a1 the switch lowers the magnet
 // onto the box, which rises to its face while the cage before door 1 lifts;
 // the lever, usable now, energises the magnet, which glows red. In b0 the
-// lever 427634 does the same to the magnet that hangs lowered there.
+// lever 427634 does the same to the magnet that hangs lowered there, and
+// b0's lift arrives riding: pipes slide down its doorway, and its door
+// ignores clicks until they have stopped, then leads back to a2.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -217,11 +221,54 @@ TEST_F(MagnetRoomsEndToEnd, TheSwitchLowersTheMagnetThatLiftsBoxAndCageAndTheLev
 }
 
 // b0 is 40 x 30 with no hook, its view on (-20, -15); its plain magnet
-// hangs lowered at x -30, its head 8 under the ceiling line.
-TEST_F(MagnetRoomsEndToEnd, TheLeverOfTheHangingMagnetMakesItGlow) {
+// hangs lowered at x -30, its head 8 under the ceiling line. Its lift (door
+// 0) stands at x -8: a doorway 9.2 wide and 11.6 high on the floor line,
+// its ride's pipes sliding down in front of it (local z -1.5) for 20 s of
+// the game's time and then coasting to a stop, which at ten frames a second
+// at most takes well over 10 s more.
+TEST_F(MagnetRoomsEndToEnd, TheLiftLeadsOnOnlyOnceItsRideHasStoppedAndTheLeverMakesTheMagnetGlow) {
     const float cx = -20.0f, cy = -15.0f;
     std::unique_ptr<GameProcess> game = Start("spiralFactory", "room_factory4_b0");
     ASSERT_TRUE(game && !window.empty());
+    const auto started = std::chrono::steady_clock::now();
+    const auto since = [&started] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    const glm::vec3 lift(-8.0f, -24.0f, 30.0f);
+    int lx = 0, ly = 0;
+    WhereSeen(kWidth, kHeight, cx, cy, lift, lx, ly);
+    pointer = SDL_Point{lx, ly};
+    PointInWindow(window, lx, ly);
+    // The pipes slide: from one picture to the next the doorway changes
+    // while the doors beside it, once the view rests, do not.
+    const Box doorway = Between(cx, cy, pointer, {-12.4f, -29.5f, -1.5f}, {-3.6f, -19.0f, -1.5f});
+    const Box besideIt = Between(cx, cy, pointer, {-35.0f, -29.0f, 0.0f}, {-21.0f, -20.0f, 0.0f});
+    SDL_Surface* last = FreshScreenshot(*game, dir.Path());
+    ASSERT_NE(last, nullptr);
+    int sliding = 0, beside = 0;
+    const bool slid = LookUntil(*game, dir.Path(), 30.0, [&](SDL_Surface* now) {
+        sliding = Changed(last, now, doorway);
+        beside = Changed(last, now, besideIt);
+        SDL_FreeSurface(last);
+        last = SDL_ConvertSurface(now, now->format, 0);
+        return sliding > 100 && beside < 20;
+    });
+    SDL_FreeSurface(last);
+    EXPECT_TRUE(slid) << sliding << " pixels of the doorway " << Describe(doorway) << " changed, " << beside
+                      << " beside it";
+    // Clicked through the ride's first seconds, the lift stays shut. (The
+    // clock runs at twice the wall's pace, so the ride's 20 s pass in 10 s
+    // at the least, and its coast of over 100 frames takes 10 s more.)
+    double lastClick = 0.0;
+    do {
+        ClickInWindow(window, lx, ly);
+        lastClick = since();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    } while (since() < 9.0);
+    ASSERT_LT(lastClick, 14.0) << "the pictures took too long to click during the ride";
+    EXPECT_FALSE(WaitForSave(dir.Path(), "room_factory4_a2_VISITED true", 3.0))
+        << "the lift took a click during its ride";
+
     const glm::vec3 plate(-38.0f, -20.9f, 29.6f);
     int px = 0, py = 0;
     WhereSeen(kWidth, kHeight, cx, cy, plate, px, py);
@@ -239,6 +286,8 @@ TEST_F(MagnetRoomsEndToEnd, TheLeverOfTheHangingMagnetMakesItGlow) {
     EXPECT_GT(glow, glowLeast) << "red on the magnet's drum " << Describe(drum) << ": " << glowBefore << " then "
                                << glow;
     EXPECT_TRUE(SaveHas(dir.Path(), "room_factory4_b0_ELECTROSWITCH427634_STATE true"));
+    // The ride is long over (the view held still): the lift leads back to a2.
+    EXPECT_TRUE(ClickUntilSaved(cx, cy, lift, "room_factory4_a2_VISITED true", 60.0, 10.0)) << game->ReadLog();
     StopCleanly(*game, kExitTimeout);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Tweener.h"
+#include "effects/PerturbEntity.h"
 #include "items/Tape.h"
 #include "items/TapesTestSupport.h"
 #include "puzzles/HumanHead.h"
@@ -209,6 +210,46 @@ TEST(OrientationSequenceTest, AHeadThatCannotGlitchIsSkippedLoggedOnce) {
               1)
         << log.Text();
     EXPECT_EQ(world.sounds.size(), 14u);
+}
+
+// Object 33, the world's perturbed model, has its bending faded by the
+// sequence: none from the set-up, in during step 3 (from 27 s), out again
+// when step 4 begins (37 s).
+TEST(OrientationSequenceTest, ThePerturbedModelsBendingFadesInForStepThree) {
+    LogCapture log(false);
+    RecordingGL gl;
+    std::vector<std::unique_ptr<Entity3D>> owned;
+    std::vector<Entity3D*> objects;
+    for (int i = 0; i < 35; ++i) {
+        owned.push_back(i == 33 ? std::make_unique<PerturbEntity>(1.0f, 1.0f, 1, 1.0f, 1.0f)
+                                : std::make_unique<Entity3D>());
+        objects.push_back(owned.back().get());
+    }
+    auto* perturbed = dynamic_cast<PerturbEntity*>(objects[33]);
+    OrientationSequence::Services services;
+    services.playSound = [](const std::string&) {};
+    services.model = [](const std::string&) -> ModelData* { return nullptr; };
+    services.texture = [](const std::string&) -> Texture2D* { return nullptr; };
+    services.flash = [](float, float) {};
+    AdvanceEngine(0.0f);
+    OrientationSequence sequence(objects, std::vector<ParticleEmitter*>{}, services);
+    EXPECT_EQ(perturbed->strengthFactor, 0.0f);
+    float seconds = 0.0f;
+    auto runUntil = [&](float until) {
+        for (; seconds < until; seconds += 0.05f) {
+            AdvanceEngine(0.05f);
+            sequence.Update(0.05f);
+            perturbed->Update(0.05f);
+        }
+    };
+    runUntil(26.9f);
+    EXPECT_EQ(perturbed->strengthFactor, 0.0f);
+    EXPECT_EQ(perturbed->forces[0].strength, 0.0f);
+    runUntil(29.0f);
+    EXPECT_NEAR(perturbed->strengthFactor, 1.0f, 1e-5f);
+    EXPECT_NEAR(perturbed->forces[0].strength, 1.0f, 1e-5f);
+    runUntil(37.5f);
+    EXPECT_EQ(perturbed->strengthFactor, 0.0f);
 }
 
 }  // namespace

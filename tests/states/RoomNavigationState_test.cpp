@@ -125,6 +125,7 @@ TEST_F(GemJourneyTest, AGemsLightAndSparklesAreInOneSceneFromTapeWorldToRowToLoc
 #include "items/Deck.h"
 #include "items/Tape.h"
 #include "items/TapeCollection.h"
+#include "effects/FogVolume.h"
 #include "nature/Vine.h"
 #include "nature/Waterfall.h"
 #include "render/Camera3D.h"
@@ -748,9 +749,12 @@ TEST_F(RoomViewTest, DeletedMidPassageTheFactoryKeepsNoWayBack) {
     a->AddChild(tape);
     auto* vine = new Vine(1);
     a->AddChild(vine);
+    auto* fog = new FogVolume(1.0f, 2.0f, 2.0f, 2.0f);
+    a->AddChild(fog);
     RoomNavigationState* state = Start("room_a");
     EXPECT_EQ(tape->owner, state);
     EXPECT_EQ(vine->host, state);
+    EXPECT_EQ(fog->host, state);
     EXPECT_EQ(lock->navigationState, state);
     Frames(state, 0.6f);
     door->state = ED::DOOR_OPEN;
@@ -763,6 +767,7 @@ TEST_F(RoomViewTest, DeletedMidPassageTheFactoryKeepsNoWayBack) {
     EXPECT_EQ(lock->navigationState, nullptr);
     EXPECT_EQ(tape->owner, nullptr);
     EXPECT_EQ(vine->host, nullptr);
+    EXPECT_EQ(fog->host, nullptr);
     Advance(3.0f);
     EXPECT_TRUE(door->passing);  // its zoom never ended: nothing cleared it
 }

@@ -135,7 +135,8 @@ TEST_F(ShippedWorldEndToEnd, FromTheSquareFactorysEndThroughTheHubIntoTheTriangl
     // Only its third side open: the view holds on port 2 once the intro is
     // over, and the port leads into c3 by its exit door.
     std::string trail;
-    ASSERT_TRUE(ClickIntoPort(game, dir.Path(), window, 150.0, trail)) << walk.Steps() << trail << "\n" << game.ReadLog();
+    ASSERT_TRUE(ClickIntoPort(game, dir.Path(), window, 150.0, trail, ExteriorStillRegion("squareFactory")))
+        << walk.Steps() << trail << "\n" << game.ReadLog();
     ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory0_c3", 60.0))
         << walk.Steps() << ReadWholeFile(dir.File("user/save"));
     walk.Reached("room_factory0_c3 by port 2");

@@ -1,15 +1,17 @@
 // Every tape world the game ships, opened in the real binary as the
 // developer start does it: the world is built, its log names no missing
-// file, no resource and no object it could not make, the game shows more
-// than the world's background colour, and it ends cleanly when asked. One
-// game per world, each a test of its own, so that ctest runs them side by
-// side.
+// file, no resource, no object it could not make and no kind it built as a
+// plain entity, the game shows more than the world's background colour, the
+// worlds whose decoration moves are seen moving, and it ends cleanly when
+// asked. One game per world, each a test of its own, so that ctest runs
+// them side by side.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
@@ -23,6 +25,7 @@
 #include "support/RoomViewSupport.h"
 #include "support/ShippedLevels.h"
 #include "support/TempDir.h"
+#include "support/WindowGrab.h"
 #include "support/Xdotool.h"
 
 namespace {
@@ -37,6 +40,9 @@ struct WorldRow {
     // The factory whose rooms play the tape: its resource section is the
     // one loaded while the world shows.
     const char* factory;
+    // Its decoration keeps moving (a road that scrolls, rocks that orbit,
+    // fog that drifts): two pictures a second apart differ.
+    bool moves = false;
 };
 
 // The fifteen worlds of the tapes, their warps, the world of FinalState's
@@ -44,11 +50,11 @@ struct WorldRow {
 const WorldRow kWorlds[] = {
     {"forest", "squareFactory"},
     {"forest_warp_0", "squareFactory"},
-    {"road", "squareFactory"},
+    {"road", "squareFactory", true},
     {"road_warp_0", "squareFactory"},
     {"coast", "squareFactory"},
     {"coast_warp_0", "squareFactory"},
-    {"arboretum", "triangleFactory"},
+    {"arboretum", "triangleFactory", true},
     {"arboretum_warp_0", "triangleFactory"},
     {"arboretum_warp_1", "triangleFactory"},
     {"field", "triangleFactory"},
@@ -57,38 +63,38 @@ const WorldRow kWorlds[] = {
     {"stream", "triangleFactory"},
     {"stream_warp_0", "triangleFactory"},
     {"stream_warp_1", "triangleFactory"},
-    {"orientation", "hexFactory"},
+    {"orientation", "hexFactory", true},
     {"orientation_warp_0", "hexFactory"},
     {"orientation_warp_1", "hexFactory"},
     {"orientation_warp_5", "hexFactory"},
     {"train", "hexFactory"},
     {"train_warp_0", "hexFactory"},
     {"train_warp_1", "hexFactory"},
-    {"cave", "hexFactory"},
+    {"cave", "hexFactory", true},
     {"cave_warp_0", "hexFactory"},
     {"cave_warp_1", "hexFactory"},
-    {"mountain", "cylinderFactory"},
+    {"mountain", "cylinderFactory", true},
     {"mountain_warp_0", "cylinderFactory"},
     {"mountain_warp_1", "cylinderFactory"},
-    {"tundra", "cylinderFactory"},
+    {"tundra", "cylinderFactory", true},
     {"tundra_warp_0", "cylinderFactory"},
     {"tundra_warp_1", "cylinderFactory"},
-    {"ice", "cylinderFactory"},
+    {"ice", "cylinderFactory", true},
     {"ice_warp_0", "cylinderFactory"},
     {"ice_warp_1", "cylinderFactory"},
-    {"alpha", "spiralFactory"},
+    {"alpha", "spiralFactory", true},
     {"alpha_warp_0", "spiralFactory"},
-    {"beta", "spiralFactory"},
+    {"beta", "spiralFactory", true},
     {"beta_warp_0", "spiralFactory"},
-    {"gamma", "spiralFactory"},
+    {"gamma", "spiralFactory", true},
     {"gamma_warp_0", "spiralFactory"},
     {"druv", "spiralFactory"},
 };
 
 // What the game logs when a world's file, a resource it names, or one of
-// its objects, emitters or lights cannot be had: a world that shows with
-// any of these shows less than its file asks for. "No builder for type"
-// is not among them: kinds not built yet load as plain entities.
+// its objects, emitters or lights cannot be had, or a kind of its objects
+// is built as a plain entity: a world that shows with any of these shows
+// less than its file asks for.
 const char* const kTroubles[] = {
     "is missing",                  // a JSON file, a model or texture of a part
     "was not found",               // a model, texture, cube map or section
@@ -106,7 +112,12 @@ const char* const kTroubles[] = {
     "In objects[",                 // part of an object the reader refused
     "In emitters[",
     "In lights[",
+    "No builder for type",
 };
+
+// The kinds the game still builds as plain entities: the orientation's
+// headset hangs there without its cable.
+const char* const kStillPlain[] = {"\"HEADSET\""};
 
 // The log's lines that tell of a trouble: those above, and the record
 // readers' complaints about an object's key ("A GEM's ...", "A TAPE has no ...").
@@ -118,6 +129,8 @@ std::vector<std::string> TroubleLines(const std::string& log) {
         const std::string message = mark == std::string::npos ? line : line.substr(mark + 5);
         bool trouble = false;
         for (const char* text : kTroubles) trouble = trouble || message.find(text) != std::string::npos;
+        if (message.find("No builder for type") != std::string::npos)
+            for (const char* kind : kStillPlain) trouble = trouble && message.find(kind) == std::string::npos;
         const bool record = (message.rfind("A ", 0) == 0 || message.rfind("An ", 0) == 0) &&
                             (message.find("'s \"") != std::string::npos || message.find(" has no \"") != std::string::npos);
         if (trouble || record) found.push_back(message);
@@ -131,6 +144,33 @@ std::vector<std::string> TroubleLines(const std::string& log) {
 bool OwnPixel(const Rgb& p, const std::array<int, 3>& background) {
     const int apart = std::abs(p.r - background[0]) + std::abs(p.g - background[1]) + std::abs(p.b - background[2]);
     return apart > 60 && std::min({p.r, p.g, p.b}) < 235 && std::max({p.r, p.g, p.b}) > 24;
+}
+
+int Apart(const std::array<unsigned char, 3>& a, const std::array<unsigned char, 3>& b) {
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+// The world moves: a picture taken a second of the game's clock after a
+// first differs from it in one pixel of two hundred or more, by more than
+// the last of the entry's fade could change it.
+void SeenMoving(const GameProcess& game, const char* world) {
+    WindowImage first, later;
+    ASSERT_TRUE(PollUntil([&] { return GrabWindowOf(game.Pid(), first) && first.width == kWidth; }, kLookTimeout));
+    const auto start = std::chrono::steady_clock::now();
+    const auto second = std::chrono::milliseconds(static_cast<int>(1000.0 / GameProcess::ClockScale()));
+    int changed = 0;
+    const bool moved = PollUntil(
+        [&] {
+            if (std::chrono::steady_clock::now() - start < second) return false;
+            if (!GrabWindowOf(game.Pid(), later) || later.width != kWidth || later.height != first.height)
+                return false;
+            changed = 0;
+            for (int y = 0; y < first.height; ++y)
+                for (int x = 0; x < kWidth; ++x) changed += Apart(first.At(x, y), later.At(x, y)) > 40;
+            return changed * 200 >= kWidth * first.height;
+        },
+        kLookTimeout);
+    EXPECT_TRUE(moved) << world << " stood still: " << changed << " pixels changed";
 }
 
 class TapeWorldsEndToEnd : public OwnDisplayTest, public ::testing::WithParamInterface<WorldRow> {};
@@ -172,6 +212,7 @@ TEST_P(TapeWorldsEndToEnd, TheWorldOpensWholeAndShowsMoreThanItsBackground) {
     EXPECT_TRUE(shown) << own << " pixels apart from the background (" << background[0] << ", " << background[1]
                        << ", " << background[2] << ") in the last of " << looks << " looks, its mean level " << level
                        << " after " << previousLevel;
+    if (row.moves) SeenMoving(game, row.world);
 
     game.Signal(SIGTERM);
     const GameRun run = game.Wait(kExitTimeout);

@@ -1,7 +1,8 @@
 // Water in the real binary, driven with xdotool as a player would: the
 // cylinder factory's basin room with four of its five flags saved, whose
-// big button (the fifth) turns the drains' lights from red-orange to pale
-// cyan and lets the water, and the raft on it, sink; the fall of b3, whose
+// wall fan turns and ground fog drifts, and whose big button (the fifth)
+// turns the drains' lights from red-orange to pale cyan and lets the water,
+// and the raft on it, sink; the fall of b3, whose
 // picture moves inside it and stands still beside it; the coast's sea,
 // which lifts and drops the cassette floating on it; the stream's river and
 // pool, which fill the lower part of its view. One game each.
@@ -92,9 +93,9 @@ Mean MeanOf(SDL_Surface* picture, const Box& box) {
 }
 
 // How many 8 x 8 blocks of the box differ in their mean level by more than
-// 3 between two pictures (film grain averages out within a block), and how
-// many blocks there are.
-int BlocksApart(SDL_Surface* a, SDL_Surface* b, const Box& box, int& blocks) {
+// 3 (or the given level) between two pictures (film grain averages out
+// within a block), and how many blocks there are.
+int BlocksApart(SDL_Surface* a, SDL_Surface* b, const Box& box, int& blocks, long level = 3) {
     int apart = 0;
     blocks = 0;
     for (int by = box.y0; by + 8 <= box.y1; by += 8)
@@ -107,7 +108,7 @@ int BlocksApart(SDL_Surface* a, SDL_Surface* b, const Box& box, int& blocks) {
                     sb += q.r + q.g + q.b;
                 }
             ++blocks;
-            apart += std::labs(sa - sb) > 3L * 3 * 64;
+            apart += std::labs(sa - sb) > 3L * level * 64;
         }
     return apart;
 }
@@ -195,6 +196,35 @@ TEST_F(WaterEndToEnd, TheBasinRoomsButtonTurnsTheDrainsCyanAndLowersTheWaterAndT
         << where << ": the wall " << before.r << ", " << before.g << ", " << before.b;
     EXPECT_GT(before.r, before.b) << "red-orange light on the wall over the water: " << before.r << ", " << before.g
                                   << ", " << before.b << " at " << where;
+
+    // The view at rest, the wall fan's blades turn and the ground fog by the
+    // doors drifts: later pictures differ from this one there, while the
+    // wall between them stands still. The fog is a faint haze: a block of it
+    // counts when its mean level moved by more than 1.
+    {
+        const Box blades = BoxFrom(at.x, at.y, kC2X, kC2Y, {-10.0f, -8.0f, -1.2f}, {-6.0f, -4.0f, -1.2f});
+        const Box fog = BoxFrom(at.x, at.y, kC2X, kC2Y, {-16.0f, -29.5f, -2.5f}, {-2.0f, -23.0f, -2.5f});
+        const Box still = BoxFrom(at.x, at.y, kC2X, kC2Y, {-30.0f, -12.0f, 0.0f}, {-24.0f, -7.0f, 0.0f});
+        SDL_Surface* first = FreshScreenshot(game, dir.Path());
+        ASSERT_NE(first, nullptr);
+        int bladeBlocks = 0, fogBlocks = 0, stillBlocks = 0, bladesApart = 0, fogApart = 0, stillApart = 0;
+        const bool moved = PollUntil(
+            [&] {
+                SDL_Surface* later = FreshScreenshot(game, dir.Path());
+                if (!later) return false;
+                bladesApart = BlocksApart(first, later, blades, bladeBlocks);
+                fogApart = BlocksApart(first, later, fog, fogBlocks, 1);
+                stillApart = BlocksApart(first, later, still, stillBlocks);
+                SDL_FreeSurface(later);
+                return bladesApart >= 2 && fogApart >= 4;
+            },
+            30.0);
+        SDL_FreeSurface(first);
+        const std::string boxes = "blades " + Describe(blades) + ", fog " + Describe(fog) + ", wall " + Describe(still);
+        EXPECT_TRUE(moved) << bladesApart << " of " << bladeBlocks << " blade blocks and " << fogApart << " of "
+                           << fogBlocks << " fog blocks apart at " << boxes;
+        EXPECT_LE(stillApart * 10, stillBlocks) << stillApart << " of " << stillBlocks << " wall blocks at " << boxes;
+    }
 
     // The press saves flag 3 (a click the game missed is made again; one it
     // took is not, as that would not undo it but would waste the bound).

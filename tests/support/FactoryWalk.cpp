@@ -128,10 +128,14 @@ const SDL_Rect* ExteriorStillRegion(const std::string& factory) {
     // Above the balls, which rise behind the building from y 130 down: the
     // sky and the building's roof line.
     static const SDL_Rect cylinder{0, 0, kWalkWidth, 128};
+    static const SDL_Rect square = SquareExteriorStillRegion(kWalkWidth, kWalkHeight);
+    if (factory == "squareFactory") return &square;
     if (factory == "triangleFactory") return &triangle;
     if (factory == "cylinderFactory") return &cylinder;
     return nullptr;
 }
+
+SDL_Rect SquareExteriorStillRegion(int width, int height) { return SDL_Rect{0, 0, width, height * 18 / 25}; }
 
 bool WaitOutIntro(const GameProcess& game, const std::string& dir, const std::array<int, 3>& background,
                   double timeoutSeconds, std::string& seen, const SDL_Rect* still) {

@@ -26,9 +26,14 @@ bool WaitOutIntro(const GameProcess& game, const std::string& dir, const std::ar
 // The part of the exterior's view (at kWalkWidth x kWalkHeight) that holds
 // still once its camera rests, for the factories where something large
 // moves by itself (the triangle's plume over its roof, the cylinder's
-// rising balls round its walls); null where the whole view does. The
+// rising balls round its walls, the square's horizon ring along its
+// bottom); null where the whole view does. The
 // helpers here that wait for a still view take it.
 const SDL_Rect* ExteriorStillRegion(const std::string& factory);
+// The square factory's view above its horizon ring, whose stack breathes
+// along the bottom fifth of the window at any size (its rings keep their
+// height in pixels while the window shrinks round them).
+SDL_Rect SquareExteriorStillRegion(int width, int height);
 
 // Turns the exterior's view by the angle (radians; positive turns as a drag
 // to the right does) in drags of under one side each, as the orbit allows,

@@ -4,6 +4,8 @@
 
 #include "app/AppGlobals.h"
 #include "effects/Billboard.h"
+#include "effects/SlideshowPlane.h"
+#include "effects/Twinkle.h"
 #include "game/Startup.h"
 #include "render/Draw2D.h"
 #include "render/ScreenQuad.h"
@@ -33,7 +35,11 @@ GlWindow::GlWindow(int width, int height) : savedWidth(WindowWidth), savedHeight
     WindowHeight = height;
     ok = CreateWindowAndContext() == 0;
     // A quad a recording backend built before holds names no context made.
-    if (ok) Billboard::ReleaseQuad();
+    if (ok) {
+        Billboard::ReleaseQuad();
+        SlideshowPlane::ReleaseQuad();
+        Twinkle::ReleaseSharedQuad();
+    }
 }
 
 GlWindow::~GlWindow() {
@@ -44,6 +50,8 @@ GlWindow::~GlWindow() {
         ReleaseDraw2D();
         Entity2D::DestroySharedQuad();
         Billboard::ReleaseQuad();
+        SlideshowPlane::ReleaseQuad();
+        Twinkle::ReleaseSharedQuad();
     }
     DestroyWindowAndContext();
     SDL_Quit();

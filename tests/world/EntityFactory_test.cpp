@@ -77,6 +77,13 @@ TEST_F(EntityFactoryTest, TagsChooseTheKindOrNothing) {
 
 // Unknown tags and kinds not built yet still load, each reported once.
 TEST_F(EntityFactoryTest, StandInsAreReportedOncePerTag) {
+    // A kind without a builder, whichever kinds the game has built by now.
+    const EntityBuilder snakeBuilder = FindEntityBuilder(EnumDefinitions::LIGHT_SNAKE);
+    RegisterEntityBuilder(EnumDefinitions::LIGHT_SNAKE, nullptr);
+    struct Restore {
+        EntityBuilder builder;
+        ~Restore() { RegisterEntityBuilder(EnumDefinitions::LIGHT_SNAKE, builder); }
+    } restore{snakeBuilder};
     for (int i = 0; i < 3; ++i) {
         std::unique_ptr<Entity> snake = Build(R"({"name": "LIGHT_SNAKE"})");
         std::unique_ptr<Entity3D> odd = BuildAs<Entity3D>(R"({"name": "NOT_A_KIND_AT_ALL", "model": "cube"})");

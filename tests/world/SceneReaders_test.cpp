@@ -165,6 +165,14 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
         EnumDefinitions::BETAWEB, EnumDefinitions::BLUE_COLONY, EnumDefinitions::BLUE_DISTRIBUTOR,
         EnumDefinitions::ROTATING_SPIRAL_SECTION, EnumDefinitions::PULSAR_SPIRAL_SECTION,
         EnumDefinitions::SPIRAL_PULSAR, EnumDefinitions::SPIRAL_TOP_SECTION, EnumDefinitions::ROTATINGDEBRIS,
+        EnumDefinitions::LIGHT_CUBE, EnumDefinitions::LIGHT_SNAKE,
+        EnumDefinitions::HORIZON_RING,
+        EnumDefinitions::PATHTUBE, EnumDefinitions::RAINBOWRIBBON, EnumDefinitions::ROAD,
+        EnumDefinitions::PERTURBENTITY, EnumDefinitions::PERTURBDISPLACEENTITY, EnumDefinitions::FOGVOLUME,
+        EnumDefinitions::WALL_FAN,
+        EnumDefinitions::ROCKSWIRL, EnumDefinitions::ALPHASWIRL, EnumDefinitions::SLIDESHOWPLANE,
+        EnumDefinitions::SPINCLIFF,
+        EnumDefinitions::ELEVATORBACKGROUND, EnumDefinitions::EMITTER_FRAME,
         EnumDefinitions::WINDSOCK, EnumDefinitions::SPIDERWEB, EnumDefinitions::BIRD_FLOCK};
     for (int type = 0; type <= 130; ++type) {
         Entity* entity = objects[type];

@@ -59,11 +59,7 @@ using Value = rapidjson::Value;
 const char* const kPlainTags[] = {
     // cogs
     "COG_PEG", "COG_ARM", "COG_SLIDE", "GEAR_PUZZLE_CONTROLLER", "END_PUZZLE_CONTROLLER", "TIMEMACHINE", "AIRLOCK",
-    "CLOCK", "HEADSET",
-    // decoration
-    "LIGHT_CUBE", "LIGHT_SNAKE", "PATHTUBE", "RAINBOWRIBBON", "ROAD", "PERTURBENTITY", "PERTURBDISPLACEENTITY",
-    "FOGVOLUME", "ROCKSWIRL", "ALPHASWIRL", "ELEVATORBACKGROUND", "EMITTER_FRAME", "HORIZON_RING", "SLIDESHOWPLANE",
-    "SPINCLIFF", "WALL_FAN"};
+    "CLOCK", "HEADSET"};
 
 // Every tag of the enum table, in value order, and the files that show it
 // (file stems under res/json; a trailing * takes the warp variants too).
@@ -511,7 +507,6 @@ struct GateRow {
 const GateRow kGates[] = {
     {"room_factory1_a0", false, 5, "DOOR_INDICATOR", "COG_PEG"},
     {"room_factory2_d2", false, 7, "LOCK", ""},
-    {"room_factory4_b0", true, 0, "", "ELEVATORBACKGROUND"},
 };
 
 // Whether a gate still waits: its opener loads plain, or nothing opens it yet.
@@ -1479,9 +1474,9 @@ const FaultRow kFaults[] = {
     {"AnUnlistedModel", "rooms/room_factory0_a3",
      [](rapidjson::Document& d) { SetMember(d, d["objects"][1], "model", Value("no_such_model")); }, "", nullptr,
      ResourceProblems, {"res/json/rooms/room_factory0_a3.json", "objects[1]", "\"model\"", "no_such_model"}},
-    {"AnUnlistedPlainTag", "tapes/road", [](rapidjson::Document& d) { d["objects"][0]["name"] = "LIGHT_CUBE"; }, "",
-     [](Content& c) { c.plainTags.erase("LIGHT_CUBE"); }, TagProblems,
-     {"res/json/tapes/road.json", "objects[0]", "\"name\"", "LIGHT_CUBE", "not in the plain table"}},
+    {"AnUnlistedPlainTag", "tapes/road", [](rapidjson::Document& d) { d["objects"][0]["name"] = "CLOCK"; }, "",
+     [](Content& c) { c.plainTags.erase("CLOCK"); }, TagProblems,
+     {"res/json/tapes/road.json", "objects[0]", "\"name\"", "CLOCK", "not in the plain table"}},
     {"ABuiltRowInThePlainTable", "", nullptr, "", [](Content& c) { c.plainTags.insert("GEM"); }, TagProblems,
      {"lists GEM", "has a builder", "objects[", "\"name\""}},
     {"AWarpPlayingItsBaseMusic", "tapes/field_warp_1", [](rapidjson::Document& d) { d["music"] = "MUSIC_FIELD"; },
