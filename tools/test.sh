@@ -45,13 +45,27 @@ step "the sanitized build"
 # leave idle, the end-to-end runs waiting on the game's clock and the last
 # long tests finishing alone, so the tests keep their pace.
 log="$root/build-test/background-builds.log"
+# The players' build's longest test, the walk through the first two
+# factories, starts as soon as its build is done, beside the sanitized
+# tests: it mostly waits on its game's clock, and started last it alone
+# would hold up the end of the run for minutes.
+walk='^ShippedWorldEndToEnd\.'
+walk_log="$root/build-test/players-walk.log"
+walk_status="$root/build-test/players-walk.status"
+built_flag="$root/build-test/background-builds.done"
+rm -f "$walk_status" "$built_flag"
 set -m
 (
   nice -n 19 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_TSAN=ON -DHARROWTONE_BENCH=OFF &&
     nice -n 19 cmake --build build-tsan -j"$jobs" --target thread_tests &&
     nice -n 19 cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=OFF \
       -DHARROWTONE_LOGIC_TESTS=OFF -DHARROWTONE_RASTERIZER_THREADS="$threads" -DHARROWTONE_GAME_PROCESSORS=1 &&
-    nice -n 19 cmake --build build-rwd -j"$jobs"
+    nice -n 19 cmake --build build-rwd -j"$jobs" || exit
+  touch "$built_flag"
+  walked=0
+  SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir build-rwd --output-on-failure --timeout 600 -R "$walk" >"$walk_log" 2>&1 || walked=$?
+  echo "$walked" >"$walk_status"
 ) >"$log" 2>&1 &
 background=$!
 set +m
@@ -69,9 +83,15 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
 step "the sanitized tests"
 
+# The builds are done when their flag appears; the walk may still be
+# running then, and is waited for after the players' other tests.
+while [ ! -e "$built_flag" ] && kill -0 "$background" 2>/dev/null; do sleep 1; done
 built=0
-wait "$background" || built=$?
-background=""
+if [ ! -e "$built_flag" ]; then
+  wait "$background" || built=$?
+  background=""
+  if [ "$built" -eq 0 ]; then built=1; fi
+fi
 step "the rest of the thread and players' builds"
 if [ "$built" -ne 0 ]; then
   tail -n 200 "$log"
@@ -88,5 +108,14 @@ step "the thread tests"
 # The players' build, with the GL and end-to-end tests again: a fault that
 # shows only when optimised shows in what runs the game.
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir build-rwd --output-on-failure -j"$jobs" --timeout 300
+  ctest --test-dir build-rwd --output-on-failure -j"$jobs" --timeout 300 -E "$walk"
 step "the players' build's tests"
+wait "$background" || true
+background=""
+walked="$(cat "$walk_status" 2>/dev/null || echo missing)"
+if [ "$walked" != 0 ]; then
+  cat "$walk_log" 2>/dev/null || true
+  echo "The players' build's walk through the factories failed (status $walked; its output: $walk_log)."
+  exit 1
+fi
+step "the rest of the players' walk"
