@@ -990,6 +990,88 @@ def encode(samples, out_path, name, tmp):
     subprocess.run(["oggenc", "-Q", "-q", QUALITY, "--serial", serial, "-o", str(out_path), str(wav)], check=True)
 
 
+# @peg-content
+def cog_use():
+    """A gear slides onto its peg: a short scrape, then it seats with a
+    clunk and a ring as the teeth find their place."""
+    buf = silence(1.4)
+    mix_into(buf, 0, noise_burst(0.5, 1931, 0.2, 0.35), 0.35)
+    mix_into(buf, int(0.75 * RATE), noise_burst(0.06, 1933, 0.012, 0.7), 0.8)
+    mix_into(buf, int(0.76 * RATE), tone(note(-7), 0.6, 0.003, 0.18, ((1, 1.0), (2.7, 0.35))), 0.5)
+    return normalized(buf, 0.7)
+
+
+def cog_remove():
+    """A gear is lifted off its peg: a light clink and a rising scrape."""
+    buf = silence(0.6)
+    mix_into(buf, 0, noise_burst(0.03, 1937, 0.006, 0.8), 0.7)
+    mix_into(buf, int(0.02 * RATE), sweep(330.0, 520.0, 0.35, 0.4), 0.4)
+    mix_into(buf, int(0.02 * RATE), noise_burst(0.3, 1939, 0.1, 0.4), 0.3)
+    return normalized(buf, 0.6)
+
+
+SOUNDS += [
+    ("interior/cog_use", cog_use),
+    ("interior/cog_remove", cog_remove),
+]
+
+# @arm-content
+def cogarm_creak(k):
+    """An arm's pivot turning: a dry, grainy groan, a little higher or
+    longer for each variant, with a stick-slip tick at its start."""
+    seconds = 0.45 + 0.07 * k
+    buf = silence(seconds + 0.1)
+    mix_into(buf, 0, noise_burst(0.03, seed=2240 + k, decay=0.008, lowpass=0.6), 0.5)
+    base = 120 + 17 * k
+    mix_into(buf, int(0.02 * RATE), sweep(base, base * (1.2 + 0.04 * k), seconds, 0.3))
+    mix_into(buf, int(0.02 * RATE), noise_burst(seconds, seed=2250 + k, decay=seconds * 0.5, lowpass=0.05), 0.6)
+    return normalized(buf, 0.6)
+
+
+SOUNDS += [("interior/cogarm_creak%d" % k, (lambda k=k: cogarm_creak(k))) for k in range(6)]
+
+# @machine-content
+def machine(seconds=44.0):
+    """The time machine's run, start to black: a low drone whose pitch and
+    pulse climb as the machine opens and the scene fades, over a rushing
+    noise bed that swells with it, ending in a short fall as the sphere
+    collapses. Played once, not looped."""
+    count = int(seconds * RATE)
+    rng = random.Random(4411)
+    out, phase, pulse, last = [], 0.0, 0.0, 0.0
+    for i in range(count):
+        t = i / count
+        climb = t * t * (3 - 2 * t)
+        freq = 38.0 + 70.0 * climb - (40.0 * (t - 0.93) / 0.07 if t > 0.93 else 0.0)
+        phase += 2 * math.pi * freq / RATE
+        pulse += 2 * math.pi * (0.5 + 7.5 * climb) / RATE
+        v = math.sin(phase) + 0.5 * math.sin(2 * phase) + 0.3 * math.sin(3.01 * phase) + 0.12 * math.sin(5 * phase)
+        v *= 0.75 + 0.25 * math.sin(pulse)
+        last += (rng.uniform(-1.0, 1.0) - last) * (0.02 + 0.2 * climb)
+        env = min(1.0, t * 40.0) * min(1.0, (1.0 - t) * 60.0)
+        out.append(env * ((0.4 + 0.6 * climb) * v + (0.3 + 1.2 * climb) * last))
+    return normalized(out, 0.8)
+
+
+SOUNDS += [("exterior/machine", machine)]
+
+# @plateau-content
+
+# @props-content
+
+def airlock_slam():
+    """The airlock's door banging home: a metal clang on a low boom, a
+    short hiss of air behind it."""
+    buf = silence(0.9)
+    mix_into(buf, 0, tone(note(-38), 0.6, 0.002, 0.12, ((1, 1.0), (2, 0.5), (5, 0.15))), 0.9)
+    mix_into(buf, 0, noise_burst(0.25, 947, 0.05, 0.6), 0.7)
+    mix_into(buf, int(0.05 * RATE), noise_burst(0.7, 953, 0.25, 0.15), 0.25)
+    return normalized(buf, 0.8)
+
+
+SOUNDS += [("interior/Airlock_slam", airlock_slam)]
+
+
 def main(only=()):
     if not shutil.which("oggenc"):
         sys.exit("gen_audio: oggenc is missing; run tools/install-deps.sh (it installs vorbis-tools).")

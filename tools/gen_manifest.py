@@ -347,6 +347,55 @@ from gen_ending import RESOURCES as ENDING_RESOURCES  # noqa: E402
 
 RESOURCES += ENDING_RESOURCES
 
+# @peg-content
+RESOURCES += [
+    # The cog peg; its outline shares the peg's file.
+    ("model", "cog_peg", "res/models/cog_peg.obj", ["GLOBAL"]),
+    ("model", "cogPeg_outline", "res/models/cog_peg.obj", ["GLOBAL"]),
+    ("texture", "cog_peg_texture", "res/textures/cog_peg_texture.png", ["GLOBAL"]),
+    ("texture", "gearSmall_texture", "res/textures/gearSmall_texture.png", ["GLOBAL"]),
+]
+
+# @arm-content
+RESOURCES += [
+    # The cog arm and cog slide of the triangle factory's c0, and its lamps'
+    # tubes.
+    *[("model", name, f"res/models/{name}.obj", ["TRIANGLEFACTORY"])
+      for name in ("gearArm", "gearArm_outline", "gearCap", "gearArmEnd", "fluorescentEmissive")],
+    ("texture", "gearCap_texture", "res/textures/gearCap_texture.png", ["TRIANGLEFACTORY"]),
+]
+
+# @machine-content
+# The time machine's parts and the cassettes that swirl round its sphere;
+# listed where the first-person area's own models are.
+RESOURCES += [
+    *[("model", name, f"res/models/{name}.obj", ["SPIRALFACTORY", "FIRSTPERSON"])
+      for name in ("timeMachineWires", "timeMachineNodes_A", "timeMachineNodes_B", "smoothSphere",
+                   "timeMachineOuter_half")],
+    *[("texture", f"cassette_texture{letter}", f"res/textures/cassette_texture{letter}.png",
+       ["SPIRALFACTORY", "FIRSTPERSON"]) for letter in "ABCDEFGHIJKLMNO"],
+]
+
+# @plateau-content
+
+# @props-content
+
+# The room props: the clock hangs in the square factory's a3, the airlock in
+# the spiral's b1; the headset sits in the orientation world, which a tape
+# of any factory may play; the stairs rise at the cylinder factory's end.
+RESOURCES += [
+    ("model", "clock", "res/models/clock.obj", ["SQUAREFACTORY"]),
+    ("texture", "clock_texture", "res/textures/clock_texture.png", ["SQUAREFACTORY"]),
+    *[("model", name, f"res/models/{name}.obj", ["SPIRALFACTORY"])
+      for name in ("airlock_frame", "airlock_door", "airlock_handle")],
+    *[("texture", name, f"res/textures/{name}.png", ["SPIRALFACTORY"])
+      for name in ("airlock_frame_texture", "airlock_door_texture")],
+    *[("model", name, f"res/models/{name}.obj", ["GLOBAL"]) for name in ("headset_unit", "headset_strap")],
+    *[("model", name, f"res/models/{name}.obj", ["CYLINDERFACTORY"])
+      for name in ("cylinderStairs", "cylinderStairs_pole")],
+]
+
+
 KINDS = {"texture": ("textures", "textureItems"),
          "model": ("models", "modelItems"),
          "cubemap": ("cubemaps", "cubemapItems")}

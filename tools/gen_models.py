@@ -298,10 +298,11 @@ def horizon_ring(radius=54.0, height=64.0, segments=48):
 
 
 def ending_skytube():
-    """An open tube 12 across and 400 high round the time machine, the sky
-    the machine climbs into; seen from inside, so its faces point in."""
+    """An open tube 68 across and 400 high round the time machine, the sky
+    the machine climbs into: wide enough for its parted halves (20 round,
+    10 apart each way); seen from inside, so its faces point in."""
     m = Mesh()
-    segments, radius, top = 24, 6.0, 400.0
+    segments, radius, top = 24, 34.0, 400.0
     for k in range(segments):
         a0, a1 = 2 * math.pi * k / segments, 2 * math.pi * (k + 1) / segments
         p0 = (radius * math.cos(a0), 0.0, radius * math.sin(a0))
@@ -1666,6 +1667,300 @@ def pipes_background():
 # The elevator background's pipes (the spiral factory's b0).
 MODELS.update({
     "pipesBackground": pipes_background,
+})
+
+
+# @peg-content
+MODELS.update({
+    # The cog peg's pin, standing along +z from a round foot (the peg turns
+    # it half about y and doubles its depth): a gear seated 1 before the
+    # peg sits on the pin, under its cap. Its hover outline shares the file.
+    "cog_peg": lambda: lathe([(0, 0.7), (0.35, 0.7), (0.35, 0.6), (0.22, 0.6), (0.22, 0.15), (1.2, 0.15),
+                              (1.2, 0.0), (0, 0.0)], 24, axis_z=True),
+})
+
+# @arm-content
+def gear_arm(grow=0.0):
+    """The beam of a cog arm and the rail of a cog slide: one unit along +x
+    from its pivot, scaled to length by its owner; grow widens it for the
+    hover outline."""
+    g = grow
+    return boxes(((-g * 0.2, -0.3 - g, -0.2 - g), (1.0 + g * 0.2, 0.3 + g, 0.2 + g)))
+
+
+def gear_cap():
+    """A domed hub cap over a gear's axle, facing -z (its owner turns it
+    half round to face the view)."""
+    return lathe([(0.0, 0.3), (0.25, 0.28), (0.45, 0.2), (0.6, 0.05), (0.6, 0.0), (0.0, 0.0)], 20, axis_z=True)
+
+
+def gear_arm_end():
+    """The stop at each end of a slide's rail."""
+    return boxes(((-0.35, -0.6, -0.3), (0.35, 0.6, 0.3)))
+
+
+def fluorescent_tube():
+    """A lamp's tube, 8 long along x, with dark end caps; drawn unlit while
+    its lamp burns."""
+    m = ring_x(0.3, 0.0, -3.7, 3.7, 16)
+    ring_x(0.36, 0.0, -4.0, -3.7, 16, (0.0, 0.0), m)
+    ring_x(0.36, 0.0, 3.7, 4.0, 16, (0.0, 0.0), m)
+    return m
+
+
+MODELS.update({
+    "gearArm": gear_arm,
+    "gearArm_outline": lambda: gear_arm(0.12),
+    "gearCap": gear_cap,
+    "gearArmEnd": gear_arm_end,
+    "fluorescentEmissive": fluorescent_tube,
+})
+
+# @machine-content
+# The time machine of the first-person area, built about its own origin,
+# which stands 4 above the ground. Its two outer halves are one model: the
+# second half is turned (pi/2, pi, 0), which takes (x, y, z) to (-x, z, y),
+# so the half is a shell symmetric in y and z and the turn mirrors it to
+# the other side. The node rings ride the halves' outsides; the wires run
+# from them over the ground, and the fade shader hides them near the
+# machine (its radius grows as the machine retracts them).
+MACHINE_SHELL = 20.0
+MACHINE_GROUND = -4.0
+
+
+def smooth_sphere(radius=16.0, rings=16, segments=24):
+    """A round sphere for the wobbling core; the perturbation pass takes
+    it as its rest shape."""
+    m = Mesh()
+
+    def at(i, k):
+        a, b = math.pi * i / rings, 2 * math.pi * k / segments
+        return (radius * math.sin(a) * math.cos(b), radius * math.cos(a), radius * math.sin(a) * math.sin(b))
+
+    for i in range(rings):
+        for k in range(segments):
+            p00, p01, p10, p11 = at(i, k), at(i, k + 1), at(i + 1, k), at(i + 1, k + 1)
+            uv = ((k / segments, i / rings), ((k + 1) / segments, i / rings),
+                  ((k + 1) / segments, (i + 1) / rings), (k / segments, (i + 1) / rings))
+            if i > 0:
+                m.triangle(p00, p01, p11, uv[0], uv[1], uv[2])
+            if i < rings - 1:
+                m.triangle(p00, p11, p10, uv[0], uv[2], uv[3])
+    return m
+
+
+def machine_outer_half(outer=MACHINE_SHELL, inner=MACHINE_SHELL - 1.2, rings=10, segments=24):
+    """The x <= 0 half of a spherical shell about x: outer and inner skins
+    and the flat lip where the halves meet."""
+    m = Mesh()
+
+    def at(r, i, k):
+        a, b = 0.5 * math.pi * i / rings, 2 * math.pi * k / segments
+        return (-r * math.cos(a), r * math.sin(a) * math.cos(b), r * math.sin(a) * math.sin(b))
+
+    for i in range(rings):
+        for k in range(segments):
+            uv = ((k / segments, i / rings), ((k + 1) / segments, i / rings),
+                  ((k + 1) / segments, (i + 1) / rings), (k / segments, (i + 1) / rings))
+            o00, o01, o10, o11 = at(outer, i, k), at(outer, i, k + 1), at(outer, i + 1, k), at(outer, i + 1, k + 1)
+            n00, n01, n10, n11 = at(inner, i, k), at(inner, i, k + 1), at(inner, i + 1, k), at(inner, i + 1, k + 1)
+            if i > 0:
+                m.triangle(o00, o01, o11, uv[0], uv[1], uv[2])
+                m.triangle(n00, n11, n01, uv[0], uv[2], uv[1])
+            m.triangle(o00, o11, o10, uv[0], uv[2], uv[3])
+            m.triangle(n00, n10, n11, uv[0], uv[3], uv[2])
+    ring_x(outer, inner, -0.01, 0.0, segments, m=m)
+    return m
+
+
+def machine_nodes(side):
+    """Eight node blocks round the outside of one half (side -1: x < 0,
+    +1: x > 0), where the wires plug in, and a band joining them."""
+    m = Mesh()
+    r = MACHINE_SHELL + 0.6
+    for k in range(8):
+        b = 2 * math.pi * (k + 0.5) / 8
+        a = math.radians(55)
+        centre = (side * r * math.cos(a), r * math.sin(a) * math.cos(b), r * math.sin(a) * math.sin(b))
+        m.box(tuple(c - 1.4 for c in centre), tuple(c + 1.4 for c in centre))
+    x0, x1 = sorted((side * 10.5, side * 12.0))
+    ring_x(MACHINE_SHELL + 0.9, MACHINE_SHELL - 1.0, x0, x1, 32, m=m)
+    return m
+
+
+def wire_run(m, angle, start, end, seed, thickness=0.5):
+    """One cable from a node down to the ground and out along it, a chain
+    of square sections that bends a little as it goes."""
+    points, steps = [], 10
+    for j in range(steps + 1):
+        t = j / steps
+        r = start + (end - start) * t
+        drop = min(1.0, t * 3.0)
+        y = 6.0 * (1 - drop) ** 2 + MACHINE_GROUND * drop + thickness
+        bend = 0.08 * math.sin(7.0 * t + 6.28 * hash01(seed, 3))
+        a = angle + bend * (1 - 0.5 * t)
+        points.append((r * math.cos(a), y, r * math.sin(a)))
+    h = thickness / 2
+    for j in range(steps):
+        p, q = points[j], points[j + 1]
+        d = normalise(sub(q, p))
+        side = normalise(cross(d, (0.0, 1.0, 0.0)))
+        up = cross(side, d)
+        corners = []
+        for c in (p, q):
+            corners.append([tuple(c[i] + h * (sx * side[i] + sy * up[i]) for i in range(3))
+                            for sx, sy in ((-1, -1), (1, -1), (1, 1), (-1, 1))])
+        for f in range(4):
+            g = (f + 1) % 4
+            m.quad(corners[0][g], corners[0][f], corners[1][f], corners[1][g])
+
+
+def machine_wires():
+    """Twenty cables fanning out from the node rings to 70-110 away."""
+    m = Mesh()
+    for k in range(20):
+        angle = 2 * math.pi * (k + 0.25 * hash01(k, 11)) / 20
+        wire_run(m, angle, MACHINE_SHELL * 0.75, 70.0 + 40.0 * hash01(k, 17), k, 0.45 + 0.3 * hash01(k, 23))
+    return m
+
+
+MODELS.update({
+    "smoothSphere": smooth_sphere,
+    "timeMachineOuter_half": machine_outer_half,
+    "timeMachineNodes_A": lambda: machine_nodes(1),
+    "timeMachineNodes_B": lambda: machine_nodes(-1),
+    "timeMachineWires": machine_wires,
+})
+
+# @plateau-content
+# The plateau's posts where its route puts them: each lock post stands
+# across a straight walk, so the walk ends against it. The big door's block
+# is a thin sheet in the middle of the gap: while the door swings, a player
+# pressed against it crosses its middle within the swing and comes out on
+# the far side when it blocks again.
+PLATEAU_PLINTHS[:] = [(0, 0, 1.5), (20, 6.5, 1.5), (20, -104.65, 1.5)]
+
+
+def plateau_bigdoor_sheet():
+    o = Outline()
+    o.shape([(-8, -99.9), (8, -99.9), (8, -100.1), (-8, -100.1)])
+    return o
+
+
+MODELS.update({"plateau_bigdoor_block": plateau_bigdoor_sheet})
+
+# @props-content
+
+def cylinder_stairs(steps=56, turns=3.5, inner=7.0, outer=38.0, rise=6.0):
+    """The cylinder factory's spiral stairs, built upright (y up) about the
+    y axis: treads winding round from 138 up (where the exterior's ground
+    lies when the rise ends) with a rail post at each tread's outer end. The
+    exterior mirrors it in y."""
+    m = Mesh()
+    base = 138.0
+    for k in range(steps):
+        angle = 2 * math.pi * turns * k / steps
+        y = base + rise * k
+        merge(m, radial_box(angle, inner, outer, 4.0, y, y + 1.5))
+        merge(m, radial_box(angle, outer - 1.5, outer, 0.75, y + 1.5, y + 12.0))
+    return m
+
+
+def cylinder_stairs_pole():
+    """The stairs' central pole, from the ground line to above the top
+    tread, with a cap."""
+    m = prism(12, 7.0, 138.0, 138.0 + 6.0 * 56 + 24.0)
+    merge(m, prism(12, 10.0, 138.0 + 6.0 * 56 + 24.0, 138.0 + 6.0 * 56 + 28.0))
+    return m
+
+
+def airlock_frame():
+    """An airlock's frame standing on y -10 and facing +z: a deep surround
+    (its inner jambs show as the door slides back), a dark back plate, and
+    a lintel box with a lamp housing."""
+    m = Mesh()
+    m.box((-3.0, -10.0, 0.0), (-2.3, 9.0, 4.2))    # left jamb
+    m.box((2.3, -10.0, 0.0), (3.0, 9.0, 4.2))      # right jamb
+    m.box((-2.3, 8.6, 0.0), (2.3, 9.0, 4.2))       # head
+    m.box((-2.3, -10.0, 0.0), (2.3, -9.6, 4.2))    # sill
+    m.box((-2.3, -9.6, 0.0), (2.3, 8.6, 0.3))      # back plate
+    m.box((-3.4, 9.0, 0.0), (3.4, 10.2, 4.6))      # lintel
+    return m
+
+
+def airlock_door():
+    """The door inside the frame, its front at z 3.6 when shut; ribs across
+    it."""
+    m = Mesh()
+    m.box((-2.25, -9.55, 0.4), (2.25, 8.55, 3.6))
+    for y in (-6.0, -1.5, 3.0):
+        m.box((-2.0, y, 3.6), (2.0, y + 0.5, 3.75))
+    return m
+
+
+def airlock_handle():
+    """A lever on the door's face: a boss and a bar pointing down."""
+    m = Mesh()
+    m.box((-0.15, -0.15, 0.0), (0.15, 0.15, 0.25))
+    m.box((-0.08, -1.1, 0.18), (0.08, 0.1, 0.32))
+    return m
+
+
+def clock_face():
+    """A wall clock 2.5 across facing +z: a shallow drum whose front (z
+    0.05, under the hands at 0.1) maps the whole texture, x and y to u and
+    v."""
+    m = Mesh()
+    segments, r, z0, z1 = 32, 1.25, -0.15, 0.05
+
+    def uv(x, y):
+        return (0.5 + x / (2 * r), 0.5 + y / (2 * r))
+
+    for k in range(segments):
+        a0, a1 = 2 * math.pi * k / segments, 2 * math.pi * (k + 1) / segments
+        p0, p1 = (r * math.cos(a0), r * math.sin(a0)), (r * math.cos(a1), r * math.sin(a1))
+        m.triangle((0, 0, z1), (p0[0], p0[1], z1), (p1[0], p1[1], z1), uv(0, 0), uv(*p0), uv(*p1))
+        m.triangle((0, 0, z0), (p1[0], p1[1], z0), (p0[0], p0[1], z0), uv(0, 0), uv(*p1), uv(*p0))
+        m.quad((p0[0], p0[1], z0), (p1[0], p1[1], z0), (p1[0], p1[1], z1), (p0[0], p0[1], z1),
+               (uv(*p0), uv(*p1), uv(*p1), uv(*p0)))
+    return m
+
+
+def headset_unit():
+    """The headset's two ear cups, either side of a head of the human head's
+    size, with their cushions."""
+    m = Mesh()
+    for side in (-1, 1):
+        ellipsoid((side * 1.5, -0.7, 0.0), (0.28, 0.62, 0.55), 5, 10, m)
+        ellipsoid((side * 1.38, -0.7, 0.0), (0.1, 0.5, 0.45), 4, 8, m)
+    return m
+
+
+def headset_strap(segments=16):
+    """The band over the crown from one cup to the other."""
+    m = Mesh()
+    for k in range(segments):
+        a0, a1 = math.pi * k / segments, math.pi * (k + 1) / segments
+        c0, s0, c1, s1 = math.cos(a0), math.sin(a0), math.cos(a1), math.sin(a1)
+        ro, ri, w = 1.62, 1.48, 0.35
+        o0, o1 = (ro * c0, -0.3 + 1.55 * s0), (ro * c1, -0.3 + 1.55 * s1)
+        i0, i1 = (ri * c0, -0.3 + 1.42 * s0), (ri * c1, -0.3 + 1.42 * s1)
+        m.quad((o1[0], o1[1], w), (o0[0], o0[1], w), (o0[0], o0[1], -w), (o1[0], o1[1], -w))  # outer
+        m.quad((i0[0], i0[1], w), (i1[0], i1[1], w), (i1[0], i1[1], -w), (i0[0], i0[1], -w))  # inner
+        m.quad((o1[0], o1[1], w), (i1[0], i1[1], w), (i0[0], i0[1], w), (o0[0], o0[1], w))    # front
+        m.quad((o0[0], o0[1], -w), (i0[0], i0[1], -w), (i1[0], i1[1], -w), (o1[0], o1[1], -w))  # back
+    return m
+
+
+MODELS.update({
+    "cylinderStairs": exterior(cylinder_stairs),
+    "cylinderStairs_pole": exterior(cylinder_stairs_pole),
+    "airlock_frame": airlock_frame,
+    "airlock_door": airlock_door,
+    "airlock_handle": airlock_handle,
+    "clock": clock_face,
+    "headset_unit": headset_unit,
+    "headset_strap": headset_strap,
 })
 
 

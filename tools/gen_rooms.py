@@ -169,6 +169,9 @@ DOWN = [0, -0.6, 0.8]
 # The mechanisms face +z in their own space; turned half round they face the
 # view from the back wall.
 FACING_VIEW = [0, 3.1415927, 0]
+# A cog peg turns its own pin toward the view and seats its gear on its -z
+# side, toward the eye: the peg itself stands unturned.
+PEG_FACING = [0, 0, 0]
 
 
 def wall_switch(switch_id, position, startUsable=True, **scripts):
@@ -364,16 +367,19 @@ define("room_factory0_c0_b", box(0, 30, 0, 30),
 # --- The triangle factory (FACTORY1) -----------------------------------------
 
 define("room_factory1_a0", box(0, 40, 0, 30),
-       # The peg chain powers the indicator of door 1; the peg is not built
-       # yet, so the indicator stands as its model and the door is open.
+       # The peg chain powers the indicator of door 1: the medium gear on the
+       # peg meshes the driver 7 to its left (radii 3.15 + 4.1), turns the
+       # positive way against its -2.0 and so powers the wire; the door stays
+       # shut until then.
        [door(0, -13.33, -30, "SWING_LEFT_IN", 0),
         door(1, -26.67, -30, "SWING_RIGHT_IN", "room_factory1_b1#0")],
        [tape("arboretum", [-20, -22, -4]),
         {"name": "GEAR_PICKUP", "id": 1, "model": "gearMedium", "position": [-6, -23.5, -4]},
-        thing("COG_PEG", [-14, -10, -1], id=1, acceptsSmall=False, acceptsMedium=True, acceptsLarge=False),
+        thing("COG_PEG", [-14, -10, -1], id=1, acceptsSmall=False, acceptsMedium=True, acceptsLarge=False,
+              rotation=PEG_FACING),
         cog(2, "gearLarge", [-21, -10, -1], selfPowered=True, speed=-2.0),
         wire(2, 5, [-14, -10, -1.2], [-26.67, -18.5, -1.0], 16.0),
-        prop("doorIndicator", [-26.67, -18.5, -0.5], [1, 1, 1], [200, 200, 200], rotation=FACING_VIEW),
+        thing("DOOR_INDICATOR", [-26.67, -18.5, -0.5], door=1),
         {"name": "ROPE", "start": [-30, 0, -3], "end": [-30, -12, -3], "length": 12.0, "connectionLength": 0.5,
          "thickness": 0.3, "startAnchor": True, "endAnchor": False, "gravityMagnitude": 0.2,
          "swayMagnitude": 0.002, "swayTurnSpeed": 1.0, "color": [90, 70, 50]},
@@ -418,20 +424,33 @@ define("room_factory1_c0", box(0, 60, 0, 30),
        [tape("stream", [-22.5, -22, -4]),
         field(0, [-6, -30, -1]),
         field(1, [-54, -30, -1]),
+        # The gear puzzle: 11 turns clockwise by itself, which lights the
+        # right lamp; the left lamp wants 12 turning the other way, which
+        # only a train of two gears between them gives. Neither 12 nor the
+        # arm's gear reaches 11 (radii 2.46 + 1.35 and + 1.89), nor 12 the
+        # slide's (2.81): 11 drives the slide's gear once it is pushed to
+        # the rail's -x end (x -41.73 or less), that gear the arm's (which
+        # rests on its angle's 1.2 bound at (-42.5, -19)) and the
+        # arm's gear 12.
         {"name": "GEAR_PUZZLE_CONTROLLER", "id": 1, "ids": [11, 12],
          "rules": [{"id": 11, "type": "MOVINGCW"}, {"id": 12, "type": "MOVINGCCW"}]},
         {"name": "INTERACTIVE_COG", "id": 11, "model": "gearLarge", "selfPowered": True, "speed": 1.0,
-         "position": [-40, -15, -3], "scale": [0.03, 0.03, 0.03]},
-        {"name": "INTERACTIVE_COG", "id": 12, "model": "gearSmall", "position": [-36.2, -15, -3],
+         "position": [-47, -15, -3], "scale": [0.03, 0.03, 0.03]},
+        {"name": "INTERACTIVE_COG", "id": 12, "model": "gearSmall", "position": [-43, -21.9, -3],
          "scale": [0.03, 0.03, 0.03]},
-        thing("COG_ARM", [-30, -8, -1]),
-        thing("COG_SLIDE", [-46, -22, -1], id=1),
+        # Turned by the player, so facing the view unturned: the rod sets
+        # the arm's turn about z itself.
+        {"name": "COG_ARM", "length": 8.0, "cogModel": "gearMedium", "cogScale": 0.03, "limitAngle": True,
+         "minAngle": 0.3, "maxAngle": 1.2, "position": [-39.6, -11.54, -2], "rotation": [0, 0, 0]},
+        {"name": "COG_SLIDE", "id": 1, "length": 12.0, "cogModel": "gearSmall", "position": [-38, -15, -1],
+         "rotation": [0, 0, 0]},
         {"name": "COG", "notched": True, "useNotchSound": True, "speed": 1.0, "position": [-15, -14, -4],
          "scale": [0.03, 0.03, 0.03]},
-        prop("centeredCube", [-15, -1, -1.5], [4, 0.3, 0.5], [235, 240, 255], unlit=True),
-        prop("centeredCube", [-45, -1, -1.5], [4, 0.3, 0.5], [235, 240, 255], unlit=True),
+        # The lamps' tubes, one each side of x -30 under its spot light.
+        prop("fluorescentEmissive", [-15, -4, -1.5], [1, 1, 1], [235, 240, 255], unlit=True),
+        prop("fluorescentEmissive", [-45, -4, -1.5], [1, 1, 1], [235, 240, 255], unlit=True),
         crate(-22.5, -30)],
-       # One spot over each half of the room.
+       # One spot over each half of the room: the gear puzzle's lamps.
        [ambient(0.45), point(0, [-30, -10, 22], 40, 1.0),
         spot(0, [-15, -2, 18], DOWN, 0.8), spot(1, [-45, -2, 18], DOWN, 0.8)],
        ambient_sound="draft")
@@ -490,7 +509,8 @@ define("room_factory2_a6", box(0, 45, 0, 30),
         vine(1, -30, startClosed=True, lean=-1),
         {"name": "BLAST_DOOR", "id": 1, "state": False, "dimensionX": 8.0, "dimensionY": 12.0,
          "position": [-22.5, -20, -1.5], "color": [150, 150, 160]},
-        thing("COG_PEG", [-34, -12, -1], id=1, acceptsSmall=False, acceptsMedium=False, acceptsLarge=True),
+        thing("COG_PEG", [-34, -12, -1], id=1, acceptsSmall=False, acceptsMedium=False, acceptsLarge=True,
+              rotation=PEG_FACING),
         cog(2, "gearLarge", [-42, -12, -1], selfPowered=True, speed=-2.0),
         wire(4, 3, [-34, -12, -1.2], [-22.5, -18, -1.5], 14.0),
         tape("cave", [-16.5, -23, -4]),
@@ -574,7 +594,7 @@ define("room_factory3_a2", box(0, 40, 0, 30),
         door(1, -26.67, -30, "SWING_RIGHT_IN", "room_factory3_b3#0")],
        [big_button(1, [-6, -16, -0.6], onScript="cyl"),
         tape("mountain", [-20, -22, -4]),
-        thing("COG_PEG", [-32, -12, -1], id=2, solvedWith="gearSmall"),
+        thing("COG_PEG", [-32, -12, -1], id=2, solvedWith="gearSmall", rotation=PEG_FACING),
         crate(-13.33, -30)],
        [ambient(0.45), point(0, [-20, -10, 22], 35, 1.0)],
        scripts=[("cyl", "cylinder lock 1")],

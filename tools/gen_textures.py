@@ -1396,6 +1396,143 @@ TEXTURES.update({
 })
 
 
+# @peg-content
+TEXTURES.update({
+    # The peg: dark steel ringed with a brighter groove.
+    "cog_peg_texture": lambda: panel_texture(64, (120, 120, 128), (200, 190, 150), 16),
+    # Brushed steel, near white: the gears' grey material colour gives
+    # their shade, so a textured gear looks like the untextured pickups.
+    "gearSmall_texture": lambda: two_tone_noise(64, 6, 1931, (205, 205, 210), (255, 255, 255)),
+})
+
+# @arm-content
+def gear_cap(size):
+    """A bolted hub cap: brushed steel with a darker rim and a bright
+    boss in the middle."""
+    img = Image(size, size, 3)
+    c = (size - 1) / 2.0
+
+    def pixel(x, y):
+        r = math.hypot(x - c, y - c) / c
+        grain = 10 * fractal_noise(x / size, y / size, 8, 2207)
+        if r > 0.86:
+            return (92 + grain, 94 + grain, 100 + grain)
+        if r < 0.3:
+            return (224 + grain, 224 + grain, 228 + grain)
+        return (168 + grain, 170 + grain, 176 + grain)
+
+    img.paint(pixel)
+    return img
+
+
+TEXTURES.update({
+    "gearCap_texture": lambda: gear_cap(64),
+})
+
+# @machine-content
+# The fifteen cassettes that swirl round the time machine's sphere: a dark
+# shell, two reel windows, and a cream label whose stripe takes its own hue
+# (24 degrees apart) over a line of handwriting drawn from its own seed, so
+# no two look alike.
+def machine_cassette(index, size=64):
+    stripe = hue_colour(24.0 * index, 0.75, 0.85)
+    shell = mix((34, 32, 36), stripe, 0.15)
+
+    def written(x, y):
+        if not 12 <= x < 52 or not 15 <= y < 20:
+            return False
+        return hash01(x // 2, y // 3, 700 + index) < 0.45 - 0.02 * abs(y - 17)
+
+    def pixel(x, y):
+        for cx in (22, 42):
+            if (x - cx) ** 2 + (y - 35) ** 2 < 26:
+                return (18, 16, 18) if (x - cx) ** 2 + (y - 35) ** 2 > 6 else (200, 196, 188)
+        if 8 <= x < 56 and 10 <= y < 46:
+            if 24 <= y < 29:
+                return stripe
+            if written(x, y):
+                return (40, 44, 70)
+            return (236, 228, 206)
+        g = 10 * hash01(x // 3, y // 3, 690)
+        return (shell[0] + g, shell[1] + g, shell[2] + g)
+
+    img = Image(size, size, 3)
+    img.paint(pixel)
+    return img
+
+
+TEXTURES.update({
+    f"cassette_texture{chr(ord('A') + i)}": (lambda i=i: machine_cassette(i)) for i in range(15)
+})
+
+# @plateau-content
+
+# @props-content
+
+def clock_face(size):
+    """A cream dial in a dark rim with twelve hour ticks, the quarters
+    longer; the hands are the clock's own black bars."""
+    img = Image(size, size, 3)
+    c = (size - 1) / 2.0
+
+    def pixel(x, y):
+        dx, dy = x - c, y - c
+        r = math.hypot(dx, dy) / c
+        if r > 0.92:
+            return (38, 34, 30)
+        angle = math.atan2(dy, dx) % (math.pi / 6)
+        near = min(angle, math.pi / 6 - angle) * r * c
+        quarter = round(math.atan2(dy, dx) / (math.pi / 6)) % 3 == 0
+        if near < (1.6 if quarter else 0.9) and (0.68 if quarter else 0.76) < r < 0.86:
+            return (30, 28, 26)
+        shade = 8 * (1 - r)
+        return (226 + shade, 218 + shade, 196 + shade)
+
+    img.paint(pixel)
+    return img
+
+
+def hazard_frame(size):
+    """The airlock's surround: yellow and black stripes on the diagonal,
+    scuffed with a little noise."""
+    img = Image(size, size, 3)
+    band = size // 8
+
+    def pixel(x, y):
+        g = 18 * hash01(x // 2, y // 2, 457)
+        if ((x + y) // band) % 2 == 0:
+            return (214 - g, 172 - g, 38)
+        return (34 + g, 32 + g, 30 + g)
+
+    img.paint(pixel)
+    return img
+
+
+def airlock_door(size):
+    """The airlock's leaf: blue-grey steel with a seam grid and a red band
+    across its middle."""
+    img = Image(size, size, 3)
+    cell = size // 4
+
+    def pixel(x, y):
+        if x % cell == 0 or y % cell == 0:
+            return (52, 58, 66)
+        if abs(y - size // 2) < size // 16:
+            return (170, 48, 40)
+        g = 14 * hash01(x // 4, y // 4, 463)
+        return (120 + g, 132 + g, 146 + g)
+
+    img.paint(pixel)
+    return img
+
+
+TEXTURES.update({
+    "clock_texture": lambda: clock_face(128),
+    "airlock_frame_texture": lambda: hazard_frame(64),
+    "airlock_door_texture": lambda: airlock_door(64),
+})
+
+
 def main():
     written = []
     for directory, table in ((TEXTURE_DIR, TEXTURES), (CUBEMAP_DIR, CUBEMAPS)):

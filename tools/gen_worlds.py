@@ -51,12 +51,22 @@ FOREST = {
     ],
 }
 
-# The first-person area, the plateau. The player starts at its near end
-# looking along -z: gem 1 floats at eye height 15 ahead, lock 1 on its post
-# beyond it in the lock court's zone, so a new player takes the gem and
-# walks it straight to a socket. The cog wall and the big door follow; past
-# the door the inner court holds the last gem and lock, the time machine
-# under its sky tube and the end puzzle.
+# The first-person area, the plateau. Every carry is a turn on the spot and
+# a straight walk, and every walk ends against something that stops the
+# player, so the next turn starts from a known place. Eye height is 12 and
+# every item and socket stands at it, under the crosshair of a level view.
+#
+#   start (0, 60) facing -z: gem 1 floats 15 ahead; walk on into lock 1's
+#     post (0, 0): the player stops at z 6; lock 1 faces the walk.
+#   gem 2 floats 15 to the left; lock 2 faces back along the line at x 18.4
+#     on its post (20, 6.5): turn about and walk into the post (stop x 14).
+#   cog 4 floats 15 to the right of that stop; turn toward the peg at
+#     (0, 12, -70) and walk: it goes in once the cog is in the cog wall's zone.
+#   the cog wall's lit bands are wires 0 (left, the locks) and 1 (right, the
+#     cog); wire 2 runs beside the big door. Once all three stages are done
+#     the door is free: it lets the player through while it swings.
+#   behind the door, backed against it (z -104.65): gem 3 floats 15 to the
+#     left, lock 3 faces back along the line on its post (20, -104.65).
 def box(position, scale=(1, 1, 1), model="centeredCube", rotation=None):
     obj = {"name": "ENTITY3D", "model": model, "texture": "blank_texture", "position": list(position),
            "scale": list(scale)}
@@ -70,6 +80,25 @@ def plinth(x, z, height):
     return box((x, height / 2, z), (1.5, height / 2, 1.5))
 
 
+# A slender stand under an item floating at eye height; it has no collision
+# outline, so it never turns a walk aside.
+def stand(x, z):
+    return box((x, 5, z), (0.2, 5, 0.2))
+
+
+# A stone grey, so the lit wire bands stand out of the walls.
+WALL_GREY = [120, 116, 108]
+
+
+# A wire laid as a flat band on a wall's face: the cable model squashed to
+# 6.5 long and 2 high, the lit front running from position outward along +x.
+def wire_band(wire_id, position):
+    return {"name": "STATIC_WIRE", "id": wire_id, "model": "staticWireCable", "position": list(position),
+            "scale": [0.54, 8, 0.0025]}
+
+
+HALF_TURN = math.pi / 2
+
 PLATEAU = {
     "collisionMeshes": ["plateau_walls_outer", "plateau_wall_court", "plateau_plinths", "plateau_bigdoor_block"],
     "heightAreas": [
@@ -80,7 +109,6 @@ PLATEAU = {
         {"position": [0, 12, 0], "radius": 30},
         {"position": [0, 12, -70], "radius": 30},
         {"position": [0, 12, -100], "radius": 30},
-        # The inner court's zone reaches the last lock as well as its gem.
         {"position": [0, 12, -135], "radius": 30},
     ],
     "music": "MUSIC_NONE",
@@ -93,41 +121,41 @@ PLATEAU = {
     "objects": [
         {"name": "ENTITY3D", "model": "plateau_terrain", "texture": "plateau_ground_texture", "position": [0, 0, 0]},
         # Outer court: two gems, the cog, two locks.
-        box((0, 5, 45), (0.2, 5, 0.2)),
+        stand(0, 45),
         {"name": "FIRSTPERSONGEM", "id": 1, "position": [0, 12, 45], "scale": [0.5, 0.5, 0.5]},
-        plinth(-25, 20, 7),
-        {"name": "FIRSTPERSONGEM", "id": 2, "position": [-25, 8, 20], "scale": [0.5, 0.5, 0.5]},
-        plinth(25, 25, 7),
-        {"name": "FIRSTPERSONCOG", "id": 4, "position": [25, 8.5, 25], "scale": [0.05, 0.05, 0.05]},
         plinth(0, 0, 11),
         {"name": "LOCK", "id": 1, "door": 0, "position": [0, 12, 1.6], "scale": [2, 2, 2]},
-        plinth(20, 0, 11),
-        {"name": "LOCK", "id": 2, "door": 1, "position": [20, 12, 1.6], "scale": [2, 2, 2]},
-        # The cog wall: the peg's cog meshes both gears.
-        box((0, 10, -73.25), (15, 10, 0.75)),
+        stand(-15, 6.5),
+        {"name": "FIRSTPERSONGEM", "id": 2, "position": [-15, 12, 6.5], "scale": [0.5, 0.5, 0.5]},
+        plinth(20, 6.5, 11),
+        {"name": "LOCK", "id": 2, "door": 1, "position": [18.4, 12, 6.5], "rotation": [0, -HALF_TURN, 0],
+         "scale": [2, 2, 2]},
+        stand(13.95, 21.5),
+        {"name": "FIRSTPERSONCOG", "id": 4, "position": [13.95, 12, 21.5], "scale": [0.05, 0.05, 0.05]},
+        # The cog wall: the peg's cog meshes both gears, which do not mesh
+        # each other, so 8291 turns only once the peg holds a cog.
+        dict(box((0, 10, -73.25), (15, 10, 0.75)), color=WALL_GREY),
         {"name": "INTERACTIVE_COG", "id": 7, "model": "gearLarge", "scale": [0.05, 0.05, 0.05],
-         "selfPowered": True, "position": [-6.3, 10, -71]},
-        {"name": "COG_PEG", "id": 1, "position": [0, 10, -70]},
+         "selfPowered": True, "position": [-6.3, 12, -71]},
+        {"name": "COG_PEG", "id": 1, "position": [0, 12, -70], "canUnsolve": False},
         {"name": "INTERACTIVE_COG", "id": 8291, "model": "gearLarge", "scale": [0.05, 0.05, 0.05],
-         "position": [6.3, 10, -71]},
-        # The big door in the court wall.
-        box((-34, 15, -100), (26, 15, 1)),
-        box((34, 15, -100), (26, 15, 1)),
+         "position": [6.3, 12, -71]},
+        wire_band(0, (-15, 10, -72.4)),
+        wire_band(1, (8.5, 10, -72.4)),
+        # The big door in the court wall, its band beside it.
+        dict(box((-34, 15, -100), (26, 15, 1)), color=WALL_GREY),
+        dict(box((34, 15, -100), (26, 15, 1)), color=WALL_GREY),
         {"name": "BIG_DOOR", "position": [0, 0, -100], "rotation": [0, 0, 0], "scale": [3, 3, 3]},
-        # Cables from the lock posts and the cog wall to the big door; dark
-        # until the end puzzle powers them.
-        {"name": "STATIC_WIRE", "id": 0, "model": "staticWireCable", "position": [-12, 0.2, -60],
-         "scale": [1, 1, 1]},
-        {"name": "STATIC_WIRE", "id": 1, "model": "staticWireCable", "position": [12, 0.2, -60],
-         "scale": [-1, 1, 1]},
-        {"name": "STATIC_WIRE", "id": 2, "model": "staticWireCable", "position": [0, 0.2, -85],
-         "scale": [0.2, 1, 0.5]},
-        # Inner court.
-        plinth(-20, -130, 7),
-        {"name": "FIRSTPERSONGEM", "id": 3, "position": [-20, 8, -130], "scale": [0.5, 0.5, 0.5]},
-        plinth(20, -130, 11),
-        {"name": "LOCK", "id": 3, "door": 2, "position": [20, 12, -128.4], "scale": [2, 2, 2]},
-        {"name": "TIMEMACHINE", "position": [0, 4, -170]},
+        wire_band(2, (9, 15, -98.9)),
+        # Inner court, along the door's far side.
+        stand(-15, -104.65),
+        {"name": "FIRSTPERSONGEM", "id": 3, "position": [-15, 12, -104.65], "scale": [0.5, 0.5, 0.5]},
+        plinth(20, -104.65, 11),
+        {"name": "LOCK", "id": 3, "door": 2, "position": [18.4, 12, -104.65], "rotation": [0, -HALF_TURN, 0],
+         "scale": [2, 2, 2]},
+        # The machine's own material dresses its two outer halves.
+        {"name": "TIMEMACHINE", "position": [0, 4, -170], "color": [150, 152, 158], "specularValue": [255, 255, 255],
+         "specularIntensity": 16.0, "envMap": "blurredCube", "envStrength": 0.6},
         {"name": "ENTITY3D", "model": "endingSkytube", "texture": "blank_texture", "position": [0, 0, -170]},
         {"name": "END_PUZZLE_CONTROLLER"},
     ],

@@ -33,14 +33,16 @@ jobs="$(nproc)"
 # time waiting on the game's own clock, still overlap there.
 threads=2
 if [ "$jobs" -le 2 ]; then threads=1; fi
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_SANITIZE=ON -DHARROWTONE_BENCH=ON \
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_SANITIZE=ON -DHARROWTONE_BENCH=OFF \
   -DHARROWTONE_RASTERIZER_THREADS="$threads"
 cmake --build build-test -j"$jobs"
 step "the sanitized build"
 
 # The ThreadSanitizer build (the worker threads' suites only, built on the
 # floors below the game's objects; tests/CMakeLists.txt) and the players'
-# build (RelWithDebInfo, without sanitizers) compile while the sanitized
+# build (RelWithDebInfo, without sanitizers, with the benchmarks, which
+# measure that build and so stay off the sanitized build's way) compile
+# while the sanitized
 # tests run, at the lowest priority: they take only the time the tests
 # leave idle, the end-to-end runs waiting on the game's clock and the last
 # long tests finishing alone, so the tests keep their pace.
@@ -58,7 +60,7 @@ set -m
 (
   nice -n 19 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_TSAN=ON -DHARROWTONE_BENCH=OFF &&
     nice -n 19 cmake --build build-tsan -j"$jobs" --target thread_tests &&
-    nice -n 19 cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=OFF \
+    nice -n 19 cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=ON \
       -DHARROWTONE_LOGIC_TESTS=OFF -DHARROWTONE_RASTERIZER_THREADS="$threads" -DHARROWTONE_GAME_PROCESSORS=1 &&
     nice -n 19 cmake --build build-rwd -j"$jobs" || exit
   touch "$built_flag"

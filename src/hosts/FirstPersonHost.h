@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 
 class Entity3D;
+class SceneManager;
 class UsableEntity;
 
 // What the doors and carried items of the walkable first-person area ask of
@@ -32,4 +33,18 @@ public:
     // The holder whose children the area's interactive cogs mesh with; not
     // owned by the caller. Null when the area has none.
     virtual Entity3D* GetCogGroup() const { return nullptr; }
+
+    // The final puzzle is solved: once, the crosshair goes and the time
+    // machine starts.
+    virtual void TriggerEnding() {}
+    // Every object the area's level file built, in file order; not owned.
+    virtual const std::vector<Entity3D*>& GetLoadedEntities() const {
+        static const std::vector<Entity3D*> none;
+        return none;
+    }
+    // The area's scene, whose fog, lights, picture and camera the time
+    // machine drives; not owned. Null when there is none.
+    virtual SceneManager* GetScene() const { return nullptr; }
+    // The time machine's sequence is over: the game changes to the ending.
+    virtual void EnterEnding() {}
 };

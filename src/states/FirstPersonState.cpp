@@ -20,19 +20,23 @@
 #include "app/SettingValue.h"
 #include "audio/AudioManager.h"
 #include "items/FirstPersonItem.h"
+#include "items/TimeMachine.h"
 #include "items/UsableEntity.h"
 #include "puzzles/DoorLock.h"
+#include "puzzles/EndPuzzleController.h"
 #include "puzzles/InteractiveCog.h"
 #include "scene/CollisionShape.h"
 #include "scene/Entity3D.h"
 #include "scene/InteractionOwner.h"
 #include "scene/ParticleEmitter.h"
 #include "scene/SceneManager.h"
+#include "states/EndingState.h"
 #include "states/SavedLocation.h"
 #include "states/SceneContent.h"
 #include "ui/FadeTransition.h"
 #include "ui/GamepadCursor.h"
 #include "ui/Instruction.h"
+#include "ui/StateManager.h"
 #include "world/Door.h"
 #include "world/SceneReaders.h"
 
@@ -258,7 +262,9 @@ void FirstPersonState::LoadLevel(const std::string& path) {
     scene->LoadPostProcessSettings(document);
     focusRange = scene->dofFocusEnd - scene->dofFocusStart;
 
-    for (Entity3D* entity : LoadFlatObjectsIntoScene(document, *scene)) {
+    loadedEntities = LoadFlatObjectsIntoScene(document, *scene);
+    std::vector<EndPuzzleController*> controllers;
+    for (Entity3D* entity : loadedEntities) {
         switch (EnumDefinitions::ValueOf(entity->GetTypeName())) {
             case EnumDefinitions::FIRSTPERSONGEM:
             case EnumDefinitions::FIRSTPERSONCOG:
@@ -287,11 +293,43 @@ void FirstPersonState::LoadLevel(const std::string& path) {
                 entity->cogGroup = cogGroup.get();
                 entity->parent = nullptr;
                 break;
+            case EnumDefinitions::END_PUZZLE_CONTROLLER:
+                if (auto* controller = dynamic_cast<EndPuzzleController*>(entity)) {
+                    controller->SetState(this);
+                    controllers.push_back(controller);
+                }
+                break;
+            case EnumDefinitions::TIMEMACHINE:
+                if (auto* machine = dynamic_cast<TimeMachine*>(entity)) {
+                    if (timeMachine)
+                        Log::Write("The first-person level \"" + path +
+                                   "\" has a second TIMEMACHINE; the later one is the ending's.");
+                    timeMachine = machine;
+                    machine->SetOwner(this);
+                    machine->SetFogColor(scene->fogColor);
+                }
+                break;
             default:
                 break;
         }
         scene->AddEntity3D(entity);
     }
+    // The sky tube may come after the machine in the file, and the end
+    // puzzle looks for objects anywhere in it: both once all exist.
+    if (timeMachine) {
+        Entity3D* skytube = nullptr;
+        for (Entity3D* entity : loadedEntities)
+            if (!skytube && entity != timeMachine &&
+                (entity->wantedModelName == "endingSkytube" || entity->modelName == "endingSkytube"))
+                skytube = entity;
+        if (!skytube)
+            Log::Write("The first-person level \"" + path +
+                       "\" has no \"endingSkytube\" object; the ending fades without its sky.");
+        timeMachine->SetSkytube(skytube);
+    } else {
+        Log::Write("The first-person level \"" + path + "\" has no TIMEMACHINE; the ending cannot start.");
+    }
+    for (EndPuzzleController* controller : controllers) controller->CollectEntities();
 
     for (Light* light : LoadSceneLights(document)) AddSceneLight(*scene, light);
     // Listed, but never switched on.
@@ -332,13 +370,13 @@ void FirstPersonState::Update(float dt) {
 void FirstPersonState::UpdateMovement(float dt) {
     FirstPersonInput input = FirstPersonInput::Read(*InputState::GetInstance());
     if (relativeFrames < 2) input.mouseDelta = glm::vec2(0.0f);
-    walker.UpdateMovement(scene->camera3D, input, dt, heightAreas, busy, machineRunning);
+    walker.UpdateMovement(scene->camera3D, input, dt, heightAreas, busy, IsMachineRunning());
 }
 
 void FirstPersonState::ResolveCollisions() {
     const int doorOpening = bigDoor ? (bigDoor->state == EnumDefinitions::DOOR_OPENING ? 1 : 0) : -1;
     const bool throughWalls = FirstPersonInput::Read(*InputState::GetInstance()).throughWalls;
-    walker.ResolveCollisions(scene->camera3D, collisionShapes, throughWalls, machineRunning, doorOpening);
+    walker.ResolveCollisions(scene->camera3D, collisionShapes, throughWalls, IsMachineRunning(), doorOpening);
 }
 
 float FirstPersonState::GetGroundHeight(float x, float, float z) const {
@@ -371,6 +409,16 @@ void FirstPersonState::TriggerEnding() {
         Log::Write("The first-person level has no time machine; the ending does not start.");
         return;
     }
+    timeMachine->Start();
+}
+
+bool FirstPersonState::IsMachineRunning() const { return timeMachine && timeMachine->IsRunning(); }
+
+void FirstPersonState::EnterEnding() {
+    if (endingEntered) return;
+    endingEntered = true;
+    StateManager& manager = owner ? *owner : AppStateManager;
+    manager.ChangeState(new EndingState());
 }
 
 bool FirstPersonState::IsInInteractionZone(const glm::vec3& point) const {

@@ -19,6 +19,7 @@ class Entity3D;
 class GamepadCursor;
 class Instruction;
 class SceneManager;
+class TimeMachine;
 
 // The walkable first-person area, the plateau: the player looks and walks
 // over its height areas, kept out of its walls, and carries gems and cogs
@@ -45,12 +46,17 @@ public:
     // view stood, on the ground below it.
     void PlacePlayer();
     // Once: the crosshair goes for good and the time machine starts.
-    void TriggerEnding();
+    void TriggerEnding() override;
     void UpdateMovement(float dt);
     void ResolveCollisions();
     // The eye height over the ground at (x, z); y is not used.
     float GetGroundHeight(float x, float y, float z) const;
-    SceneManager* GetScene() const { return scene.get(); }
+    SceneManager* GetScene() const override { return scene.get(); }
+    const std::vector<Entity3D*>& GetLoadedEntities() const override { return loadedEntities; }
+    // Once: the machine's sequence is over and the ending film follows.
+    void EnterEnding() override;
+    // No look, walk or push out of walls while the time machine plays.
+    bool IsMachineRunning() const;
 
     bool IsEndingTriggered() const override { return endingStarted; }
     bool IsInInteractionZone(const glm::vec3& point) const override;
@@ -70,14 +76,14 @@ public:
     bool busy = false;
     bool endingStarted = false;
     bool itemCarried = false;
-    // Raised by the time machine once its kind is in; until then never.
-    bool machineRunning = false;
+    bool endingEntered = false;
     Color backgroundColor{1.0f, 1.0f, 1.0f, 1.0f};
     glm::vec3 playerStart{0.0f};
     glm::vec3 playerLook{1.0f, 0.0f, 0.0f};
     float focusRange = 0.0f;
     Door* bigDoor = nullptr;          // not owned
-    Entity3D* timeMachine = nullptr;  // not owned
+    TimeMachine* timeMachine = nullptr;  // the scene's
+    std::vector<Entity3D*> loadedEntities;  // the scene's, in file order
     GamepadCursor* gamepadCursor = nullptr;  // the scene's
     Instruction* movePrompt = nullptr;       // the scene's
     Instruction* lookPrompt = nullptr;       // the scene's

@@ -8,6 +8,8 @@
 #include "audio/AudioManager.h"
 #include "items/Deck.h"
 #include "items/Tape.h"
+#include "nature/DeckWire.h"
+#include "puzzles/Headset.h"
 #include "puzzles/HumanHead.h"
 #include "render/ResourceManager.h"
 #include "scene/Entity3D.h"
@@ -94,6 +96,18 @@ void OrientationSequence::HeadModel(const char* modelName) {
     if (head && services.model) head->SetModel(services.model(modelName));
 }
 
+Headset* OrientationSequence::CabledHeadset() {
+    Entity3D* object = Object(HEADSET);
+    auto* headset = dynamic_cast<Headset*>(object);
+    if (object && (!headset || !headset->cable))
+        Skip("object " + std::to_string(HEADSET) + " is no headset with a cable");
+    return headset && headset->cable ? headset : nullptr;
+}
+
+void OrientationSequence::ShowCable(bool on) {
+    if (Headset* headset = CabledHeadset()) headset->cable->SetVisible(on);
+}
+
 HumanHead* OrientationSequence::GlitchingHead() {
     Entity3D* object = Object(HEAD);
     auto* head = dynamic_cast<HumanHead*>(object);
@@ -125,8 +139,8 @@ void OrientationSequence::Delay(Callback*& slot, float delay, std::function<void
 void OrientationSequence::SetUp() {
     step = 0;
     stepTimer = previousStepTimer = 0.0f;
-    // The headset's cable belongs to a kind not in the game yet: its steps
-    // wait for it.
+    if (Entity3D* deck = Object(DECK))
+        if (Headset* headset = CabledHeadset()) headset->SetCableAnchor(deck);
     if (ParticleEmitter* burst = Emitter(2)) burst->drawFirst = false;
     headArrived = false;
     headHopTime = 0.0f;
@@ -257,8 +271,9 @@ void OrientationSequence::EndStep(int ending) {
         auto* realDeck = dynamic_cast<Deck*>(deck);
         auto* tape = dynamic_cast<Tape*>(Object(TAPE));
         if (tape) tape->holdStill = true;
-        if (realDeck && tape)
-            realDeck->InsertTape(tape, false, true);
+        if (realDeck && tape) {
+            if (realDeck->InsertTape(tape, false, true)) Log::Write("The orientation's tape goes into its deck.");
+        }
         else if (deck && Object(TAPE))
             Skip("has no deck and tape as objects 11 and 15");
         if (head) Delay(expressionCallback, 5.0f, [this] { HeadModel("human_head_smile"); });
@@ -271,6 +286,7 @@ void OrientationSequence::EndStep(int ending) {
         break;
     }
     case 2: {
+        ShowCable(false);
         HeadModel("human_head");
         if (ParticleEmitter* emitter = Emitter(0)) emitter->emitting = true;
         if (head) to(head, {{&head->position.x, 0.0f}}, kSine, kOut, 1.0f);
@@ -372,6 +388,7 @@ void OrientationSequence::EndStep(int ending) {
             Scale(glow, 0.0f);
             glow->material.SetColor(Color(0.5f, 0.5f, 0.5f, 1.0f));
         }
+        ShowCable(true);
         if (opener)
             to(opener, {{&opener->position.z, -41.0f}, {&opener->material.alpha, 1.0f}}, kSine, kOut, 3.0f, 2.0f);
         if (Entity3D* slide = Object(SLIDE0 + 6)) slide->SetRotation(0.0f, 0.0f, 0.0f);

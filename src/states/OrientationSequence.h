@@ -7,6 +7,7 @@
 #include "app/TweenOwner.h"
 
 class Entity3D;
+class Headset;
 class HumanHead;
 class ModelData;
 class ParticleEmitter;
@@ -66,6 +67,10 @@ private:
     void HeadModel(const char* modelName);
     // Object 1 as the head that can glitch, or null (logged once).
     HumanHead* GlitchingHead();
+    // Object 12 as the headset whose cable runs to the deck, or null
+    // (logged once).
+    Headset* CabledHeadset();
+    void ShowCable(bool on);
     void FirstHalfTurn(int slide);
     void SecondHalfTurn(int slide);
     // Stores a delayed action in a slot, dropping the one it held.

@@ -17,6 +17,9 @@
 #include "audio/AudioLooper.h"
 #include "audio/AudioManager.h"
 #include "effects/FogVolume.h"
+#include "puzzles/CogPeg.h"
+#include "puzzles/CogArm.h"
+#include "puzzles/CogSlide.h"
 #include "puzzles/ValveWheel.h"
 #include "items/Deck.h"
 #include "items/GearPickup.h"
@@ -148,12 +151,22 @@ void RoomNavigationState::DetachFactory() {
                 if (lens->owner == this) lens->owner = nullptr;
             if (auto* wheel = dynamic_cast<ValveWheel*>(child))
                 if (wheel->navigationState == this) wheel->navigationState = nullptr;
+            // The gear a peg holds was handed this state when it went in.
+            if (auto* peg = dynamic_cast<CogPeg*>(child)) {
+                if (peg->navigationState == this) peg->navigationState = nullptr;
+                if (auto* gear = dynamic_cast<GearPickup*>(peg->GetInsertedCog()))
+                    if (gear->owner == this) gear->owner = nullptr;
+            }
             if (auto* tape = dynamic_cast<Tape*>(child))
                 if (tape->owner == this) tape->owner = nullptr;
             if (auto* vine = dynamic_cast<Vine*>(child))
                 if (vine->host == this) vine->host = nullptr;
             if (auto* fog = dynamic_cast<FogVolume*>(child))
                 if (fog->host == this) fog->host = nullptr;
+            if (auto* arm = dynamic_cast<CogArm*>(child))
+                if (arm->navigationState == this) arm->navigationState = nullptr;
+            if (auto* slide = dynamic_cast<CogSlide*>(child))
+                if (slide->navigationState == this) slide->navigationState = nullptr;
         }
     }
 }

@@ -13,6 +13,9 @@
 #include "audio/AudioManager.h"
 #include "audio/SoundInstance.h"
 #include "effects/FogVolume.h"
+#include "puzzles/CogPeg.h"
+#include "puzzles/CogArm.h"
+#include "puzzles/CogSlide.h"
 #include "puzzles/GrowSlide.h"
 #include "puzzles/ValveWheel.h"
 #include "items/Deck.h"
@@ -143,6 +146,8 @@ void RoomNavigationState::EnterRoom(Room* room, Door* arrivalDoor) {
             if (auto* gear = dynamic_cast<GearPickup*>(child)) gear->owner = this;
         } else if (type == "LENS") {
             if (auto* lens = dynamic_cast<LensPickup*>(child)) lens->owner = this;
+        } else if (type == "COG_PEG") {
+            if (auto* peg = dynamic_cast<CogPeg*>(child)) peg->navigationState = this;
         } else if (type == "VALVE_WHEEL") {
             if (auto* wheel = dynamic_cast<ValveWheel*>(child)) wheel->navigationState = this;
         } else if (type == "VINE") {
@@ -151,6 +156,10 @@ void RoomNavigationState::EnterRoom(Room* room, Door* arrivalDoor) {
             if (auto* slide = dynamic_cast<GrowSlide*>(child)) slide->SetNavigationState(this);
         } else if (type == "FOGVOLUME") {
             if (auto* fog = dynamic_cast<FogVolume*>(child)) fog->host = this;
+        } else if (type == "COG_ARM") {
+            if (auto* arm = dynamic_cast<CogArm*>(child)) arm->navigationState = this;
+        } else if (type == "COG_SLIDE") {
+            if (auto* slide = dynamic_cast<CogSlide*>(child)) slide->navigationState = this;
         }
     }
     AttachDoors();

@@ -17,6 +17,7 @@
 #include "scene/Entity2D.h"
 #include "scene/Entity3D.h"
 #include "world/CageRecords.h"
+#include "world/CogRecords.h"
 #include "world/DecorativeRecords.h"
 #include "world/EngineRecords.h"
 #include "world/EntityProperties.h"
@@ -25,6 +26,7 @@
 #include "world/NatureRecords.h"
 #include "world/PlantRecords.h"
 #include "world/PowerRecords.h"
+#include "world/PropRecords.h"
 #include "world/PuzzleRecords.h"
 #include "world/WaterRecords.h"
 #include "world/WeatherRecords.h"
@@ -207,6 +209,8 @@ void EnsureEngineRecords() {
     RegisterPuzzleRecords();
     RegisterCageRecords();
     RegisterPowerRecords();
+    RegisterCogRecords();
+    RegisterPropRecords();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "puzzles/GearRule.h"
 #include "puzzles/KeyedAngle.h"
 
 // The typed values of one scene object, by the object's member names. It
@@ -15,13 +16,6 @@
 // and a decimal at once ("speed": 2 and "speed": 2.5): a file's integer and
 // decimal numbers are told apart on purpose, and records choose which they
 // accept. Getters never insert and give a fixed value for an absent name.
-
-enum GearRuleType { MOVINGANY, MOVINGCW, MOVINGCCW, NOTMOVING };
-
-struct GearRule {
-    int id = 0;
-    GearRuleType type = MOVINGANY;
-};
 
 class EntityProperties {
 public:

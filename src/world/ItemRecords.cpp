@@ -20,6 +20,7 @@
 #include "items/Tape.h"
 #include "items/TapePipeCollar.h"
 #include "items/TapeReelUnit.h"
+#include "items/TimeMachine.h"
 #include "items/WrenchPickup.h"
 #include "render/ResourceManager.h"
 #include "world/EntityFactory.h"
@@ -210,6 +211,9 @@ bool EnableRoomDoor(Room* room, int number) {
 Entity* BuildTapePipeCollar(EntityProperties&) { return new TapePipeCollar(); }
 Entity* BuildLightbulb(EntityProperties&) { return new LightbulbPickup(); }
 Entity* BuildWrench(EntityProperties&) { return new WrenchPickup(); }
+// The first-person state gives the machine its owner, skytube and fog
+// colour; the record itself carries only the common keys.
+Entity* BuildTimeMachine(EntityProperties&) { return new TimeMachine(); }
 
 }  // namespace
 
@@ -232,6 +236,7 @@ void RegisterItemRecords() {
     RegisterEntityBuilder(EnumDefinitions::FIRSTPERSONCOG, BuildFirstPersonCog);
     RegisterEntityBuilder(EnumDefinitions::FIRSTPERSONGEM, BuildFirstPersonGem);
     RegisterEntityBuilder(EnumDefinitions::MAGNETIC_FIELD, BuildMagneticField);
+    RegisterEntityBuilder(EnumDefinitions::TIMEMACHINE, BuildTimeMachine);
     RegisterRoomWiringRow(EnumDefinitions::MAGNETIC_FIELD, WireMagneticField);
     MagneticField::centreViewBetweenDoors = &CentreViewBetweenDoors;
     MagneticField::enableDoor = &EnableRoomDoor;

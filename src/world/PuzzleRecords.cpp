@@ -13,6 +13,7 @@
 #include "puzzles/ElectroMagnet.h"
 #include "puzzles/ElectroMagnetSlide.h"
 #include "puzzles/ElectroSwitch.h"
+#include "puzzles/EndPuzzleController.h"
 #include "puzzles/GrowSlide.h"
 #include "puzzles/HumanHead.h"
 #include "puzzles/InteractiveCog.h"
@@ -270,6 +271,9 @@ Entity* RoomOfSameFactory(const Entity* entity, const std::string& name) {
     return nullptr;
 }
 
+// No keys of its own: the area hands it its objects once they all exist.
+Entity* BuildEndPuzzleController(EntityProperties&) { return new EndPuzzleController(); }
+
 }  // namespace
 
 void RegisterPuzzleRecords() {
@@ -292,4 +296,5 @@ void RegisterPuzzleRecords() {
     RegisterEntityBuilder(EnumDefinitions::GROWSLIDE, BuildGrowSlide);
     RegisterEntityBuilder(EnumDefinitions::ELECTROMAGNETSLIDE, BuildElectroMagnetSlide);
     RegisterRoomWiringRow(EnumDefinitions::GROWSLIDE, WireGrowSlide);
+    RegisterEntityBuilder(EnumDefinitions::END_PUZZLE_CONTROLLER, BuildEndPuzzleController);
 }

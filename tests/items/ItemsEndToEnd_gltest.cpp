@@ -18,6 +18,7 @@
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
 #include "support/PrivateDisplay.h"
+#include "support/RoomViewSupport.h"
 #include "support/TempDir.h"
 #include "support/Xdotool.h"
 
@@ -92,6 +93,23 @@ TEST(ItemsEndToEnd, AGearCollectedGlidesIntoTheRowAndStaysThereAfterARestart) {
         ASSERT_FALSE(window.empty());
         Pointer(window, 320, 180);
         EXPECT_TRUE(SettleOnTheDoor(game, dir, resting, rowBefore)) << resting;
+        // The clock (object 0) hangs on the back wall above the gear: with
+        // the view leaning toward it, the middle of its face is its cream
+        // dial, which neither the grey-green wall nor the room's browns are.
+        {
+            int cx = 0, cy = 0, ex = 0, ey = 0;
+            WhereSeen(640, 360, -20.0f, -15.0f, glm::vec3(-20.0f, -7.0f, 29.5f), cx, cy);
+            WhereSeen(640, 360, -20.0f, -15.0f, glm::vec3(-18.75f, -7.0f, 29.5f), ex, ey);
+            const int half = std::max(2, std::abs(ex - cx) * 3 / 5);
+            const Box face{cx - half, cy - half, cx + half, cy + half};
+            Pointer(window, cx, cy);
+            int dial = 0;
+            const auto cream = [](const Rgb& p) { return p.r > 80 && p.r >= p.g && p.g > p.b + 8; };
+            EXPECT_TRUE(PollUntil(
+                [&] { return (dial = Picture(game, dir).Count(face, cream)) * 2 > (2 * half) * (2 * half); }, 30.0))
+                << dial << " dial pixels of " << (2 * half) * (2 * half) << " round (" << cx << ", " << cy << ")";
+            Pointer(window, 320, 180);
+        }
         // The view leans toward the pointer and the gear moves with it: the
         // pointer follows the gear until both rest.
         SDL_Point aim{287, 268};

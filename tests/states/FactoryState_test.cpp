@@ -237,12 +237,13 @@ TEST_F(FactoryStateTest, TheTrianglesEndRaisesTheCarAndTheCylindersStairsRiseAga
         ASSERT_NE(state->GetStairs(), nullptr);
         CylinderStairs* stairs = state->GetStairs();
         Run(stack, 2.0f);
-        EXPECT_GT(stairs->GetHeight(), CylinderStairs::kLowest);
+        EXPECT_GT(stairs->position.y, CylinderStairs::kLowest);
+        EXPECT_GT(stairs->rotation.y, 0.0f);
         state->arrivalIndex = 99;
         state->StartOutro(false);  // the end again: the same stairs, from the bottom
         EXPECT_EQ(state->GetStairs(), stairs);
-        EXPECT_EQ(stairs->GetRiseCount(), 2);
-        EXPECT_EQ(stairs->GetHeight(), CylinderStairs::kLowest);
+        EXPECT_EQ(stairs->position.y, CylinderStairs::kLowest);
+        EXPECT_EQ(stairs->rotation.y, 0.0f);
     }
 }
 

@@ -16,17 +16,21 @@
 #include "app/InputState.h"
 #include "audio/AudioManager.h"
 #include "items/FirstPersonItem.h"
+#include "items/TimeMachine.h"
 #include "puzzles/DoorLock.h"
+#include "puzzles/EndPuzzleController.h"
 #include "puzzles/InteractiveCog.h"
 #include "render/ResourceManager.h"
 #include "scene/CollisionShape.h"
 #include "scene/SceneManager.h"
 #include "states/FirstPersonState.h"
+#include "scene/ParticleTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGL.h"
 #include "support/TempDir.h"
 #include "ui/GamepadCursor.h"
 #include "ui/Instruction.h"
+#include "ui/StateManager.h"
 #include "world/Door.h"
 #include "world/DoorTestSupport.h"
 
@@ -108,15 +112,20 @@ TEST_F(FirstPersonStateTest, BuildsThePlateauAndWiresItsObjectsByKind) {
 
     ASSERT_NE(state.bigDoor, nullptr);
     EXPECT_EQ(state.bigDoor->firstPersonState, &state);
-    int locks = 0;
+    int locks = 0, pegs = 0;
     for (UsableEntity* usable : state.GetUsables()) {
         auto* lock = dynamic_cast<DoorLock*>(usable);
-        ASSERT_NE(lock, nullptr);
+        if (!lock) {
+            EXPECT_EQ(usable->GetTypeName(), "COG_PEG");
+            ++pegs;
+            continue;
+        }
         EXPECT_EQ(lock->firstPersonState, &state);
         EXPECT_FALSE(lock->outlineUsesMask);
         ++locks;
     }
     EXPECT_EQ(locks, 3);
+    EXPECT_EQ(pegs, 1);
     int items = 0;
     for (Entity3D* root : scene->entities3D) {
         if (auto* item = dynamic_cast<FirstPersonItem*>(root)) {
@@ -211,15 +220,102 @@ TEST_F(FirstPersonStateTest, BackFromTheRoomsThePlayerStandsTenAheadOnTheGround)
 
 // Before, a level without a time machine started a missing one.
 TEST_F(FirstPersonStateTest, TheEndingRunsOnceAndWithoutAMachineStartsNothing) {
-    FirstPersonState state;
+    FirstPersonState state(Level(R"({"bgColor": [1, 2, 3]})"));
+    EXPECT_TRUE(log.Contains("has no TIMEMACHINE; the ending cannot start."));
     state.TriggerEnding();
     state.TriggerEnding();
     EXPECT_TRUE(state.IsEndingTriggered());
     EXPECT_TRUE(state.gamepadCursor->forcedHidden);
-    EXPECT_FALSE(state.machineRunning);
+    EXPECT_FALSE(state.IsMachineRunning());
     int said = 0;
     for (const std::string& line : log.Messages()) said += line.find("has no time machine") != std::string::npos;
     EXPECT_EQ(said, 1);
+}
+
+// The machine and the end puzzle get what they need once every object of
+// the file exists: the sky tube comes after the machine, the puzzle's
+// pieces around it.
+TEST_F(FirstPersonStateTest, TheMachineAndTheEndPuzzleAreWiredToTheArea) {
+    FirstPersonState state;
+    ASSERT_NE(state.timeMachine, nullptr);
+    EXPECT_EQ(state.timeMachine->owner, &state);
+    ASSERT_NE(state.timeMachine->skytube, nullptr);
+    EXPECT_EQ(state.timeMachine->skytube->wantedModelName, "endingSkytube");
+    const Color fog = state.GetScene()->fogColor, given = state.timeMachine->fogColor;
+    EXPECT_EQ(glm::vec3(given.r, given.g, given.b), glm::vec3(fog.r, fog.g, fog.b));
+    EndPuzzleController* controller = nullptr;
+    for (Entity3D* entity : state.GetLoadedEntities())
+        if (!controller) controller = dynamic_cast<EndPuzzleController*>(entity);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->state, &state);
+    EXPECT_NE(controller->lockC, nullptr);
+    EXPECT_NE(controller->cog, nullptr);
+    EXPECT_NE(controller->wireC, nullptr);
+    EXPECT_EQ(controller->bigDoor, static_cast<GuardedDoor*>(state.bigDoor));
+    EXPECT_FALSE(log.Contains("The end puzzle finds no")) << log.Text();
+
+    // Where the skytube and the puzzle's pieces are missing, the level
+    // still loads and says so.
+    FirstPersonState bare(Level(R"({"bgColor": [1, 2, 3], "objects": [{"name": "TIMEMACHINE"},
+        {"name": "END_PUZZLE_CONTROLLER"}]})"));
+    ASSERT_NE(bare.timeMachine, nullptr);
+    EXPECT_EQ(bare.timeMachine->skytube, nullptr);
+    EXPECT_TRUE(log.Contains("has no \"endingSkytube\" object"));
+    EXPECT_TRUE(log.Contains("The end puzzle finds no INTERACTIVE_COG 8291"));
+    for (int i = 0; i < 3; ++i) bare.Update(0.02f);
+}
+
+// While the machine plays, the mouse and the keys move nothing; once its
+// sequence is over the area changes to the ending film, once.
+TEST_F(FirstPersonStateTest, TheMachineHoldsThePlayerThenTheEndingFollows) {
+    TweenClockSync clock;
+    static bool relative = true;
+    InputState* input = InputState::GetInstance();
+    input->SetRelativeMouseSource([] { return relative ? SDL_TRUE : SDL_FALSE; });
+    StateManager manager;
+    auto* state = new FirstPersonState();
+    manager.PushState(state);
+    for (int i = 0; i < 3; ++i) manager.Update(0.02f);
+    state->TriggerEnding();
+    EXPECT_TRUE(state->IsMachineRunning());
+    const float yaw = state->walker.yaw;
+    input->mouseDelta = glm::vec2(40.0f, 10.0f);
+    state->walker.walkedDistance = 0.0f;
+    for (int i = 0; i < 3; ++i) manager.Update(0.02f);
+    input->mouseDelta = glm::vec2(0.0f);
+    EXPECT_EQ(state->walker.yaw, yaw);
+    EXPECT_EQ(state->walker.walkedDistance, 0.0f);
+
+    // 44 s of steps, black, and the change 0.25 s later.
+    for (int i = 0; i < 460 && manager.GetStates().back()->GetName() == "plateau"; ++i) {
+        AdvanceTweenClock(0.1);
+        manager.Update(0.1f);
+    }
+    ASSERT_FALSE(manager.GetStates().empty());
+    EXPECT_EQ(manager.GetStates().back()->GetName(), "EndingState");
+    int created = 0;
+    for (const std::string& line : log.Messages()) created += line.find("EndingState created.") != std::string::npos;
+    EXPECT_EQ(created, 1);
+    manager.Clear();
+    input->SetRelativeMouseSource(nullptr);
+}
+
+// The player quits the area while the machine runs: its steps, values and
+// delayed calls die with it.
+TEST_F(FirstPersonStateTest, QuittingMidRunLeavesNothingToReachTheArea) {
+    TweenClockSync clock;
+    for (double quitAt : {1.0, 26.0, 38.0}) {
+        auto state = std::make_unique<FirstPersonState>();
+        state->TriggerEnding();
+        for (double t = 0.0; t < quitAt; t += 0.1) {
+            AdvanceTweenClock(0.1);
+            state->Update(0.1f);
+        }
+        EXPECT_TRUE(state->IsMachineRunning()) << quitAt;
+        state.reset();
+        AdvanceTweenClock(60.0);  // ASan tells a step that reaches the freed area
+        for (int i = 0; i < 10; ++i) AdvanceTweenClock(0.5);
+    }
 }
 
 // The area goes (a quit, the ending) while the player carries a gem and

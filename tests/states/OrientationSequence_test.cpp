@@ -12,6 +12,8 @@
 #include "effects/PerturbEntity.h"
 #include "items/Tape.h"
 #include "items/TapesTestSupport.h"
+#include "nature/DeckWire.h"
+#include "puzzles/Headset.h"
 #include "puzzles/HumanHead.h"
 #include "scene/Entity3D.h"
 #include "scene/ParticleEmitter.h"
@@ -32,13 +34,16 @@ void AdvanceEngine(float seconds) {
 struct Fixture {
     // tape: object 15 when given.
     // ownGL false: the test runs a GL backend of its own already. realHead
-    // false: object 1 is a plain object.
-    explicit Fixture(int objectCount = 35, Entity3D* tape = nullptr, bool ownGL = true, bool realHead = true)
+    // false: object 1 is a plain object. realHeadset: object 12 is a
+    // headset with its cable.
+    explicit Fixture(int objectCount = 35, Entity3D* tape = nullptr, bool ownGL = true, bool realHead = true,
+                     bool realHeadset = false)
         : gl(ownGL ? std::make_unique<RecordingGL>() : nullptr) {
         AdvanceEngine(0.0f);
         for (int i = 0; i < objectCount; ++i)
             owned.push_back(i == 15 && tape ? std::unique_ptr<Entity3D>(tape)
                             : i == 1 && realHead ? std::make_unique<HumanHead>()
+                            : i == 12 && realHeadset ? std::make_unique<Headset>()
                                             : std::make_unique<Entity3D>());
         for (auto& object : owned) objects.push_back(object.get());
         objects[1]->SetPosition(-19.0f, 0.0f, -50.0f);
@@ -210,6 +215,38 @@ TEST(OrientationSequenceTest, AHeadThatCannotGlitchIsSkippedLoggedOnce) {
               1)
         << log.Text();
     EXPECT_EQ(world.sounds.size(), 14u);
+}
+
+// The headset's cable runs to the deck from the start, goes when step 2
+// ends (27 s) and comes back with the restart (71 s). A world whose object
+// 12 is no headset runs on without those steps, said once.
+TEST(OrientationSequenceTest, TheHeadsetsCableRunsToTheDeckAndHidesFromStepThreeToTheRestart) {
+    {
+        LogCapture log(false);
+        Fixture world(35, nullptr, true, true, true);
+        auto* headset = dynamic_cast<Headset*>(world.objects[12]);
+        ASSERT_NE(headset, nullptr);
+        ASSERT_NE(headset->cable, nullptr);
+        EXPECT_EQ(headset->GetCableAnchor(), world.objects[11]);
+        const struct {
+            float until;
+            bool shown;
+        } rows[] = {{26.9f, true}, {27.1f, false}, {70.9f, false}, {71.1f, true}, {98.1f, false}};
+        for (const auto& r : rows) {
+            while (world.time < r.until) world.Frame(1.0f / 60);
+            EXPECT_EQ(headset->cable->visible, r.shown) << r.until << " s";
+        }
+        EXPECT_FALSE(log.Contains("no headset")) << log.Text();
+    }
+    LogCapture plainLog(false);
+    Fixture plain;
+    plain.Run(80.0f, 0.1f);
+    const std::vector<std::string> lines = plainLog.Messages();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "The orientation world object 12 is no headset with a cable; the steps that need it are "
+                         "skipped."),
+              1)
+        << plainLog.Text();
 }
 
 // Object 33, the world's perturbed model, has its bending faded by the

@@ -1,8 +1,11 @@
 // The rooms' hard-wired controllers and the orientation's head in the real
 // binary, driven as a player would: b2's door follows b1's wall switch and
-// its banner runs its pages, d2's switch lights its dome and brightens the
+// its banner runs its pages, c0's dragged slide lights its gear puzzle's
+// left lamp, d2's switch lights its dome and brightens the
 // picture, and the orientation world grows a head in its own colours.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,6 +35,9 @@ const Box kWhole{0, 0, kWidth, kHeight};
 
 bool Any(const Rgb&) { return true; }
 
+// A lamp's tube while its lamp burns: drawn unlit in near white.
+bool Burning(const Rgb& p) { return p.r > 170 && p.g > 170 && p.b > 170; }
+
 // The head's texture: warm skin, red well above green above blue.
 bool Skin(const Rgb& p) { return p.r > 90 && p.r > p.g + 20 && p.g > p.b + 8; }
 
@@ -49,11 +55,11 @@ int Changed(SDL_Surface* a, SDL_Surface* b, const Box& box) {
     return count;
 }
 
-// The box two room points span in b2's view (centred on (-20, -15)) while
-// the pointer rests at (px, py): the view leans toward the pointer as
-// WhereSeen models it.
-Box SeenWithPointerAt(int px, int py, const glm::vec3& a, const glm::vec3& b) {
-    const float cx = -20.0f, cy = -15.0f;
+// The box two room points span in a room's view (centred on (cx, -15), b2's
+// on -20) while the pointer rests at (px, py): the view leans toward the
+// pointer as WhereSeen models it.
+Box SeenWithPointerAt(int px, int py, const glm::vec3& a, const glm::vec3& b, float cx = -20.0f) {
+    const float cy = -15.0f;
     const glm::mat4 projection = glm::perspective(45.0f, static_cast<float>(kWidth) / kHeight, 1.0f, 2000.0f);
     const glm::vec3 eye(cx + (px - kWidth / 2.0f) * 1280.0f / kWidth * 0.025f,
                         cy + (py - kHeight / 2.0f) * 720.0f / kHeight * 0.025f, -5.0f);
@@ -99,6 +105,7 @@ protected:
         }
         return game;
     }
+    void SlideLightsTheLeftLamp(const GameProcess& game, const std::string& window);
     // The mean level of a fresh picture's channels; -1 without one.
     double MeanLevel(const GameProcess& game) {
         Picture picture(game, dir.Path(), true);
@@ -108,10 +115,51 @@ protected:
     }
 };
 
+// c0's gear puzzle (its middle (-30, -15)): 11 turns by itself, and 12
+// turns the other way only through the slide's gear and the arm's; the
+// slide's gear, pushed from the rail's middle (-38) to its -x end (the
+// view's right), closes the train, and the left lamp's tube (x -45, 4
+// below the ceiling line) goes from dark to burning white. Looked at each
+// time with the pointer resting where the slide's gear began, so the view
+// leans alike.
+void RoomControllersEndToEnd::SlideLightsTheLeftLamp(const GameProcess& game, const std::string& window) {
+    int gx = 0, gy = 0;
+    WhereSeen(kWidth, kHeight, -30.0f, -15.0f, glm::vec3(-38.0f, -15.0f, 28.25f), gx, gy);
+    // The tube's middle stretch and a little above and below it.
+    const Box tube = SeenWithPointerAt(gx, gy, {-48.0f, -3.0f, 28.5f}, {-42.0f, -5.0f, 28.5f}, -30.0f);
+    ASSERT_GT(Area(tube), 0);
+    auto burning = [&] { return Picture(game, dir.Path(), true).Count(tube, Burning); };
+    PointInWindow(window, gx, gy);
+    EXPECT_TRUE(HoldsStill(game, dir.Path(), tube, kStepTimeout));
+    const int dark = burning();
+    EXPECT_LT(dark, 10) << "the left tube burns before the train is closed";
+    int lit = dark;
+    for (int attempt = 0; attempt < 3 && lit < 40; ++attempt) {
+        PointInWindow(window, gx, gy);
+        Shell("xdotool mousedown --window " + window + " 1");
+        for (int step = 1; step <= 10; ++step) {
+            Shell("xdotool mousemove --window " + window + " " + std::to_string(std::min(gx + 15 * step, kWidth - 2)) +
+                  " " + std::to_string(gy));
+            usleep(150000);
+        }
+        usleep(4000000);
+        Shell("xdotool mouseup --window " + window + " 1");
+        // Let go where it ended: a pointer back at the start while the
+        // button still reads down would pull the gear back.
+        usleep(1500000);
+        PointInWindow(window, gx, gy);
+        HoldsStill(game, dir.Path(), tube, kStepTimeout);
+        PollUntil([&] { return (lit = burning()) >= 40; }, 15.0);
+    }
+    EXPECT_GE(lit, 40) << "near-white pixels of the left tube; " << dark << " before, in " << tube.x0 << ","
+                       << tube.y0 << " - " << tube.x1 << "," << tube.y1 << "\n"
+                       << game.ReadLog();
+}
+
 // With b1's switch saved on, b2's controller powers the indicator of door
 // 1, which unlocks (saved) and opens the door: a click in its doorway walks
-// on into c0.
-TEST_F(RoomControllersEndToEnd, B1sSwitchOnOpensB2sDoorOne) {
+// on into c0, where the slide's gear is dragged into the gear train.
+TEST_F(RoomControllersEndToEnd, B1sSwitchOpensB2sDoorAndC0sSlideLightsItsLamp) {
     std::unique_ptr<GameProcess> game =
         Start(RoomViewSettings("triangleFactory", "room_factory1_b2", kWidth, kHeight),
               "room_factory1_b1_WALLSWITCH1_STATE true", "RoomNavigationState");
@@ -168,6 +216,7 @@ TEST_F(RoomControllersEndToEnd, B1sSwitchOnOpensB2sDoorOne) {
         walked = WaitForSave(dir.Path(), "lastStateID room_factory1_c0", 15.0);
     }
     EXPECT_TRUE(walked) << game->ReadLog();
+    if (walked) SlideLightsTheLeftLamp(*game, window);
     StopCleanly(*game, kExitTimeout);
 }
 
@@ -208,13 +257,20 @@ TEST_F(RoomControllersEndToEnd, D2sSwitchBrightensThePicture) {
 // The orientation grows its head at the end of its second step (17 s in):
 // the picture then holds a patch in the head's own skin colours, where
 // before it held none (the head stands some 150 units from the camera).
-TEST_F(RoomControllersEndToEnd, TheOrientationsHeadShowsItsColours) {
+// In the same moment its tape goes into the deck, the headset's cable
+// running there, and no step of the presentation is skipped.
+TEST_F(RoomControllersEndToEnd, TheOrientationsHeadShowsItsColoursAndItsTapeGoesIntoTheDeck) {
     std::unique_ptr<GameProcess> game =
         Start(TapeWorldSettings("orientation", "hexFactory", kWidth, kHeight), "", "TapeWorldState");
     ASSERT_NE(game, nullptr);
     Picture first(*game, dir.Path());
     const int before = first.Count(kWhole, Skin);
     ASSERT_GE(before, 0);
+    // 17 s of the game's clock: within 25 s, which a slow machine's long
+    // frames may stretch on the wall.
+    EXPECT_TRUE(game->WaitForLog("The orientation's tape goes into its deck.", 60.0))
+        << game->ReadLog();
+    EXPECT_EQ(game->ReadLog().find("The orientation world"), std::string::npos) << game->ReadLog();
     int skin = before;
     PollUntil(
         [&] {

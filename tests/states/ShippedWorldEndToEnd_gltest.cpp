@@ -116,7 +116,11 @@ TEST_F(ShippedWorldEndToEnd, FromTheSquareFactorysEndThroughTheHubIntoTheTriangl
                                          "START_STATE FactoryState\rSTART_FACTORY squareFactory\rRES_W " +
                                              std::to_string(kWidth) + "\rRES_H " + std::to_string(kHeight),
                                          // b1's switch on: b2's door 1 opens with it.
-                                         "FACTORY0_NORMAL_2_UNLOCKED true\rroom_factory1_b1_WALLSWITCH1_STATE true"));
+                                         // a0's peg 1 is restored seated from
+                                         // its saved gear, and its turning cog
+                                         // powers the indicator of door 1.
+                                         "FACTORY0_NORMAL_2_UNLOCKED true\rroom_factory1_b1_WALLSWITCH1_STATE true"
+                                         "\rroom_factory1_a0_COGPEG1_SOLVEDWITH gearMedium"));
     const RoomLayout c3 = ReadRoomLayout("room_factory0_c3");
     ASSERT_TRUE(c3.ok) << c3.problem;
     const char* const rooms[] = {"room_factory1_a0", "room_factory1_b1", "room_factory1_b2", "room_factory1_c0"};

@@ -115,9 +115,8 @@ const char* const kTroubles[] = {
     "No builder for type",
 };
 
-// The kinds the game still builds as plain entities: the orientation's
-// headset hangs there without its cable.
-const char* const kStillPlain[] = {"\"HEADSET\""};
+// The kinds the game still builds as plain entities: none now.
+const char* const kStillPlain[] = {""};
 
 // The log's lines that tell of a trouble: those above, and the record
 // readers' complaints about an object's key ("A GEM's ...", "A TAPE has no ...").

@@ -19,6 +19,7 @@
 #include "items/Tape.h"
 #include "items/TapePipeCollar.h"
 #include "items/TapeReelUnit.h"
+#include "items/TimeMachine.h"
 #include "effects/NoiseScreen.h"
 #include "items/WrenchPickup.h"
 #include "nature/DeckWire.h"
@@ -311,6 +312,37 @@ TEST_F(ItemRecordsTest, AMagneticFieldTakesItsIndexAndScriptNames) {
         EXPECT_EQ(again->position, field->position);
         EXPECT_EQ(again->rotation, field->rotation);
     }
+}
+
+// The machine has no keys of its own: the common ones place it and dress
+// it, its material dressing the two outer halves from its first update on,
+// and what it writes reads back as the same machine.
+TEST_F(ItemRecordsTest, ATimeMachineTakesTheCommonKeysAndWritesThemBack) {
+    auto machine = BuildAs<TimeMachine>(
+        R"({"name": "TIMEMACHINE", "color": [40, 80, 120, 255], "specularIntensity": 12, "cubemapProbeID": 3,
+            "controlProbeTransform": true, "position": [0, 4, -170]})");
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(machine->GetTypeName(), "TIMEMACHINE");
+    EXPECT_EQ(machine->position, glm::vec3(0, 4, -170));
+    EXPECT_EQ(machine->cubemapProbeId, 3);
+    EXPECT_FALSE(machine->IsRunning());
+    machine->Update(0.01f);
+    for (Entity3D* half : {machine->halfA, machine->halfB}) {
+        EXPECT_TRUE(half->material.color.Matches(Color(40 / 255.0f, 80 / 255.0f, 120 / 255.0f, 1.0f)));
+        EXPECT_FLOAT_EQ(half->material.specularIntensity, 12.0f);
+    }
+
+    const std::string written = RecordOf(*machine);
+    rapidjson::Document back;
+    back.Parse(written.c_str());
+    ASSERT_TRUE(back.IsObject()) << written;
+    EXPECT_EQ(back.MemberBegin()->name.GetString(), std::string("name"));
+    EXPECT_STREQ(back["name"].GetString(), "TIMEMACHINE");
+    EXPECT_FALSE(back.HasMember("model")) << written;
+    auto again = BuildAs<TimeMachine>(written);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(RecordOf(*again), written);
+    EXPECT_TRUE(again->controlProbeTransform);
 }
 
 }  // namespace

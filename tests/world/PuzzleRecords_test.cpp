@@ -17,6 +17,7 @@
 #include "puzzles/DoorLock.h"
 #include "puzzles/ElectroMagnet.h"
 #include "puzzles/ElectroSwitch.h"
+#include "puzzles/EndPuzzleController.h"
 #include "puzzles/InteractiveCog.h"
 #include "puzzles/PowerIndicator.h"
 #include "puzzles/PowerSplitter.h"
@@ -282,6 +283,28 @@ TEST_F(PuzzleRecordsTest, ValveDisplayAndWireRecordsSurviveBadValues) {
             EXPECT_EQ(display->position, glm::vec3(1.0f, 0.0f, 2.0f));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The end puzzle keeps nothing of its own: whatever the record carries, it
+// writes its tag alone, and that text reads back to the same.
+TEST_F(PuzzleRecordsTest, TheEndPuzzleWritesOnlyItsTag) {
+    std::unique_ptr<EndPuzzleController> controller = BuildRecordAs<EndPuzzleController>(
+        R"({"name": "END_PUZZLE_CONTROLLER", "position": [1, 2, 3], "id": 4, "color": [10, 20, 30]})");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->state, nullptr);
+    const std::string text = Written(*controller);
+    rapidjson::Document written;
+    written.Parse(text.c_str());
+    ASSERT_TRUE(written.IsObject()) << text;
+    EXPECT_EQ(written.MemberCount(), 1u) << text;
+    EXPECT_STREQ(written["name"].GetString(), "END_PUZZLE_CONTROLLER");
+    std::unique_ptr<EndPuzzleController> again = BuildRecordAs<EndPuzzleController>(text);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Written(*again), text);
 }
 
 }  // namespace

@@ -119,61 +119,13 @@ TEST_F(SceneReadersTest, TwinkleVolumesOfOneFileMakeAtMostTheBoundInAll) {
     EXPECT_EQ(Twinkles(next[0]), 8u);
 }
 
-// Every kind loads: those with a builder as their class, the rest as plain
-// entities with their tag and a line each, the light tags as lights.
+// Every kind loads as its own class (each record is tested beside its
+// class), the light tags as lights.
 TEST_F(SceneReadersTest, EveryTagLoads) {
     rapidjson::Document fixture;
     ASSERT_TRUE(ParseJsonFile(std::string(HARROWTONE_SOURCE_DIR) + "/tests/world/fixtures/every_kind.json", fixture));
     Owned<Entity> objects(LoadSceneObjects(fixture));
     ASSERT_EQ(objects.size(), 135u);
-    // Kinds built for real whose records are tested beside their classes:
-    // the home room's, the ropes and powered kinds, the puzzles', the flag,
-    // the transport, the ending's tape machinery, the valves and their
-    // water, the magnets and their levers, two decorative ones, the plants,
-    // the weather, the windsock, the web and the birds.
-    const std::set<int> kBuiltElsewhere = {
-        EnumDefinitions::HOMERADIO, EnumDefinitions::HOMELIGHTSWITCH, EnumDefinitions::HOMELIGHTBULBHOLDER,
-        EnumDefinitions::HOMELENSSLIDE, EnumDefinitions::HOMELIGHTCONE, EnumDefinitions::LASER,
-        EnumDefinitions::LENSHOLDER, EnumDefinitions::PROTOGEM, EnumDefinitions::ROPE, EnumDefinitions::WIRE,
-        EnumDefinitions::BIGBUTTON, EnumDefinitions::BLAST_DOOR, EnumDefinitions::CYLINDER_INDICATOR,
-        EnumDefinitions::HEX_INDICATOR, EnumDefinitions::DOOR_INDICATOR, EnumDefinitions::LOCK,
-        EnumDefinitions::WALLSWITCH, EnumDefinitions::COG, EnumDefinitions::INTERACTIVE_COG,
-        EnumDefinitions::POWER_INDICATOR, EnumDefinitions::POWER_SPLITTER, EnumDefinitions::FLAG,
-        EnumDefinitions::RAFT, EnumDefinitions::CABLECAR_TOWER, EnumDefinitions::CABLECAR,
-        EnumDefinitions::POPUPCABLECAR, EnumDefinitions::TAPE_REEL_UNIT, EnumDefinitions::TAPEPIPECOLLAR,
-        EnumDefinitions::VALVE_WHEEL, EnumDefinitions::VALVE_PUZZLE_CONTROLLER,
-        EnumDefinitions::WATERVOLUME, EnumDefinitions::DRAIN, EnumDefinitions::WATERFALL, EnumDefinitions::VINE,
-        EnumDefinitions::WATERMESH, EnumDefinitions::WATERCOLUMN, EnumDefinitions::WATERSURFACE,
-        EnumDefinitions::RIVERSURFACE, EnumDefinitions::LOWPOLY_WATER,
-        EnumDefinitions::INTERIOR_WATERSURFACE, EnumDefinitions::EXTERIOR_WATERSURFACE,
-        EnumDefinitions::CAUSTICPLANE, EnumDefinitions::BUOYANT_ENTITY,
-        EnumDefinitions::OUTDOOR_DISPLAY, EnumDefinitions::STATIC_WIRE, EnumDefinitions::ELECTROMAGNET,
-        EnumDefinitions::ELECTROSWITCH,
-        EnumDefinitions::MAGNETIC_FIELD,
-        EnumDefinitions::GROWSLIDE, EnumDefinitions::ELECTROMAGNETSLIDE,
-        EnumDefinitions::DUMMY, EnumDefinitions::HUMANHEAD,
-        EnumDefinitions::SLIDECAGE, EnumDefinitions::MAGNETBOX, EnumDefinitions::HINGECAGE,
-        EnumDefinitions::LARGEHINGECAGE,
-        EnumDefinitions::WAVING_TREE, EnumDefinitions::WAVING_GRASS, EnumDefinitions::WAVING_OBJECT,
-        EnumDefinitions::WHEAT_STALK, EnumDefinitions::WHEAT_SPIRAL, EnumDefinitions::WAVING_LEAVES,
-        EnumDefinitions::CLOUD, EnumDefinitions::GOOSE, EnumDefinitions::GOOSE_FLOCK, EnumDefinitions::LEAF_VOLUME,
-        EnumDefinitions::LEAF_PLANE, EnumDefinitions::SNOW_VOLUME, EnumDefinitions::LEAF_GOBO,
-        EnumDefinitions::PLUME, EnumDefinitions::BANNER_DISPLAY,
-        EnumDefinitions::SCANOBJECT, EnumDefinitions::SCANDISPLACEOBJECT, EnumDefinitions::NOISE_SCREEN,
-        EnumDefinitions::NOISE_SKY, EnumDefinitions::NOISETUBE,
-        EnumDefinitions::MORPH_COLONY, EnumDefinitions::METABALL_PLANE,
-        EnumDefinitions::BETAWEB, EnumDefinitions::BLUE_COLONY, EnumDefinitions::BLUE_DISTRIBUTOR,
-        EnumDefinitions::ROTATING_SPIRAL_SECTION, EnumDefinitions::PULSAR_SPIRAL_SECTION,
-        EnumDefinitions::SPIRAL_PULSAR, EnumDefinitions::SPIRAL_TOP_SECTION, EnumDefinitions::ROTATINGDEBRIS,
-        EnumDefinitions::LIGHT_CUBE, EnumDefinitions::LIGHT_SNAKE,
-        EnumDefinitions::HORIZON_RING,
-        EnumDefinitions::PATHTUBE, EnumDefinitions::RAINBOWRIBBON, EnumDefinitions::ROAD,
-        EnumDefinitions::PERTURBENTITY, EnumDefinitions::PERTURBDISPLACEENTITY, EnumDefinitions::FOGVOLUME,
-        EnumDefinitions::WALL_FAN,
-        EnumDefinitions::ROCKSWIRL, EnumDefinitions::ALPHASWIRL, EnumDefinitions::SLIDESHOWPLANE,
-        EnumDefinitions::SPINCLIFF,
-        EnumDefinitions::ELEVATORBACKGROUND, EnumDefinitions::EMITTER_FRAME,
-        EnumDefinitions::WINDSOCK, EnumDefinitions::SPIDERWEB, EnumDefinitions::BIRD_FLOCK};
     for (int type = 0; type <= 130; ++type) {
         Entity* entity = objects[type];
         const std::string tag = entity->GetTypeName();
@@ -213,11 +165,10 @@ TEST_F(SceneReadersTest, EveryTagLoads) {
                    type == EnumDefinitions::WRENCHPICKUP || type == EnumDefinitions::FIRSTPERSONCOG ||
                    type == EnumDefinitions::FIRSTPERSONGEM) {
             EXPECT_NE(dynamic_cast<Pickup*>(entity), nullptr) << tag;
-        } else if (kBuiltElsewhere.count(type)) {
-            EXPECT_NE(typeid(*entity), typeid(Entity3D)) << tag;
         } else if (type != EnumDefinitions::ENTITY3D) {
-            EXPECT_EQ(typeid(*entity), typeid(Entity3D));
-            EXPECT_TRUE(log.Contains("No builder for type \"" + tag + "\" yet; built as a plain entity."));
+            // Every kind has its own builder now: none falls back to a plain entity.
+            EXPECT_NE(typeid(*entity), typeid(Entity3D)) << tag;
+            EXPECT_FALSE(log.Contains("No builder for type \"" + tag + "\""));
         }
     }
     const int lightTypes[] = {EnumDefinitions::POINT_LIGHT, EnumDefinitions::SPOT_LIGHT,

@@ -56,10 +56,9 @@ using Value = rapidjson::Value;
 // The kinds not built yet: their objects load as plain entities ("No builder
 // for type"). A tag loading plain that is not here fails, and so does a row
 // whose kind has a builder now: the row goes when its kind is built.
-const char* const kPlainTags[] = {
-    // cogs
-    "COG_PEG", "COG_ARM", "COG_SLIDE", "GEAR_PUZZLE_CONTROLLER", "END_PUZZLE_CONTROLLER", "TIMEMACHINE", "AIRLOCK",
-    "CLOCK", "HEADSET"};
+// Every kind is built now; the table stays for a kind added before its
+// builder (a vector, as an empty array cannot be declared).
+const std::vector<std::string> kPlainTags = {};
 
 // Every tag of the enum table, in value order, and the files that show it
 // (file stems under res/json; a trailing * takes the warp variants too).
@@ -339,6 +338,7 @@ const IndexRow kIndices[] = {
     {"rooms/room_factory1_a0", 3, "INTERACTIVE_COG",
      R"({"id": 2, "model": "gearLarge", "selfPowered": true, "speed": -2.0})"},
     {"rooms/room_factory1_a0", 4, "WIRE", R"({"sourceIndex": 2, "destinationIndex": 5})"},
+    {"rooms/room_factory1_a0", 5, "DOOR_INDICATOR", R"({"door": 1})"},
     {"rooms/room_factory1_a0", 6, "ROPE", "{}"},
     {"rooms/room_factory1_b1", 0, "WALLSWITCH", R"({"id": 1, "onScript": "displayOn", "offScript": "displayOff"})"},
     {"rooms/room_factory1_b1", 1, "OUTDOOR_DISPLAY", "{}"},
@@ -505,7 +505,6 @@ struct GateRow {
 // An empty opener holds a gate back for a reason of its own: d2's lock
 // waits until the hex factory gives a gem to open it with.
 const GateRow kGates[] = {
-    {"room_factory1_a0", false, 5, "DOOR_INDICATOR", "COG_PEG"},
     {"room_factory2_d2", false, 7, "LOCK", ""},
 };
 
@@ -542,6 +541,9 @@ struct Content {
     std::map<std::string, rapidjson::Document> files;
     std::set<std::string> models, textures, cubemaps;
     std::set<std::string> plainTags{std::begin(kPlainTags), std::end(kPlainTags)};
+    // Tags taken as having no builder although they have one: a fault row's
+    // stand-in for a kind added before its builder.
+    std::set<std::string> withoutBuilder;
     std::vector<std::string> unreadable;  // files that are no JSON
 
     const Value* Get(const std::string& stem) const {
@@ -1354,7 +1356,8 @@ Problems TagProblems(const Content& c) {
                 continue;
             }
             firstUse.emplace(tag, At(stem, "objects", i, "name"));
-            const bool built = FindEntityBuilder(EnumDefinitions::ValueOf(tag)) != nullptr;
+            const bool built =
+                FindEntityBuilder(EnumDefinitions::ValueOf(tag)) != nullptr && !c.withoutBuilder.count(tag);
             if (!built && !c.plainTags.count(tag))
                 problems.push_back(At(stem, "objects", i, "name") + " is " + tag +
                                    ", which loads plain (\"No builder for type\") but is not in the plain table.");
@@ -1474,9 +1477,10 @@ const FaultRow kFaults[] = {
     {"AnUnlistedModel", "rooms/room_factory0_a3",
      [](rapidjson::Document& d) { SetMember(d, d["objects"][1], "model", Value("no_such_model")); }, "", nullptr,
      ResourceProblems, {"res/json/rooms/room_factory0_a3.json", "objects[1]", "\"model\"", "no_such_model"}},
-    {"AnUnlistedPlainTag", "tapes/road", [](rapidjson::Document& d) { d["objects"][0]["name"] = "CLOCK"; }, "",
-     [](Content& c) { c.plainTags.erase("CLOCK"); }, TagProblems,
-     {"res/json/tapes/road.json", "objects[0]", "\"name\"", "CLOCK", "not in the plain table"}},
+    // Every kind has its builder now: the row takes one as still without.
+    {"AnUnlistedPlainTag", "tapes/road", [](rapidjson::Document& d) { d["objects"][0]["name"] = "TIMEMACHINE"; }, "",
+     [](Content& c) { c.withoutBuilder.insert("TIMEMACHINE"); }, TagProblems,
+     {"res/json/tapes/road.json", "objects[0]", "\"name\"", "TIMEMACHINE", "not in the plain table"}},
     {"ABuiltRowInThePlainTable", "", nullptr, "", [](Content& c) { c.plainTags.insert("GEM"); }, TagProblems,
      {"lists GEM", "has a builder", "objects[", "\"name\""}},
     {"AWarpPlayingItsBaseMusic", "tapes/field_warp_1", [](rapidjson::Document& d) { d["music"] = "MUSIC_FIELD"; },

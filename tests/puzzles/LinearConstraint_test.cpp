@@ -6,7 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
-#include "world/LinearConstraint.h"
+#include "puzzles/LinearConstraint.h"
 
 namespace {
 

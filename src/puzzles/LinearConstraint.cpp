@@ -1,4 +1,4 @@
-#include "world/LinearConstraint.h"
+#include "puzzles/LinearConstraint.h"
 
 #include <cmath>
 
