@@ -271,7 +271,7 @@ def define(name, outline, doors, objects, lights, scripts=(), ambient_sound=None
 define("room_factory0_a3", box(0, 40, 0, 30),
        [door(0, -10, -30, "SWING_LEFT_IN", 0),
         door(1, -30, -30, "SWING_RIGHT_IN", "room_factory0_b0#0")],
-       [thing("CLOCK", [-20, -7, -0.5]),
+       [thing("CLOCK", [-20, -7, -0.5], color=[105, 105, 105]),
         {"name": "GEAR_PICKUP", "id": 1, "model": "gearSmall", "position": [-17, -23.5, -4]},
         tape("forest", [-23, -22, -4]),
         prop("cube", [-20, -30, -2], [3, 2, 3], [120, 110, 90]),

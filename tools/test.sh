@@ -47,11 +47,12 @@ step "the sanitized build"
 # leave idle, the end-to-end runs waiting on the game's clock and the last
 # long tests finishing alone, so the tests keep their pace.
 log="$root/build-test/background-builds.log"
-# The players' build's longest test, the walk through the first two
-# factories, starts as soon as its build is done, beside the sanitized
-# tests: it mostly waits on its game's clock, and started last it alone
-# would hold up the end of the run for minutes.
-walk='^ShippedWorldEndToEnd\.'
+# The players' build's longest tests, the walk through the first two
+# factories and the plateau played into the credits, start as soon as its
+# build is done, beside the sanitized tests: they mostly wait on their
+# games' clocks, and started last they alone would hold up the end of the
+# run for minutes.
+walk='^(ShippedWorldEndToEnd|FirstPersonEndToEnd)\.'
 walk_log="$root/build-test/players-walk.log"
 walk_status="$root/build-test/players-walk.status"
 built_flag="$root/build-test/background-builds.done"
@@ -66,7 +67,7 @@ set -m
   touch "$built_flag"
   walked=0
   SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir build-rwd --output-on-failure --timeout 600 -R "$walk" >"$walk_log" 2>&1 || walked=$?
+    ctest --test-dir build-rwd --output-on-failure -j2 --timeout 600 -R "$walk" >"$walk_log" 2>&1 || walked=$?
   echo "$walked" >"$walk_status"
 ) >"$log" 2>&1 &
 background=$!
@@ -117,7 +118,7 @@ background=""
 walked="$(cat "$walk_status" 2>/dev/null || echo missing)"
 if [ "$walked" != 0 ]; then
   cat "$walk_log" 2>/dev/null || true
-  echo "The players' build's walk through the factories failed (status $walked; its output: $walk_log)."
+  echo "The players' build's walks failed (status $walked; their output: $walk_log)."
   exit 1
 fi
 step "the rest of the players' walk"

@@ -33,6 +33,13 @@ AudioManager::~AudioManager() {
         // Destroyed without a shutdown (the process ending by exit()), the
         // device may still be mixing: its thread must not read our filter.
         if (filterEnabled) mixer.UnregisterPostEffect(&AudioManager::ApplyFilter);
+        // The tracks go with their manager. Halted first: freeing a track
+        // that fades out waits for its fade, which a closed device never ends.
+        if (music || !fadingMusic.empty()) mixer.HaltMusic();
+        if (music) mixer.FreeMusic(music);
+        music = nullptr;
+        for (Mix_Music* faded : fadingMusic) mixer.FreeMusic(faded);
+        fadingMusic.clear();
         tweener.RemoveTweensOf(&filterSpacing);
         delete filterCallback;
         delete musicLoadCallback;

@@ -253,3 +253,28 @@ TEST_F(AudioMusicTest, ShutdownWaitsForALoadThenClosesFreesAndQuits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ended by exit() rather than a shutdown, the manager still lets go of the
+// track it plays and of one still fading out, halting them first: freeing a
+// fading track waits for its fade.
+TEST(AudioMusicLifetime, AManagerDestroyedWithoutShutdownHaltsAndFreesItsTracks) {
+    Tweener tweener;
+    FakeMixer mixer;
+    {
+        AudioManager audio(mixer, tweener);
+        audio.SetMusicState(4, false, 0.0f, 1.0f, 0.0f);
+        SettleOn(audio);
+        audio.SetMusicState(46, false, 1.0f, 1.0f, 0.0f);
+        SettleOn(audio);
+        ASSERT_EQ(mixer.LiveTracks(), 2u);
+        mixer.TakeEvents();
+    }
+    EXPECT_EQ(mixer.LiveTracks(), 0u);
+    const Events events = mixer.TakeEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "halt");
+}
+
+}  // namespace

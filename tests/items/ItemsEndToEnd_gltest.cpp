@@ -195,7 +195,10 @@ TEST(ItemsEndToEnd, GemsOfTheSaveShowInTheRowAndADraggedOneGlidesBack) {
     bool dragged = false;
     for (int attempt = 0; attempt < 3 && !dragged; ++attempt) {
         Pointer(window, 295, 335);
-        usleep(1000000);
+        usleep(300000);
+        // Two pictures asked for after the move come from frames that have
+        // seen the pointer there, however slow the frames are.
+        for (int frame = 0; frame < 2; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir));
         Shell("xdotool mousedown --window " + window + " 1");
         for (int step = 1; step <= 8; ++step) {
             Pointer(window, 295 - step * 10, 335 - step * 20);

@@ -9,8 +9,14 @@
 // that a test waiting on an intro or a door waits that much less: every
 // frame still comes at the pace, each one stepping the game further, as a
 // slow machine's frames do.
+//
+// HARROWTONE_FRAME_CLOCK=1 (with a pace) moves the game's clock by the pace
+// times the scale at each swap and at no other time, so that every frame
+// steps the game by the same time however long a busy machine takes to
+// draw it: for a test of motion that integrates frame by frame.
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -45,12 +51,38 @@ Uint64 Scaled(Uint64 real) {
     return first + static_cast<Uint64>(static_cast<double>(real - first) * ClockScale());
 }
 
+std::int64_t PaceNanoseconds() {
+    static const std::int64_t pace = [] {
+        const char* text = std::getenv("HARROWTONE_FRAME_PACE_MS");
+        const long ms = text ? std::strtol(text, nullptr, 10) : 0;
+        return ms > 0 && ms < 1000 ? static_cast<std::int64_t>(ms) * 1000000 : 0;
+    }();
+    return pace;
+}
+
+bool FrameClock() {
+    static const bool on = [] {
+        const char* text = std::getenv("HARROWTONE_FRAME_CLOCK");
+        return text && text[0] == '1' && PaceNanoseconds() > 0;
+    }();
+    return on;
+}
+
+// The buffers swapped so far.
+std::atomic<Uint64> swaps{0};
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) Uint64 SDL_GetTicks64(void) {
     using Ticks = Uint64 (*)(void);
     static const Ticks real = reinterpret_cast<Ticks>(dlsym(RTLD_NEXT, "SDL_GetTicks64"));
-    return real ? Scaled(real()) : 0;
+    if (!real) return 0;
+    if (FrameClock()) {
+        static const Uint64 first = real();
+        const double frameMs = static_cast<double>(PaceNanoseconds()) / 1000000.0 * ClockScale();
+        return first + static_cast<Uint64>(static_cast<double>(swaps.load()) * frameMs);
+    }
+    return Scaled(real());
 }
 
 extern "C" __attribute__((visibility("default"))) Uint32 SDL_GetTicks(void) {
@@ -60,13 +92,10 @@ extern "C" __attribute__((visibility("default"))) Uint32 SDL_GetTicks(void) {
 extern "C" __attribute__((visibility("default"))) void SDL_GL_SwapWindow(SDL_Window* window) {
     using Swap = void (*)(SDL_Window*);
     static const Swap realSwap = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
-    static const std::int64_t pace = [] {
-        const char* text = std::getenv("HARROWTONE_FRAME_PACE_MS");
-        const long ms = text ? std::strtol(text, nullptr, 10) : 0;
-        return ms > 0 && ms < 1000 ? static_cast<std::int64_t>(ms) * 1000000 : 0;
-    }();
+    const std::int64_t pace = PaceNanoseconds();
     static std::int64_t last = 0;
     if (realSwap) realSwap(window);
+    swaps.fetch_add(1);
     if (pace > 0 && last > 0) {
         const std::int64_t due = last + pace;
         for (std::int64_t now = Now(); now < due; now = Now()) {

@@ -163,11 +163,12 @@ TEST_F(MagnetRoomsEndToEnd, TheButtonsSlideBringsTheHeapDownAndTheSwitchOpensThe
 // the cage stands before door 1 at x -19.5.
 TEST_F(MagnetRoomsEndToEnd, TheSwitchLowersTheMagnetThatLiftsBoxAndCageAndTheLeverMakesItGlow) {
     const float cx = -20.0f, cy = -20.0f;
-    // At the wall's pace: the rope stretches further under longer frames,
-    // so at five frames a second the head hangs lower and the box it lifts
-    // comes to rest below the place this test looks at.
-    std::unique_ptr<GameProcess> game =
-        Start("spiralFactory", "room_factory4_a1", {{"HARROWTONE_CLOCK_SCALE", "1"}});
+    // Every frame a tenth of a second of the game's time, however slow the
+    // machine draws it: the rope stretches further under longer frames, so
+    // at five frames a second the head hangs lower, down to the floor, and
+    // the box it lifts comes to rest below the place this test looks at.
+    std::unique_ptr<GameProcess> game = Start("spiralFactory", "room_factory4_a1",
+                                              {{"HARROWTONE_CLOCK_SCALE", "1"}, {"HARROWTONE_FRAME_CLOCK", "1"}});
     ASSERT_TRUE(game && !window.empty());
     const glm::vec3 plate(-5.0f, -26.0f, 29.6f);
     int px = 0, py = 0;

@@ -256,6 +256,33 @@ bool ClickIntoPort(GameProcess& game, const std::string& dir, const std::string&
         const unsigned long shape = PointerShape();
         return shape != 0 && shape != arrow;
     };
+    // On a loaded machine a frame can outlast every dwell, and the hand of
+    // a point passed earlier then shows over the next one; and the view's
+    // height follows the pointer, so a port moves as the pointer comes to
+    // it. Before a click the pointer goes onto the port's red face nearest
+    // to where it answered, again with the view at rest until the face
+    // stays under it, and the answer counts only once two pictures asked
+    // for after that have been drawn, however long that takes: the frames
+    // that drew them had the pointer there, and the shape is the port's.
+    const auto answersAlone = [&game, &dir, &window, &arrow, still](glm::ivec2& point) {
+        for (int round = 0; round < 4; ++round) {
+            Hover(window, point.x, point.y, 100000);
+            SDL_Surface* rested = StillScreenshot(game, dir, 30.0, nullptr, still);
+            const std::vector<glm::ivec2> discs = RedDiscs(rested, kWalkHeight / 2 - 24, kWalkHeight * 3 / 4 + 32);
+            SDL_FreeSurface(rested);
+            glm::ivec2 nearest = point;
+            int best = 40 * 40;
+            for (const glm::ivec2& disc : discs) {
+                const glm::ivec2 d = disc - point;
+                if (d.x * d.x + d.y * d.y < best) best = d.x * d.x + d.y * d.y, nearest = disc;
+            }
+            if (best <= 9 || nearest == point) break;
+            point = nearest;
+        }
+        for (int frame = 0; frame < 2; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir));
+        const unsigned long shape = PointerShape();
+        return shape != 0 && shape != arrow;
+    };
     const auto start = Clock::now();
     int found = 0;
     // How long the quick sweep rests on each point: a busy machine's frames
@@ -279,8 +306,11 @@ bool ClickIntoPort(GameProcess& game, const std::string& dir, const std::string&
         // The red discs in view first, each given time to answer; the sweep
         // only where none does.
         glm::ivec2 at(-1, -1);
+        // Once a port has answered, the place it answered at is tried first.
+        bool confirmed = found > 0 && answersAlone(likely);
+        if (confirmed) at = likely;
         for (const glm::ivec2& disc : discs)
-            if (answers(window, disc, std::max(dwell, 250000))) {
+            if (at.x < 0 && answers(window, disc, std::max(dwell, 250000))) {
                 at = disc;
                 break;
             }
@@ -305,12 +335,19 @@ bool ClickIntoPort(GameProcess& game, const std::string& dir, const std::string&
             dwell = std::min(dwell * 2, 640000);
             continue;
         }
+        const glm::ivec2 earlier = likely;
         likely = at;
         // A port answers the pointer only once the intro is over; the view
         // may still turn onto the side it holds after that, so the first
         // answer is looked for again with the view at rest.
         if (++found == 1) {
             trail += "a port answered at " + std::to_string(at.x) + ", " + std::to_string(at.y) + "; ";
+            continue;
+        }
+        if (!confirmed && !answersAlone(at)) {
+            trail += "nothing answered again at " + std::to_string(at.x) + ", " + std::to_string(at.y) + "; ";
+            likely = earlier;
+            found = 0;
             continue;
         }
         trail += "port clicked at " + std::to_string(at.x) + ", " + std::to_string(at.y) + "; ";

@@ -6,7 +6,6 @@
 
 #include <rapidjson/document.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -16,10 +15,9 @@
 #include "puzzles/CylinderIndicator.h"
 #include "puzzles/DoorIndicator.h"
 #include "puzzles/HexIndicator.h"
-#include "support/GameProcess.h"
-#include "support/TempDir.h"
 #include "world/FlattenJson.h"
 #include "world/Room.h"
+#include "world/RoomFileTest.h"
 #include "world/WorldTestSupport.h"
 
 namespace {
@@ -130,35 +128,12 @@ TEST_F(PowerRecordsTest, IndicatorsTakeTheirIdOrDoorAndLogWhatIsNone) {
 }
 
 // Rooms of its own, in a folder whose save store is the test's.
-class PowerRowsTest : public RecordedWorldTest {
+class PowerRowsTest : public RoomFileTest {
 protected:
-    void SetUp() override {
-        GameProcess::LinkContent(work.Path());
-        inside = std::make_unique<ScopedWorkingDirectory>(work.Path());
-        RecordedWorldTest::SetUp();
-        Room::SetDirectory(dir.Path() + "/");
-        GameIO::GetInstance()->Erase();
-    }
-    void TearDown() override {
-        room.reset();
-        GameIO::GetInstance()->Erase();
-        Room::SetDirectory("res/json/rooms/");
-        RecordedWorldTest::TearDown();
-        inside.reset();
-    }
     Room* Load(const std::string& name, const std::string& objects, const std::string& scripts = "[]") {
-        std::ofstream(dir.File(name + ".json"), std::ios::binary)
-            << R"({"nodes": [], "scripts": )" << scripts << R"(, "objects": )" << objects << "}";
-        room = std::make_unique<Room>();
-        room->Load(name, false);
-        return room.get();
+        return LoadRoomFile(name, R"({"nodes": [], "scripts": )" + scripts + R"(, "objects": )" + objects + "}");
     }
     static void Save(const std::string& key, bool value) { GameIO::GetInstance()->SetBool(key, value, false); }
-
-    TempDir work;
-    std::unique_ptr<ScopedWorkingDirectory> inside;
-    TempDir dir;
-    std::unique_ptr<Room> room;
 };
 
 // The button joins the room's usables with its script texts; a file state
