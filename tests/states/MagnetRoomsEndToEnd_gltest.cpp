@@ -229,7 +229,10 @@ TEST_F(MagnetRoomsEndToEnd, TheSwitchLowersTheMagnetThatLiftsBoxAndCageAndTheLev
 // at most takes well over 10 s more.
 TEST_F(MagnetRoomsEndToEnd, TheLiftLeadsOnOnlyOnceItsRideHasStoppedAndTheLeverMakesTheMagnetGlow) {
     const float cx = -20.0f, cy = -15.0f;
-    std::unique_ptr<GameProcess> game = Start("spiralFactory", "room_factory4_b0");
+    // Each frame a fifth of a second of the game's time however slow the
+    // machine: the ride and its coast then last their frames, and a busy
+    // machine's slow pictures still catch them.
+    std::unique_ptr<GameProcess> game = Start("spiralFactory", "room_factory4_b0", {{"HARROWTONE_FRAME_CLOCK", "1"}});
     ASSERT_TRUE(game && !window.empty());
     const auto started = std::chrono::steady_clock::now();
     const auto since = [&started] {
@@ -257,16 +260,23 @@ TEST_F(MagnetRoomsEndToEnd, TheLiftLeadsOnOnlyOnceItsRideHasStoppedAndTheLeverMa
     SDL_FreeSurface(last);
     EXPECT_TRUE(slid) << sliding << " pixels of the doorway " << Describe(doorway) << " changed, " << beside
                       << " beside it";
-    // Clicked through the ride's first seconds, the lift stays shut. (The
-    // clock runs at twice the wall's pace, so the ride's 20 s pass in 10 s
-    // at the least, and its coast of over 100 frames takes 10 s more.)
-    double lastClick = 0.0;
+    // Clicked through five seconds of the ride, the lift stays shut. The
+    // pipes still slide after the last click: every click came during the
+    // ride (100 frames) or its coast (over 100 more).
     do {
         ClickInWindow(window, lx, ly);
-        lastClick = since();
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    } while (since() < 9.0);
-    ASSERT_LT(lastClick, 14.0) << "the pictures took too long to click during the ride";
+    } while (since() < 5.0);
+    last = FreshScreenshot(*game, dir.Path());
+    ASSERT_NE(last, nullptr);
+    const bool riding = LookUntil(*game, dir.Path(), 30.0, [&](SDL_Surface* now) {
+        sliding = Changed(last, now, doorway);
+        SDL_FreeSurface(last);
+        last = SDL_ConvertSurface(now, now->format, 0);
+        return sliding > 100;
+    });
+    SDL_FreeSurface(last);
+    ASSERT_TRUE(riding) << "the ride was over before the last click; the pictures took too long";
     EXPECT_FALSE(WaitForSave(dir.Path(), "room_factory4_a2_VISITED true", 3.0))
         << "the lift took a click during its ride";
 
@@ -288,7 +298,7 @@ TEST_F(MagnetRoomsEndToEnd, TheLiftLeadsOnOnlyOnceItsRideHasStoppedAndTheLeverMa
                                << glow;
     EXPECT_TRUE(SaveHas(dir.Path(), "room_factory4_b0_ELECTROSWITCH427634_STATE true"));
     // The ride is long over (the view held still): the lift leads back to a2.
-    EXPECT_TRUE(ClickUntilSaved(cx, cy, lift, "room_factory4_a2_VISITED true", 60.0, 10.0)) << game->ReadLog();
+    EXPECT_TRUE(ClickUntilSaved(cx, cy, lift, "room_factory4_a2_VISITED true", 120.0, 10.0)) << game->ReadLog();
     StopCleanly(*game, kExitTimeout);
 }
 

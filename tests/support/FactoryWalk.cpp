@@ -235,8 +235,12 @@ bool ClickIntoPort(GameProcess& game, const std::string& dir, const std::string&
                    std::string& trail, const SDL_Rect* still) {
     const std::string entered = "RoomNavigationState created.";
     const int before = Occurrences(game.ReadLog(), entered);
-    // The arrow, in the window's corner where nothing can be used.
+    // The arrow, in the window's corner where nothing can be used, read
+    // once two pictures asked for after the pointer came have been drawn:
+    // until the game has seen the mouse move it shows no pointer at all,
+    // and a busy machine's frame can outlast any wait.
     Hover(window, 3, 3);
+    for (int frame = 0; frame < 2; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir));
     const unsigned long arrow = PointerShape();
     if (arrow == 0) {
         trail += "the pointer's shape cannot be read; ";
