@@ -202,7 +202,15 @@ TEST_F(ShippedWorldEndToEnd, FromTheSquareFactorysEndThroughTheHubIntoTheTriangl
         << walk.Steps() << game.ReadLog();
     walk.Reached("the triangle factory's exterior");
 
-    // Its intro over, port 0 of the side in view leads into a0.
+    // Its intro over, port 0 of the side in view leads into a0. The intro
+    // is waited out first: while it turns the view, a port passing under
+    // the pointer answers it from places it then leaves.
+    const FactoryLayout triangle = ReadFactoryLayout("triangleFactory");
+    ASSERT_TRUE(triangle.ok) << triangle.problem;
+    std::string seen;
+    ASSERT_TRUE(WaitOutIntro(game, dir.Path(), triangle.background, 120.0, seen,
+                             ExteriorStillRegion("triangleFactory")))
+        << walk.Steps() << seen;
     trail.clear();
     ASSERT_TRUE(ClickIntoPort(game, dir.Path(), window, 150.0, trail, ExteriorStillRegion("triangleFactory")))
         << walk.Steps() << trail << "\n" << game.ReadLog();

@@ -237,8 +237,8 @@ bool ClickIntoPort(GameProcess& game, const std::string& dir, const std::string&
     const int before = Occurrences(game.ReadLog(), entered);
     // The arrow, in the window's corner where nothing can be used, read
     // once two pictures asked for after the pointer came have been drawn:
-    // until the game has seen the mouse move it shows no pointer at all,
-    // and a busy machine's frame can outlast any wait.
+    // read sooner on a busy machine, the shape can still be the one the
+    // game gave the pointer where it was before.
     Hover(window, 3, 3);
     for (int frame = 0; frame < 2; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir));
     const unsigned long arrow = PointerShape();
@@ -260,34 +260,30 @@ bool ClickIntoPort(GameProcess& game, const std::string& dir, const std::string&
         const unsigned long shape = PointerShape();
         return shape != 0 && shape != arrow;
     };
-    // On a loaded machine a frame can outlast every dwell, and the hand of
-    // a point passed earlier then shows over the next one; and the view's
-    // height follows the pointer, so a port moves as the pointer comes to
-    // it. Before a click the pointer goes onto the port's red face nearest
-    // to where it answered, again with the view at rest until the face
-    // stays under it, and the answer counts only once two pictures asked
-    // for after that have been drawn, however long that takes: the frames
-    // that drew them had the pointer there, and the shape is the port's.
-    const auto answersAlone = [&game, &dir, &window, &arrow, still](glm::ivec2& point) {
-        for (int round = 0; round < 4; ++round) {
+    // The view's height follows the pointer, so a port's face moves as the
+    // pointer comes to it: the pointer is brought onto the red face nearest
+    // to it, with the view at rest each time, until the face stays under
+    // it (bounded). False when no face is left near.
+    const auto settleOnFace = [&game, &dir, &window, still](glm::ivec2& point) {
+        for (int round = 0; round < 3; ++round) {
             Hover(window, point.x, point.y, 100000);
-            SDL_Surface* rested = StillScreenshot(game, dir, 30.0, nullptr, still);
+            SDL_Surface* rested = StillScreenshot(game, dir, 10.0, nullptr, still);
             const std::vector<glm::ivec2> discs = RedDiscs(rested, kWalkHeight / 2 - 24, kWalkHeight * 3 / 4 + 32);
             SDL_FreeSurface(rested);
+            int best = 40 * 40 + 1;
             glm::ivec2 nearest = point;
-            int best = 40 * 40;
             for (const glm::ivec2& disc : discs) {
                 const glm::ivec2 d = disc - point;
                 if (d.x * d.x + d.y * d.y < best) best = d.x * d.x + d.y * d.y, nearest = disc;
             }
-            if (best <= 9 || nearest == point) break;
+            if (best > 40 * 40) return false;
             point = nearest;
+            if (best <= 9) return true;
         }
-        for (int frame = 0; frame < 2; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir));
-        const unsigned long shape = PointerShape();
-        return shape != 0 && shape != arrow;
+        return true;
     };
     const auto start = Clock::now();
+    std::vector<glm::ivec2> missed;
     int found = 0;
     // How long the quick sweep rests on each point: a busy machine's frames
     // can outlast it, and the shape then lags the pointer, so a sweep that
@@ -307,17 +303,30 @@ bool ClickIntoPort(GameProcess& game, const std::string& dir, const std::string&
         };
         std::sort(points.begin(), points.end(), nearer);
         std::sort(discs.begin(), discs.end(), nearer);
-        // The red discs in view first, each given time to answer; the sweep
-        // only where none does.
+        // The ports' red faces in view first, nearest first, each clicked
+        // once the pointer rests on it: the pointer's shape is not asked,
+        // which a busy machine's slow frames show late, from a point passed
+        // earlier. The sweep only where no face is in view.
+        // A face clicked once without taking the player in is not tried
+        // again: something red that is no port.
+        bool clicked = false;
+        for (size_t i = 0; i < discs.size() && i < 3 && !clicked && Since(start) < timeoutSeconds; ++i) {
+            glm::ivec2 face = discs[i];
+            const auto near = [&face](const glm::ivec2& other) {
+                const glm::ivec2 d = other - face;
+                return d.x * d.x + d.y * d.y <= 12 * 12;
+            };
+            if (std::any_of(missed.begin(), missed.end(), near) || !settleOnFace(face)) continue;
+            if (std::any_of(missed.begin(), missed.end(), near)) continue;
+            trail += "a red face clicked at " + std::to_string(face.x) + ", " + std::to_string(face.y) + "; ";
+            ClickInWindow(window, face.x, face.y);
+            clicked = true;
+            likely = face;
+            if (PollUntil(inside, 20.0)) return true;
+            missed.push_back(face);
+        }
+        if (clicked) continue;
         glm::ivec2 at(-1, -1);
-        // Once a port has answered, the place it answered at is tried first.
-        bool confirmed = found > 0 && answersAlone(likely);
-        if (confirmed) at = likely;
-        for (const glm::ivec2& disc : discs)
-            if (at.x < 0 && answers(window, disc, std::max(dwell, 250000))) {
-                at = disc;
-                break;
-            }
         // A quick sweep: a slow frame may give the shape of the point
         // before, so each answer is looked at again around it, slowly. The
         // mean of the points answering then is the port's middle, where a
@@ -339,19 +348,12 @@ bool ClickIntoPort(GameProcess& game, const std::string& dir, const std::string&
             dwell = std::min(dwell * 2, 640000);
             continue;
         }
-        const glm::ivec2 earlier = likely;
         likely = at;
         // A port answers the pointer only once the intro is over; the view
         // may still turn onto the side it holds after that, so the first
         // answer is looked for again with the view at rest.
         if (++found == 1) {
             trail += "a port answered at " + std::to_string(at.x) + ", " + std::to_string(at.y) + "; ";
-            continue;
-        }
-        if (!confirmed && !answersAlone(at)) {
-            trail += "nothing answered again at " + std::to_string(at.x) + ", " + std::to_string(at.y) + "; ";
-            likely = earlier;
-            found = 0;
             continue;
         }
         trail += "port clicked at " + std::to_string(at.x) + ", " + std::to_string(at.y) + "; ";
