@@ -11,6 +11,7 @@
 
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
+#include "support/GameScreenshot.h"
 #include "support/OwnDisplayTest.h"
 #include "support/PrivateDisplay.h"
 #include "support/RoomViewSupport.h"
@@ -71,13 +72,18 @@ TEST_F(ValveWheelEndToEnd, AWheelDraggedBackDrainsTheBasin) {
     while (drags < 3 && !falling) {
         ++drags;
         PointInWindow(window, wx, wy);
+        // Pictures asked for after the pointer came are drawn by frames that
+        // saw it over the wheel, however slow the frames are.
+        for (int frame = 0; frame < 2; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir.Path()));
         Shell("xdotool mousedown --window " + window + " 1");
         usleep(500000);
         for (int step = 0; step < 20; ++step) {
             Shell("xdotool mousemove_relative -- -20 0");
             usleep(50000);
         }
-        usleep(2000000);
+        // Held for thirty frames at the least, each asked for by a picture:
+        // at 10 % a frame the wheel is then nearly all the way round.
+        for (int frame = 0; frame < 30; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir.Path()));
         Shell("xdotool mouseup --window " + window + " 1");
         PointInWindow(window, wx, wy);
         falling = PollUntil([&] { return (now = Picture(game, dir.Path()).Count(basin, Water)) * 10 < full * 9; },
