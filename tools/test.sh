@@ -62,12 +62,12 @@ set -m
   nice -n 19 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_TSAN=ON -DHARROWTONE_BENCH=OFF &&
     nice -n 19 cmake --build build-tsan -j"$jobs" --target thread_tests &&
     nice -n 19 cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=ON \
-      -DHARROWTONE_LOGIC_TESTS=OFF -DHARROWTONE_RASTERIZER_THREADS="$threads" -DHARROWTONE_GAME_PROCESSORS=1 &&
+      -DHARROWTONE_LOGIC_TESTS=OFF -DHARROWTONE_RASTERIZER_THREADS="$threads" &&
     nice -n 19 cmake --build build-rwd -j"$jobs" || exit
   touch "$built_flag"
   walked=0
   SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir build-rwd --output-on-failure -j2 --timeout 600 -R "$walk" >"$walk_log" 2>&1 || walked=$?
+    ctest --test-dir build-rwd --output-on-failure -j4 --timeout 600 -R "$walk" >"$walk_log" 2>&1 || walked=$?
   echo "$walked" >"$walk_status"
 ) >"$log" 2>&1 &
 background=$!
