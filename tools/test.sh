@@ -28,11 +28,14 @@ bash tools/install-deps.sh
 step "installing"
 
 jobs="$(nproc)"
-# Two rasterizer threads for each GL test, but one on a machine of two
-# cores or fewer, so that two end-to-end runs, which spend most of their
-# time waiting on the game's own clock, still overlap there.
-threads=2
-if [ "$jobs" -le 2 ]; then threads=1; fi
+# One rasterizer thread for each GL test and each game a test starts, and
+# one processor reserved for it. A game's frame is nearly all llvmpipe's
+# fragment work, about the same processor time on one thread as on two; on
+# two threads a game kept one and a half processors busy while ctest held
+# two for it, so half as many games ran at once on a machine a third idle.
+# On one thread each game draws a little fewer of its ten frames a second,
+# and with them the whole run does less work.
+threads=1
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_SANITIZE=ON -DHARROWTONE_BENCH=OFF \
   -DHARROWTONE_RASTERIZER_THREADS="$threads"
 cmake --build build-test -j"$jobs"

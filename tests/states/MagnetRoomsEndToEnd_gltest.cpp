@@ -104,9 +104,12 @@ protected:
     // Clicks the room point until the save holds the entry (bounded): a
     // click a slow frame missed, or one made before the thing is usable, is
     // made again once perClick has passed without the entry; one it took is
-    // never repeated (it would throw the thing back).
-    bool ClickUntilSaved(float cx, float cy, const glm::vec3& point, const std::string& entry, double seconds,
-                         double perClick = 4.0) {
+    // never repeated (it would throw the thing back). A frame that outlasts
+    // perClick would hold the click in its queue unseen, and a second click
+    // behind it would throw the thing back: a picture taken after the click
+    // shows the game has read it before the save is looked at again.
+    bool ClickUntilSaved(const GameProcess& game, float cx, float cy, const glm::vec3& point,
+                         const std::string& entry, double seconds, double perClick = 4.0) {
         int x = 0, y = 0;
         WhereSeen(kWidth, kHeight, cx, cy, point, x, y);
         pointer = SDL_Point{x, y};
@@ -114,8 +117,9 @@ protected:
             if (SaveHas(dir.Path(), entry)) return true;
             ClickInWindow(window, x, y);
             if (WaitForSave(dir.Path(), entry, perClick)) return true;
+            SDL_FreeSurface(FreshScreenshot(game, dir.Path()));
         }
-        return false;
+        return SaveHas(dir.Path(), entry);
     }
     // Fresh pictures until the test passes on one (bounded); the count of the
     // last, -1 without a picture.
@@ -139,12 +143,13 @@ TEST_F(MagnetRoomsEndToEnd, TheButtonsSlideBringsTheHeapDownAndTheSwitchOpensThe
 
     // The button's face stands out of the wall at (-5, -16); it keeps its
     // state under the wall switches' key, as button 2.
-    ASSERT_TRUE(ClickUntilSaved(cx, cy, {-5.0f, -16.0f, 29.0f}, "room_factory2_c3_WALLSWITCH2_STATE true", 30.0))
+    ASSERT_TRUE(
+        ClickUntilSaved(*game, cx, cy, {-5.0f, -16.0f, 29.0f}, "room_factory2_c3_WALLSWITCH2_STATE true", 30.0))
         << game->ReadLog();
     // The switch sleeps until the heap has fallen: the slide needs 4.5 s to
     // reach the vine's range and the heap falls 2 s later. Until then its
     // clicks are refused and made again.
-    ASSERT_TRUE(ClickUntilSaved(cx, cy, {-31.0f, -18.0f, 29.6f}, "room_factory2_c3_WALLSWITCH1_STATE true",
+    ASSERT_TRUE(ClickUntilSaved(*game, cx, cy, {-31.0f, -18.0f, 29.6f}, "room_factory2_c3_WALLSWITCH1_STATE true",
                                 kMachineTimeout))
         << ReadWholeFile(dir.File("user/save")) << "\n" << game->ReadLog();
     EXPECT_TRUE(WaitForSave(dir.Path(), "room_factory2_c3_BLASTDOOR1_STATE true", 30.0))
@@ -152,7 +157,7 @@ TEST_F(MagnetRoomsEndToEnd, TheButtonsSlideBringsTheHeapDownAndTheSwitchOpensThe
 
     // Door 2 behind the opened blast door: a click on its shut panel opens
     // it and walks through into e2_b.
-    EXPECT_TRUE(ClickUntilSaved(cx, cy, {-39.2f, -25.0f, 30.0f}, "lastStateID room_factory2_e2_b", 60.0, 15.0))
+    EXPECT_TRUE(ClickUntilSaved(*game, cx, cy, {-39.2f, -25.0f, 30.0f}, "lastStateID room_factory2_e2_b", 60.0, 15.0))
         << game->ReadLog();
     StopCleanly(*game, kExitTimeout);
 }
@@ -184,7 +189,8 @@ TEST_F(MagnetRoomsEndToEnd, TheSwitchLowersTheMagnetThatLiftsBoxAndCageAndTheLev
     const Box drum = Between(cx, cy, pointer, {-28.5f, -31.0f, -2.0f}, {-22.5f, -23.0f, -2.0f});
     const int boxBefore = Picture(*game, dir.Path()).Count(risenBox, BoxPaint);
 
-    ASSERT_TRUE(ClickUntilSaved(cx, cy, plate, "room_factory4_a1_WALLSWITCH1_STATE true", 30.0)) << game->ReadLog();
+    ASSERT_TRUE(ClickUntilSaved(*game, cx, cy, plate, "room_factory4_a1_WALLSWITCH1_STATE true", 30.0))
+        << game->ReadLog();
     const int boxLeast = boxBefore + (risenBox.x1 - risenBox.x0) * (risenBox.y1 - risenBox.y0) / 3;
     const int boxAfter =
         WaitForCount(*game, risenBox, BoxPaint, [&](int n) { return n > boxLeast; }, kMachineTimeout);
@@ -209,7 +215,7 @@ TEST_F(MagnetRoomsEndToEnd, TheSwitchLowersTheMagnetThatLiftsBoxAndCageAndTheLev
     WhereSeen(kWidth, kHeight, cx, cy, lever, lx, ly);
     PointInWindow(window, lx, ly);
     SDL_FreeSurface(StillScreenshot(*game, dir.Path(), 30.0));
-    ASSERT_TRUE(ClickUntilSaved(cx, cy, lever, "room_factory4_a1_ELECTROSWITCH1_STATE true", 60.0))
+    ASSERT_TRUE(ClickUntilSaved(*game, cx, cy, lever, "room_factory4_a1_ELECTROSWITCH1_STATE true", 60.0))
         << ReadWholeFile(dir.File("user/save")) << "\n" << game->ReadLog();
     PointInWindow(window, px, py);
     const int glowLeast = glowBefore + 150;
@@ -289,7 +295,7 @@ TEST_F(MagnetRoomsEndToEnd, TheLiftLeadsOnOnlyOnceItsRideHasStoppedAndTheLeverMa
     const Box drum = Between(cx, cy, pointer, {-33.0f, -13.0f, -2.0f}, {-27.0f, -7.0f, -2.0f});
     const int glowBefore = Picture(*game, dir.Path()).Count(drum, Glowing);
 
-    ASSERT_TRUE(ClickUntilSaved(cx, cy, plate, "room_factory4_b0_ELECTROSWITCH427634_STATE true", 30.0))
+    ASSERT_TRUE(ClickUntilSaved(*game, cx, cy, plate, "room_factory4_b0_ELECTROSWITCH427634_STATE true", 30.0))
         << game->ReadLog();
     PointInWindow(window, px, py);
     const int glowLeast = glowBefore + 150;
@@ -298,7 +304,7 @@ TEST_F(MagnetRoomsEndToEnd, TheLiftLeadsOnOnlyOnceItsRideHasStoppedAndTheLeverMa
                                << glow;
     EXPECT_TRUE(SaveHas(dir.Path(), "room_factory4_b0_ELECTROSWITCH427634_STATE true"));
     // The ride is long over (the view held still): the lift leads back to a2.
-    EXPECT_TRUE(ClickUntilSaved(cx, cy, lift, "room_factory4_a2_VISITED true", 120.0, 10.0)) << game->ReadLog();
+    EXPECT_TRUE(ClickUntilSaved(*game, cx, cy, lift, "room_factory4_a2_VISITED true", 120.0, 10.0)) << game->ReadLog();
     StopCleanly(*game, kExitTimeout);
 }
 
