@@ -137,7 +137,11 @@ protected:
 // c3 is 50 x 30, its middle (-25, -15).
 TEST_F(MagnetRoomsEndToEnd, TheButtonsSlideBringsTheHeapDownAndTheSwitchOpensTheBlastDoor) {
     const float cx = -25.0f, cy = -15.0f;
-    std::unique_ptr<GameProcess> game = Start("hexFactory", "room_factory2_c3");
+    // Every frame the same step of the game's time, however slow the
+    // machine draws it: the slide passes the vine's range in three seconds,
+    // and a frame of a loaded machine can step it past the range at once,
+    // leaving the heap standing and the switch asleep.
+    std::unique_ptr<GameProcess> game = Start("hexFactory", "room_factory2_c3", {{"HARROWTONE_FRAME_CLOCK", "1"}});
     ASSERT_TRUE(game && !window.empty());
     SDL_FreeSurface(StillScreenshot(*game, dir.Path(), 60.0));
 

@@ -126,8 +126,27 @@ Rgb PixelAt(SDL_Surface* rgba, int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-SDL_Surface* FreshScreenshot(const GameProcess& game, const std::string& dir) {
+namespace {
+
+void DropScreenshots(const std::string& dir) {
     for (std::string old = FindScreenshot(dir); !old.empty(); old = FindScreenshot(dir)) std::filesystem::remove(old);
+}
+
+}  // namespace
+
+bool PressKeyOverAFrame(const GameProcess& game, const std::string& dir, const std::string& window,
+                        const std::string& key) {
+    DropScreenshots(dir);
+    Shell("xdotool keydown --window " + window + " " + key);
+    // Dark or not: the press may start a fade to black.
+    const bool seen = TakeScreenshot(game, dir, true);
+    Shell("xdotool keyup --window " + window + " " + key);
+    DropScreenshots(dir);
+    return seen;
+}
+
+SDL_Surface* FreshScreenshot(const GameProcess& game, const std::string& dir) {
+    DropScreenshots(dir);
     if (!TakeScreenshot(game, dir)) return nullptr;
     return LoadScreenshot(FindScreenshot(dir));
 }

@@ -27,6 +27,13 @@ std::string FindScreenshot(const std::string& dir);
 // wait for the game to go dark.
 bool TakeScreenshot(const GameProcess& game, const std::string& dir, bool keepDark = false);
 
+// Holds the key down on the game's window until a picture asked for after
+// the press has been taken, then lets it go: the game reads the keyboard as
+// it stands at each frame, so a press let go within one slow frame is never
+// seen. The picture is dropped. Whether it came.
+bool PressKeyOverAFrame(const GameProcess& game, const std::string& dir, const std::string& window,
+                        const std::string& key);
+
 // Drops any earlier pictures in dir, takes one and loads it; null when none
 // came. The caller frees it.
 SDL_Surface* FreshScreenshot(const GameProcess& game, const std::string& dir);

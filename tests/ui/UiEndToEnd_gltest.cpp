@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -92,6 +93,16 @@ double Loudness(const std::string& raw, size_t from) {
     return n ? std::sqrt(sum / double(n)) : 0.0;
 }
 
+// The loudest twentieth of a second from a byte offset on: a short sound
+// heard among long silence.
+double PeakLoudness(const std::string& raw, size_t from) {
+    const size_t window = 44100 / 20 * 4;
+    double peak = 0.0;
+    for (size_t at = from & ~size_t(3); at < raw.size(); at += window / 2)
+        peak = std::max(peak, Loudness(raw.substr(at, window), 0));
+    return peak;
+}
+
 void PrepareGame(const TempDir& dir, const std::string& settings) {
     ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), settings));
 }
@@ -104,7 +115,14 @@ TEST(UiEndToEnd, TheRevisitNoticeShowsItselfAndEnterConfirmsItWithASoundAndAFade
     TempDir dir;
     PrepareGame(dir, "START_STATE NotifyRevisitState\rRES_W 640\rRES_H 360");
     const std::string mix = dir.File("mix.raw");
-    GameProcess game(dir.Path(), {"-log"}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", mix}});
+    // The fade is half a second of the game's time: every frame steps the
+    // game by the same time however slow the machine draws it, so the fade
+    // spans frames the pictures can catch.
+    GameProcess game(dir.Path(), {"-log"},
+                     {{"SDL_AUDIODRIVER", "disk"},
+                      {"SDL_DISKAUDIOFILE", mix},
+                      {"HARROWTONE_CLOCK_SCALE", "1"},
+                      {"HARROWTONE_FRAME_CLOCK", "1"}});
     ASSERT_TRUE(game.WaitForLog("NotifyRevisitState created.", kStartTimeout)) << game.ReadLog();
     const std::string window = WindowOf(game);
     ASSERT_FALSE(window.empty());
@@ -120,12 +138,15 @@ TEST(UiEndToEnd, TheRevisitNoticeShowsItselfAndEnterConfirmsItWithASoundAndAFade
     SDL_FreeSurface(shot);
 
     const size_t quietUpTo = ReadWholeFile(mix).size();
-    HoldKey(window, "Return");
-    // The fade takes its time in frames; a loaded machine draws few of them.
+    EXPECT_TRUE(PressKeyOverAFrame(game, dir.Path(), window, "Return"));
+    // The darkest picture of the fade is kept: once the notice has gone
+    // nothing draws into the window, which may show an older frame again.
     Picture after = Grab(game);
     for (int look = 0; look < 240 && after.width == 640 && after.CountBright(0, 0, 640, 360, 60) >= 200; ++look) {
-        usleep(250000);
-        after = Grab(game);
+        usleep(100000);
+        Picture later = Grab(game);
+        if (later.width == 640 && later.CountBright(0, 0, 640, 360, 60) < after.CountBright(0, 0, 640, 360, 60))
+            after = later;
     }
     const std::string heard = ReadWholeFile(mix);
     game.Signal(SIGTERM);
@@ -152,7 +173,7 @@ TEST(UiEndToEnd, TheRevisitNoticeShowsItselfAndEnterConfirmsItWithASoundAndAFade
     // silence before, and the window faded to black.
     ASSERT_GT(heard.size(), quietUpTo);
     EXPECT_LT(Loudness(heard.substr(0, quietUpTo), 0), 30.0);
-    EXPECT_GT(Loudness(heard, quietUpTo), 100.0);
+    EXPECT_GT(PeakLoudness(heard, quietUpTo), 100.0) << run.log;
     ASSERT_EQ(after.width, 640);
     EXPECT_LT(after.CountBright(0, 0, 640, 360, 60), 200);
 }
