@@ -95,7 +95,7 @@ vec3 sceneLighting(vec3 position, vec3 normal, vec3 eyeDirection,
     // pow(0, 0) is undefined; a shininess of 0 would mean a flat highlight anyway.
     shininess = max(shininess, 0.001);
     vec3 weighting = vec3(0.0);
-    for (int i = 0; i < 10; i++) {
+    for (int i = 0; i < min(10, max(max(uPointLightCount, uDirectionalLightCount), uSpotLightCount)); i++) {
         if (i < uPointLightCount) {
             vec3 toLight = uPointLightingPositions[i] - position;
             float distance = abs(length(toLight) - uPointLightDistanceOffset[i]);

@@ -38,7 +38,7 @@ uniform float uFogHeightFalloff;
 
 vec3 LightWeighting(vec3 normal) {
     vec3 weighting = vec3(0.0);
-    for (int i = 0; i < 10; i++) {
+    for (int i = 0; i < min(10, max(max(uPointLightCount, uDirectionalLightCount), uSpotLightCount)); i++) {
         if (i < uPointLightCount) {
             vec3 toLight = uPointLightingPositions[i] - vPosition.xyz;
             float lightDistance = abs(length(toLight) - uPointLightDistanceOffset[i]);

@@ -9,7 +9,7 @@ using namespace EnumDefinitions;
 
 namespace {
 
-// The light array size, also the fixed loop bound: one program serves 0 to
+// The light array size, also the light loop's most: one program serves 0 to
 // 10 lights of each kind without recompiling.
 const char* const N = "10";
 
@@ -54,14 +54,20 @@ std::string LightUniforms(bool fragment) {
     return s;
 }
 
-// The light loop, summing into `sum`. The vertex stage attenuates by the
-// plain distance; the fragment stage subtracts the light's distance offset
-// first and, with specular, adds Phong highlights from point lights.
+// The light loops, summing into `sum`, one for each kind of light, each
+// only as far as that kind's count: a software rasterizer works through the
+// body of a branch no pixel takes, so one loop to the arrays' end cost every
+// lit pixel thirty lights' work however few shone. The vertex stage
+// attenuates by the plain distance; the fragment stage subtracts the
+// light's distance offset first and, with specular, adds Phong highlights
+// from point lights.
 std::string LightLoop(bool fragment, bool specular, const std::string& sum) {
+    const auto loop = [](const char* count) {
+        return std::string("for (int i = 0; i < min(") + N + ", " + count + "); i++) {\n";
+    };
     std::string s;
-    s += std::string("for (int i = 0; i < ") + N + "; i++) {\n";
+    s += loop("uPointLightCount");
     s += "float att = 0.0;\n";
-    s += "if (i < uPointLightCount) {\n";
     if (fragment) {
         s += "vec3 pointLightDirection = normalize(uPointLightingPositions[i] - vPosition.xyz);\n";
         s += "float pointLightDistance = length(uPointLightingPositions[i] - vPosition.xyz) - "
@@ -81,13 +87,13 @@ std::string LightLoop(bool fragment, bool specular, const std::string& sum) {
         s += "specularHighlight += specularValue * uPointLightingColors[i] * specularWeighting * att;\n";
     }
     s += "}\n";
-    s += "if (i < uDirectionalLightCount) {\n";
+    s += loop("uDirectionalLightCount");
     s += "float directionalLightWeighting = max(dot(normal, uDirectionalLightingDirections[i]), 0.0);\n";
     s += sum + " += uDirectionalLightingColors[i] * directionalLightWeighting;\n";
     s += "}\n";
-    s += "if (i < uSpotLightCount) {\n";
+    s += loop("uSpotLightCount");
     s += "vec3 directionToSpot = uSpotLightingPositions[i] - vPosition.xyz;\n";
-    s += "att = clamp(1.0 - uSpotLightingInvRadii[i] * length(directionToSpot), 0.0, 1.0);\n";
+    s += "float att = clamp(1.0 - uSpotLightingInvRadii[i] * length(directionToSpot), 0.0, 1.0);\n";
     s += "directionToSpot = normalize(directionToSpot);\n";
     s += "vec3 spotDirection = normalize(uSpotLightingDirections[i]);\n";
     s += "float spotLightWeighting = max(dot(normal, directionToSpot), 0.0);\n";
@@ -103,7 +109,6 @@ std::string LightLoop(bool fragment, bool specular, const std::string& sum) {
     s += "spotContribution = uSpotLightingColors[i] * spotLightWeighting * falloff * att;\n";
     s += "}\n";
     s += sum + " += spotContribution;\n";
-    s += "}\n";
     s += "}\n";
     s += "}\n";
     return s;

@@ -172,6 +172,27 @@ TEST_F(ShaderLightingGL, LightsAmbientAndFog) {
         {"spot light inside its inner cone", [&](Shader* s) { spotLight(s, 0.05f, 0.1f, 0.5f); }, scaled(1.0f)},
         {"spot light in its fall-off band", [&](Shader* s) { spotLight(s, 0.3f, 0.1f, 0.5f); }, scaled(band)},
         {"spot light outside its outer cone", [&](Shader* s) { spotLight(s, 0.6f, 0.1f, 0.5f); }, scaled(0)},
+        {"every light up to its own kind's count, none past it",
+         [&](Shader* s) {
+             // Point slots 0 and 1 count, slot 2 does not; directional slot
+             // 0 counts, slot 1 does not; no spot counts, though slot 0
+             // would light the pixel fully.
+             GL::Uniform1i(s->GetUniformLocation(K::PointLightCountUniform), 2);
+             const float points[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+             const float pointColours[9] = {.25f, .25f, .25f, .25f, .25f, .25f, 1, 1, 1};
+             const float none[3] = {0, 0, 0};
+             GL::Uniform3fv(s->GetUniformLocation(K::PointLightPositionsUniform), 3, points);
+             GL::Uniform3fv(s->GetUniformLocation(K::PointLightColorsUniform), 3, pointColours);
+             GL::Uniform1fv(s->GetUniformLocation(K::PointLightInvRadiiUniform), 3, none);
+             GL::Uniform1fv(s->GetUniformLocation(K::PointLightDistanceOffsetUniform), 3, none);
+             GL::Uniform1i(s->GetUniformLocation(K::DirectionalLightCountUniform), 1);
+             const float directions[6] = {0, 0, 1, 0, 0, 1}, directionalColours[6] = {.25f, .25f, .25f, 1, 1, 1};
+             GL::Uniform3fv(s->GetUniformLocation(K::DirectionalLightDirectionsUniform), 2, directions);
+             GL::Uniform3fv(s->GetUniformLocation(K::DirectionalLightColorsUniform), 2, directionalColours);
+             spotLight(s, 0.0f, 0.1f, 0.5f);
+             GL::Uniform1i(s->GetUniformLocation(K::SpotLightCountUniform), 0);
+         },
+         scaled(0.75f)},
         {"distance fog above the height band",
          [&](Shader* s) {
              GL::Uniform3f(s->GetUniformLocation(K::AmbientColorUniform), 1, 1, 1);
