@@ -100,10 +100,14 @@ public:
         machine->SetOwner(&area);
         machine->SetSkytube(skytube);
         machine->SetFogColor(scene->fogColor);
-        machine->Start();
-        // On to the middle of the travel: 30 s after the start.
+        // The engine's clock is this process's: a benchmark run before this
+        // one may have left it ahead of ours, and the machine's tweens would
+        // take the step back. Setting it before they exist steps only older
+        // tweens.
         Tweener* engine = Tweener::GetInstance();
         engine->Update(benchClockMs);
+        machine->Start();
+        // On to the middle of the travel: 30 s after the start.
         for (int i = 0; i < 3000; ++i) {
             benchClockMs += 10.0;
             engine->Update(benchClockMs);

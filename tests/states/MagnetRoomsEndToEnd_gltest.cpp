@@ -160,8 +160,16 @@ TEST_F(MagnetRoomsEndToEnd, TheButtonsSlideBringsTheHeapDownAndTheSwitchOpensThe
         << ReadWholeFile(dir.File("user/save"));
 
     // Door 2 behind the opened blast door: a click on its shut panel opens
-    // it and walks through into e2_b.
-    EXPECT_TRUE(ClickUntilSaved(*game, cx, cy, {-39.2f, -25.0f, 30.0f}, "lastStateID room_factory2_e2_b", 60.0, 15.0))
+    // it and walks through into e2_b. The blast door rises for some frames
+    // of the game's time, a loaded machine's long ones, and the view leans
+    // toward the pointer: the click waits until the doorway holds still.
+    const glm::vec3 door(-39.2f, -25.0f, 30.0f);
+    int dx = 0, dy = 0;
+    WhereSeen(kWidth, kHeight, cx, cy, door, dx, dy);
+    const SDL_Rect doorway{dx - 48, dy - 48, 96, 96};
+    PointInWindow(window, dx, dy);
+    SDL_FreeSurface(StillScreenshot(*game, dir.Path(), 60.0, nullptr, &doorway));
+    EXPECT_TRUE(ClickUntilSaved(*game, cx, cy, door, "lastStateID room_factory2_e2_b", 120.0, 15.0))
         << game->ReadLog();
     StopCleanly(*game, kExitTimeout);
 }

@@ -115,9 +115,6 @@ const char* const kTroubles[] = {
     "No builder for type",
 };
 
-// The kinds the game still builds as plain entities: none now.
-const char* const kStillPlain[] = {""};
-
 // The log's lines that tell of a trouble: those above, and the record
 // readers' complaints about an object's key ("A GEM's ...", "A TAPE has no ...").
 std::vector<std::string> TroubleLines(const std::string& log) {
@@ -128,8 +125,6 @@ std::vector<std::string> TroubleLines(const std::string& log) {
         const std::string message = mark == std::string::npos ? line : line.substr(mark + 5);
         bool trouble = false;
         for (const char* text : kTroubles) trouble = trouble || message.find(text) != std::string::npos;
-        if (message.find("No builder for type") != std::string::npos)
-            for (const char* kind : kStillPlain) trouble = trouble && message.find(kind) == std::string::npos;
         const bool record = (message.rfind("A ", 0) == 0 || message.rfind("An ", 0) == 0) &&
                             (message.find("'s \"") != std::string::npos || message.find(" has no \"") != std::string::npos);
         if (trouble || record) found.push_back(message);
