@@ -41,14 +41,15 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_SANITIZE=ON -DHAR
 cmake --build build-test -j"$jobs"
 step "the sanitized build"
 
-# The ThreadSanitizer build (the worker threads' suites only, built on the
-# floors below the game's objects; tests/CMakeLists.txt) and the players'
-# build (RelWithDebInfo, without sanitizers, with the benchmarks, which
-# measure that build and so stay off the sanitized build's way) compile
-# while the sanitized
-# tests run, at the lowest priority: they take only the time the tests
-# leave idle, the end-to-end runs waiting on the game's clock and the last
-# long tests finishing alone, so the tests keep their pace.
+# The players' build (RelWithDebInfo, without sanitizers) compiles what its
+# tests run while the sanitized tests run, at the lowest priority: it takes
+# only the time the tests leave idle, the end-to-end runs waiting on the
+# game's clock and the last long tests finishing alone, so the tests keep
+# their pace. What no test waits for, the ThreadSanitizer build (the worker
+# threads' suites only, built on the floors below the game's objects;
+# tests/CMakeLists.txt) and the benchmarks (which measure the players'
+# build and so stay off the sanitized build's way), compiles after it, beside
+# the players' tests, so that the players' tests need not wait for them.
 log="$root/build-test/background-builds.log"
 # The players' build's longest tests, the walk through the first two
 # factories and the plateau played into the credits, start as soon as its
@@ -59,19 +60,30 @@ walk='^(ShippedWorldEndToEnd|FirstPersonEndToEnd)\.'
 walk_log="$root/build-test/players-walk.log"
 walk_status="$root/build-test/players-walk.status"
 built_flag="$root/build-test/background-builds.done"
-rm -f "$walk_status" "$built_flag"
+rest_status="$root/build-test/background-rest.status"
+rm -f "$walk_status" "$built_flag" "$rest_status"
 set -m
 (
-  nice -n 19 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_TSAN=ON -DHARROWTONE_BENCH=OFF &&
-    nice -n 19 cmake --build build-tsan -j"$jobs" --target thread_tests &&
-    nice -n 19 cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=ON \
-      -DHARROWTONE_LOGIC_TESTS=OFF -DHARROWTONE_RASTERIZER_THREADS="$threads" &&
-    nice -n 19 cmake --build build-rwd -j"$jobs" || exit
+  # One process group with the builds started below, which the exit trap's
+  # kill then reaches.
+  set +m
+  nice -n 19 cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=ON \
+    -DHARROWTONE_LOGIC_TESTS=OFF -DHARROWTONE_RASTERIZER_THREADS="$threads" &&
+    nice -n 19 cmake --build build-rwd -j"$jobs" \
+      --target harrowtone gl_tests harrowtone_swap_recorder harrowtone_frame_pacer || exit
   touch "$built_flag"
+  (
+    rest=0
+    { nice -n 19 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_TSAN=ON -DHARROWTONE_BENCH=OFF &&
+      nice -n 19 cmake --build build-tsan -j"$jobs" --target thread_tests &&
+      nice -n 19 cmake --build build-rwd -j"$jobs"; } || rest=$?
+    echo "$rest" >"$rest_status"
+  ) &
   walked=0
   SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir build-rwd --output-on-failure -j4 --timeout 600 -R "$walk" >"$walk_log" 2>&1 || walked=$?
   echo "$walked" >"$walk_status"
+  wait
 ) >"$log" 2>&1 &
 background=$!
 set +m
@@ -89,7 +101,7 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
 step "the sanitized tests"
 
-# The builds are done when their flag appears; the walk may still be
+# The players' build is done when its flag appears; the walk may still be
 # running then, and is waited for after the players' other tests.
 while [ ! -e "$built_flag" ] && kill -0 "$background" 2>/dev/null; do sleep 1; done
 built=0
@@ -98,18 +110,12 @@ if [ ! -e "$built_flag" ]; then
   background=""
   if [ "$built" -eq 0 ]; then built=1; fi
 fi
-step "the rest of the thread and players' builds"
+step "the rest of the players' build"
 if [ "$built" -ne 0 ]; then
   tail -n 200 "$log"
-  echo "The thread or the players' build failed (the whole output: $log)."
+  echo "The players' build failed (the whole output: $log)."
   exit "$built"
 fi
-
-# The worker threads (resource manager, music loader) and the mixer's
-# channel reports, under ThreadSanitizer.
-TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/tsan.supp" \
-  timeout 600 build-tsan/tests/thread_tests
-step "the thread tests"
 
 # The players' build, with the GL and end-to-end tests again: a fault that
 # shows only when optimised shows in what runs the game.
@@ -118,10 +124,23 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
 step "the players' build's tests"
 wait "$background" || true
 background=""
+rest="$(cat "$rest_status" 2>/dev/null || echo missing)"
+if [ "$rest" != 0 ]; then
+  tail -n 200 "$log"
+  echo "The thread build or the benchmarks failed (status $rest; the whole output: $log)."
+  exit 1
+fi
+step "the rest of the walk, the thread build and the benchmarks"
+
+# The worker threads (resource manager, music loader) and the mixer's
+# channel reports, under ThreadSanitizer.
+TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/tsan.supp" \
+  timeout 600 build-tsan/tests/thread_tests
+step "the thread tests"
+
 walked="$(cat "$walk_status" 2>/dev/null || echo missing)"
 if [ "$walked" != 0 ]; then
   cat "$walk_log" 2>/dev/null || true
   echo "The players' build's walks failed (status $walked; their output: $walk_log)."
   exit 1
 fi
-step "the rest of the players' walk"
