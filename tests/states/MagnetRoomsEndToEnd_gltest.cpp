@@ -121,6 +121,17 @@ protected:
         }
         return SaveHas(dir.Path(), entry);
     }
+    // Rests the pointer on the room point and waits until the view it leans
+    // holds still round it (bounded): a click made while the view still
+    // turns can be taken frames late, after the next click is on its way,
+    // and the second click throws the thing back.
+    void RestPointerOn(const GameProcess& game, float cx, float cy, const glm::vec3& point) {
+        int x = 0, y = 0;
+        WhereSeen(kWidth, kHeight, cx, cy, point, x, y);
+        const SDL_Rect around{x - 48, y - 48, 96, 96};
+        PointInWindow(window, x, y);
+        SDL_FreeSurface(StillScreenshot(game, dir.Path(), 60.0, nullptr, &around));
+    }
     // Fresh pictures until the test passes on one (bounded); the count of the
     // last, -1 without a picture.
     int WaitForCount(const GameProcess& game, const Box& box, const std::function<bool(const Rgb&)>& test,
@@ -147,28 +158,27 @@ TEST_F(MagnetRoomsEndToEnd, TheButtonsSlideBringsTheHeapDownAndTheSwitchOpensThe
 
     // The button's face stands out of the wall at (-5, -16); it keeps its
     // state under the wall switches' key, as button 2.
-    ASSERT_TRUE(
-        ClickUntilSaved(*game, cx, cy, {-5.0f, -16.0f, 29.0f}, "room_factory2_c3_WALLSWITCH2_STATE true", 30.0))
+    const glm::vec3 button(-5.0f, -16.0f, 29.0f);
+    RestPointerOn(*game, cx, cy, button);
+    ASSERT_TRUE(ClickUntilSaved(*game, cx, cy, button, "room_factory2_c3_WALLSWITCH2_STATE true", 60.0, 15.0))
         << game->ReadLog();
     // The switch sleeps until the heap has fallen: the slide needs 4.5 s to
     // reach the vine's range and the heap falls 2 s later. Until then its
     // clicks are refused and made again.
-    ASSERT_TRUE(ClickUntilSaved(*game, cx, cy, {-31.0f, -18.0f, 29.6f}, "room_factory2_c3_WALLSWITCH1_STATE true",
-                                kMachineTimeout))
+    const glm::vec3 wallSwitch(-31.0f, -18.0f, 29.6f);
+    RestPointerOn(*game, cx, cy, wallSwitch);
+    ASSERT_TRUE(
+        ClickUntilSaved(*game, cx, cy, wallSwitch, "room_factory2_c3_WALLSWITCH1_STATE true", kMachineTimeout, 10.0))
         << ReadWholeFile(dir.File("user/save")) << "\n" << game->ReadLog();
     EXPECT_TRUE(WaitForSave(dir.Path(), "room_factory2_c3_BLASTDOOR1_STATE true", 30.0))
         << ReadWholeFile(dir.File("user/save"));
 
     // Door 2 behind the opened blast door: a click on its shut panel opens
     // it and walks through into e2_b. The blast door rises for some frames
-    // of the game's time, a loaded machine's long ones, and the view leans
-    // toward the pointer: the click waits until the doorway holds still.
+    // of the game's time, a loaded machine's long ones: the click waits
+    // until the doorway holds still.
     const glm::vec3 door(-39.2f, -25.0f, 30.0f);
-    int dx = 0, dy = 0;
-    WhereSeen(kWidth, kHeight, cx, cy, door, dx, dy);
-    const SDL_Rect doorway{dx - 48, dy - 48, 96, 96};
-    PointInWindow(window, dx, dy);
-    SDL_FreeSurface(StillScreenshot(*game, dir.Path(), 60.0, nullptr, &doorway));
+    RestPointerOn(*game, cx, cy, door);
     EXPECT_TRUE(ClickUntilSaved(*game, cx, cy, door, "lastStateID room_factory2_e2_b", 120.0, 15.0))
         << game->ReadLog();
     StopCleanly(*game, kExitTimeout);
