@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -122,13 +123,15 @@ void BetaWebPulses(GameProcess& game, const std::string&, const std::string& win
     ASSERT_GE(under.x, 0) << "no sphere of the web came under the pointer";
     ASSERT_GT(before, kWidth * kHeight / 100) << "the web shows too little to measure";
     // A click a slow frame missed, or made as the turning web took its
-    // sphere from under the pointer, is made again (bounded).
+    // sphere from under the pointer, is made again (bounded); a loaded
+    // machine's pictures come seconds apart, so each click is watched long
+    // enough for several to catch the swelling.
     int after = -1;
-    for (int attempt = 0; attempt < 3 && after < before * 13 / 10; ++attempt) {
+    for (int attempt = 0; attempt < 5 && after < before * 13 / 10; ++attempt) {
         Shell("xdotool mousedown --window " + window + " 1");
         usleep(100000);
         Shell("xdotool mouseup --window " + window + " 1");
-        after = std::max(after, LargestAmberArea(game, 3.0, before * 13 / 10));
+        after = std::max(after, LargestAmberArea(game, 6.0, before * 13 / 10));
     }
     std::cout << "amber area at most " << before << " before the click, " << after << " after (pointer at "
               << under.x << ", " << under.y << ")\n";
@@ -309,10 +312,13 @@ struct WorldRow {
     const char* world;
     std::vector<const char*> kinds;  // built as their own kinds
     Look look;
+    // Each frame the same step of the game's time, however slowly the
+    // machine draws it, so that a short-lived change lasts as many pictures.
+    bool frameClock = false;
 };
 
 const WorldRow kWorlds[] = {
-    {"beta", {"BETAWEB", "BLUE_COLONY", "BLUE_DISTRIBUTOR", "METABALL_PLANE", "LIGHT_CUBE"}, BetaCubeShowsAndWebPulses},
+    {"beta", {"BETAWEB", "BLUE_COLONY", "BLUE_DISTRIBUTOR", "METABALL_PLANE", "LIGHT_CUBE"}, BetaCubeShowsAndWebPulses, true},
     {"alpha", {"MORPH_COLONY"}, AlphaColonyShows},
     {"gamma", {"NOISE_SKY", "NOISE_SCREEN", "NOISETUBE", "LIGHT_SNAKE", "PATHTUBE"}, GammaSkyChangesAndSnakeLights},
 };
@@ -322,7 +328,9 @@ class DecorationWorldsEndToEnd : public OwnDisplayTest, public ::testing::WithPa
 TEST_P(DecorationWorldsEndToEnd, BuildsItsDecorationAndShowsIt) {
     const WorldRow& row = GetParam();
     ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), TapeWorldSettings(row.world, "spiralFactory", kWidth, kHeight)));
-    GameProcess game(dir.Path(), {"-log"});
+    std::map<std::string, std::string> env;
+    if (row.frameClock) env["HARROWTONE_FRAME_CLOCK"] = "1";
+    GameProcess game(dir.Path(), {"-log"}, env);
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: TapeWorldState", kStartTimeout))
         << game.ReadLog();
     // The world's objects are all made before its state becomes current.
