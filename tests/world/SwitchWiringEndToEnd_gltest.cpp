@@ -72,12 +72,22 @@ protected:
     bool Prepare(const std::string& factory, const std::string& room) {
         return GameProcess::PrepareUser(dir.Path(), RoomViewSettings(factory, room, kWidth, kHeight));
     }
+    // Rests the pointer on the point until the view round it holds still
+    // (bounded). The game reads what lies under the pointer from a frame or
+    // two back, so a click made as the pointer arrives is taken by what it
+    // left: c1's right switch, clicked for the middle one, went back off.
+    void RestOn(const GameProcess& game, const std::string& window, const SDL_Point& at) {
+        const SDL_Rect around{at.x - 48, at.y - 48, 96, 96};
+        PointInWindow(window, at.x, at.y);
+        SDL_FreeSurface(StillScreenshot(game, dir.Path(), 60.0, nullptr, &around));
+    }
     // Clicks the switch until the save holds the entry; a click the game
     // missed is tried again, one it took is never repeated (that would
     // switch it back). Held long enough for a slow frame to see it.
-    bool PressSwitch(const std::string& window, const SDL_Point& at, const std::string& entry) {
+    bool PressSwitch(const GameProcess& game, const std::string& window, const SDL_Point& at,
+                     const std::string& entry) {
         for (int attempt = 0; attempt < 4; ++attempt) {
-            PointInWindow(window, at.x, at.y);
+            RestOn(game, window, at);
             Shell("xdotool mousedown --window " + window + " 1");
             usleep(600000);
             Shell("xdotool mouseup --window " + window + " 1");
@@ -101,7 +111,7 @@ TEST_F(SwitchWiringEndToEnd, TheEntryRoomsSwitchLightsItAndOpensTheWayOn) {
     const Box whole{0, 0, kWidth, kHeight};
     const long dim = RestingBrightness(game, dir.Path(), whole, 60.0);
     ASSERT_GT(dim, 0);
-    ASSERT_TRUE(PressSwitch(window, plate, "room_factory0_b0_WALLSWITCH1_STATE true"))
+    ASSERT_TRUE(PressSwitch(game, window, plate, "room_factory0_b0_WALLSWITCH1_STATE true"))
         << "switch at " << plate.x << ", " << plate.y << "\n" << game.ReadLog();
     // The lamps fade up over a few seconds of game time; a busy machine
     // stretches them, so the picture is looked at until it is lit. Two
@@ -139,7 +149,7 @@ TEST_F(SwitchWiringEndToEnd, TheHexRoomsSwitchSavesItsFlag) {
     PointInWindow(window, plate.x, plate.y);
     RestingBrightness(game, dir.Path(), Box{0, 0, kWidth, kHeight}, 60.0);
     EXPECT_FALSE(SaveHas(dir.Path(), "HEX_LOCK_SWITCH"));
-    ASSERT_TRUE(PressSwitch(window, plate, "room_factory2_b3_WALLSWITCH1_STATE true"))
+    ASSERT_TRUE(PressSwitch(game, window, plate, "room_factory2_b3_WALLSWITCH1_STATE true"))
         << "switch at " << plate.x << ", " << plate.y << "\n" << game.ReadLog();
     EXPECT_TRUE(SaveHas(dir.Path(), "HEX_LOCK_SWITCH true")) << ReadWholeFile(dir.File("user/save"));
     Stop(game);
@@ -173,9 +183,9 @@ TEST_F(SwitchWiringEndToEnd, TheDisplayFlickersAndGoesBlackWhenSwitchedOff) {
         20.0))
         << "the screen about " << middle.x << ", " << middle.y << ": " << white << " white";
 
-    ASSERT_TRUE(PressSwitch(window, plate, "room_factory1_b1_WALLSWITCH1_STATE true"))
+    ASSERT_TRUE(PressSwitch(game, window, plate, "room_factory1_b1_WALLSWITCH1_STATE true"))
         << "switch at " << plate.x << ", " << plate.y << "\n" << game.ReadLog();
-    ASSERT_TRUE(PressSwitch(window, plate, "room_factory1_b1_WALLSWITCH1_STATE false")) << game.ReadLog();
+    ASSERT_TRUE(PressSwitch(game, window, plate, "room_factory1_b1_WALLSWITCH1_STATE false")) << game.ReadLog();
     EXPECT_TRUE(PollUntil([&] { return (white = Picture(game, dir.Path()).Count(screen, White)) < 5; }, 10.0))
         << white << " white left";
     Stop(game);
@@ -203,9 +213,10 @@ TEST_F(SwitchWiringEndToEnd, TheBulbRoomContinuedIsAsThePlayerLeftIt) {
     // A click on a door is made again until the player is through: one the
     // game missed left the door as it was, one it took holds the view until
     // the next room.
-    auto walk = [&](const std::string& window, const SDL_Point& at, const std::string& room) {
+    auto walk = [&](const GameProcess& game, const std::string& window, const SDL_Point& at,
+                    const std::string& room) {
         for (int attempt = 0; attempt < 4; ++attempt) {
-            PointInWindow(window, at.x, at.y);
+            RestOn(game, window, at);
             ClickInWindow(window, at.x, at.y);
             if (WaitForSave(dir.Path(), "lastStateID " + room, 15.0)) return true;
         }
@@ -243,8 +254,9 @@ TEST_F(SwitchWiringEndToEnd, TheBulbRoomContinuedIsAsThePlayerLeftIt) {
         const std::string window = WindowOf(game);
         ASSERT_FALSE(window.empty());
         ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory0_c1", 30.0));
-        ASSERT_TRUE(PressSwitch(window, right, prefix + "3_STATE true")) << game.ReadLog();
-        ASSERT_TRUE(PressSwitch(window, middle, prefix + "2_STATE true")) << game.ReadLog();
+        ASSERT_TRUE(PressSwitch(game, window, right, prefix + "3_STATE true")) << game.ReadLog();
+        ASSERT_TRUE(PressSwitch(game, window, middle, prefix + "2_STATE true"))
+            << ReadWholeFile(dir.File("user/save")) << "\n" << game.ReadLog();
         Stop(game);
     }
     {
@@ -253,9 +265,9 @@ TEST_F(SwitchWiringEndToEnd, TheBulbRoomContinuedIsAsThePlayerLeftIt) {
         resume(game, window);
         if (HasFatalFailure()) return;
         // The right switch still answers: turned off, it solves the room.
-        ASSERT_TRUE(PressSwitch(window, right, prefix + "3_STATE false")) << game->ReadLog();
-        ASSERT_TRUE(walk(window, door, "room_factory0_c2")) << "c1's door 1\n" << game->ReadLog();
-        ASSERT_TRUE(walk(window, c2Door, "room_factory0_c1")) << "c2's door 0\n" << game->ReadLog();
+        ASSERT_TRUE(PressSwitch(*game, window, right, prefix + "3_STATE false")) << game->ReadLog();
+        ASSERT_TRUE(walk(*game, window, door, "room_factory0_c2")) << "c1's door 1\n" << game->ReadLog();
+        ASSERT_TRUE(walk(*game, window, c2Door, "room_factory0_c1")) << "c2's door 0\n" << game->ReadLog();
         Stop(*game);
     }
     std::unique_ptr<GameProcess> game;
@@ -264,7 +276,7 @@ TEST_F(SwitchWiringEndToEnd, TheBulbRoomContinuedIsAsThePlayerLeftIt) {
     if (HasFatalFailure()) return;
     EXPECT_TRUE(SaveHas(dir.Path(), prefix + "2_STATE true"));
     EXPECT_TRUE(SaveHas(dir.Path(), prefix + "3_STATE false"));
-    EXPECT_TRUE(walk(window, door, "room_factory0_c2")) << "c1's door 1 after continuing\n" << game->ReadLog();
+    EXPECT_TRUE(walk(*game, window, door, "room_factory0_c2")) << "c1's door 1 after continuing\n" << game->ReadLog();
     Stop(*game);
 }
 
