@@ -86,48 +86,60 @@ int LargestAmberArea(const GameProcess& game, double seconds, int enough = -1) {
     return largest;
 }
 
+// Whether a sphere fills the square round the place, within two seconds.
+bool SphereUnder(const GameProcess& game, const SDL_Point& place) {
+    const int kHalf = 12, kSide = 2 * kHalf + 1;
+    WindowImage image;
+    return PollUntil(
+        [&] {
+            return GrabWindowOf(game.Pid(), image) &&
+                   AmberArea(image, place.x - kHalf, place.y - kHalf, place.x + kHalf + 1, place.y + kHalf + 1) *
+                           10 >=
+                       kSide * kSide * 9;
+        },
+        2.0, 0.05);
+}
+
 // The pointer turns the camera (its x the heading, its y the height), so a
 // sphere is waited for under the pointer at a few places in turn, the web
-// turning meanwhile. The largest amber area there is measured, then a
-// click pulses every sphere (they share the web's picking colour): each
-// swells to half again its size and springs back, and the pulses running
-// through the web swell them again and again, so the amber area then
-// passes the largest it reached before by a good margin.
+// turning meanwhile. The largest amber area is measured once the view has
+// come round to the pointer, then a click pulses every sphere (they share
+// the web's picking colour): each swells to half again its size and
+// springs back, and the pulses running through the web swell them again
+// and again, so the amber area then passes the largest it reached before
+// by a good margin.
 void BetaWebPulses(GameProcess& game, const std::string&, const std::string& window) {
     const SDL_Point places[] = {{kWidth / 4, kHeight / 2},     {3 * kWidth / 4, kHeight / 2},
                                 {kWidth / 2, kHeight / 2},     {kWidth / 4, kHeight / 3},
                                 {3 * kWidth / 4, kHeight / 3}, {kWidth / 2, kHeight / 3}};
-    const int kHalf = 12, kSide = 2 * kHalf + 1;
     SDL_Point under{-1, -1};
-    int before = -1;
-    for (int round = 0; round < 3 && under.x < 0; ++round)
-        for (const SDL_Point& place : places) {
-            PointInWindow(window, place.x, place.y);
-            // The view turns to the pointer: the largest area from here on.
-            before = LargestAmberArea(game, 1.5);
-            WindowImage image;
-            bool found = false;
-            PollUntil(
-                [&] {
-                    found = GrabWindowOf(game.Pid(), image) &&
-                            AmberArea(image, place.x - kHalf, place.y - kHalf, place.x + kHalf + 1,
-                                      place.y + kHalf + 1) * 10 >= kSide * kSide * 9;
-                    return found;
-                },
-                2.0, 0.05);
-            if (found) {
-                under = place;
-                break;
+    auto findSphere = [&] {
+        for (int round = 0; round < 3; ++round)
+            for (const SDL_Point& place : places) {
+                PointInWindow(window, place.x, place.y);
+                if (SphereUnder(game, place)) {
+                    under = place;
+                    return true;
+                }
             }
-        }
+        return false;
+    };
+    findSphere();
     ASSERT_GE(under.x, 0) << "no sphere of the web came under the pointer";
+    // Measured while the view still turned to the pointer, a loaded
+    // machine's area came out twice a quiet one's; a sphere under the
+    // pointer says the view has come round. The web turns on meanwhile, so
+    // its sphere is looked for again before the click.
+    const int before = LargestAmberArea(game, 3.0);
     ASSERT_GT(before, kWidth * kHeight / 100) << "the web shows too little to measure";
     // A click a slow frame missed, or made as the turning web took its
-    // sphere from under the pointer, is made again (bounded); a loaded
-    // machine's pictures come seconds apart, so each click is watched long
-    // enough for several to catch the swelling.
+    // sphere from under the pointer, is made again (bounded), once a sphere
+    // is under the pointer again; a loaded machine's pictures come seconds
+    // apart, so each click is watched long enough for several to catch the
+    // swelling.
     int after = -1;
     for (int attempt = 0; attempt < 5 && after < before * 13 / 10; ++attempt) {
+        if (!SphereUnder(game, under)) findSphere();
         Shell("xdotool mousedown --window " + window + " 1");
         usleep(100000);
         Shell("xdotool mouseup --window " + window + " 1");
@@ -312,8 +324,10 @@ struct WorldRow {
     const char* world;
     std::vector<const char*> kinds;  // built as their own kinds
     Look look;
-    // Each frame the same step of the game's time, however slowly the
-    // machine draws it, so that a short-lived change lasts as many pictures.
+    // Each frame the same short step of the game's time, however slowly
+    // the machine draws it, so that a short-lived change lasts as many
+    // pictures: the web's swell is over within a tenth of a second, one
+    // frame at the usual pace, which a loaded machine's pictures missed.
     bool frameClock = false;
 };
 
@@ -329,7 +343,8 @@ TEST_P(DecorationWorldsEndToEnd, BuildsItsDecorationAndShowsIt) {
     const WorldRow& row = GetParam();
     ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), TapeWorldSettings(row.world, "spiralFactory", kWidth, kHeight)));
     std::map<std::string, std::string> env;
-    if (row.frameClock) env["HARROWTONE_FRAME_CLOCK"] = "1";
+    if (row.frameClock)
+        env = {{"HARROWTONE_FRAME_CLOCK", "1"}, {"HARROWTONE_FRAME_PACE_MS", "40"}, {"HARROWTONE_CLOCK_SCALE", "1"}};
     GameProcess game(dir.Path(), {"-log"}, env);
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: TapeWorldState", kStartTimeout))
         << game.ReadLog();
