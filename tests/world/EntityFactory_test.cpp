@@ -6,6 +6,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -99,6 +100,17 @@ TEST_F(EntityFactoryTest, StandInsAreReportedOncePerTag) {
         ASSERT_NE(first, std::string::npos) << line << "\n" << text;
         EXPECT_EQ(text.find(line, first + 1), std::string::npos) << line;
     }
+}
+
+// Every kind a scene file can name is built as itself: a kind left
+// without its builder would load as a plain entity, silently missing from
+// the game but for one line in the log.
+TEST_F(EntityFactoryTest, EveryKindHasItsOwnBuilder) {
+    std::map<int, std::string> names;
+    for (const auto& [name, value] : EnumDefinitions::NameTable()) names[value] += name + " ";
+    for (int type = EnumDefinitions::ENTITY3D; type <= EnumDefinitions::SLIDECAGE; ++type)
+        EXPECT_NE(FindEntityBuilder(type), nullptr)
+            << "no builder for kind " << type << " (one of " << names[type] << ")";
 }
 
 struct LightCase {
