@@ -4,6 +4,7 @@
 
 #include "app/InputState.h"
 #include "app/JsonFile.h"
+#include "app/JsonNumbers.h"
 #include "app/Log.h"
 
 namespace {
@@ -193,7 +194,12 @@ bool ReadBindings(const rapidjson::Document& doc, const std::string& name) {
                 Log::Write(where + ": action " + LogValue(AsString(*action)) + " needs a number \"value\"; skipped.");
                 continue;
             }
-            binding.value = static_cast<float>(value->value.GetDouble());
+            // Past a float's range the threshold would turn into an infinity
+            // that no stick ever reaches, or that it always passes.
+            if (!JsonToFloat(value->value, binding.value)) {
+                Log::Write(where + ": \"value\" " + JsonFloatProblem(value->value) + "; skipped.");
+                continue;
+            }
         }
         g_bindings.push_back(binding);
     }

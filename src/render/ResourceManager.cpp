@@ -1,5 +1,6 @@
 #include "render/ResourceManager.h"
 
+#include <SDL2/SDL.h>
 #include <rapidjson/document.h>
 
 #include <algorithm>
@@ -321,7 +322,12 @@ void ResourceManager::DecodeItems(LoadJob& job) {
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < wanted; ++i) {
         try {
-            helpers.emplace_back(work);
+            // SDL keeps the error text of a file it could not read for each
+            // thread it did not start, until the thread lets it go.
+            helpers.emplace_back([&work] {
+                work();
+                SDL_TLSCleanup();
+            });
         } catch (const std::system_error&) {
             break;  // fewer hands, same result
         }
@@ -394,7 +400,11 @@ void ResourceManager::StartThreadedLoad(const std::string& name, Callback* onLoa
     joined = false;
     done.store(false);
     try {
-        worker = std::thread(&ResourceManager::LoadSectionThreadMain, runningJob.get(), &done);
+        worker = std::thread([job = runningJob.get(), flag = &done] {
+            LoadSectionThreadMain(job, flag);
+            // As for the decoding helpers: the worker is no thread of SDL's.
+            SDL_TLSCleanup();
+        });
     } catch (const std::system_error& e) {
         // Without a worker the load still has to happen and call back, or a
         // loading screen would wait forever: read here, finish in Update.
