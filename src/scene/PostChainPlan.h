@@ -66,7 +66,8 @@ public:
         int finalBuffer = 0;  // where the finished picture is (kWindow: only in the window)
         int finalPicture = kStart;
     };
-    // The passes drawn one after another, as the Parts describe them.
+    // The passes drawn one after another, each with its own shader: the
+    // picture the chain must give.
     static Contents OneByOne(const Request& request);
     // This plan carried out.
     Contents Result() const;

@@ -232,7 +232,7 @@ public:
     // drawn, the per-pixel passes that follow one another are drawn as one
     // generated program, and the last one may draw straight into the window.
     // False: every switched-on pass is drawn with its own shader, one after
-    // another, as the Parts describe the chain; the tests and benchmarks
+    // another, the chain at its plainest; the tests and benchmarks
     // compare the picture and the price against it. A frame with the
     // kaleidoscope on is always drawn so: the wedges leave the target's old
     // contents showing.
