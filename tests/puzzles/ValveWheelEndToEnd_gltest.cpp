@@ -47,6 +47,12 @@ TEST_F(ValveWheelEndToEnd, AWheelDraggedBackDrainsTheBasin) {
     WhereSeen(kWidth, kHeight, -20.0f, -15.0f, glm::vec3(-26.0f, -15.0f, 29.0f), wx, wy);
     PointInWindow(window, wx, wy);
     const Box basin{wx, wy + 80, kWidth, kHeight};
+    // The view leans toward the pointer slowly on a loaded machine, and two
+    // looks at the basin during the lean can agree: one run measured 4250
+    // full, then 7267 after its drags, and never saw the level fall below
+    // the first. The room round the wheel holds still first.
+    const SDL_Rect around{wx - 48, wy - 48, 96, 96};
+    SDL_FreeSurface(StillScreenshot(game, dir.Path(), 60.0, nullptr, &around));
     // Full, once the room has faded in and the view rests: two looks agree.
     int full = 0, last = -1;
     ASSERT_TRUE(PollUntil(
