@@ -132,22 +132,26 @@ void BetaWebPulses(GameProcess& game, const std::string&, const std::string& win
     // its sphere is looked for again before the click.
     const int before = LargestAmberArea(game, 3.0);
     ASSERT_GT(before, kWidth * kHeight / 100) << "the web shows too little to measure";
+    // Three tenths more amber, or three tenths of the window's other pixels
+    // turned amber where the web already fills more than half of it:
+    // swollen spheres cover each other and cannot grow past the window.
+    const int enough = before + std::min(before, kWidth * kHeight - before) * 3 / 10;
     // A click a slow frame missed, or made as the turning web took its
     // sphere from under the pointer, is made again (bounded), once a sphere
     // is under the pointer again; a loaded machine's pictures come seconds
     // apart, so each click is watched long enough for several to catch the
     // swelling.
     int after = -1;
-    for (int attempt = 0; attempt < 5 && after < before * 13 / 10; ++attempt) {
+    for (int attempt = 0; attempt < 5 && after < enough; ++attempt) {
         if (!SphereUnder(game, under)) findSphere();
         Shell("xdotool mousedown --window " + window + " 1");
         usleep(100000);
         Shell("xdotool mouseup --window " + window + " 1");
-        after = std::max(after, LargestAmberArea(game, 6.0, before * 13 / 10));
+        after = std::max(after, LargestAmberArea(game, 6.0, enough));
     }
     std::cout << "amber area at most " << before << " before the click, " << after << " after (pointer at "
               << under.x << ", " << under.y << ")\n";
-    EXPECT_GE(after, before * 13 / 10) << "the web's area went from " << before << " to " << after << " pixels";
+    EXPECT_GE(after, enough) << "the web's area went from " << before << " to " << after << " pixels";
 }
 
 // The beta's magenta light cube spins up and left of the first look, at
