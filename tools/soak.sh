@@ -81,7 +81,6 @@ RANDOM=$((seed % 32768))
 # cmake only rebuilds what changed, so asking is cheap when nothing did.
 (
     cd "$root" || exit 1
-    [[ -f /work/ccache-env.sh ]] && source /work/ccache-env.sh
     if [[ ! -f build-rwd/CMakeCache.txt ]]; then
         nice -n 19 cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
     fi

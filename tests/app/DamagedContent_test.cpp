@@ -299,6 +299,21 @@ private:
 // Tracks by state: 1 is Forest.
 const int kMusicState = 1;
 
+// Runs the load with the game's audio manager over the real mixer on SDL's
+// dummy driver; a device that cannot open fails the case.
+bool WithAudio(const std::function<bool(AudioManager&)>& load) {
+    DummyAudioDevice device;
+    if (!device.ok) {
+        ADD_FAILURE() << "no audio device: " << SDL_GetError();
+        return true;
+    }
+    Tweener tweener;
+    AudioManager audio(*SdlMixer::GetInstance(), tweener);
+    const bool gaveUp = load(audio);
+    audio.Shutdown();
+    return gaveUp;
+}
+
 std::string Json(const std::string& stem) { return "res/" + stem + ".json"; }
 
 template <typename T>
@@ -501,41 +516,28 @@ const std::vector<Kind>& Kinds() {
         {"sound", Form::Binary, [] { return Shipped("res/audio/sound/ui/button_select.ogg"); },
          [](const std::string& stem) { return "res/audio/sound/" + stem + ".ogg"; },
          [](const std::string& stem) {
-             DummyAudioDevice device;
-             if (!device.ok) {
-                 ADD_FAILURE() << "no audio device: " << SDL_GetError();
-                 return true;
-             }
-             Tweener tweener;
-             AudioManager audio(*SdlMixer::GetInstance(), tweener);
-             const bool played = static_cast<bool>(audio.StartSound(0, stem, 1.0f, 0.0f));
-             AudioLooper* looper = audio.AddLooper(stem, true, 1.0f, 0.0f);
-             const bool looped = looper->instance->chunk != nullptr;
-             audio.ReleaseLooper(looper);
-             audio.Shutdown();
-             return !played && !looped;
+             return WithAudio([&stem](AudioManager& audio) {
+                 const bool played = static_cast<bool>(audio.StartSound(0, stem, 1.0f, 0.0f));
+                 AudioLooper* looper = audio.AddLooper(stem, true, 1.0f, 0.0f);
+                 const bool looped = looper->instance->chunk != nullptr;
+                 audio.ReleaseLooper(looper);
+                 return !played && !looped;
+             });
          }},
         // The tracks have fixed names: the damaged one stands in for the
         // first state's.
         {"music", Form::Binary, [] { return Shipped(AudioManager::MusicFileName(kMusicState)); },
          [](const std::string&) { return AudioManager::MusicFileName(kMusicState); },
          [](const std::string&) {
-             DummyAudioDevice device;
-             if (!device.ok) {
-                 ADD_FAILURE() << "no audio device: " << SDL_GetError();
-                 return true;
-             }
-             Tweener tweener;
-             AudioManager audio(*SdlMixer::GetInstance(), tweener);
-             audio.SetMusicState(kMusicState, true, 0.0f, 1.0f, 0.0f);
-             for (int i = 0; i < 1000 && !audio.IsMusicWorkerIdle(); ++i) {
+             return WithAudio([](AudioManager& audio) {
+                 audio.SetMusicState(kMusicState, true, 0.0f, 1.0f, 0.0f);
+                 for (int i = 0; i < 1000 && !audio.IsMusicWorkerIdle(); ++i) {
+                     audio.Update();
+                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                 }
                  audio.Update();
-                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
-             }
-             audio.Update();
-             const bool loaded = audio.IsMusicLoaded();
-             audio.Shutdown();
-             return !loaded;
+                 return !audio.IsMusicLoaded();
+             });
          }},
     };
     return kinds;
