@@ -224,7 +224,7 @@ void BM_DefaultChainAgainstPlainCopies(benchmark::State& state) {
     }
     bench.Run(state);
 }
-BENCHMARK(BM_DefaultChainAgainstPlainCopies)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DefaultChainAgainstPlainCopies)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_StateChainAgainstPlainCopies(benchmark::State& state, const Look& look) {
     PostProcessBench bench;
@@ -241,7 +241,8 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark((std::string("BM_StateChainAgainstPlainCopies/") + look.name).c_str(),
                                      BM_StateChainAgainstPlainCopies, look)
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(1.0);
+            ->MinTime(1.0)
+            ->UseRealTime();
     return true;
 }();
 

@@ -73,9 +73,13 @@ public:
         if (Best(0, buffer, false) == kImpossible) return plan;
         bool inWindow = false;
         size_t i = 0;
+        Program last;
+        int lastInput = -1;
         while (i < passes.size()) {
             const Choice choice = choices.at(StateKey(i, buffer, inWindow));
             const Program program = ProgramAt(i, choice.length);
+            last = program;
+            lastInput = choice.input;
             Plan::Draw draw;
             draw.passes = program.passes;
             draw.input = choice.input;
@@ -86,9 +90,11 @@ public:
             Apply(program, choice, buffer, inWindow);
             i += static_cast<size_t>(choice.length);
         }
-        Ending ending = Finish(buffer, inWindow);
+        Ending ending = Finish(buffer, inWindow, plan.draws.empty() ? nullptr : &last, lastInput);
         plan.copies = ending.copies;
         plan.finalBuffer = ending.finalBuffer;
+        plan.owed[0] = ending.owed[0];
+        plan.owed[1] = ending.owed[1];
         return plan;
     }
 
@@ -97,6 +103,7 @@ private:
         double cost = kImpossible;
         std::vector<Plan::Copy> copies;
         int finalBuffer = 0;
+        int owed[2] = {-1, -1};
     };
 
     static std::uint64_t StateKey(size_t i, const int buffer[3], bool inWindow) {
@@ -142,7 +149,7 @@ private:
         if (known != costs.end()) return known->second;
         double best = kImpossible;
         if (i == passes.size()) {
-            best = Finish(buffer, inWindow).cost;
+            best = Finish(buffer, inWindow, nullptr, -1).cost;
         } else {
             for (int length = MostPasses(i); length >= 1; --length) {
                 const Program program = ProgramAt(i, length);
@@ -173,9 +180,12 @@ private:
                             int next[3] = {buffer[0], buffer[1], buffer[2]};
                             bool nextInWindow = inWindow;
                             Apply(program, choice, next, nextInWindow);
+                            // What the buffers may be owed depends on the
+                            // last program: its ending is reckoned here.
+                            const double rest = last ? Finish(next, nextInWindow, &program, input).cost
+                                                     : Best(i + static_cast<size_t>(length), next, nextInWindow);
                             const double cost = kProgramCost + (extra >= 0 ? kExtraCost : 0.0) +
-                                                (grain && !inPlace ? kCopyCost : 0.0) +
-                                                Best(i + static_cast<size_t>(length), next, nextInWindow);
+                                                (grain && !inPlace ? kCopyCost : 0.0) + rest;
                             if (cost < best) {
                                 best = cost;
                                 choices[key] = choice;
@@ -191,7 +201,7 @@ private:
 
     // The copies that put the leftovers in place, and where the composite
     // finds the finished picture.
-    Ending Finish(const int buffer[3], bool inWindow) const {
+    Ending Finish(const int buffer[3], bool inWindow, const Program* last, int lastInput) const {
         Ending best;
         if (inWindow && !request.mayEndInWindow) return best;
         // Buffers A and B (ring indices 0 and 1) must end as the one-by-one
@@ -200,6 +210,18 @@ private:
         // may end in the window it stays where the one-by-one chain left it.
         int need[3] = {goal.buffer[0], goal.buffer[1], kAny};
         if (!request.mayEndInWindow) need[goal.finalBuffer] = goal.finalPicture;
+        // A last program drawn into the window from C can owe A and B any of
+        // its stages: C keeps its input until a reader settles the debt.
+        int owed[2] = {-1, -1};
+        if (inWindow && request.mayOwe && last && lastInput == 2 &&
+            !IsNeighbourhoodPass(last->passes) && !IsGrain(last->passes, request)) {
+            for (int b = 0; b < 2; ++b) {
+                if (buffer[b] == need[b]) continue;
+                for (int stage = 0; stage <= static_cast<int>(last->stages.size()) && owed[b] < 0; ++stage)
+                    if (StageValue(*last, stage) == need[b]) owed[b] = stage;
+                if (owed[b] >= 0) need[b] = kAny;
+            }
+        }
         std::vector<int> order;
         for (int b = 0; b < 3; ++b)
             if (need[b] != kAny && buffer[b] != need[b]) order.push_back(b);
@@ -236,6 +258,8 @@ private:
                 best.cost = cost;
                 best.copies = copies;
                 best.finalBuffer = finalBuffer;
+                best.owed[0] = owed[0];
+                best.owed[1] = owed[1];
             }
         } while (std::next_permutation(order.begin(), order.end()));
         return best;
@@ -253,7 +277,7 @@ private:
 std::uint32_t PostChainPlan::Request::Key() const {
     const unsigned mask = (1u << PassCount) - 1;
     return (on & mask) | ((changes & on & mask) << PassCount) | (mayEndInWindow ? 1u << (2 * PassCount) : 0u) |
-           (foldsGrain ? 1u << (2 * PassCount + 1) : 0u);
+           (foldsGrain ? 1u << (2 * PassCount + 1) : 0u) | (mayOwe ? 1u << (2 * PassCount + 2) : 0u);
 }
 
 std::vector<unsigned> PostChainPlan::Programs(const Request& request) {
@@ -303,9 +327,12 @@ PostChainPlan::Contents PostChainPlan::OneByOne(const Request& request) {
 PostChainPlan::Contents PostChainPlan::Result() const {
     Contents contents;
     int picture = kStart;
+    int lastStages[PassCount + 1] = {kStart};
     for (const Draw& draw : draws) {
         const std::vector<int> passes = PassesOf(draw.passes);
         const int input = contents.buffer[draw.input];
+        lastStages[0] = input;
+        for (size_t k = 0; k < passes.size(); ++k) lastStages[k + 1] = passes[k];
         if (draw.extraTarget >= 0)
             contents.buffer[draw.extraTarget] =
                 draw.extraStage == 0 ? input : passes[static_cast<size_t>(draw.extraStage - 1)];
@@ -313,6 +340,8 @@ PostChainPlan::Contents PostChainPlan::Result() const {
         if (draw.target != kWindow) contents.buffer[draw.target] = picture;
     }
     for (const Copy& copy : copies) contents.buffer[copy.to] = contents.buffer[copy.from];
+    for (int b = 0; b < 2; ++b)
+        if (owed[b] >= 0) contents.buffer[b] = lastStages[owed[b]];
     contents.finalBuffer = finalBuffer;
     contents.finalPicture = finalBuffer == kWindow ? picture : contents.buffer[finalBuffer];
     return contents;

@@ -6,7 +6,7 @@
 // the finished frame: which passes run at all, which of them share one
 // generated program, which scene buffer each program reads and writes, and
 // the copies that leave the scene buffers holding what the passes drawn one
-// by one would have left there. The buffers' leftovers are part of the
+// by one would have left there, or the pictures they are owed instead. The buffers' leftovers are part of the
 // picture: a scene drawn over this one without clearing starts from
 // FramebufferA, and the pause screen copies FramebufferB.
 //
@@ -31,6 +31,10 @@ public:
         // The grain may be drawn by the program of the passes before it
         // rather than blended by the GL (PostChainShader).
         bool foldsGrain = false;
+        // Buffers A and B may be owed their leftovers (RingLeftovers) where
+        // the last program draws into the window from buffer C: pictures of
+        // that program's stages, or its input, drawn only for a reader.
+        bool mayOwe = false;
         std::uint32_t Key() const;
     };
 
@@ -51,6 +55,9 @@ public:
     std::vector<Draw> draws;
     std::vector<Copy> copies;  // after the draws
     int finalBuffer = 0;       // ring index of the finished picture, or kWindow
+    // Per buffer, A then B: the stage of the last draw it is owed (0 its
+    // input, n the picture after its first n passes), or -1 for none.
+    int owed[2] = {-1, -1};
     bool foldsGrain = false;   // a draw of the grain alone is a program, not a blend
 
     // The cached plan for the request (made at the first request of its key).

@@ -360,7 +360,8 @@ private:
     // current framebuffer; null otherwise.
     const PostChainPlan::Draw* NextChainDraw(unsigned passes) const;
     Framebuffer* ChainBuffer(int index) const;
-    void DrawChainProgram(const PostChainPlan::Draw& draw);
+    // The values it drew with.
+    PostChainComposed::Values DrawChainProgram(const PostChainPlan::Draw& draw);
     // At full size as the pass is described, or gathered at half size by
     // the game's chain.
     void DrawDepthOfField(Framebuffer* source, Framebuffer* target, bool halfSize);

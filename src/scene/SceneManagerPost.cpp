@@ -4,7 +4,8 @@
 // one. The optimised chain (the game's) draws the same picture in fewer
 // passes, as its plan says: no pass whose settings change no pixel, one
 // generated program for the per-pixel passes that follow one another, the
-// scene buffers left as the passes drawn one by one leave them.
+// scene buffers left as the passes drawn one by one leave them, or owed to
+// their readers when the last program draws into the window.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -537,6 +538,9 @@ PostChainPlan::Request SceneManager::ChainRequest(bool withDepthOfField, bool wi
     }
     request.mayEndInWindow = chainMayEndInWindow;
     request.foldsGrain = approximatePostChain && OptimizesChain() && GrainIsFaint();
+    // The debt's programs read buffer C, which is ring index 2 only for a
+    // chain that starts in A.
+    request.mayOwe = approximatePostChain && OptimizesChain() && chainMayEndInWindow && chainStart == FramebufferA;
     return request;
 }
 
@@ -712,11 +716,23 @@ void SceneManager::PostProcess() {
         RandomSeed();
         RandomSeed();
     }
+    PostChainComposed::Values lastValues;
     for (; chainNextDraw < chainPlan->draws.size(); ++chainNextDraw)
-        DrawChainProgram(chainPlan->draws[chainNextDraw]);
+        lastValues = DrawChainProgram(chainPlan->draws[chainNextDraw]);
     for (const Plan::Copy& copy : chainPlan->copies) CopyColor(ChainBuffer(copy.from), ChainBuffer(copy.to));
 
     chainEndedInWindow = chainPlan->finalBuffer == Plan::kWindow;
+    if (chainEndedInWindow && !chainPlan->draws.empty()) {
+        // The leftovers the last program left undrawn, for their readers.
+        RingLeftovers::Debt debt;
+        debt.passes = chainPlan->draws.back().passes;
+        debt.values = lastValues;
+        for (int i = 0; i < 2; ++i) {
+            debt.copiesInput[i] = chainPlan->owed[i] == 0;
+            if (chainPlan->owed[i] > 0) debt.stage[i] = chainPlan->owed[i];
+        }
+        RingLeftovers::Owe(debt);
+    }
     if (!chainEndedInWindow) {
         currentFramebuffer = ChainBuffer(chainPlan->finalBuffer);
         GL::BindFramebuffer(GL_FRAMEBUFFER, currentFramebuffer->name);
@@ -724,9 +740,11 @@ void SceneManager::PostProcess() {
     chainPlan = nullptr;
 }
 
-void SceneManager::DrawChainProgram(const PostChainPlan::Draw& draw) {
+PostChainComposed::Values SceneManager::DrawChainProgram(const PostChainPlan::Draw& draw) {
     using Plan = PostChainPlan;
     Framebuffer* source = ChainBuffer(draw.input);
+    // The generated programs share their keys, units and values.
+    PostChainComposed::Values values = ComposedValues();
     if (draw.passes == Plan::Bit(Plan::Noise) && !(chainPlan && chainPlan->foldsGrain)) {
         // Blended by the GL over the frame as its own pass does, in place or
         // over a copy in the buffer that must receive it.
@@ -734,14 +752,14 @@ void SceneManager::DrawChainProgram(const PostChainPlan::Draw& draw) {
         if (target != source) CopyColor(source, target);
         currentFramebuffer = target;
         ApplyNoise();
-        return;
+        return values;
     }
     const bool window = draw.target == Plan::kWindow;
     Framebuffer* target = window ? nullptr : ChainBuffer(draw.target);
     Framebuffer* extra = draw.extraTarget >= 0 ? ChainBuffer(draw.extraTarget) : nullptr;
     const GLuint pair = extra ? RingPairFramebuffer(target, extra) : 0;
     Shader* shader = PostChainShader::Get(draw.passes, pair ? draw.extraStage : -1);
-    if (!shader || !source) return;
+    if (!shader || !source) return values;
 
     const auto has = [&draw](Plan::Pass pass) { return (draw.passes & Plan::Bit(pass)) != 0; };
 
@@ -760,8 +778,6 @@ void SceneManager::DrawChainProgram(const PostChainPlan::Draw& draw) {
         GL::BindFramebuffer(GL_FRAMEBUFFER, pair ? pair : target->name);
     }
 
-    // The generated programs share their keys, units and values.
-    PostChainComposed::Values values = ComposedValues();
     if (has(Plan::Noise)) {
         // The seeds in the order the grain's own pass takes them.
         values.noiseSeeds.x = RandomSeed();
@@ -771,4 +787,5 @@ void SceneManager::DrawChainProgram(const PostChainPlan::Draw& draw) {
     DrawFullScreenPass(&source->colorTexture, shader, true, 10.0f, window && chainBlendsIntoWindow, false,
                        kIdentity, kIdentity);
     PostChainComposed::UnbindTextures();
+    return values;
 }

@@ -178,7 +178,9 @@ TEST_F(ElectroSwitchTest, AClickThrowsAUsableLeverUnderTheCursor) {
         SetClick(false);
         EXPECT_EQ(lever->isOn, r.toggles) << &r - rows;
         EXPECT_EQ(lever->basePart->outlineOn, r.toggles) << &r - rows;
-        if (r.toggles) EXPECT_EQ(CursorRequest, CURSOR_HAND);
+        if (r.toggles) {
+            EXPECT_EQ(CursorRequest, CURSOR_HAND);
+        }
         Drop(lever);
     }
     InteractionOwner::Clear();

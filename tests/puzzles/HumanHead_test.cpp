@@ -58,7 +58,9 @@ TEST_F(HumanHeadTest, AGlitchBendsFullyAndEasesBackWithinHalfASecondOneAtATime) 
         head.Update(0.01f);
         ++frame;
         const bool started = head.glitching;
-        if (started) EXPECT_EQ(head.waveMagnitude, 1.0f) << "the jerk is at once";
+        if (started) {
+            EXPECT_EQ(head.waveMagnitude, 1.0f) << "the jerk is at once";
+        }
         AdvanceTweenClock(0.01);
         if (!started) continue;
         ++glitches;
@@ -69,7 +71,9 @@ TEST_F(HumanHeadTest, AGlitchBendsFullyAndEasesBackWithinHalfASecondOneAtATime) 
             Frame(head);
             ++glitchFrames;
             EXPECT_LE(head.waveMagnitude, last) << "no second glitch starts while one runs";
-            if (head.glitching) EXPECT_EQ(head.glitchCallback, running);
+            if (head.glitching) {
+                EXPECT_EQ(head.glitchCallback, running);
+            }
             last = head.waveMagnitude;
         }
         EXPECT_FALSE(head.glitching);

@@ -17,19 +17,22 @@ unsigned Bits(std::initializer_list<Plan::Pass> passes) {
     return bits;
 }
 
-Plan::Request Request(unsigned on, unsigned changes, bool mayEndInWindow, bool foldsGrain = false) {
+Plan::Request Request(unsigned on, unsigned changes, bool mayEndInWindow, bool foldsGrain = false,
+                      bool mayOwe = false) {
     Plan::Request request;
     request.on = on;
     request.changes = changes & on;
     request.mayEndInWindow = mayEndInWindow;
     request.foldsGrain = foldsGrain;
+    request.mayOwe = mayOwe;
     return request;
 }
 
 std::string Describe(const Plan::Request& request) {
     return "on " + std::to_string(request.on) + ", changes " + std::to_string(request.changes) +
            (request.mayEndInWindow ? ", may end in the window" : "") +
-           (request.foldsGrain ? ", the grain drawn by a program" : "");
+           (request.foldsGrain ? ", the grain drawn by a program" : "") +
+           (request.mayOwe ? ", may owe the leftovers" : "");
 }
 
 int LastPass(unsigned passes) {
@@ -75,10 +78,13 @@ std::string Verify(const Plan::Request& request, const Plan& plan) {
     int buffer[3] = {Plan::kStart, Plan::kOlder, Plan::kOlder};
     int picture = Plan::kStart;
     bool inWindow = false;
+    std::vector<int> lastStages;
     for (size_t i = 0; i < plan.draws.size(); ++i) {
         const Plan::Draw& draw = plan.draws[i];
         if (draw.input < 0 || draw.input > 2 || buffer[draw.input] != picture)
             return "draw " + std::to_string(i) + " reads a buffer without its input";
+        lastStages = {picture};
+        for (int pass : Plan::PassesOf(draw.passes)) lastStages.push_back(pass);
         if (draw.target == Plan::kWindow && i + 1 != plan.draws.size()) return "a draw before the last ends the frame";
         if (draw.target == Plan::kWindow && !request.mayEndInWindow) return "draws into the window unasked";
         const std::vector<int> passes = Plan::PassesOf(draw.passes);
@@ -101,6 +107,16 @@ std::string Verify(const Plan::Request& request, const Plan& plan) {
         if (copy.from == copy.to) return "a copy onto itself";
         buffer[copy.to] = buffer[copy.from];
     }
+    for (int b = 0; b < 2; ++b) {
+        if (plan.owed[b] < 0) continue;
+        // Settled later from buffer C by the last program's own stages.
+        if (!request.mayOwe || !inWindow) return "owes a buffer unasked";
+        const Plan::Draw& last = plan.draws.back();
+        if (last.input != 2) return "owes from a program that does not read C";
+        if (last.passes & Bits({Plan::DepthOfField, Plan::Fxaa})) return "owes the stage of a pass of its own";
+        if (plan.owed[b] >= static_cast<int>(lastStages.size())) return "owes a stage the last draw lacks";
+        buffer[b] = lastStages[static_cast<size_t>(plan.owed[b])];
+    }
     for (int b = 0; b < 2; ++b)
         if (buffer[b] != goal.buffer[b]) return "buffer " + std::to_string(b) + " is left otherwise";
     if (picture != goal.finalPicture) return "another finished picture";
@@ -122,15 +138,17 @@ TEST(PostChainPlan, EveryPlanLeavesTheBuffersAsThePassesDrawnOneByOne) {
             if ((changes & ~on) != 0) continue;
             for (bool window : {false, true}) {
                 for (bool folds : {false, true}) {
-                    const Plan::Request request = Request(on, changes, window, folds);
-                    const std::string fault = Verify(request, Plan::Make(request));
-                    ASSERT_EQ(fault, "") << Describe(request);
-                    ++checked;
+                    for (bool owes : {false, true}) {
+                        const Plan::Request request = Request(on, changes, window, folds, owes);
+                        const std::string fault = Verify(request, Plan::Make(request));
+                        ASSERT_EQ(fault, "") << Describe(request);
+                        ++checked;
+                    }
                 }
             }
         }
     }
-    EXPECT_EQ(checked, 4 * 2187);
+    EXPECT_EQ(checked, 8 * 2187);
 }
 
 TEST(PostChainPlan, PerPixelPassesJoinThePassBeforeThemAndIdlePassesAreLeftOut) {
@@ -197,6 +215,17 @@ TEST(PostChainPlan, TheDefaultChainNeedsNoCopiesAndAPlainEndDrawsIntoTheWindow) 
     EXPECT_EQ(direct.draws.back().target, Plan::kWindow);
     EXPECT_EQ(direct.finalBuffer, Plan::kWindow);
     EXPECT_TRUE(direct.copies.empty());
+
+    // Where the leftovers may be owed, the default chain's last program
+    // draws into the window instead of into A and B and a composite after
+    // it: A is owed the colour balance's picture, B the displaced one.
+    const Plan& owing = Plan::For(Request(defaults, defaults & ~Bits({Plan::DepthOfField}), true, false, true));
+    ASSERT_EQ(owing.draws.size(), 3u);
+    EXPECT_EQ(owing.draws.back().target, Plan::kWindow);
+    EXPECT_EQ(owing.draws.back().input, 2);
+    EXPECT_TRUE(owing.copies.empty());
+    EXPECT_EQ(owing.owed[0], 3);
+    EXPECT_EQ(owing.owed[1], 1);
 }
 
 }  // namespace
