@@ -20,10 +20,11 @@ float AlphaScale() {
 }
 
 void main() {
-    vec2 size = vec2(textureSize(uDiffuseSampler, 0));
+    ivec2 whole = textureSize(uDiffuseSampler, 0);
+    vec2 size = vec2(whole);
     vec2 jump = fract(uSeed * vec2(1.0, 61.0));
     vec2 texel = floor((vTextureCoord * uScale + uOffset + jump) * size);
-    vec2 st = (mod(texel, size) + 0.5) / size;
-    vec3 grain = texture2D(uDiffuseSampler, st).rgb;
+    // A whole texel needs no filtering.
+    vec3 grain = texelFetch(uDiffuseSampler, clamp(ivec2(mod(texel, size)), ivec2(0), whole - 1), 0).rgb;
     gl_FragColor = vec4(grain, clamp(uAlpha, 0.0, 1.0) * AlphaScale());
 }

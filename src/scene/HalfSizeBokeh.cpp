@@ -125,7 +125,8 @@ std::vector<std::string> Keys(bool composite) {
                                      "falloff",
                                      "nearPlane",
                                      "farPlane"};
-    if (composite) keys.insert(keys.end(), {"halfSampler", "rings"});
+    keys.push_back("rings");
+    if (composite) keys.push_back("halfSampler");
     return keys;
 }
 
@@ -179,6 +180,8 @@ std::string HalfSizeBokeh::GatherSource() {
     s += R"(
 const float SPREAD = 0.3;
 const float LEAST_RIM = 1.0;
+// RINGS, from a uniform: see the loop below.
+uniform int uRings;
 
 vec3 low, high;
 
@@ -200,9 +203,15 @@ void main() {
     discWeight = 1.0;
     low = centre;
     high = centre;
+
+    // A texel in focus would read its centre at every tap, and keeps it
+    // without them. The taps sit in a loop whose bound comes from a uniform
+    // (see the composite): a block of texels all in focus skips them.
+    int blurred = radius > 0.0 ? uRings : 0;
+    for (int pass = 0; pass < blurred; pass += uRings) {
 )";
     s += GatherTaps(kGatherEvery);
-    s += R"(
+    s += R"(    }
     vec3 spread = high - low;
     bool calm = max(spread.r, max(spread.g, spread.b)) <= SPREAD;
     bool wide = 3.0 * radius >= LEAST_RIM;
@@ -300,6 +309,7 @@ void HalfSizeBokeh::Draw(Framebuffer* source, Framebuffer* target, const Setting
     GL::Viewport(half->width, half->height);
     GL::UseProgram(gather->GetProgram());
     SetSettings(gather, settings, width, height);
+    GL::Uniform1i(At(gather, "rings"), kRings);
     BindUnit(kDepthUnit, source->depthTexture.GetTextureId());
     DrawScreenQuadPass(&source->colorTexture, gather, true, 10.0f, false, false, kIdentity, kIdentity);
 

@@ -53,11 +53,14 @@ uniform float uNoiseAlpha;
 uniform float uNoiseStoredAlpha;
 uniform vec2 uHalfSize;
 
+// A whole texel, read without filtering: the pattern's own pass reads it
+// at its centre, where the filter gives the texel itself.
 vec3 Grain(vec2 uv, float seed) {
-    vec2 size = vec2(textureSize(uNoiseSampler, 0));
+    ivec2 whole = textureSize(uNoiseSampler, 0);
+    vec2 size = vec2(whole);
     vec2 jump = fract(seed * vec2(1.0, 61.0));
     vec2 texel = floor((uv * uNoiseScale + uNoiseOffset + jump) * size);
-    return texture2D(uNoiseSampler, (mod(texel, size) + 0.5) / size).rgb;
+    return texelFetch(uNoiseSampler, clamp(ivec2(mod(texel, size)), ivec2(0), whole - 1), 0).rgb;
 }
 
 vec4 Noise(vec2 p, vec4 c) {
