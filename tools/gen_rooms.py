@@ -562,8 +562,8 @@ define("room_factory2_d2", box(0, 40, 0, 30),
        # The switch powers the DUMMY, which lights the dome, its spot and
        # its point; off, the vine drops, 525 turns 420 and 420 frees the
        # lock of door 1. The vine follows the first spot: lit, it grows and
-       # jams 525. The factory has no gem to spare for the lock yet, so it
-       # stands as its model and the door is open.
+       # jams 525. The gem comes from the factory's worlds: b3's lock takes
+       # one of the orientation's and the train's, this lock the other.
        [door(0, -13.33, -30, "SWING_LEFT_IN", "room_factory2_c3#1"),
         door(1, -26.67, -30, "HEAVY_RIGHT", 99)],
        [thing("DUMMY", [-30, -10, -1], id=0),
@@ -573,7 +573,7 @@ define("room_factory2_d2", box(0, 40, 0, 30),
         vine(1, -20),
         cog(525, "gearLarge", [-22, -12, -1]),
         cog(420, "gearMedium", [-15, -12, -1]),
-        prop("lock", [-32, -18, -0.5], [1, 1, 1], [200, 200, 200], rotation=FACING_VIEW),
+        thing("LOCK", [-32, -18, -0.5], id=1, door=1),
         crate(-13.33, -30)],
        [ambient(0.4), spot(0, [-3, -2, 18], DOWN, 0.9), point(0, [-3, -10, 22], 20, 0.8),
         point(1, [-22, -10, 22], 30, 0.8)],

@@ -1,8 +1,9 @@
 // The rooms' hard-wired controllers and the orientation's head in the real
 // binary, driven as a player would: b2's door follows b1's wall switch and
 // its banner runs its pages, c0's dragged slide lights its gear puzzle's
-// left lamp, d2's switch lights its dome and brightens the
-// picture, and the orientation world grows a head in its own colours.
+// left lamp, d2's switch lights its dome and brightens the picture, d2's
+// lock takes a gem once the dark room's gears turn, and the orientation
+// world grows a head in its own colours.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -253,6 +254,45 @@ TEST_F(RoomControllersEndToEnd, D2sSwitchBrightensThePicture) {
     SDL_FreeSurface(StillScreenshot(*game, dir.Path(), kStepTimeout));
     const double settled = MeanLevel(*game);
     EXPECT_GT(settled, dark + 1.0) << "settled at " << settled << ", dark " << dark;
+    StopCleanly(*game, kExitTimeout);
+}
+
+// d2 dark from the save: its vine drops, cog 525 turns 420, and the lock of
+// door 1 takes the one gem of the save, dragged from the row onto it. The
+// gears need a while to free the lock, so the drag is tried again until the
+// lock is saved open.
+TEST_F(RoomControllersEndToEnd, D2sLockTakesAGemOnceTheDarkRoomsGearsTurn) {
+    std::unique_ptr<GameProcess> game =
+        Start(RoomViewSettings("hexFactory", "room_factory2_d2", kWidth, kHeight),
+              "room_factory2_d2_WALLSWITCH1_STATE false\rINVENTORY_GEMS 1", "RoomNavigationState");
+    ASSERT_NE(game, nullptr);
+    const std::string window = WindowOf(*game);
+    ASSERT_FALSE(window.empty());
+    // The lock stands 0.5 before the back wall at (-32, -18); the gem lies
+    // alone in the inventory's row.
+    int lx = 0, ly = 0;
+    WhereSeen(kWidth, kHeight, -20.0f, -15.0f, glm::vec3(-32.0f, -18.0f, 29.5f), lx, ly);
+    const int gx = 318, gy = 328;
+    PointInWindow(window, lx, ly);
+    SDL_FreeSurface(StillScreenshot(*game, dir.Path(), kStepTimeout));
+
+    const std::string key = "LOCK_room_factory2_d2_1_UNLOCKED true";
+    bool unlocked = false;
+    for (int attempt = 0; attempt < 6 && !unlocked; ++attempt) {
+        PointInWindow(window, gx, gy);
+        usleep(1500000);
+        Shell("xdotool mousedown --window " + window + " 1");
+        for (int step = 1; step <= 10; ++step) {
+            Shell("xdotool mousemove --window " + window + " " + std::to_string(gx + (lx - gx) * step / 10) + " " +
+                  std::to_string(gy + (ly - gy) * step / 10));
+            usleep(150000);
+        }
+        usleep(1500000);
+        Shell("xdotool mouseup --window " + window + " 1");
+        unlocked = WaitForSave(dir.Path(), key, 10.0);
+    }
+    EXPECT_TRUE(unlocked) << "lock at " << lx << ", " << ly << "\n" << game->ReadLog();
+    EXPECT_TRUE(WaitForSave(dir.Path(), "INVENTORY_GEMS 0", 10.0));
     StopCleanly(*game, kExitTimeout);
 }
 

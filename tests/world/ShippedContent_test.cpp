@@ -492,27 +492,6 @@ const RoomRow kRooms[] = {
     {"room_factory4_d0", {0}, {}, 0, 0, {}, true},
 };
 
-// A gate whose opener is a kind not built yet ships open (a door) or as a
-// prop of its model (an object keeps its index); once the opener is built
-// the row fails, and the gate goes in with it.
-struct GateRow {
-    const char* room;
-    bool door;  // else an object
-    int which;  // door id or object index
-    const char* gate;
-    const char* opener;
-};
-// An empty opener holds a gate back for a reason of its own: d2's lock
-// waits until the hex factory gives a gem to open it with.
-const GateRow kGates[] = {
-    {"room_factory2_d2", false, 7, "LOCK", ""},
-};
-
-// Whether a gate still waits: its opener loads plain, or nothing opens it yet.
-bool GateWaits(const GateRow& row) {
-    return !row.opener[0] || !FindEntityBuilder(EnumDefinitions::ValueOf(row.opener));
-}
-
 // Room emitters that code bursts where an object of the room stands: the
 // emitter's place has the object's x.
 struct RoomEmitterRow {
@@ -1340,8 +1319,6 @@ Problems TagProblems(const Content& c) {
                 for (const Value& object : ArrayOf(c.Get(stem), "objects").GetArray())
                     shown = shown || StringOf(&object, "name") == row.tag;
         }
-        // A gate that ships as a prop while it waits is counted as shown.
-        for (const GateRow& gate : kGates) shown = shown || (gate.gate == std::string(row.tag) && GateWaits(gate));
         if (!shown) problems.push_back(std::string(row.tag) + " is in none of its files: " + row.files + ".");
     }
     std::map<std::string, std::string> firstUse;
@@ -1373,36 +1350,6 @@ Problems TagProblems(const Content& c) {
     return problems;
 }
 
-// The gates whose openers load plain ship open; a gate whose opener got a
-// builder fails here until the gate ships and its row goes.
-Problems GateProblems(const Content& c) {
-    Problems problems;
-    for (const GateRow& row : kGates) {
-        const std::string stem = std::string("rooms/") + row.room;
-        const Value* room = c.Get(stem);
-        const std::string waiting =
-            row.opener[0] ? "its opener " + std::string(row.opener) + " loads plain" : "nothing opens it yet";
-        if (!GateWaits(row))
-            problems.push_back(FileOf(stem) + ": the opener " + row.opener + " of " +
-                               (row.door ? "door " : "object ") + std::to_string(row.which) +
-                               " has a builder now: ship the gate and drop this row.");
-        if (row.door) {
-            const Value* enabled = Member(DoorById(room, row.which), "enabledOnStart");
-            if (!DoorById(room, row.which) || (enabled && enabled->IsBool() && !enabled->GetBool()))
-                problems.push_back(At(stem, "doors", row.which, "enabledOnStart") + ": the door ships shut, and " +
-                                   waiting + ".");
-            continue;
-        }
-        const Value& objects = ArrayOf(room, "objects");
-        if (row.which >= static_cast<int>(objects.Size()))
-            problems.push_back(At(stem, "objects", row.which, "name") + " is missing: a prop keeps the gate's index.");
-        else if (StringOf(&objects[row.which], "name") == row.gate)
-            problems.push_back(At(stem, "objects", row.which, "name") + " is the gate " + row.gate + ", but " +
-                               waiting + ": it should ship as a prop.");
-    }
-    return problems;
-}
-
 using Check = Problems (*)(const Content&);
 struct CheckRow {
     const char* name;
@@ -1412,7 +1359,7 @@ void PrintTo(const CheckRow& row, std::ostream* out) { *out << row.name; }
 const CheckRow kChecks[] = {{"Resources", ResourceProblems}, {"Indices", IndexProblems},
                             {"Doors", DoorProblems},         {"Factories", FactoryProblems},
                             {"Tapes", TapeProblems},         {"HubAndPlateau", HubAndPlateauProblems},
-                            {"Tags", TagProblems},           {"Gates", GateProblems}};
+                            {"Tags", TagProblems}};
 
 // ---------------------------------------------------------------------------
 // The shipped content passes every check.
