@@ -114,12 +114,10 @@ TEST_P(FactoryEntryEndToEnd, PortZeroLeadsIntoItsRoomAfterTheIntro) {
     StopCleanly(game, kExitTimeout);
 }
 
-// The spiral's row is not here yet: turned to port 0's side as the
-// cylinder's is, its port sometimes answers no pointer in the sanitized
-// build, though it does in the players' build.
 INSTANTIATE_TEST_SUITE_P(Shipped, FactoryEntryEndToEnd,
                          ::testing::Values(Entry{"squareFactory", 0.0}, Entry{"triangleFactory", 0.0},
-                                           Entry{"hexFactory", 0.0}, Entry{"cylinderFactory", -2.6389}),
+                                           Entry{"hexFactory", 0.0}, Entry{"cylinderFactory", -2.6389},
+                                           Entry{"spiralFactory", -2.6389}),
                          [](const ::testing::TestParamInfo<Entry>& info) { return std::string(info.param.factory); });
 
 }  // namespace

@@ -128,10 +128,14 @@ const SDL_Rect* ExteriorStillRegion(const std::string& factory) {
     // Above the balls, which rise behind the building from y 130 down: the
     // sky and the building's roof line.
     static const SDL_Rect cylinder{0, 0, kWalkWidth, 128};
+    // Below the turning sections, the debris and the sparks, which reach
+    // y 180: the foot of the tower and the ground.
+    static const SDL_Rect spiral{0, 184, kWalkWidth, kWalkHeight - 184};
     static const SDL_Rect square = SquareExteriorStillRegion(kWalkWidth, kWalkHeight);
     if (factory == "squareFactory") return &square;
     if (factory == "triangleFactory") return &triangle;
     if (factory == "cylinderFactory") return &cylinder;
+    if (factory == "spiralFactory") return &spiral;
     return nullptr;
 }
 
