@@ -15,8 +15,11 @@
 
 namespace {
 
+// Made once per context: a second context (a benchmark's, a test's) knows
+// none of the first one's names.
 struct SharedQuad {
     bool built = false;
+    unsigned generation = 0;
     GLuint vertexArray = 0;
     GLuint positions = 0;
     GLuint texCoords = 0;
@@ -70,7 +73,10 @@ void UploadMatrix(Shader* shader, const char* key, const glm::mat4& matrix) {
 Billboard::Billboard() {
     customRotation = true;
     inheritParentTransform = false;
-    if (!Quad().built) Quad().built = InitQuad();
+    if (!Quad().built || Quad().generation != GL::ContextGeneration()) {
+        Quad().built = InitQuad();
+        Quad().generation = GL::ContextGeneration();
+    }
 }
 
 Billboard::~Billboard() = default;

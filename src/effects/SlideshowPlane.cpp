@@ -10,8 +10,11 @@
 
 namespace {
 
+// Made once per context: a second context (a benchmark's, a test's) knows
+// none of the first one's names.
 struct SharedQuad {
     bool built = false;
+    unsigned generation = 0;
     GLuint vertexArray = 0;
     GLuint positions = 0;
     GLuint texCoords = 0;
@@ -41,7 +44,10 @@ GLuint StaticBuffer(GLenum target, const void* data, GLsizeiptr bytes) {
 
 SlideshowPlane::SlideshowPlane() {
     typeName = "SLIDESHOWPLANE";
-    if (!Quad().built) Quad().built = BuildSharedQuad();
+    if (!Quad().built || Quad().generation != GL::ContextGeneration()) {
+        Quad().built = BuildSharedQuad();
+        Quad().generation = GL::ContextGeneration();
+    }
     ownModel = new ModelData();
     ownModel->mesh = new MeshData();
     MeshData* mesh = ownModel->mesh;

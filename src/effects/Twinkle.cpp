@@ -9,8 +9,11 @@
 
 namespace {
 
+// Made once per context: a second context (a benchmark's, a test's) knows
+// none of the first one's names.
 struct SharedQuad {
     bool built = false;
+    unsigned generation = 0;
     GLuint vertexArray = 0;
     GLuint positions = 0;
     GLuint indices = 0;
@@ -35,7 +38,7 @@ Twinkle::Twinkle() : phase(RandomFloat(0.0f, static_cast<float>(kTwoPi))) {
     const float turnZ = RandomFloat(0.0f, static_cast<float>(kTwoPi));
     rotation = glm::vec3(0.0f, turnY, turnZ);
     drawnInPickingPass = false;
-    if (!Quad().built) BuildSharedQuad();
+    if (!Quad().built || Quad().generation != GL::ContextGeneration()) BuildSharedQuad();
 
     auto* mesh = new MeshData();
     mesh->vertexArray = Quad().vertexArray;
@@ -80,6 +83,7 @@ void Twinkle::BuildSharedQuad() {
     GL::BindVertexArray(0);
     GL::BindElementArrayBuffer(0);
     quad.built = true;
+    quad.generation = GL::ContextGeneration();
 }
 
 void Twinkle::ReleaseSharedQuad() {

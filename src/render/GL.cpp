@@ -137,13 +137,18 @@ const Backend& DriverBackend() {
 
 void SetBackend(const Backend* backend) { g_backend = backend ? backend : &DriverBackend(); }
 
+unsigned g_contextGeneration = 0;
+
 void ResetStateCache() {
+    ++g_contextGeneration;
     g_cache = StateCache();
     g_vertexArrays.clear();
     g_boundArray = nullptr;
     g_uniforms.clear();
     g_currentUniforms = nullptr;
 }
+
+unsigned ContextGeneration() { return g_contextGeneration; }
 
 std::mutex& Mutex() {
     static std::mutex mutex;

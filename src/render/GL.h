@@ -24,6 +24,9 @@ const Backend& DriverBackend();
 void SetBackend(const Backend* backend);  // null restores the driver
 // Puts the cache back to the values it has at program start (a new context).
 void ResetStateCache();
+// Counts the resets: GL names kept across frames by a process-wide holder
+// belong to the context of the generation they were made in.
+unsigned ContextGeneration();
 
 // Guards reads of texture names; never taken around a GL call.
 std::mutex& Mutex();

@@ -13,6 +13,7 @@
 #include "app/Random.h"
 #include "effects/Twinkle.h"
 #include "effects/TwinkleVolume.h"
+#include "render/GL.h"
 #include "render/MeshData.h"
 #include "render/ModelData.h"
 #include "scene/SceneManager.h"
@@ -232,6 +233,19 @@ TEST_F(TwinkleVolumeTest, ASecondGenerationFreesTheFirstsObjects) {
     ASSERT_NE(next.model, nullptr);
     EXPECT_NE(next.model->mesh->vertexArray, 0u);
     EXPECT_EQ(next.model->mesh->indices.size(), 6u);
+}
+
+// The quad all twinkles share is made once per context: a benchmark or a
+// test that makes a second context finds none of the first one's names.
+TEST_F(TwinkleVolumeTest, ANewContextMakesTheSharedQuadAgain) {
+    Twinkle first;
+    gl.Take();
+    Twinkle same;
+    EXPECT_EQ(Count(gl.Take(), "GenVertexArrays("), 0u) << "one quad per context";
+    GL::ResetStateCache();
+    Twinkle fresh;
+    EXPECT_EQ(Count(gl.Take(), "GenVertexArrays("), 1u);
+    EXPECT_NE(fresh.model->mesh->vertexArray, 0u);
 }
 
 // Values no twinkle can be made from fall back to their defaults, said so;
