@@ -34,6 +34,11 @@ const Box kWhole{0, 0, 640, 360};
 // else of the first room wears. The skin is bright: the dim magenta fringes
 // the colour split leaves at the room's edges are not it.
 bool ForestSkin(const Rgb& p) { return p.r > 150 && p.r > p.g + 100 && p.b > p.g * 3 / 2; }
+// The same skin small and dimly lit on its table in the room: it is bright
+// only in the moments it turns square to a light, and most looks find it
+// between. Its green stays near nothing, where the colour split's fringes
+// keep a third of their red.
+bool ForestSkinInTheRoom(const Rgb& p) { return p.r >= 90 && p.g <= 25 && p.b >= 50; }
 bool DeckBlue(const Rgb& p) { return p.b > 100 && p.b > p.r * 3 / 2 + 10 && p.b > p.g + 30; }
 // The deck's cable, deck_wire_texture's yellow lit by the room: red and
 // green high, blue far below both. Nothing else of the room wears it.
@@ -81,7 +86,7 @@ bool SettleOnTheRoom(const GameProcess& game, const std::string& dir, int& skin)
         [&] {
             Picture picture(game, dir);
             const int lit = picture.Count(kWhole, [](const Rgb& p) { return p.r + p.g + p.b > 240; });
-            skin = picture.Count(kWhole, ForestSkin);
+            skin = picture.Count(kWhole, ForestSkinInTheRoom);
             const bool settled = Settled(previous, lit);
             previous = lit;
             return settled;
@@ -102,7 +107,8 @@ bool SettleOnTheRoom(const GameProcess& game, const std::string& dir, int& skin)
             Picture picture(game, dir);
             picture.Count(kWhole, [](const Rgb&) { return true; }, &brightness);
             pinkish = picture.Count(kWhole, [](const Rgb& p) { return p.r > p.g + 40 && p.b > p.g; });
-            return (skin = picture.Count(kWhole, ForestSkin, nullptr, &tape)) >= 10;
+            // Seen face on: edge on, a few pixels are all it shows.
+            return (skin = picture.Count(kWhole, ForestSkinInTheRoom, nullptr, &tape)) >= 30;
         },
         30.0);
     if (seen) return ::testing::AssertionSuccess();
@@ -144,7 +150,7 @@ bool ClickUntilSaved(const GameProcess& game, const std::string& dir, const SDL_
             Pointer(window, aim.x, aim.y);
             usleep(500000);
             SDL_Point seen{-1, -1};
-            const int count = lastSeen = Picture(game, dir).Count(kWhole, ForestSkin, nullptr, &seen);
+            const int count = lastSeen = Picture(game, dir).Count(kWhole, ForestSkinInTheRoom, nullptr, &seen);
             if (count > 0) aim = seen;
             if (count > resting * 2) break;
         }
@@ -293,7 +299,7 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
     // settled: it is looked at until the tape is gone from it.
     EXPECT_TRUE(PollUntil(
         [&] {
-            inRoom = Picture(again, dir).Count(kWhole, ForestSkin);
+            inRoom = Picture(again, dir).Count(kWhole, ForestSkinInTheRoom);
             return inRoom * 5 < tapeInRoom;
         },
         30.0))
