@@ -983,7 +983,7 @@ def write_wav(path, samples):
 
 
 def encode(samples, out_path, name, tmp):
-    wav = Path(tmp) / (str(zlib.crc32(name.encode())) + ".wav")  # one per file: files are made side by side
+    wav = Path(tmp) / "in.wav"
     write_wav(wav, samples)
     out_path.parent.mkdir(parents=True, exist_ok=True)
     serial = str(zlib.crc32(name.encode()) & 0x7FFFFFFF)
@@ -1080,28 +1080,16 @@ def main(only=()):
     def wanted(name):
         return not only or any(name.startswith(prefix) for prefix in only)
 
-    import jobs
-
-    files = {}  # name: (synthesizer, output)
-    for name, make in SOUNDS:
-        files[name] = (make, SOUND_DIR / (name + ".ogg"))
-    for name, make in TRACKS:
-        files[name] = (make, MUSIC_DIR / (name + ".ogg"))
-    for path, make in FIXTURES:
-        files[path] = (make, Path(path))
-    # A track and its warped variants share a process, and so the track's
-    # cached synthesis.
-    families = {}
-    for name in files:
-        if wanted(name):
-            families.setdefault(name.split("_warp")[0], []).append(name)
-
     with tempfile.TemporaryDirectory() as tmp:
-        def make_file(name):
-            make, out_path = files[name]
-            encode(make(), out_path, name, tmp)
-
-        jobs.each_group(families.values(), make_file)
+        for name, make in SOUNDS:
+            if wanted(name):
+                encode(make(), SOUND_DIR / (name + ".ogg"), name, tmp)
+        for name, make in TRACKS:
+            if wanted(name):
+                encode(make(), MUSIC_DIR / (name + ".ogg"), name, tmp)
+        for path, make in FIXTURES:
+            if wanted(path):
+                encode(make(), Path(path), path, tmp)
 
 
 if __name__ == "__main__":

@@ -1534,21 +1534,15 @@ TEXTURES.update({
 
 
 def main():
-    import jobs
-
-    tables = {TEXTURE_DIR: TEXTURES, CUBEMAP_DIR: CUBEMAPS}
     written = []
-    for directory, table in tables.items():
+    for directory, table in ((TEXTURE_DIR, TEXTURES), (CUBEMAP_DIR, CUBEMAPS)):
         directory.mkdir(parents=True, exist_ok=True)
-        written += [(directory, name) for name in table]
-
-    def write(item):
-        directory, name = item
-        (directory / (name + ".png")).write_bytes(tables[directory][name]().encode())
-
-    jobs.each(written, write)
-    for directory, name in written:
-        print(f"wrote {directory / (name + '.png')}")
+        for name, make in table.items():
+            path = directory / (name + ".png")
+            path.write_bytes(make().encode())
+            written.append(path)
+    for path in written:
+        print(f"wrote {path}")
 
 
 if __name__ == "__main__":
