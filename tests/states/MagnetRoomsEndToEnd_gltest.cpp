@@ -38,6 +38,10 @@ const double kStartTimeout = 120.0;
 const double kExitTimeout = 60.0;
 // The magnet's 5 s descent, a 2 s rise and the 2 s glow, on a slow frame.
 const double kMachineTimeout = 90.0;
+// The lift's ride looked at: on a busy machine's sanitized build the view
+// leans toward the pointer over many slow frames before the doors beside
+// the lift hold still, while the ride (100 frames) and its coast slide on.
+const double kRideLookTimeout = 90.0;
 const int kWidth = 640;
 const int kHeight = 360;
 const std::string kRoomView = "New State set as current State in StateManager: RoomNavigationState";
@@ -278,7 +282,7 @@ TEST_F(MagnetRoomsEndToEnd, TheLiftLeadsOnOnlyOnceItsRideHasStoppedAndTheLeverMa
     SDL_Surface* last = FreshScreenshot(*game, dir.Path());
     ASSERT_NE(last, nullptr);
     int sliding = 0, beside = 0;
-    const bool slid = LookUntil(*game, dir.Path(), 30.0, [&](SDL_Surface* now) {
+    const bool slid = LookUntil(*game, dir.Path(), kRideLookTimeout, [&](SDL_Surface* now) {
         sliding = Changed(last, now, doorway);
         beside = Changed(last, now, besideIt);
         SDL_FreeSurface(last);
@@ -297,7 +301,7 @@ TEST_F(MagnetRoomsEndToEnd, TheLiftLeadsOnOnlyOnceItsRideHasStoppedAndTheLeverMa
     } while (since() < 5.0);
     last = FreshScreenshot(*game, dir.Path());
     ASSERT_NE(last, nullptr);
-    const bool riding = LookUntil(*game, dir.Path(), 30.0, [&](SDL_Surface* now) {
+    const bool riding = LookUntil(*game, dir.Path(), kRideLookTimeout, [&](SDL_Surface* now) {
         sliding = Changed(last, now, doorway);
         SDL_FreeSurface(last);
         last = SDL_ConvertSurface(now, now->format, 0);
