@@ -165,15 +165,7 @@ TEST_F(PuzzlesEndToEnd, AGemDraggedOntoTheLockOpensTheDoorAndStaysSeated) {
         // is let go over it.
         bool unlocked = false;
         for (int attempt = 0; attempt < 3 && !unlocked; ++attempt) {
-            Pointer(window, 318, 328);
-            usleep(1500000);
-            Shell("xdotool mousedown --window " + window + " 1");
-            for (int step = 1; step <= 10; ++step) {
-                Pointer(window, 318 + (lock.x - 318) * step / 10, 328 + (lock.y - 328) * step / 10);
-                usleep(150000);
-            }
-            usleep(1500000);
-            Shell("xdotool mouseup --window " + window + " 1");
+            DragInWindow(window, 318, 328, lock.x, lock.y);
             unlocked = WaitForSave(dir.Path(), "LOCK_room_factory0_c2_1_UNLOCKED true", 10.0);
         }
         EXPECT_TRUE(unlocked) << "lock at " << lock.x << ", " << lock.y << "\n" << game.ReadLog();

@@ -279,16 +279,7 @@ TEST_F(RoomControllersEndToEnd, D2sLockTakesAGemOnceTheDarkRoomsGearsTurn) {
     const std::string key = "LOCK_room_factory2_d2_1_UNLOCKED true";
     bool unlocked = false;
     for (int attempt = 0; attempt < 6 && !unlocked; ++attempt) {
-        PointInWindow(window, gx, gy);
-        usleep(1500000);
-        Shell("xdotool mousedown --window " + window + " 1");
-        for (int step = 1; step <= 10; ++step) {
-            Shell("xdotool mousemove --window " + window + " " + std::to_string(gx + (lx - gx) * step / 10) + " " +
-                  std::to_string(gy + (ly - gy) * step / 10));
-            usleep(150000);
-        }
-        usleep(1500000);
-        Shell("xdotool mouseup --window " + window + " 1");
+        DragInWindow(window, gx, gy, lx, ly);
         unlocked = WaitForSave(dir.Path(), key, 10.0);
     }
     EXPECT_TRUE(unlocked) << "lock at " << lx << ", " << ly << "\n" << game->ReadLog();

@@ -84,6 +84,19 @@ void ClickInWindow(const std::string& window, int x, int y) {
     usleep(200000);
 }
 
+void DragInWindow(const std::string& window, int fromX, int fromY, int toX, int toY) {
+    PointInWindow(window, fromX, fromY);
+    usleep(1200000);
+    Shell("xdotool mousedown --window " + window + " 1");
+    for (int step = 1; step <= 10; ++step) {
+        Shell("xdotool mousemove --window " + window + " " + std::to_string(fromX + (toX - fromX) * step / 10) + " " +
+              std::to_string(fromY + (toY - fromY) * step / 10));
+        usleep(150000);
+    }
+    usleep(1500000);
+    Shell("xdotool mouseup --window " + window + " 1");
+}
+
 std::string WindowNamed(const std::string& title, double timeoutSeconds) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return {};

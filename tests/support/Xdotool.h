@@ -24,3 +24,8 @@ void PointInWindow(const std::string& window, int x, int y);
 // Moves the pointer to (x, y), window pixels from the top-left corner, and
 // clicks the left button there, held long enough for a slow frame.
 void ClickInWindow(const std::string& window, int x, int y);
+// Rests the pointer on (fromX, fromY) until the game has seen what lies
+// under it, presses the left button, moves in ten steps to (toX, toY) and
+// holds there before letting go: a drag a slow frame follows, such as a gem
+// from the row onto a lock.
+void DragInWindow(const std::string& window, int fromX, int fromY, int toX, int toY);
