@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config lld
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libglew-dev libglm-dev rapidjson-dev libtinyobjloader-dev libimgui-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev

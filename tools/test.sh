@@ -36,8 +36,10 @@ jobs="$(nproc)"
 # On one thread each game draws a little fewer of its ten frames a second,
 # and with them the whole run does less work.
 threads=1
+# Line tables are all the sanitizers' reports need; the full debugging
+# information took an eighth of this build's time.
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_SANITIZE=ON -DHARROWTONE_BENCH=OFF \
-  -DHARROWTONE_RASTERIZER_THREADS="$threads"
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHARROWTONE_RASTERIZER_THREADS="$threads"
 cmake --build build-test -j"$jobs"
 step "the sanitized build"
 

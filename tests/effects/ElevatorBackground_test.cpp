@@ -181,7 +181,9 @@ TEST_F(ElevatorBackgroundTest, TheFirstDoorOpensAfterTheTimeOutOnceThePipesHaveS
         ASSERT_GT(opened, 0) << "the door stayed shut";
         EXPECT_GE(background->elapsed, background->timeout);
         EXPECT_LE(std::fabs(background->speed), 0.2f);
-        if (ride.openFrame > 0) EXPECT_EQ(opened, ride.openFrame);
+        if (ride.openFrame > 0) {
+            EXPECT_EQ(opened, ride.openFrame);
+        }
         // The frame before, it was still waiting or still riding.
         EXPECT_TRUE(elapsedBefore < background->timeout || std::fabs(speedBefore) > 0.2f)
             << elapsedBefore << " s, speed " << speedBefore;

@@ -77,9 +77,15 @@ TEST_F(FogVolumeTest, TheBoxIsThirtyVerticesOpenAtTheTop) {
                 EXPECT_TRUE(u == 0.0f || u == 1.0f) << u;
             } else {
                 EXPECT_EQ(w, mesh.positions[3 * v + 1] + 0.5f) << side;  // bottom 0, top 1
-                if (side[0] == 'x') EXPECT_TRUE(u == 0.33f || u == 1.33f) << side << " " << u;
-                if (side == "z+") EXPECT_TRUE(u == 0.0f || u == 4.0f) << u;
-                if (side == "z-") EXPECT_TRUE(u == 0.0f || u == -4.0f) << u;
+                if (side[0] == 'x') {
+                    EXPECT_TRUE(u == 0.33f || u == 1.33f) << side << " " << u;
+                }
+                if (side == "z+") {
+                    EXPECT_TRUE(u == 0.0f || u == 4.0f) << u;
+                }
+                if (side == "z-") {
+                    EXPECT_TRUE(u == 0.0f || u == -4.0f) << u;
+                }
             }
         }
     }

@@ -802,7 +802,9 @@ TEST_F(DecorativeRecordsTest, LightKindsTakeTheirKeysOrTheirDefaults) {
         ASSERT_NE(object, nullptr);
         EXPECT_FLOAT_EQ(object->*row.field, row.value);
         const std::string said = log.Text().substr(before);
-        if (row.logged) EXPECT_NE(said.find(row.logged), std::string::npos) << said;
+        if (row.logged) {
+            EXPECT_NE(said.find(row.logged), std::string::npos) << said;
+        }
         else EXPECT_EQ(said, "");
     }
 
@@ -885,7 +887,9 @@ TEST_F(DecorativeRecordsTest, DamagedLightRecordsAreLoggedAndBuilt) {
         auto* object = dynamic_cast<LightObject*>(built.get());
         ASSERT_NE(object, nullptr);
         const std::string said = log.Text().substr(before);
-        if (row.logged) EXPECT_NE(said.find(row.logged), std::string::npos) << said;
+        if (row.logged) {
+            EXPECT_NE(said.find(row.logged), std::string::npos) << said;
+        }
         for (int frame = 0; frame < 3; ++frame) object->Update(0.5f);
         for (PointLight* light : object->lights) {
             ASSERT_TRUE(std::isfinite(light->position.x + light->position.y + light->position.z));
@@ -1142,10 +1146,13 @@ TEST_F(DecorativeRecordsTest, PerturbedFogAndFanRecordsTakeTheirKeysOrTheirDefau
         for (float dt : {0.1f, std::nanf(""), 0.1f}) entity->Update(dt);
         if (PerturbedModel* p = perturb(*entity)) {
             for (float v : p->deformedPositions) ASSERT_TRUE(std::isfinite(v));
-            if (p->model && p->model->mesh)
+            if (p->model && p->model->mesh) {
                 for (float v : p->model->mesh->normals) ASSERT_TRUE(std::isfinite(v));
+            }
         }
-        if (auto* fog = dynamic_cast<FogVolume*>(entity.get())) EXPECT_TRUE(std::isfinite(fog->textureOffset.x));
+        if (auto* fog = dynamic_cast<FogVolume*>(entity.get())) {
+            EXPECT_TRUE(std::isfinite(fog->textureOffset.x));
+        }
     }
 }
 
