@@ -10,11 +10,18 @@
 // frame still comes at the pace, each one stepping the game further, as a
 // slow machine's frames do.
 //
+// HARROWTONE_SWAP_COUNT names a file that holds, after each swap, the count
+// of frames swapped so far (eight bytes): a test that walks a distance
+// counts the frames it held the key, since the walk steps the same length
+// each frame however fast a busy machine draws them.
+//
 // HARROWTONE_FRAME_CLOCK=1 (with a pace) moves the game's clock by the pace
 // times the scale at each swap and at no other time, so that every frame
 // steps the game by the same time however long a busy machine takes to
 // draw it: for a test of motion that integrates frame by frame.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -95,7 +102,14 @@ extern "C" __attribute__((visibility("default"))) void SDL_GL_SwapWindow(SDL_Win
     const std::int64_t pace = PaceNanoseconds();
     static std::int64_t last = 0;
     if (realSwap) realSwap(window);
-    swaps.fetch_add(1);
+    const Uint64 swapped = swaps.fetch_add(1) + 1;
+    static const int countFile = [] {
+        const char* path = std::getenv("HARROWTONE_SWAP_COUNT");
+        return path ? open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644) : -1;
+    }();
+    if (countFile >= 0 && pwrite(countFile, &swapped, sizeof swapped, 0) != static_cast<ssize_t>(sizeof swapped)) {
+        // A count not written is read as the last one; the test's bound ends its wait.
+    }
     if (pace > 0 && last > 0) {
         const std::int64_t due = last + pace;
         for (std::int64_t now = Now(); now < due; now = Now()) {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -92,8 +93,16 @@ TEST_F(ValveWheelEndToEnd, AWheelDraggedBackDrainsTheBasin) {
         for (int frame = 0; frame < 30; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir.Path()));
         Shell("xdotool mouseup --window " + window + " 1");
         PointInWindow(window, wx, wy);
-        falling = PollUntil([&] { return (now = Picture(game, dir.Path()).Count(basin, Water)) * 10 < full * 9; },
-                            20.0);
+        // The fullest look so far counts as full: on a loaded machine two
+        // looks still agreed during the lean (one run read 4240 full, then
+        // 7267 after three drags that had not yet turned the wheel).
+        falling = PollUntil(
+            [&] {
+                now = Picture(game, dir.Path()).Count(basin, Water);
+                full = std::max(full, now);
+                return now * 10 < full * 9;
+            },
+            20.0);
     }
     // Drained, the tank keeps a thin layer of water on its floor, which the
     // view sees from above: about half the full tank's blue stays.

@@ -39,8 +39,10 @@ const double kPi = 3.14159265358979323846;
 // The plateau's layout (res/README.md, "The route:"). The player's circle
 // keeps its radius away from every collision outline, so a walk straight at
 // a wall or into a corner ends at a known place; the few walks nothing ends
-// are timed by the walking pace, and each of them may go on too far
-// without harm, never stop short. Places are (x, z) on the ground.
+// are counted in frames, each of which steps the walk's longest step (the
+// game's clock moves a fifth of a second a frame in these tests, far more
+// than that step takes), and each of them may go on too far without harm,
+// never stop short. Places are (x, z) on the ground.
 const double kBody = FirstPersonWalker::kRadius;
 const double kStartZ = 60.0;
 // Stopped by lock 1's post (x -1.5..1.5, z -1.5..1.5), facing -z.
@@ -106,7 +108,8 @@ protected:
 };
 
 TEST_F(FirstPersonEndToEnd, ANewPlayerPlaysThePlateauThroughTheEndingIntoTheCredits) {
-    GameProcess game(dir.Path(), {"-log"});
+    const std::string swapCount = dir.File("swaps");
+    GameProcess game(dir.Path(), {"-log"}, {{"HARROWTONE_SWAP_COUNT", swapCount}});
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: plateau", kStartTimeout))
         << game.ReadLog();
     EXPECT_NE(game.ReadLog().find("FirstPersonState created."), std::string::npos);
@@ -139,12 +142,9 @@ TEST_F(FirstPersonEndToEnd, ANewPlayerPlaysThePlateauThroughTheEndingIntoTheCred
     // machine's few slow frames walk less for the same hold, so the player
     // walks on until the wall and the big door have risen (bounded).
     int rowsNearer = rowsBefore;
-    // The seconds W is held on the way to lock 1's post, 53.5 from the start.
-    double held = 0.0;
     const auto walking = std::chrono::steady_clock::now();
     while (rowsNearer <= rowsBefore && std::chrono::steady_clock::now() - walking < std::chrono::seconds(90)) {
         HoldKey(window, "w", 1000000);
-        held += 1.0;
         SDL_Surface* nearer = FreshScreenshot(game, dir.Path());
         ASSERT_NE(nearer, nullptr);
         rowsNearer = BuiltRows(nearer);
@@ -159,7 +159,6 @@ TEST_F(FirstPersonEndToEnd, ANewPlayerPlaysThePlateauThroughTheEndingIntoTheCred
     const auto placing = std::chrono::steady_clock::now();
     while (!placed && std::chrono::steady_clock::now() - placing < std::chrono::seconds(150)) {
         HoldKey(window, "w", 2000000);
-        held += 2.0;
         ClickInWindow(window, kWidth / 2, kHeight / 2);
         placed = WaitForSave(dir.Path(), "LOCK__1_UNLOCKED", 2.0);
     }
@@ -168,13 +167,7 @@ TEST_F(FirstPersonEndToEnd, ANewPlayerPlaysThePlateauThroughTheEndingIntoTheCred
     // The gem may go in from afar: on to the post, which holds the player
     // where the next turn starts.
     FirstPersonPlayer player(game, dir.Path(), window, -kPi / 2.0);
-    const double rest = player.WalkUntilStill(kWalkTimeout);
-    ASSERT_GT(rest, 0.0) << "never stopped at lock 1's post";
-    // This machine's walking pace now, in units a second of W held: a
-    // little short of the true one (the stop is seen a look late), so a
-    // walk timed by it goes further, never less far. Only walks that may
-    // go on too far are timed by it.
-    const double pace = (kStartZ - kLockOneStopZ) / (held + rest);
+    ASSERT_GT(player.WalkUntilStill(kWalkTimeout), 0.0) << "never stopped at lock 1's post";
 
     // Gem 2 floats 15 to the left; lock 2 faces back along the same line,
     // its post stopping the walk. An item is clicked twice, frames apart: a
@@ -236,7 +229,8 @@ TEST_F(FirstPersonEndToEnd, ANewPlayerPlaysThePlateauThroughTheEndingIntoTheCred
     ASSERT_GT(player.WalkUntilStill(kWalkTimeout), 0.0) << "never stopped at the outer wall";
     player.Face(HeadingTo(kEastWallX, kCogWallStopZ, 0.0, kGapZ));
     const double toGap = std::hypot(kEastWallX, kCogWallStopZ - kGapZ);
-    player.WalkFor((toGap + 40.0) / pace, true);
+    const long frames = std::lround(std::ceil((toGap + 40.0) / FirstPersonWalker::kLongestStep));
+    ASSERT_TRUE(player.WalkFrames(swapCount, frames, kWalkTimeout, true)) << "the game drew too few frames";
 
     // Looking 30 degrees off -x toward the court wall, the player meets its
     // far face and slides along it into the corner with the outer wall.

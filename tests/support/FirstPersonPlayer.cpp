@@ -1,5 +1,6 @@
 #include "support/FirstPersonPlayer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,6 +27,16 @@ const double kStillLevels = 1.5;
 // down, the picture shows the ground from the feet to 4.7 ahead, inside
 // any wall. The walk goes along the ground whatever the pitch.
 const double kLookDown = 1.2;
+
+// The frames the game has swapped, from its count file; -1 without one.
+long SwapCount(const std::string& path) {
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return -1;
+    unsigned long long count = 0;
+    const bool read = pread(file, &count, sizeof count, 0) == static_cast<ssize_t>(sizeof count);
+    close(file);
+    return read ? static_cast<long>(count) : -1;
+}
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -92,6 +103,31 @@ void FirstPersonPlayer::WalkFor(double seconds, bool useOnTheWay) {
         }
     }
     Shell("xdotool keyup --window " + window + " w");
+}
+
+bool FirstPersonPlayer::WalkFrames(const std::string& countFile, long frames, double timeoutSeconds,
+                                   bool useOnTheWay) {
+    const auto start = std::chrono::steady_clock::now();
+    long first = SwapCount(countFile);
+    while (first < 0 && Seconds(start) < timeoutSeconds) {
+        usleep(100000);
+        first = SwapCount(countFile);
+    }
+    if (first < 0) return false;
+    Shell("xdotool keydown --window " + window + " w");
+    // One frame more than asked: the frame that reads the key down may
+    // already have been under way when it was pressed.
+    bool came = false;
+    while (!(came = SwapCount(countFile) >= first + frames + 1) && Seconds(start) < timeoutSeconds) {
+        if (useOnTheWay) {
+            Use();
+            usleep(200000);
+        } else {
+            usleep(50000);
+        }
+    }
+    Shell("xdotool keyup --window " + window + " w");
+    return came;
 }
 
 double FirstPersonPlayer::WalkUntilStill(double timeoutSeconds) {
