@@ -1534,15 +1534,12 @@ TEXTURES.update({
 
 
 def main():
-    written = []
     for directory, table in ((TEXTURE_DIR, TEXTURES), (CUBEMAP_DIR, CUBEMAPS)):
         directory.mkdir(parents=True, exist_ok=True)
         for name, make in table.items():
             path = directory / (name + ".png")
             path.write_bytes(make().encode())
-            written.append(path)
-    for path in written:
-        print(f"wrote {path}")
+            print(f"wrote {path}")
 
 
 if __name__ == "__main__":

@@ -107,8 +107,10 @@ extern "C" __attribute__((visibility("default"))) void SDL_GL_SwapWindow(SDL_Win
         const char* path = std::getenv("HARROWTONE_SWAP_COUNT");
         return path ? open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644) : -1;
     }();
-    if (countFile >= 0 && pwrite(countFile, &swapped, sizeof swapped, 0) != static_cast<ssize_t>(sizeof swapped)) {
-        // A count not written is read as the last one; the test's bound ends its wait.
+    if (countFile >= 0) {
+        // A count not written leaves the last one; the reading test's bound ends its wait.
+        const ssize_t written = pwrite(countFile, &swapped, sizeof swapped, 0);
+        (void)written;
     }
     if (pace > 0 && last > 0) {
         const std::int64_t due = last + pace;

@@ -16,7 +16,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint32_t Crc32(const std::uint8_t* data, size_t size, std::uint32_t crc = 0) {
+std::uint32_t Crc32(const std::uint8_t* data, size_t size) {
     static const auto table = [] {
         std::vector<std::uint32_t> t(256);
         for (std::uint32_t n = 0; n < 256; ++n) {
@@ -26,7 +26,7 @@ std::uint32_t Crc32(const std::uint8_t* data, size_t size, std::uint32_t crc = 0
         }
         return t;
     }();
-    crc = ~crc;
+    std::uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
     return ~crc;
 }

@@ -40,7 +40,7 @@ const double kPi = 3.14159265358979323846;
 // keeps its radius away from every collision outline, so a walk straight at
 // a wall or into a corner ends at a known place; the few walks nothing ends
 // are counted in frames, each of which steps the walk's longest step (the
-// game's clock moves a fifth of a second a frame in these tests, far more
+// game's clock moves at least a fifth of a second a frame in these tests, far more
 // than that step takes), and each of them may go on too far without harm,
 // never stop short. Places are (x, z) on the ground.
 const double kBody = FirstPersonWalker::kRadius;

@@ -30,7 +30,8 @@ public:
     // W held while the game draws the frames, counted in the file the game
     // was given as HARROWTONE_SWAP_COUNT (bounded by the seconds): each
     // frame steps the same length, so the walk's length does not depend on
-    // how fast a busy machine draws. Whether the frames came.
+    // how fast a busy machine draws. With useOnTheWay, clicks on the way as
+    // WalkFor makes them. Whether the frames came.
     bool WalkFrames(const std::string& countFile, long frames, double timeoutSeconds, bool useOnTheWay = false);
     // W held until the view holds still, against a wall or in a corner
     // (bounded): the seconds until the first of the looks alike, by which
