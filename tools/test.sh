@@ -53,6 +53,11 @@ step "the sanitized build"
 # build and so stay off the sanitized build's way), compiles after it, beside
 # the players' tests, so that the players' tests need not wait for them.
 log="$root/build-test/background-builds.log"
+# The players' optimisation with line tables only: gcc makes the same code
+# whatever the debugging information, and tracking every variable through
+# the optimised code took about a third of each file's compile time, on
+# processors the sanitized tests need.
+players_flags="-O2 -g1 -DNDEBUG"
 # The players' build's longest tests, the walk through the first two
 # factories and the plateau played into the credits, start as soon as its
 # build is done, beside the sanitized tests: they mostly wait on their
@@ -70,13 +75,15 @@ set -m
   # kill then reaches.
   set +m
   nice -n 19 cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=ON \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$players_flags" \
     -DHARROWTONE_LOGIC_TESTS=OFF -DHARROWTONE_RASTERIZER_THREADS="$threads" &&
     nice -n 19 cmake --build build-rwd -j"$jobs" \
       --target harrowtone gl_tests harrowtone_swap_recorder harrowtone_frame_pacer || exit
   touch "$built_flag"
   (
     rest=0
-    { nice -n 19 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_TSAN=ON -DHARROWTONE_BENCH=OFF &&
+    { nice -n 19 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_TSAN=ON -DHARROWTONE_BENCH=OFF \
+        -DCMAKE_CXX_FLAGS_DEBUG=-g1 &&
       nice -n 19 cmake --build build-tsan -j"$jobs" --target thread_tests &&
       nice -n 19 cmake --build build-rwd -j"$jobs"; } || rest=$?
     echo "$rest" >"$rest_status"
