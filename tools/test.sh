@@ -36,22 +36,17 @@ jobs="$(nproc)"
 # On one thread each game draws a little fewer of its ten frames a second,
 # and with them the whole run does less work.
 threads=1
-# Line tables are all the sanitizers' reports need; the full debugging
-# information took an eighth of this build's time.
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_SANITIZE=ON -DHARROWTONE_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHARROWTONE_RASTERIZER_THREADS="$threads"
-cmake --build build-test -j"$jobs"
-step "the sanitized build"
-
 # The players' build (RelWithDebInfo, without sanitizers) compiles what its
-# tests run while the sanitized tests run, at the lowest priority: it takes
-# only the time the tests leave idle, the end-to-end runs waiting on the
-# game's clock and the last long tests finishing alone, so the tests keep
-# their pace. What no test waits for, the ThreadSanitizer build (the worker
-# threads' suites only, built on the floors below the game's objects;
-# tests/CMakeLists.txt) and the benchmarks (which measure the players'
-# build and so stay off the sanitized build's way), compiles after it, beside
-# the players' tests, so that the players' tests need not wait for them.
+# tests run while the sanitized build and tests run, at the lowest priority:
+# it takes only the time they leave idle (the sanitized build's configuring
+# and last links, the end-to-end runs waiting on the game's clock, the last
+# long tests finishing alone), so the sanitized steps keep their pace. What
+# no test waits for, the ThreadSanitizer build (the worker threads' suites
+# only, built on the floors below the game's objects; tests/CMakeLists.txt)
+# and the benchmarks (which measure the players' build and so stay off the
+# sanitized build's way), compiles after it, beside the players' tests, so
+# that the players' tests need not wait for them.
+mkdir -p build-test
 log="$root/build-test/background-builds.log"
 # The players' optimisation with line tables only: gcc makes the same code
 # whatever the debugging information, and tracking every variable through
@@ -96,6 +91,13 @@ set -m
 ) >"$log" 2>&1 &
 background=$!
 set +m
+
+# Line tables are all the sanitizers' reports need; the full debugging
+# information took an eighth of this build's time.
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_SANITIZE=ON -DHARROWTONE_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHARROWTONE_RASTERIZER_THREADS="$threads"
+cmake --build build-test -j"$jobs"
+step "the sanitized build"
 
 export SDL_AUDIODRIVER=dummy
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
