@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
+#include "support/CrashReport.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -43,7 +45,13 @@ GameProcess::GameProcess(const std::string& directory, const std::vector<std::st
     std::vector<std::string> argvStrings;
     argvStrings.push_back(HARROWTONE_BINARY);
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("_log", 0) == 0) earlierLogs.insert(name);
+    }
     started = std::chrono::steady_clock::now();
+    startedOnDisk = fs::file_time_type::clock::now();
     pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
@@ -59,6 +67,9 @@ GameProcess::GameProcess(const std::string& directory, const std::vector<std::st
         // slow machine's frames do, and the tests wait half as long on the
         // game's intros, doors and tweens.
         setenv("HARROWTONE_CLOCK_SCALE", kDefaultClockScale, 0);
+        // A crash's dump goes into the game's own directory, where the test
+        // finds it (see the destructor), not into one that every game shares.
+        setenv("TMPDIR", dir.c_str(), 1);
         for (const auto& kv : env) setenv(kv.first.c_str(), kv.second.c_str(), 1);
         // The preloaded library comes ahead of the sanitizer runtime, which
         // the runtime allows only when told, whatever options a test gives.
@@ -78,6 +89,8 @@ GameProcess::~GameProcess() {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
+    const std::string report = CrashReport((fs::path(dir) / "DRUV_minidump.dmp").string(), HARROWTONE_BINARY);
+    if (!report.empty()) std::fprintf(stderr, "The game crashed. What it left:\n%s\n", report.c_str());
 }
 
 double GameProcess::SecondsSinceStart() const {
@@ -92,11 +105,22 @@ double GameProcess::ClockScale() {
 }
 
 std::string GameProcess::ReadLog() const {
-    for (const auto& entry : fs::directory_iterator(dir)) {
+    // A game started again in the same directory writes a log of its own
+    // beside the last one's, named by the second it started: the newest file
+    // that was not there before this game started is its log. One started
+    // in the same second as the last reopens that file, emptied.
+    std::string newest, newestEarlier;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("_log", 0) == 0) return ReadWholeFile(entry.path().string());
+        if (name.rfind("_log", 0) != 0) continue;
+        std::string& slot = earlierLogs.count(name) != 0 ? newestEarlier : newest;
+        if (name > slot) slot = name;
     }
-    return std::string();
+    if (newest.empty() && !newestEarlier.empty() &&
+        fs::last_write_time(fs::path(dir) / newestEarlier, error) > startedOnDisk && !error)
+        newest = newestEarlier;
+    return newest.empty() ? std::string() : ReadWholeFile((fs::path(dir) / newest).string());
 }
 
 bool GameProcess::WaitForLog(const std::string& text, double timeoutSeconds) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <chrono>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,10 +52,14 @@ public:
 
 private:
     std::string dir;
+    // The logs of games started here before this one.
+    std::set<std::string> earlierLogs;
     int pid = -1;
     bool exited = false;
     int status = 0;
     std::chrono::steady_clock::time_point started;
+    // The same moment by the clock of the files' times.
+    std::filesystem::file_time_type startedOnDisk;
 };
 
 // The process has ended: it is gone, or a zombie that nobody has waited for.
