@@ -54,11 +54,16 @@ log="$root/build-test/background-builds.log"
 # processors the sanitized tests need.
 players_flags="-O2 -g1 -DNDEBUG"
 # The players' build's longest tests, the walk through the first two
-# factories and the plateau played into the credits, start as soon as its
-# build is done, beside the sanitized tests: they mostly wait on their
-# games' clocks, and started last they alone would hold up the end of the
-# run for minutes.
-walk='^(ShippedWorldEndToEnd|FirstPersonEndToEnd)\.'
+# factories, the road's links played one after another from a new game and
+# the plateau played into the credits, start as soon as its build is done,
+# beside the sanitized tests: they mostly wait on their games' clocks, and
+# started last they alone would hold up the end of the run for minutes.
+walk='^(ShippedWorldEndToEnd|FirstPersonEndToEnd|RoadEndToEnd)\.'
+# The road runs on the players' build only: the sanitized games are several
+# times slower, and its links, each a whole sitting of play, would hold up
+# the sanitized tests' end for many minutes. Each of its steps is played in
+# the sanitized build by the separate tests it shares its helpers with.
+road='^RoadEndToEnd\.'
 walk_log="$root/build-test/players-walk.log"
 walk_status="$root/build-test/players-walk.status"
 built_flag="$root/build-test/background-builds.done"
@@ -109,7 +114,7 @@ export GALLIUM_DRIVER=llvmpipe
 # tests/CMakeLists.txt), so -j of all the cores keeps the machine full
 # without oversubscribing it.
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
+  ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300 -E "$road"
 step "the sanitized tests"
 
 # The players' build is done when its flag appears; the walk may still be

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "support/FirstRoomItems.h"
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
@@ -32,12 +33,6 @@ void Pointer(const std::string& window, int x, int y) {
 }
 
 bool Bright(const Rgb& p) { return p.r + p.g + p.b > 240; }
-bool Lit(const Rgb& p) { return p.r + p.g + p.b > 90; }
-// The gear's grey, lighter than the back plate behind it and not the pink of
-// the tape beside it.
-bool BrightGrey(const Rgb& p) { return p.r + p.g + p.b > 200 && std::abs(p.r - p.b) < 40 && std::abs(p.r - p.g) < 40; }
-// The gems' own green, far from the rooms' grey-greens.
-bool Green(const Rgb& p) { return p.g > 90 && p.g > 2 * p.r && p.g * 2 > 3 * p.b; }
 
 struct Game {
     explicit Game(const std::string& settings, const std::string& save = "") {
@@ -48,31 +43,9 @@ struct Game {
 
 const char* const kGearRoom = "START_STATE RoomNavigationState\rSTART_FACTORY squareFactory\rSTART_ROOM room_factory0_a3";
 
-const Box kGearBox{262, 243, 312, 293};   // the gear right of door 0, the whole room in view
-const Box kRowBox{260, 300, 380, 360};    // the row at the bottom middle
 const Box kLeftGem{260, 300, 318, 360};   // the first of two gems in the row
 const Box kRightGem{322, 300, 380, 360};  // the second
 const Box kDraggedTo{150, 120, 260, 240}; // where the first is dragged to
-
-// Looks until three looks in a row agree on the gear's box and on the whole
-// room's lit pixels (the camera has settled on the door and the room has
-// faded in: on a busy machine two slow frames of a fade can agree on a small
-// box); that count, and the row's in the last look.
-bool SettleOnTheDoor(const GameProcess& game, const std::string& dir, int& gear, int& row) {
-    int previousGear = -1, previousLit = -1, agreeing = 0;
-    return PollUntil(
-        [&] {
-            Picture picture(game, dir);
-            const int now = picture.Count(kGearBox, BrightGrey);
-            const int lit = picture.Count(Box{0, 0, 640, 360}, Lit);
-            row = picture.Count(kRowBox, Lit);
-            agreeing = Settled(previousGear, now) && Settled(previousLit, lit) ? agreeing + 1 : 0;
-            previousGear = gear = now;
-            previousLit = lit;
-            return agreeing >= 2;
-        },
-        60.0);
-}
 
 // The gear to the right of door 0 grows under the pointer, glides into the
 // row at the bottom middle when clicked, is saved absent and counted, and
@@ -110,28 +83,7 @@ TEST(ItemsEndToEnd, AGearCollectedGlidesIntoTheRowAndStaysThereAfterARestart) {
                 << dial << " dial pixels of " << (2 * half) * (2 * half) << " round (" << cx << ", " << cy << ")";
             Pointer(window, 320, 180);
         }
-        // The view leans toward the pointer and the gear moves with it: the
-        // pointer follows the gear until both rest.
-        SDL_Point aim{287, 268};
-        for (int step = 0; step < 4; ++step) {
-            Pointer(window, aim.x, aim.y);
-            usleep(1000000);
-            SDL_Point seen{-1, -1};
-            const Box near{aim.x - 25, aim.y - 25, aim.x + 25, aim.y + 25};
-            if (Picture(game, dir).Count(near, BrightGrey, nullptr, &seen) > 20) aim = seen;
-        }
-        const Box under{aim.x - 25, aim.y - 25, aim.x + 25, aim.y + 25};
-        EXPECT_TRUE(PollUntil(
-            [&] { return (grown = Picture(game, dir).Count(under, BrightGrey)) > resting + resting / 4; }, 30.0));
-        // The 2 s glide into the row; a click a slow frame missed is made
-        // again.
-        bool collected = false;
-        for (int attempt = 0; attempt < 3 && !collected; ++attempt) {
-            ClickInWindow(window, aim.x, aim.y);
-            collected = PollUntil(
-                [&] { return (rowAfter = Picture(game, dir).Count(kRowBox, Lit)) > rowBefore + 100; }, 30.0);
-        }
-        Pointer(window, 320, 180);
+        CollectTheGear(game, dir, window, resting, rowBefore, grown, rowAfter);
         game.Signal(SIGTERM);
         GameRun run = game.Wait(kExitTimeout);
         ASSERT_FALSE(run.timedOut);
@@ -181,8 +133,8 @@ TEST(ItemsEndToEnd, GemsOfTheSaveShowInTheRowAndADraggedOneGlidesBack) {
     ASSERT_TRUE(PollUntil(
         [&] {
             Picture picture(game, dir);
-            left = picture.Count(kLeftGem, Green);
-            right = picture.Count(kRightGem, Green);
+            left = picture.Count(kLeftGem, GemGreen);
+            right = picture.Count(kRightGem, GemGreen);
             return left > 200 && right > 200;
         },
         60.0))
@@ -207,8 +159,8 @@ TEST(ItemsEndToEnd, GemsOfTheSaveShowInTheRowAndADraggedOneGlidesBack) {
         dragged = PollUntil(
             [&] {
                 Picture picture(game, dir);
-                leftHeld = picture.Count(kLeftGem, Green);
-                followed = picture.Count(kDraggedTo, Green);
+                leftHeld = picture.Count(kLeftGem, GemGreen);
+                followed = picture.Count(kDraggedTo, GemGreen);
                 return followed > 200 && leftHeld < left / 2;
             },
             20.0);
@@ -225,8 +177,8 @@ TEST(ItemsEndToEnd, GemsOfTheSaveShowInTheRowAndADraggedOneGlidesBack) {
     const bool back = PollUntil(
         [&] {
             Picture picture(game, dir);
-            leftAfter = picture.Count(kLeftGem, Green);
-            followedAfter = picture.Count(kDraggedTo, Green);
+            leftAfter = picture.Count(kLeftGem, GemGreen);
+            followedAfter = picture.Count(kDraggedTo, GemGreen);
             return leftAfter > leftHeld + (left - leftHeld) / 2 && followed > followedAfter + 200;
         },
         60.0);

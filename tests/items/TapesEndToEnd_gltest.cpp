@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/FirstRoomItems.h"
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
 #include "support/PrivateDisplay.h"
@@ -34,11 +35,6 @@ const Box kWhole{0, 0, 640, 360};
 // else of the first room wears. The skin is bright: the dim magenta fringes
 // the colour split leaves at the room's edges are not it.
 bool ForestSkin(const Rgb& p) { return p.r > 150 && p.r > p.g + 100 && p.b > p.g * 3 / 2; }
-// The same skin small and dimly lit on its table in the room: it is bright
-// only in the moments it turns square to a light, and most looks find it
-// between. Its green stays near nothing, where the colour split's fringes
-// keep a third of their red.
-bool ForestSkinInTheRoom(const Rgb& p) { return p.r >= 90 && p.g <= 25 && p.b >= 50; }
 bool DeckBlue(const Rgb& p) { return p.b > 100 && p.b > p.r * 3 / 2 + 10 && p.b > p.g + 30; }
 // The deck's cable, deck_wire_texture's yellow lit by the room: red and
 // green high, blue far below both. Nothing else of the room wears it.
@@ -78,44 +74,6 @@ bool FindTape(const GameProcess& game, const std::string& dir, int minimum, bool
         timeout);
 }
 
-// Looks until two looks in a row agree on the room's bright pixels (the
-// camera has settled on the door); the forest skin's pixels in the last.
-bool SettleOnTheRoom(const GameProcess& game, const std::string& dir, int& skin) {
-    int previous = -1;
-    return PollUntil(
-        [&] {
-            Picture picture(game, dir);
-            const int lit = picture.Count(kWhole, [](const Rgb& p) { return p.r + p.g + p.b > 240; });
-            skin = picture.Count(kWhole, ForestSkinInTheRoom);
-            const bool settled = Settled(previous, lit);
-            previous = lit;
-            return settled;
-        },
-        60.0);
-}
-
-// Looks until the spinning tape shows in the room (a busy machine's slow
-// frames stretch the room's fade-in); its pixels and centre then. Should it
-// stay unseen, the last picture's brightness and its pinkish pixels tell a
-// dark room from a tape drawn off its colour, with the game's log.
-::testing::AssertionResult SeeTheTapeInTheRoom(const GameProcess& game, const std::string& dir, int& skin,
-                                               SDL_Point& tape) {
-    long brightness = 0;
-    int pinkish = 0;
-    const bool seen = PollUntil(
-        [&] {
-            Picture picture(game, dir);
-            picture.Count(kWhole, [](const Rgb&) { return true; }, &brightness);
-            pinkish = picture.Count(kWhole, [](const Rgb& p) { return p.r > p.g + 40 && p.b > p.g; });
-            // Seen face on: edge on, a few pixels are all it shows.
-            return (skin = picture.Count(kWhole, ForestSkinInTheRoom, nullptr, &tape)) >= 30;
-        },
-        30.0);
-    if (seen) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << skin << " skin, " << pinkish << " pinkish, mean level "
-                                         << brightness / (3 * 640 * 360) << "\n" << game.ReadLog();
-}
-
 // Presses Space until the shelf shows the tape right of the centre: a press
 // a slow frame missed (no skin at all in sight) is made again.
 bool OpenShelf(const GameProcess& game, const std::string& dir, SDL_Point& at) {
@@ -128,37 +86,6 @@ bool OpenShelf(const GameProcess& game, const std::string& dir, SDL_Point& at) {
         // Seen but still moving: the shelf opens slowly on a busy machine,
         // and another press would close it.
         if (lastSeen >= 50) return FindTape(game, dir, 300, true, at, 30.0);
-    }
-    return false;
-}
-
-// Where each click went and what was seen, for the failure message.
-std::string clickTrail;
-
-// Clicks the tape until the click takes (the save records it): the tape is
-// first seen grown under the pointer (it answers the cursor), and a click a
-// slow frame missed is made again. The time of the click that took.
-bool ClickUntilSaved(const GameProcess& game, const std::string& dir, const SDL_Point& at, int resting,
-                     const Player& run, const std::string& key, Clock::time_point& clicked) {
-    SDL_Point aim = at;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const std::string window = WindowOf(game);
-        // The view leans toward the pointer and the tape moves with it: the
-        // pointer follows the tape until the tape answers it (bounded).
-        const Clock::time_point until = Clock::now() + std::chrono::seconds(12);
-        while (Clock::now() < until) {
-            Pointer(window, aim.x, aim.y);
-            usleep(500000);
-            SDL_Point seen{-1, -1};
-            const int count = lastSeen = Picture(game, dir).Count(kWhole, ForestSkinInTheRoom, nullptr, &seen);
-            if (count > 0) aim = seen;
-            if (count > resting * 2) break;
-        }
-        clicked = Clock::now();
-        clickTrail += "click at " + std::to_string(aim.x) + ", " + std::to_string(aim.y) + " (" +
-                      std::to_string(lastSeen) + " of " + std::to_string(resting) + " resting); ";
-        ClickInWindow(window, aim.x, aim.y);
-        if (PollUntil([&] { return run.Save().find(key) != std::string::npos; }, 6.0)) return true;
     }
     return false;
 }
@@ -187,8 +114,9 @@ TEST(TapesEndToEnd, TheForestTapePlaysReturnsToTheShelfAndPlaysAgain) {
         SDL_Point tape{-1, -1};
         ASSERT_TRUE(SeeTheTapeInTheRoom(game, dir, tapeInRoom, tape));
         Clock::time_point clicked;
-        ASSERT_TRUE(ClickUntilSaved(game, dir, tape, tapeInRoom, run,
-                                    "room_factory0_a3_TAPEPICKUP_forest_PRESENT false", clicked))
+        std::string clickTrail;
+        ASSERT_TRUE(ClickTapeUntilSaved(game, dir, tape, tapeInRoom,
+                                        "room_factory0_a3_TAPEPICKUP_forest_PRESENT false", clicked, clickTrail))
             << clickTrail << "\n" << tapeInRoom << " pixels about " << tape.x << ", " << tape.y << "\n" << game.ReadLog();
         Pointer(WindowOf(game), 20, 20);
         EXPECT_NE(run.Save().find("TAPE_FOREST_STATE 0"), std::string::npos) << run.Save();
@@ -327,27 +255,15 @@ TEST(TapesEndToEnd, TheForestsGemClickedInItsWorldEndsInTheRoomsRow) {
     SDL_Point tape{-1, -1};
     ASSERT_TRUE(SeeTheTapeInTheRoom(game, dir, tapeInRoom, tape));
     Clock::time_point clicked;
-    ASSERT_TRUE(ClickUntilSaved(game, dir, tape, tapeInRoom, run, "room_factory0_a3_TAPEPICKUP_forest_PRESENT false",
-                                clicked))
+    std::string clickTrail;
+    ASSERT_TRUE(ClickTapeUntilSaved(game, dir, tape, tapeInRoom, "room_factory0_a3_TAPEPICKUP_forest_PRESENT false",
+                                    clicked, clickTrail))
         << clickTrail << "\n" << game.ReadLog();
     ASSERT_TRUE(game.WaitForLog("TapeWorldState created.", 30.0)) << game.ReadLog();
 
-    // The gem floats in the middle of the view; a click that came before
-    // the world answered the pointer is made again.
-    const std::string handedBack = "The tape world \"forest\" is left for the room below.";
-    bool back = false;
-    for (int attempt = 0; attempt < 4 && !back; ++attempt) {
-        const std::string window = WindowOf(game);
-        Pointer(window, 320, 181);
-        usleep(1500000);
-        ClickInWindow(window, 320, 181);
-        // The collection plays for 5 s before the world hands the gem back.
-        back = game.WaitForLog(handedBack, 15.0);
-    }
-    ASSERT_TRUE(back) << game.ReadLog();
-    const auto green = [](const Rgb& p) { return p.g > 90 && p.g > 2 * p.r && p.g * 2 > 3 * p.b; };
+    ASSERT_TRUE(CollectTheWorldsGem(game, "forest")) << game.ReadLog();
     int inRow = 0;
-    EXPECT_TRUE(PollUntil([&] { return (inRow = Picture(game, dir).Count(Box{260, 300, 380, 360}, green)) > 20; },
+    EXPECT_TRUE(PollUntil([&] { return (inRow = Picture(game, dir).Count(kItemRow, GemGreen)) > 20; },
                           15.0))
         << inRow;
     EXPECT_TRUE(PollUntil([&] { return run.Save().find("FOREST_GEMS true") != std::string::npos; }, 10.0))

@@ -21,6 +21,7 @@
 #include "support/OwnDisplayTest.h"
 #include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
+#include "support/TitleScreen.h"
 #include "support/Xdotool.h"
 
 namespace {
@@ -133,7 +134,7 @@ TEST_F(MainMenuEndToEnd, TheTitleAndPromptShowAndAClickStartsANewGame) {
     EXPECT_GT(title, 10) << game->ReadLog();
     EXPECT_GT(prompt, 20) << "the start prompt's dark text";
 
-    EXPECT_TRUE(RepeatUntilLogged(*game, "LoadingState created.", [&] { Click(window, 0, 0); })) << game->ReadLog();
+    EXPECT_TRUE(StartNewGame(*game, window, kWidth, kHeight)) << game->ReadLog();
     EXPECT_TRUE(game->WaitForLog("FactoryState created.", kStepTimeout)) << game->ReadLog();
     game->Signal(SIGTERM);
     const GameRun run = game->Wait(kExitTimeout);
@@ -165,8 +166,7 @@ TEST_F(MainMenuEndToEnd, ASavedRoomGivesTheButtonsAndEnterContinuesIntoIt) {
     }
     for (float x : missing) ADD_FAILURE() << "no button at " << x;
 
-    EXPECT_TRUE(RepeatUntilLogged(*game, "LoadingState created.", [&] { Key(window, "Return"); }))
-        << game->ReadLog();
+    EXPECT_TRUE(ContinueSavedGame(*game, window, kWidth, kHeight)) << game->ReadLog();
     EXPECT_TRUE(game->WaitForLog("RoomNavigationState created.", kStepTimeout)) << game->ReadLog();
     game->Signal(SIGTERM);
     EXPECT_EQ(game->Wait(kExitTimeout).exitCode, 0);

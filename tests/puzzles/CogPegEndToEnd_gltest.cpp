@@ -16,6 +16,7 @@
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
 #include "support/OwnDisplayTest.h"
+#include "support/RoomPlay.h"
 #include "support/RoomViewSupport.h"
 #include "support/Xdotool.h"
 
@@ -62,23 +63,8 @@ TEST_F(CogPegEndToEnd, TheGearDraggedOntoThePegOpensDoorOneAndIsSaved) {
     // and clicks it into the row (again a little higher or lower when a
     // slow frame missed the click).
     const SDL_Point gear = Seen({-6.0f, -23.5f, 26.0f});
-    const Box onGear{gear.x - 10, gear.y - 10, gear.x + 10, gear.y + 10};
-    ASSERT_TRUE(PollUntil(
-        [&] {
-            Pointer(window, gear.x, gear.y);
-            return Picture(game, dir.Path()).Count(onGear, BrightGrey) > 20;
-        },
-        60.0))
-        << "no gear at " << gear.x << ", " << gear.y;
-    bool collected = false;
-    const int offsets[] = {0, -6, 6};
-    for (int attempt = 0; attempt < 3 && !collected; ++attempt) {
-        Pointer(window, gear.x, gear.y + offsets[attempt]);
-        usleep(1000000);
-        ClickInWindow(window, gear.x, gear.y + offsets[attempt]);
-        collected = WaitForSave(dir.Path(), "room_factory1_a0_GEARPICKUP1_PRESENT false", 10.0);
-    }
-    ASSERT_TRUE(collected) << "gear at " << gear.x << ", " << gear.y << "\n" << game.ReadLog();
+    ASSERT_TRUE(PickUp(game, dir.Path(), window, gear, BrightGrey, "room_factory1_a0_GEARPICKUP1_PRESENT false"))
+        << "gear at " << gear.x << ", " << gear.y << "\n" << game.ReadLog();
     EXPECT_FALSE(SaveHas(dir.Path(), "LOCK_room_factory1_a0_1_UNLOCKED")) << "the door waits on the peg";
 
     // The doorway of door 1 as the view shows it shut, the pointer resting
@@ -104,19 +90,8 @@ TEST_F(CogPegEndToEnd, TheGearDraggedOntoThePegOpensDoorOneAndIsSaved) {
     // pointer onto the peg and is let go over it; a press a slow frame
     // missed is made again.
     const SDL_Point row{kWidth / 2, kHeight - 30};
-    bool seated = false;
-    for (int attempt = 0; attempt < 3 && !seated; ++attempt) {
-        Pointer(window, row.x, row.y);
-        usleep(1500000);
-        Shell("xdotool mousedown --window " + window + " 1");
-        for (int step = 1; step <= 10; ++step) {
-            Pointer(window, row.x + (peg.x - row.x) * step / 10, row.y + (peg.y - row.y) * step / 10);
-            usleep(150000);
-        }
-        usleep(1500000);
-        Shell("xdotool mouseup --window " + window + " 1");
-        seated = WaitForSave(dir.Path(), "room_factory1_a0_COGPEG1_SOLVEDWITH gearMedium", 10.0);
-    }
+    const bool seated =
+        DragFromTheRow(dir.Path(), window, row, peg, "room_factory1_a0_COGPEG1_SOLVEDWITH gearMedium");
     const auto dropped = std::chrono::steady_clock::now();
     ASSERT_TRUE(seated) << "peg at " << peg.x << ", " << peg.y << "\n" << game.ReadLog();
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -21,6 +20,7 @@
 #include "support/GameProcess.h"
 #include "support/OwnDisplayTest.h"
 #include "support/PrivateDisplay.h"
+#include "support/RoomPlay.h"
 #include "support/RoomViewSupport.h"
 #include "support/TempDir.h"
 #include "support/Xdotool.h"
@@ -48,22 +48,6 @@ bool PlateGrey(const Rgb& p) {
 
 // The near white of a knob (and of the hover outline) on the grey plate.
 bool KnobWhite(const Rgb& p) { return p.r > 185 && p.g > 185 && p.b > 185; }
-
-// Follows what passes the test as the view leans toward the pointer nearing it.
-void FollowColour(const GameProcess& game, const std::string& dir, const std::string& window, SDL_Point& at,
-                  const std::function<bool(const Rgb&)>& test, int halfWidth, int halfHeight, int looks) {
-    for (int i = 0; i < looks; ++i) {
-        Pointer(window, at.x, at.y);
-        usleep(1500000);
-        Picture picture(game, dir);
-        SDL_Point centre{at.x, at.y};
-        if (picture.Count(Box{at.x - halfWidth, at.y - halfHeight, at.x + halfWidth, at.y + halfHeight}, test, nullptr,
-                          &centre) > 20)
-            at = centre;
-    }
-    Pointer(window, at.x, at.y);
-    usleep(1500000);
-}
 
 // c1's three switch plates as one picture shows them, left to right: the
 // band of wall between the two doors, searched column by column for a
@@ -121,9 +105,6 @@ protected:
     static void Stop(GameProcess& game) { StopCleanly(game, kExitTimeout); }
 };
 
-// The lock's closed face, lit red: warm against the grey wall.
-bool Warm(const Rgb& p) { return p.r > 110 && p.r * 10 > p.g * 13 && p.r * 2 > p.b * 3; }
-
 // c2 in a 640 x 360 window: the lock right of door 1 about (403, 238), the
 // door's panel about (367, 238), the gem alone in the row at (318, 328).
 TEST_F(PuzzlesEndToEnd, AGemDraggedOntoTheLockOpensTheDoorAndStaysSeated) {
@@ -137,20 +118,12 @@ TEST_F(PuzzlesEndToEnd, AGemDraggedOntoTheLockOpensTheDoorAndStaysSeated) {
                                     kStartTimeout)) << game.ReadLog();
         const std::string window = WindowOf(game);
         ASSERT_FALSE(window.empty());
-        // On a busy machine the room fades in for a long while: its red
-        // glow is waited for before the pointer follows it.
-        ASSERT_TRUE(PollUntil(
-            [&] {
-                Pointer(window, lock.x, lock.y);
-                return Picture(game, dir.Path()).Count(Box{lock.x - 40, lock.y - 40, lock.x + 40, lock.y + 40}, Warm) > 20;
-            },
-            60.0));
-        FollowColour(game, dir.Path(), window, lock, Warm, 20, 24, 6);
+        ASSERT_TRUE(FindTheLock(game, dir.Path(), window, lock));
         int warm = 0;
         EXPECT_TRUE(PollUntil(
             [&] {
                 Picture shut(game, dir.Path());
-                warm = shut.Count(Box{lock.x - 20, lock.y - 24, lock.x + 20, lock.y + 24}, Warm);
+                warm = shut.Count(Box{lock.x - 20, lock.y - 24, lock.x + 20, lock.y + 24}, LockRed);
                 shut.Count(doorway, Any, &shutBrightness);
                 return warm > 20;
             },
@@ -163,12 +136,9 @@ TEST_F(PuzzlesEndToEnd, AGemDraggedOntoTheLockOpensTheDoorAndStaysSeated) {
 
         // Pressed in the row, the gem follows the pointer onto the lock and
         // is let go over it.
-        bool unlocked = false;
-        for (int attempt = 0; attempt < 3 && !unlocked; ++attempt) {
-            DragInWindow(window, 318, 328, lock.x, lock.y);
-            unlocked = WaitForSave(dir.Path(), "LOCK_room_factory0_c2_1_UNLOCKED true", 10.0);
-        }
-        EXPECT_TRUE(unlocked) << "lock at " << lock.x << ", " << lock.y << "\n" << game.ReadLog();
+        EXPECT_TRUE(
+            DragFromTheRow(dir.Path(), window, SDL_Point{318, 328}, lock, "LOCK_room_factory0_c2_1_UNLOCKED true"))
+            << "lock at " << lock.x << ", " << lock.y << "\n" << game.ReadLog();
         // The door swings open: looked at until the doorway shows it.
         long openBrightness = 0;
         PollUntil(

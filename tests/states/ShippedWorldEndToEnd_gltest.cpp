@@ -11,61 +11,29 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <string>
 
 #include <glm/glm.hpp>
 
-#include "states/HubStaging.h"
 #include "support/FactoryWalk.h"
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
-#include "support/HubScreen.h"
 #include "support/GameScreenshot.h"
+#include "support/HubVisit.h"
 #include "support/OwnDisplayTest.h"
 #include "support/RoomViewSupport.h"
 #include "support/ShippedLevels.h"
 #include "support/TempDir.h"
+#include "support/Walk.h"
 #include "support/Xdotool.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 const double kStartTimeout = 120.0;
 const double kStepTimeout = 90.0;
 const double kExitTimeout = 60.0;
 const int kWidth = kWalkWidth, kHeight = kWalkHeight;
 const char* const kExteriorShown = "New State set as current State in StateManager: FACTORY_STATE";
-
-// Where a point of the home room lands in the window, seen by the camera
-// of that visit at rest.
-glm::ivec2 OnScreen(unsigned hub, const glm::vec3& point) { return HubPointOnScreen(hub, point, kWidth, kHeight); }
-
-// The middle of the radio's cabinet where the hub stands and turns it for
-// the visit.
-glm::vec3 RadioBody(unsigned hub) {
-    const HubStaging staging = HubStaging::Of(hub);
-    const glm::vec3 local(-0.6f, 1.95f, -1.2f);
-    const float c = std::cos(staging.radioYaw), s = std::sin(staging.radioYaw);
-    return staging.radioPosition + glm::vec3(local.x * c + local.z * s, local.y, -local.x * s + local.z * c);
-}
-
-// Every step reached, with the seconds since the start: what a failure
-// message shows of the walk so far.
-class Walk {
-public:
-    void Reached(const std::string& step) {
-        const double at = std::chrono::duration<double>(Clock::now() - start).count();
-        steps += "  " + std::to_string(static_cast<int>(at)) + " s: " + step + "\n";
-    }
-    std::string Steps() const { return "the walk so far:\n" + steps; }
-
-private:
-    Clock::time_point start = Clock::now();
-    std::string steps;
-};
 
 // The three tapes of the triangle factory, whose hues tell them apart.
 const char* const kTriangleTapes[] = {"arboretum", "field", "stream"};
@@ -157,45 +125,13 @@ TEST_F(ShippedWorldEndToEnd, FromTheSquareFactorysEndThroughTheHubIntoTheTriangl
         << walk.Steps() << game.ReadLog();
     walk.Reached("the hub");
 
-    // The radio clicked: the dark room comes up over two seconds.
-    PointInWindow(window, 5, 5);
-    const Box floor{0, kHeight * 3 / 4, kWidth, kHeight};
-    long darkFloor = 0, litFloor = 0;
-    ASSERT_TRUE(PollUntil(
-        [&] {
-            long before = darkFloor;
-            Picture(game, dir.Path(), true).Count(floor, [](const Rgb&) { return true; }, &darkFloor);
-            return before > 0 && std::labs(before - darkFloor) * 20 <= darkFloor + 1000;
-        },
-        60.0))
-        << walk.Steps() << "the dark room never held still";
-    const glm::ivec2 radio = OnScreen(0, RadioBody(0));
-    bool lit = false;
-    for (int attempt = 0; attempt < 4 && !lit; ++attempt) {
-        ClickInWindow(window, radio.x, radio.y);
-        PointInWindow(window, 5, 5);
-        lit = PollUntil(
-            [&] {
-                Picture(game, dir.Path(), true).Count(floor, [](const Rgb&) { return true; }, &litFloor);
-                return litFloor > darkFloor * 2 + 20000;
-            },
-            20.0);
-    }
-    ASSERT_TRUE(lit) << walk.Steps() << "radio at " << radio.x << ", " << radio.y << "; floor " << darkFloor << " then "
-                     << litFloor;
+    std::string seen;
+    ASSERT_TRUE(SwitchOnTheRadio(game, dir.Path(), window, 0, kWidth, kHeight, seen)) << walk.Steps() << seen;
     walk.Reached("the radio on");
 
     // Space skips the radio's lines until the prompt opens; a click then
     // goes on, through the loading screen, to the next factory.
-    bool gone = false;
-    for (int press = 0; press < 80 && !gone; ++press) {
-        if (press < 30)
-            HoldKey(window, "space", 300000);
-        else
-            ClickInWindow(window, kWidth / 2, kHeight / 2);
-        gone = PollUntil([&] { return Occurrences(game.ReadLog(), "FactoryState created.") >= 2; }, press < 30 ? 0.2 : 1.5);
-    }
-    ASSERT_TRUE(gone) << walk.Steps() << game.ReadLog();
+    ASSERT_TRUE(TakeTheWayOn(game, window, kWidth, kHeight)) << walk.Steps() << game.ReadLog();
     ASSERT_TRUE(PollUntil([&] { return Occurrences(game.ReadLog(), kExteriorShown) >= 2; }, 120.0))
         << walk.Steps() << game.ReadLog();
     ASSERT_NE(game.ReadLog().find("ResourceManager section \"TRIANGLEFACTORY\" loaded."), std::string::npos)
@@ -207,7 +143,6 @@ TEST_F(ShippedWorldEndToEnd, FromTheSquareFactorysEndThroughTheHubIntoTheTriangl
     // the pointer answers it from places it then leaves.
     const FactoryLayout triangle = ReadFactoryLayout("triangleFactory");
     ASSERT_TRUE(triangle.ok) << triangle.problem;
-    std::string seen;
     ASSERT_TRUE(WaitOutIntro(game, dir.Path(), triangle.background, 120.0, seen,
                              ExteriorStillRegion("triangleFactory")))
         << walk.Steps() << seen;

@@ -139,13 +139,18 @@ bool DoorPanelPoint(const RoomLayout& room, int doorId, glm::vec3& point) {
     return false;
 }
 
-bool TapePoint(const RoomLayout& room, const std::string& world, glm::vec3& point) {
+bool ObjectPoint(const RoomLayout& room, const std::string& name, const std::string& id, glm::vec3& point) {
     for (const RoomLayout::ObjectRecord& object : room.objects)
-        if (object.name == "TAPE" && object.id == world && object.hasPosition) {
+        if (object.name == name && object.id == id && object.hasPosition) {
+            // Placed from the back wall, which the room puts 30 deep.
             point = object.position + glm::vec3(0.0f, 0.0f, 30.0f);
             return true;
         }
     return false;
+}
+
+bool TapePoint(const RoomLayout& room, const std::string& world, glm::vec3& point) {
+    return ObjectPoint(room, "TAPE", world, point);
 }
 
 bool WorldBackground(const std::string& world, std::array<int, 3>& rgb, std::string& problem) {

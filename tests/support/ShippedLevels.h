@@ -53,6 +53,10 @@ RoomLayout ReadRoomLayout(const std::string& room);
 // A point on the middle of the door's panel, shut, in world coordinates
 // (the room stands 30 deep); false when the room has no door of that id.
 bool DoorPanelPoint(const RoomLayout& room, int doorId, glm::vec3& point);
+// Where the object of that name and "id" (a tape's world, a switch's
+// number) stands, in world coordinates; false when the room holds none
+// with a position.
+bool ObjectPoint(const RoomLayout& room, const std::string& name, const std::string& id, glm::vec3& point);
 // Where the TAPE of that world lies, in world coordinates; false when the
 // room holds none.
 bool TapePoint(const RoomLayout& room, const std::string& world, glm::vec3& point);

@@ -20,8 +20,10 @@
 #include "support/GameProcess.h"
 #include "support/OwnDisplayTest.h"
 #include "support/PrivateDisplay.h"
+#include "support/RoomPlay.h"
 #include "support/RoomViewSupport.h"
 #include "support/TempDir.h"
+#include "support/TitleScreen.h"
 #include "support/Xdotool.h"
 
 namespace {
@@ -32,7 +34,6 @@ const int kWidth = 640;
 const int kHeight = 360;
 const std::string kRoomView = "New State set as current State in StateManager: RoomNavigationState";
 
-bool Any(const Rgb&) { return true; }
 bool White(const Rgb& p) { return p.r > 180 && p.g > 180 && p.b > 180; }
 
 // The rooms below are 40 x 30 with their middle at (-20, -15), their back
@@ -43,57 +44,10 @@ SDL_Point Seen(const glm::vec3& point) {
     return at;
 }
 
-// The sum of the channels over the box, from a fresh picture; -1 without one.
-long Brightness(const GameProcess& game, const std::string& dir, const Box& box) {
-    Picture picture(game, dir);
-    long sum = -1;
-    if (picture.Ok()) picture.Count(box, Any, &sum);
-    return sum;
-}
-
-// Looks until two pictures in a row agree: the room has faded in and the
-// view has come to rest where the pointer leaves it (bounded). The last
-// brightness, -1 without a picture.
-long RestingBrightness(const GameProcess& game, const std::string& dir, const Box& box, double seconds) {
-    long last = -1;
-    PollUntil(
-        [&] {
-            const long now = Brightness(game, dir, box);
-            const bool still = now > 0 && last > 0 && std::labs(now - last) * 20 < last;
-            last = now;
-            return still;
-        },
-        seconds);
-    return last;
-}
-
 class SwitchWiringEndToEnd : public OwnDisplayTest {
 protected:
     bool Prepare(const std::string& factory, const std::string& room) {
         return GameProcess::PrepareUser(dir.Path(), RoomViewSettings(factory, room, kWidth, kHeight));
-    }
-    // Rests the pointer on the point until the view round it holds still
-    // (bounded). The game reads what lies under the pointer from a frame or
-    // two back, so a click made as the pointer arrives is taken by what it
-    // left: c1's right switch, clicked for the middle one, went back off.
-    void RestOn(const GameProcess& game, const std::string& window, const SDL_Point& at) {
-        const SDL_Rect around{at.x - 48, at.y - 48, 96, 96};
-        PointInWindow(window, at.x, at.y);
-        SDL_FreeSurface(StillScreenshot(game, dir.Path(), 60.0, nullptr, &around));
-    }
-    // Clicks the switch until the save holds the entry; a click the game
-    // missed is tried again, one it took is never repeated (that would
-    // switch it back). Held long enough for a slow frame to see it.
-    bool PressSwitch(const GameProcess& game, const std::string& window, const SDL_Point& at,
-                     const std::string& entry) {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            RestOn(game, window, at);
-            Shell("xdotool mousedown --window " + window + " 1");
-            usleep(600000);
-            Shell("xdotool mouseup --window " + window + " 1");
-            if (WaitForSave(dir.Path(), entry, 15.0)) return true;
-        }
-        return false;
     }
     static void Stop(GameProcess& game) { StopCleanly(game, kExitTimeout); }
 };
@@ -111,20 +65,10 @@ TEST_F(SwitchWiringEndToEnd, TheEntryRoomsSwitchLightsItAndOpensTheWayOn) {
     const Box whole{0, 0, kWidth, kHeight};
     const long dim = RestingBrightness(game, dir.Path(), whole, 60.0);
     ASSERT_GT(dim, 0);
-    ASSERT_TRUE(PressSwitch(game, window, plate, "room_factory0_b0_WALLSWITCH1_STATE true"))
+    ASSERT_TRUE(PressSwitch(game, dir.Path(), window, plate, "room_factory0_b0_WALLSWITCH1_STATE true"))
         << "switch at " << plate.x << ", " << plate.y << "\n" << game.ReadLog();
-    // The lamps fade up over a few seconds of game time; a busy machine
-    // stretches them, so the picture is looked at until it is lit. Two
-    // looks in a row must agree, or the flash alone would pass.
-    long lit = 0, before = 0;
-    EXPECT_TRUE(PollUntil(
-        [&] {
-            before = lit;
-            lit = Brightness(game, dir.Path(), whole);
-            return lit > dim * 13 / 10 && before > dim * 13 / 10 && std::labs(lit - before) * 20 < before;
-        },
-        30.0))
-        << "dim " << dim << ", then " << before << " and " << lit;
+    std::string seen;
+    EXPECT_TRUE(LightsComeUp(game, dir.Path(), whole, dim, seen)) << seen;
 
     // Door 1, shut until now, opens and walks through to c1.
     const SDL_Point door = Seen(glm::vec3(-24.0f, -26.0f, 30.0f));
@@ -149,7 +93,7 @@ TEST_F(SwitchWiringEndToEnd, TheHexRoomsSwitchSavesItsFlag) {
     PointInWindow(window, plate.x, plate.y);
     RestingBrightness(game, dir.Path(), Box{0, 0, kWidth, kHeight}, 60.0);
     EXPECT_FALSE(SaveHas(dir.Path(), "HEX_LOCK_SWITCH"));
-    ASSERT_TRUE(PressSwitch(game, window, plate, "room_factory2_b3_WALLSWITCH1_STATE true"))
+    ASSERT_TRUE(PressSwitch(game, dir.Path(), window, plate, "room_factory2_b3_WALLSWITCH1_STATE true"))
         << "switch at " << plate.x << ", " << plate.y << "\n" << game.ReadLog();
     EXPECT_TRUE(SaveHas(dir.Path(), "HEX_LOCK_SWITCH true")) << ReadWholeFile(dir.File("user/save"));
     Stop(game);
@@ -183,9 +127,9 @@ TEST_F(SwitchWiringEndToEnd, TheDisplayFlickersAndGoesBlackWhenSwitchedOff) {
         20.0))
         << "the screen about " << middle.x << ", " << middle.y << ": " << white << " white";
 
-    ASSERT_TRUE(PressSwitch(game, window, plate, "room_factory1_b1_WALLSWITCH1_STATE true"))
+    ASSERT_TRUE(PressSwitch(game, dir.Path(), window, plate, "room_factory1_b1_WALLSWITCH1_STATE true"))
         << "switch at " << plate.x << ", " << plate.y << "\n" << game.ReadLog();
-    ASSERT_TRUE(PressSwitch(game, window, plate, "room_factory1_b1_WALLSWITCH1_STATE false")) << game.ReadLog();
+    ASSERT_TRUE(PressSwitch(game, dir.Path(), window, plate, "room_factory1_b1_WALLSWITCH1_STATE false")) << game.ReadLog();
     EXPECT_TRUE(PollUntil([&] { return (white = Picture(game, dir.Path()).Count(screen, White)) < 5; }, 10.0))
         << white << " white left";
     Stop(game);
@@ -216,7 +160,7 @@ TEST_F(SwitchWiringEndToEnd, TheBulbRoomContinuedIsAsThePlayerLeftIt) {
     auto walk = [&](const GameProcess& game, const std::string& window, const SDL_Point& at,
                     const std::string& room) {
         for (int attempt = 0; attempt < 4; ++attempt) {
-            RestOn(game, window, at);
+            RestOn(game, dir.Path(), window, at);
             ClickInWindow(window, at.x, at.y);
             if (WaitForSave(dir.Path(), "lastStateID " + room, 15.0)) return true;
         }
@@ -237,13 +181,7 @@ TEST_F(SwitchWiringEndToEnd, TheBulbRoomContinuedIsAsThePlayerLeftIt) {
         ASSERT_TRUE(game->WaitForLog("MainMenuState created.", kStartTimeout)) << game->ReadLog();
         window = WindowOf(*game);
         ASSERT_FALSE(window.empty());
-        bool continued = false;
-        for (int attempt = 0; attempt < 10 && !continued; ++attempt) {
-            ClickInWindow(window, kWidth / 2, kHeight / 2);
-            HoldKey(window, "Return", 400000);
-            continued = game->WaitForLog("LoadingState created.", 6.0);
-        }
-        ASSERT_TRUE(continued) << game->ReadLog();
+        ASSERT_TRUE(ContinueSavedGame(*game, window, kWidth, kHeight)) << game->ReadLog();
         ASSERT_TRUE(game->WaitForLog(kRoomView, kStartTimeout)) << game->ReadLog();
         ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory0_c1", 30.0));
     };
@@ -254,8 +192,8 @@ TEST_F(SwitchWiringEndToEnd, TheBulbRoomContinuedIsAsThePlayerLeftIt) {
         const std::string window = WindowOf(game);
         ASSERT_FALSE(window.empty());
         ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory0_c1", 30.0));
-        ASSERT_TRUE(PressSwitch(game, window, right, prefix + "3_STATE true")) << game.ReadLog();
-        ASSERT_TRUE(PressSwitch(game, window, middle, prefix + "2_STATE true"))
+        ASSERT_TRUE(PressSwitch(game, dir.Path(), window, right, prefix + "3_STATE true")) << game.ReadLog();
+        ASSERT_TRUE(PressSwitch(game, dir.Path(), window, middle, prefix + "2_STATE true"))
             << ReadWholeFile(dir.File("user/save")) << "\n" << game.ReadLog();
         Stop(game);
     }
@@ -265,7 +203,7 @@ TEST_F(SwitchWiringEndToEnd, TheBulbRoomContinuedIsAsThePlayerLeftIt) {
         resume(game, window);
         if (HasFatalFailure()) return;
         // The right switch still answers: turned off, it solves the room.
-        ASSERT_TRUE(PressSwitch(*game, window, right, prefix + "3_STATE false")) << game->ReadLog();
+        ASSERT_TRUE(PressSwitch(*game, dir.Path(), window, right, prefix + "3_STATE false")) << game->ReadLog();
         ASSERT_TRUE(walk(*game, window, door, "room_factory0_c2")) << "c1's door 1\n" << game->ReadLog();
         ASSERT_TRUE(walk(*game, window, c2Door, "room_factory0_c1")) << "c2's door 0\n" << game->ReadLog();
         Stop(*game);

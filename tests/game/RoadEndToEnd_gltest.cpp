@@ -1,0 +1,450 @@
+// The road through the game played as one chain in the real binary, as a
+// new player plays it: each link goes on from the save and the settings the
+// link before it left, started as a player starts the game again (the
+// splash, the title, Continue), and leaves its own for the next. No save is
+// made by hand: what one link's play fails to save, the next cannot find.
+//
+// The square factory from a new game to the hub: its first room's gear and
+// forest gem; b0's lights; c1's switches in their order; c2's lock opened
+// with the gem; out through c4 and c3's exit, the outro and the hub's radio
+// to the triangle factory's exterior.
+//
+// The triangle factory on from its exterior: a0's medium gear onto its peg,
+// b1's switch for b2's door, out through c0's final door, the outro and the
+// hub's second visit to the hex factory's exterior.
+//
+// The links hand over through the directory HARROWTONE_ROAD_DIR names (ctest
+// gives one under the build tree; unset, one under the system's temporary
+// directory), each into a folder of its own name. Run in the file's order.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "support/FactoryWalk.h"
+#include "support/FirstRoomItems.h"
+#include "support/GamePicture.h"
+#include "support/GameProcess.h"
+#include "support/GameScreenshot.h"
+#include "support/HubVisit.h"
+#include "support/OwnDisplayTest.h"
+#include "support/RoomPlay.h"
+#include "support/RoomViewSupport.h"
+#include "support/ShippedLevels.h"
+#include "support/TempDir.h"
+#include "support/TitleScreen.h"
+#include "support/Walk.h"
+#include "support/Xdotool.h"
+
+namespace {
+
+const int kWidth = kWalkWidth, kHeight = kWalkHeight;
+const double kStartTimeout = 120.0;
+const double kStepTimeout = 90.0;
+const double kExitTimeout = 60.0;
+const char* const kTitleShown = "MainMenuState created.";
+const char* const kRoomShown = "New State set as current State in StateManager: RoomNavigationState";
+const char* const kExteriorShown = "New State set as current State in StateManager: FACTORY_STATE";
+
+// The links in the order they play.
+const char* const kNewGame = "ANewGameThroughTheFirstRoom";
+const char* const kLock = "TheSwitchesAndTheLock";
+const char* const kHub = "OutThroughTheHubToTheTriangleFactory";
+const char* const kPeg = "ThePegAndTheSwitchToTheTriangleFactorysLastRoom";
+
+std::string RoadDir() {
+    const char* set = std::getenv("HARROWTONE_ROAD_DIR");
+    if (set && *set) return set;
+    return (std::filesystem::temp_directory_path() / ("harrowtone-road-" + std::to_string(getuid()))).string();
+}
+
+std::string HandedOver(const std::string& link) { return RoadDir() + "/" + link; }
+
+// Where the room in view shows its object of that name and id, once the
+// pointer rests there.
+SDL_Point Seen(const RoomLayout& room, const std::string& name, const std::string& id) {
+    glm::vec3 point(0.0f);
+    EXPECT_TRUE(ObjectPoint(room, name, id, point)) << "no " << name << " " << id << " in the room";
+    const glm::ivec2 at = SeenInRoom(room, point);
+    return SDL_Point{at.x, at.y};
+}
+
+RoomLayout Room(const std::string& name) {
+    RoomLayout room = ReadRoomLayout(name);
+    EXPECT_TRUE(room.ok) << room.problem;
+    return room;
+}
+
+class RoadEndToEnd : public OwnDisplayTest {
+protected:
+    // What an earlier run of this link left goes first: a link that fails
+    // now leaves nothing, and the next says so rather than go on from it.
+    void SetUp() override {
+        OwnDisplayTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::filesystem::remove_all(HandedOver(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    }
+    // The player's directory as the link before left it.
+    void TakeOver(const std::string& previous) {
+        const std::string from = HandedOver(previous) + "/user/";
+        ASSERT_TRUE(FileExists(from + "save") && FileExists(from + "settings"))
+            << "nothing to go on from in " << from << ": run RoadEndToEnd." << previous << " first";
+        ASSERT_TRUE(
+            GameProcess::PrepareUser(dir.Path(), ReadWholeFile(from + "settings"), ReadWholeFile(from + "save")));
+    }
+    // Once the link has passed, its save and settings for the next.
+    void HandOver() {
+        if (HasFailure()) return;
+        const std::string to = HandedOver(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/user";
+        std::filesystem::create_directories(to);
+        for (const char* file : {"save", "settings"})
+            std::filesystem::copy_file(dir.File(std::string("user/") + file), to + "/" + file,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+    // Started as a player starts the game: the splash plays into the title.
+    void Start(std::unique_ptr<GameProcess>& game, std::string& window) {
+        game = std::make_unique<GameProcess>(dir.Path(), std::vector<std::string>{"-log"});
+        ASSERT_TRUE(game->WaitForLog(kTitleShown, kStartTimeout)) << walk.Steps() << game->ReadLog();
+        window = WindowOf(*game);
+        ASSERT_FALSE(window.empty()) << walk.Steps();
+        walk.Reached("the title");
+    }
+    // Started again and continued from the title into the saved room.
+    void Continue(std::unique_ptr<GameProcess>& game, std::string& window, const std::string& room) {
+        Start(game, window);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(ContinueSavedGame(*game, window, kWidth, kHeight)) << walk.Steps() << game->ReadLog();
+        ASSERT_TRUE(game->WaitForLog(kRoomShown, kStartTimeout)) << walk.Steps() << game->ReadLog();
+        // The room saved, not the factory's first in its place.
+        ASSERT_EQ(game->ReadLog().find("is no room of the factory"), std::string::npos)
+            << walk.Steps() << game->ReadLog();
+        ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID " + room, 30.0)) << walk.Steps() << Save();
+        walk.Reached(room + ", continued");
+    }
+    // Started again and continued from the title onto the saved factory's
+    // exterior, its view come to rest on the building.
+    void ContinueOutside(std::unique_ptr<GameProcess>& game, std::string& window, const FactoryLayout& factory,
+                         const std::string& name) {
+        Start(game, window);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(ContinueSavedGame(*game, window, kWidth, kHeight)) << walk.Steps() << game->ReadLog();
+        ASSERT_TRUE(game->WaitForLog(kExteriorShown, kStartTimeout)) << walk.Steps() << game->ReadLog();
+        ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID " + name, 30.0)) << walk.Steps() << Save();
+        std::string seen;
+        ASSERT_TRUE(WaitOutIntro(*game, dir.Path(), factory.background, kStartTimeout, seen, ExteriorStillRegion(name)))
+            << walk.Steps() << seen;
+        walk.Reached(name + "'s exterior, continued");
+    }
+    // Passes the room's door until the save says the player stands in next.
+    void Pass(GameProcess& game, const std::string& window, const RoomLayout& room, int door, const std::string& next) {
+        std::string trail;
+        ASSERT_TRUE(PassDoor(game, dir.Path(), window, room, door,
+                             [&] { return SaveHas(dir.Path(), "lastStateID " + next); }, kStepTimeout, trail))
+            << walk.Steps() << trail << "\n" << Save() << "\n" << game.ReadLog();
+        ASSERT_TRUE(WaitForSave(dir.Path(), next + "_VISITED true", 30.0)) << walk.Steps() << Save();
+        walk.Reached(next + " by door " + std::to_string(door));
+    }
+    std::string Save() const { return ReadWholeFile(dir.File("user/save")); }
+
+    Walk walk;
+};
+
+// A new player's first sitting: the splash, the title and "New game"; the
+// square factory's exterior, its intro waited out and port 0 clicked into
+// a3; its gear collected into the row; its forest tape clicked into the
+// deck, the world's gem clicked and back in the row; door 1 into b0.
+TEST_F(RoadEndToEnd, ANewGameThroughTheFirstRoom) {
+    ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
+                                         "RES_W " + std::to_string(kWidth) + "\rRES_H " + std::to_string(kHeight)));
+    const FactoryLayout square = ReadFactoryLayout("squareFactory");
+    ASSERT_TRUE(square.ok) << square.problem;
+    const RoomLayout a3 = Room("room_factory0_a3");
+    std::unique_ptr<GameProcess> game;
+    std::string window;
+    Start(game, window);
+    if (HasFatalFailure()) return;
+
+    ASSERT_TRUE(StartNewGame(*game, window, kWidth, kHeight)) << walk.Steps() << game->ReadLog();
+    ASSERT_TRUE(game->WaitForLog(kExteriorShown, kStartTimeout)) << walk.Steps() << game->ReadLog();
+    walk.Reached("a new game: the square factory's exterior");
+    const SDL_Rect* still = ExteriorStillRegion("squareFactory");
+    std::string seen;
+    ASSERT_TRUE(WaitOutIntro(*game, dir.Path(), square.background, kStartTimeout, seen, still)) << walk.Steps() << seen;
+    std::string trail;
+    ASSERT_TRUE(ClickIntoPort(*game, dir.Path(), window, 240.0, trail, still))
+        << walk.Steps() << trail << "\n" << game->ReadLog();
+    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID " + square.RoomOfPort(0), 60.0)) << walk.Steps() << Save();
+    walk.Reached(square.RoomOfPort(0) + " by port 0");
+
+    // The gear right of door 0, clicked into the row.
+    PointInWindow(window, kWidth / 2, kHeight / 2);
+    int resting = 0, rowBefore = 0, grown = 0, rowAfter = 0;
+    ASSERT_TRUE(SettleOnTheDoor(*game, dir.Path(), resting, rowBefore)) << walk.Steps() << resting;
+    ASSERT_TRUE(CollectTheGear(*game, dir.Path(), window, resting, rowBefore, grown, rowAfter))
+        << walk.Steps() << "gear " << resting << " resting, " << grown << " under the pointer; row " << rowBefore
+        << " then " << rowAfter;
+    ASSERT_TRUE(WaitForSave(dir.Path(), "room_factory0_a3_GEARPICKUP1_PRESENT false", 30.0)) << walk.Steps() << Save();
+    EXPECT_TRUE(SaveHas(dir.Path(), "INVENTORY_SMALL_COGS 1")) << Save();
+    walk.Reached("the gear in the row");
+
+    // The forest tape clicked on its table plays in the deck; in its world
+    // the gem is clicked and comes back with the player into the row.
+    int tapeInRoom = 0;
+    ASSERT_TRUE(SettleOnTheRoom(*game, dir.Path(), tapeInRoom)) << walk.Steps();
+    SDL_Point tape{-1, -1};
+    ASSERT_TRUE(SeeTheTapeInTheRoom(*game, dir.Path(), tapeInRoom, tape)) << walk.Steps();
+    std::chrono::steady_clock::time_point clicked;
+    trail.clear();
+    ASSERT_TRUE(ClickTapeUntilSaved(*game, dir.Path(), tape, tapeInRoom,
+                                    "room_factory0_a3_TAPEPICKUP_forest_PRESENT false", clicked, trail))
+        << walk.Steps() << trail << "\n" << game->ReadLog();
+    ASSERT_TRUE(game->WaitForLog("TapeWorldState created.", kStepTimeout)) << walk.Steps() << game->ReadLog();
+    walk.Reached("the forest tape played");
+    ASSERT_TRUE(CollectTheWorldsGem(*game, "forest")) << walk.Steps() << game->ReadLog();
+    int gem = 0;
+    ASSERT_TRUE(PollUntil([&] { return (gem = Picture(*game, dir.Path()).Count(kItemRow, GemGreen)) > 20; }, 30.0))
+        << walk.Steps() << gem << " green pixels in the row";
+    ASSERT_TRUE(WaitForSave(dir.Path(), "FOREST_GEMS true", 30.0)) << walk.Steps() << Save();
+    EXPECT_TRUE(SaveHas(dir.Path(), "INVENTORY_GEMS 1")) << Save();
+    EXPECT_TRUE(SaveHas(dir.Path(), "TAPE_FOREST_STATE 0")) << Save();
+    walk.Reached("back in a3, the forest's gem in the row");
+
+    Pass(*game, window, a3, 1, "room_factory0_b0");
+    if (HasFatalFailure()) return;
+    StopCleanly(*game, kExitTimeout);
+    RecordProperty("walk", walk.Steps());
+    HandOver();
+}
+
+// Continued in b0: its switch brings the lights up and lets the player on
+// to c1; c1's switches in the order that solves it (right on, middle on,
+// right off) open its door 1 to c2; the forest's gem dragged from the row
+// onto c2's lock opens the way on into c4.
+TEST_F(RoadEndToEnd, TheSwitchesAndTheLock) {
+    TakeOver(kNewGame);
+    if (HasFatalFailure()) return;
+    const RoomLayout b0 = Room("room_factory0_b0"), c1 = Room("room_factory0_c1"), c2 = Room("room_factory0_c2");
+    std::unique_ptr<GameProcess> game;
+    std::string window;
+    Continue(game, window, "room_factory0_b0");
+    if (HasFatalFailure()) return;
+
+    // b0 dim, its way on shut until its switch is on.
+    const SDL_Point plate = Seen(b0, "WALLSWITCH", "1");
+    PointInWindow(window, plate.x, plate.y);
+    const Box whole{0, 0, kWidth, kHeight};
+    const long dim = RestingBrightness(*game, dir.Path(), whole, 60.0);
+    ASSERT_GT(dim, 0) << walk.Steps();
+    ASSERT_TRUE(PressSwitch(*game, dir.Path(), window, plate, "room_factory0_b0_WALLSWITCH1_STATE true"))
+        << walk.Steps() << "switch at " << plate.x << ", " << plate.y << "\n" << game->ReadLog();
+    std::string seen;
+    EXPECT_TRUE(LightsComeUp(*game, dir.Path(), whole, dim, seen)) << walk.Steps() << seen;
+    walk.Reached("b0's lights on");
+    Pass(*game, window, b0, 1, "room_factory0_c1");
+    if (HasFatalFailure()) return;
+
+    // c1: only the right switch (id 3) answers at first; right on, middle
+    // (id 2) on, right off solves the room and frees its door 1.
+    const SDL_Point right = Seen(c1, "WALLSWITCH", "3"), middle = Seen(c1, "WALLSWITCH", "2");
+    const std::string prefix = "room_factory0_c1_WALLSWITCH";
+    for (const auto& [at, entry] : {std::make_pair(right, prefix + "3_STATE true"),
+                                    std::make_pair(middle, prefix + "2_STATE true"),
+                                    std::make_pair(right, prefix + "3_STATE false")}) {
+        ASSERT_TRUE(PressSwitch(*game, dir.Path(), window, at, entry))
+            << walk.Steps() << entry << " at " << at.x << ", " << at.y << "\n" << Save() << "\n" << game->ReadLog();
+        walk.Reached(entry);
+    }
+    Pass(*game, window, c1, 1, "room_factory0_c2");
+    if (HasFatalFailure()) return;
+
+    // c2: the gem, beside the gear in the row, dragged onto the lock.
+    SDL_Point lock = Seen(c2, "LOCK", "1");
+    ASSERT_TRUE(FindTheLock(*game, dir.Path(), window, lock))
+        << walk.Steps() << "no red lock near " << lock.x << ", " << lock.y;
+    SDL_Point gem{-1, -1};
+    int green = 0;
+    ASSERT_TRUE(PollUntil(
+        [&] { return (green = Picture(*game, dir.Path()).Count(kItemRow, GemGreen, nullptr, &gem)) > 20; }, 30.0))
+        << walk.Steps() << green << " green pixels in the row";
+    ASSERT_TRUE(DragFromTheRow(dir.Path(), window, gem, lock, "LOCK_room_factory0_c2_1_UNLOCKED true"))
+        << walk.Steps() << "gem at " << gem.x << ", " << gem.y << ", lock at " << lock.x << ", " << lock.y << "\n"
+        << game->ReadLog();
+    EXPECT_TRUE(WaitForSave(dir.Path(), "INVENTORY_GEMS 0", 30.0)) << Save();
+    walk.Reached("c2's lock opened with the gem");
+    Pass(*game, window, c2, 1, "room_factory0_c4");
+    if (HasFatalFailure()) return;
+    StopCleanly(*game, kExitTimeout);
+    RecordProperty("walk", walk.Steps());
+    HandOver();
+}
+
+// Continued in c4: its door 0 into c3, whose exit door 3 leads out of the
+// factory; the outro plays into the hub, whose radio is switched on, its
+// lines skipped and the way on taken to the triangle factory's exterior.
+TEST_F(RoadEndToEnd, OutThroughTheHubToTheTriangleFactory) {
+    TakeOver(kLock);
+    if (HasFatalFailure()) return;
+    const RoomLayout c4 = Room("room_factory0_c4"), c3 = Room("room_factory0_c3");
+    std::unique_ptr<GameProcess> game;
+    std::string window;
+    Continue(game, window, "room_factory0_c4");
+    if (HasFatalFailure()) return;
+    Pass(*game, window, c4, 0, "room_factory0_c3");
+    if (HasFatalFailure()) return;
+
+    std::string trail;
+    ASSERT_TRUE(PassDoor(*game, dir.Path(), window, c3, 3,
+                         [&] { return game->ReadLog().find("Starting outro...") != std::string::npos; }, kStepTimeout,
+                         trail))
+        << walk.Steps() << trail << "\n" << game->ReadLog();
+    walk.Reached("out by c3's door 3: the outro");
+    ASSERT_TRUE(game->WaitForLog("BetweenState created.", 180.0)) << walk.Steps() << game->ReadLog();
+    ASSERT_TRUE(game->WaitForLog("New State set as current State in StateManager: BetweenState", 60.0))
+        << walk.Steps() << game->ReadLog();
+    walk.Reached("the hub");
+
+    std::string seen;
+    ASSERT_TRUE(SwitchOnTheRadio(*game, dir.Path(), window, 0, kWidth, kHeight, seen)) << walk.Steps() << seen;
+    walk.Reached("the radio on");
+    const int exteriors = Occurrences(game->ReadLog(), kExteriorShown);
+    ASSERT_TRUE(TakeTheWayOn(*game, window, kWidth, kHeight)) << walk.Steps() << game->ReadLog();
+    ASSERT_TRUE(PollUntil([&] { return Occurrences(game->ReadLog(), kExteriorShown) > exteriors; }, 120.0))
+        << walk.Steps() << game->ReadLog();
+    EXPECT_NE(game->ReadLog().find("ResourceManager section \"TRIANGLEFACTORY\" loaded."), std::string::npos)
+        << walk.Steps() << game->ReadLog();
+    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID triangleFactory", 60.0)) << walk.Steps() << Save();
+    EXPECT_TRUE(SaveHas(dir.Path(), "FACTORY0_FINISHED true")) << Save();
+    // The building stands in view once its intro is over.
+    const FactoryLayout triangle = ReadFactoryLayout("triangleFactory");
+    ASSERT_TRUE(triangle.ok) << triangle.problem;
+    ASSERT_TRUE(WaitOutIntro(*game, dir.Path(), triangle.background, kStartTimeout, seen,
+                             ExteriorStillRegion("triangleFactory")))
+        << walk.Steps() << seen;
+    walk.Reached("the triangle factory's exterior");
+    StopCleanly(*game, kExitTimeout);
+    RecordProperty("walk", walk.Steps());
+    HandOver();
+}
+
+// Continued onto the triangle factory's exterior, port 0 clicked into a0;
+// its medium gear picked up and dragged from the row onto the peg, whose cog
+// turns with the driver beside it and powers door 1's indicator; b1's
+// switch on, which holds b2's door 1 open; door after door into c0.
+TEST_F(RoadEndToEnd, ThePegAndTheSwitchToTheTriangleFactorysLastRoom) {
+    TakeOver(kHub);
+    if (HasFatalFailure()) return;
+    const FactoryLayout triangle = ReadFactoryLayout("triangleFactory");
+    ASSERT_TRUE(triangle.ok) << triangle.problem;
+    const RoomLayout a0 = Room("room_factory1_a0"), b1 = Room("room_factory1_b1"), b2 = Room("room_factory1_b2");
+    std::unique_ptr<GameProcess> game;
+    std::string window;
+    ContinueOutside(game, window, triangle, "triangleFactory");
+    if (HasFatalFailure()) return;
+    std::string trail;
+    ASSERT_TRUE(ClickIntoPort(*game, dir.Path(), window, 240.0, trail, ExteriorStillRegion("triangleFactory")))
+        << walk.Steps() << trail << "\n" << game->ReadLog();
+    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID " + triangle.RoomOfPort(0), 60.0)) << walk.Steps() << Save();
+    ASSERT_EQ(triangle.RoomOfPort(0), "room_factory1_a0");
+    walk.Reached("room_factory1_a0 by port 0");
+
+    // The gear on the floor into the row, where it shows alone: the square
+    // factory's gear went with its outro.
+    const SDL_Point gear = Seen(a0, "GEAR_PICKUP", "1");
+    ASSERT_TRUE(PickUp(*game, dir.Path(), window, gear, BrightGrey, "room_factory1_a0_GEARPICKUP1_PRESENT false"))
+        << walk.Steps() << "gear at " << gear.x << ", " << gear.y << "\n" << game->ReadLog();
+    EXPECT_TRUE(WaitForSave(dir.Path(), "INVENTORY_MEDIUM_COGS 1", 30.0)) << Save();
+    EXPECT_FALSE(SaveHas(dir.Path(), "LOCK_room_factory1_a0_1_UNLOCKED")) << "door 1 waits on the peg\n" << Save();
+    PointInWindow(window, kWidth / 2, kHeight / 2);
+    SDL_Point inRow{-1, -1};
+    int grey = 0;
+    ASSERT_TRUE(PollUntil(
+        [&] { return (grey = Picture(*game, dir.Path()).Count(kItemRow, BrightGrey, nullptr, &inRow)) > 20; }, 30.0))
+        << walk.Steps() << grey << " grey pixels in the row";
+    walk.Reached("a0's gear in the row");
+
+    // Dragged onto the peg it is seated, leaves the row, and the turning
+    // cog's wire powers the indicator that opens door 1.
+    const SDL_Point peg = Seen(a0, "COG_PEG", "1");
+    ASSERT_TRUE(DragFromTheRow(dir.Path(), window, inRow, peg, "room_factory1_a0_COGPEG1_SOLVEDWITH gearMedium"))
+        << walk.Steps() << "gear at " << inRow.x << ", " << inRow.y << ", peg at " << peg.x << ", " << peg.y << "\n"
+        << game->ReadLog();
+    ASSERT_TRUE(WaitForSave(dir.Path(), "LOCK_room_factory1_a0_1_UNLOCKED true", 30.0)) << walk.Steps() << Save();
+    EXPECT_TRUE(SaveHas(dir.Path(), "INVENTORY_MEDIUM_COGS 0")) << Save();
+    PointInWindow(window, kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(PollUntil([&] { return (grey = Picture(*game, dir.Path()).Count(kItemRow, BrightGrey)) < 5; }, 30.0))
+        << walk.Steps() << grey << " grey pixels still in the row";
+    walk.Reached("the gear on a0's peg, door 1 powered");
+    Pass(*game, window, a0, 1, "room_factory1_b1");
+    if (HasFatalFailure()) return;
+
+    // b1's switch on: b2's door 1 opens while it is.
+    const SDL_Point plate = Seen(b1, "WALLSWITCH", "1");
+    ASSERT_TRUE(PressSwitch(*game, dir.Path(), window, plate, "room_factory1_b1_WALLSWITCH1_STATE true"))
+        << walk.Steps() << "switch at " << plate.x << ", " << plate.y << "\n" << game->ReadLog();
+    walk.Reached("b1's switch on");
+    Pass(*game, window, b1, 1, "room_factory1_b2");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForSave(dir.Path(), "LOCK_room_factory1_b2_1_UNLOCKED true", 30.0)) << walk.Steps() << Save();
+    Pass(*game, window, b2, 1, "room_factory1_c0");
+    if (HasFatalFailure()) return;
+    StopCleanly(*game, kExitTimeout);
+    RecordProperty("walk", walk.Steps());
+    HandOver();
+}
+
+// Continued in c0: its door 2, the factory's final port, leads out; the
+// outro plays into the hub's second visit, whose radio is switched on, its
+// lines skipped and the way on taken to the hex factory's exterior.
+TEST_F(RoadEndToEnd, OutThroughTheSecondHubToTheHexFactory) {
+    TakeOver(kPeg);
+    if (HasFatalFailure()) return;
+    const RoomLayout c0 = Room("room_factory1_c0");
+    std::unique_ptr<GameProcess> game;
+    std::string window;
+    Continue(game, window, "room_factory1_c0");
+    if (HasFatalFailure()) return;
+
+    std::string trail;
+    ASSERT_TRUE(PassDoor(*game, dir.Path(), window, c0, 2,
+                         [&] { return game->ReadLog().find("Starting outro...") != std::string::npos; }, kStepTimeout,
+                         trail))
+        << walk.Steps() << trail << "\n" << game->ReadLog();
+    walk.Reached("out by c0's door 2: the outro");
+    ASSERT_TRUE(WaitForSave(dir.Path(), "FACTORY1_FINISHED true", 30.0)) << walk.Steps() << Save();
+    ASSERT_TRUE(game->WaitForLog("BetweenState created.", 180.0)) << walk.Steps() << game->ReadLog();
+    ASSERT_TRUE(game->WaitForLog("New State set as current State in StateManager: BetweenState", 60.0))
+        << walk.Steps() << game->ReadLog();
+    walk.Reached("the hub, its second visit");
+
+    std::string seen;
+    ASSERT_TRUE(SwitchOnTheRadio(*game, dir.Path(), window, 1, kWidth, kHeight, seen)) << walk.Steps() << seen;
+    walk.Reached("the radio on");
+    const int exteriors = Occurrences(game->ReadLog(), kExteriorShown);
+    ASSERT_TRUE(TakeTheWayOn(*game, window, kWidth, kHeight)) << walk.Steps() << game->ReadLog();
+    ASSERT_TRUE(PollUntil([&] { return Occurrences(game->ReadLog(), kExteriorShown) > exteriors; }, 120.0))
+        << walk.Steps() << game->ReadLog();
+    EXPECT_NE(game->ReadLog().find("ResourceManager section \"HEXFACTORY\" loaded."), std::string::npos)
+        << walk.Steps() << game->ReadLog();
+    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID hexFactory", 60.0)) << walk.Steps() << Save();
+    EXPECT_TRUE(SaveHas(dir.Path(), "FACTORY0_FINISHED true")) << Save();
+    EXPECT_TRUE(SaveHas(dir.Path(), "FACTORY1_FINISHED true")) << Save();
+    const FactoryLayout hex = ReadFactoryLayout("hexFactory");
+    ASSERT_TRUE(hex.ok) << hex.problem;
+    ASSERT_TRUE(WaitOutIntro(*game, dir.Path(), hex.background, kStartTimeout, seen, ExteriorStillRegion("hexFactory")))
+        << walk.Steps() << seen;
+    walk.Reached("the hex factory's exterior");
+    StopCleanly(*game, kExitTimeout);
+    RecordProperty("walk", walk.Steps());
+    HandOver();
+}
+
+}  // namespace

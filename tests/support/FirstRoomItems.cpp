@@ -1,0 +1,151 @@
+#include "support/FirstRoomItems.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "support/GameProcess.h"
+#include "support/GameScreenshot.h"
+#include "support/TempDir.h"
+#include "support/Xdotool.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const Box kWhole{0, 0, 640, 360};
+const Box kGearBox{262, 243, 312, 293};  // the gear right of door 0, the whole room in view
+
+void Pointer(const std::string& window, int x, int y) {
+    Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+}
+
+}  // namespace
+
+bool Lit(const Rgb& p) { return p.r + p.g + p.b > 90; }
+bool BrightGrey(const Rgb& p) { return p.r + p.g + p.b > 200 && std::abs(p.r - p.b) < 40 && std::abs(p.r - p.g) < 40; }
+bool GemGreen(const Rgb& p) { return p.g > 90 && p.g > 2 * p.r && p.g * 2 > 3 * p.b; }
+// It is bright only in the moments it turns square to a light, and most
+// looks find it between. Its green stays near nothing, where the colour
+// split's fringes keep a third of their red.
+bool ForestSkinInTheRoom(const Rgb& p) { return p.r >= 90 && p.g <= 25 && p.b >= 50; }
+
+bool SettleOnTheDoor(const GameProcess& game, const std::string& dir, int& gear, int& row) {
+    int previousGear = -1, previousLit = -1, agreeing = 0;
+    return PollUntil(
+        [&] {
+            Picture picture(game, dir);
+            const int now = picture.Count(kGearBox, BrightGrey);
+            const int lit = picture.Count(kWhole, Lit);
+            row = picture.Count(kItemRow, Lit);
+            agreeing = Settled(previousGear, now) && Settled(previousLit, lit) ? agreeing + 1 : 0;
+            previousGear = gear = now;
+            previousLit = lit;
+            return agreeing >= 2;
+        },
+        60.0);
+}
+
+bool CollectTheGear(const GameProcess& game, const std::string& dir, const std::string& window, int resting,
+                    int rowBefore, int& grown, int& rowAfter) {
+    // The view leans toward the pointer and the gear moves with it: the
+    // pointer follows the gear until both rest.
+    SDL_Point aim{287, 268};
+    for (int step = 0; step < 4; ++step) {
+        Pointer(window, aim.x, aim.y);
+        usleep(1000000);
+        SDL_Point seen{-1, -1};
+        const Box near{aim.x - 25, aim.y - 25, aim.x + 25, aim.y + 25};
+        if (Picture(game, dir).Count(near, BrightGrey, nullptr, &seen) > 20) aim = seen;
+    }
+    const Box under{aim.x - 25, aim.y - 25, aim.x + 25, aim.y + 25};
+    PollUntil([&] { return (grown = Picture(game, dir).Count(under, BrightGrey)) > resting + resting / 4; }, 30.0);
+    // The 2 s glide into the row; a click a slow frame missed is made
+    // again.
+    bool collected = false;
+    for (int attempt = 0; attempt < 3 && !collected; ++attempt) {
+        ClickInWindow(window, aim.x, aim.y);
+        collected =
+            PollUntil([&] { return (rowAfter = Picture(game, dir).Count(kItemRow, Lit)) > rowBefore + 100; }, 30.0);
+    }
+    Pointer(window, 320, 180);
+    return collected;
+}
+
+bool SettleOnTheRoom(const GameProcess& game, const std::string& dir, int& skin) {
+    int previous = -1;
+    return PollUntil(
+        [&] {
+            Picture picture(game, dir);
+            const int lit = picture.Count(kWhole, [](const Rgb& p) { return p.r + p.g + p.b > 240; });
+            skin = picture.Count(kWhole, ForestSkinInTheRoom);
+            const bool settled = Settled(previous, lit);
+            previous = lit;
+            return settled;
+        },
+        60.0);
+}
+
+::testing::AssertionResult SeeTheTapeInTheRoom(const GameProcess& game, const std::string& dir, int& skin,
+                                               SDL_Point& tape) {
+    long brightness = 0;
+    int pinkish = 0;
+    const bool seen = PollUntil(
+        [&] {
+            Picture picture(game, dir);
+            picture.Count(kWhole, [](const Rgb&) { return true; }, &brightness);
+            pinkish = picture.Count(kWhole, [](const Rgb& p) { return p.r > p.g + 40 && p.b > p.g; });
+            // Seen face on: edge on, a few pixels are all it shows.
+            return (skin = picture.Count(kWhole, ForestSkinInTheRoom, nullptr, &tape)) >= 30;
+        },
+        30.0);
+    if (seen) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << skin << " skin, " << pinkish << " pinkish, mean level "
+                                         << brightness / (3 * 640 * 360) << "\n" << game.ReadLog();
+}
+
+bool ClickTapeUntilSaved(const GameProcess& game, const std::string& dir, const SDL_Point& at, int resting,
+                         const std::string& key, Clock::time_point& clicked, std::string& trail) {
+    SDL_Point aim = at;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        // The game's window is looked up again for every click: the first
+        // window found at start is not always the one that stays, and
+        // events sent to a window that has gone are lost.
+        const std::string window = WindowOf(game);
+        // The view leans toward the pointer and the tape moves with it: the
+        // pointer follows the tape until the tape answers it (bounded).
+        const Clock::time_point until = Clock::now() + std::chrono::seconds(12);
+        int count = 0;
+        while (Clock::now() < until) {
+            Pointer(window, aim.x, aim.y);
+            usleep(500000);
+            SDL_Point seen{-1, -1};
+            count = Picture(game, dir).Count(kWhole, ForestSkinInTheRoom, nullptr, &seen);
+            if (count > 0) aim = seen;
+            if (count > resting * 2) break;
+        }
+        clicked = Clock::now();
+        trail += "click at " + std::to_string(aim.x) + ", " + std::to_string(aim.y) + " (" + std::to_string(count) +
+                 " of " + std::to_string(resting) + " resting); ";
+        ClickInWindow(window, aim.x, aim.y);
+        if (PollUntil([&] { return ReadWholeFile(dir + "/user/save").find(key) != std::string::npos; }, 6.0))
+            return true;
+    }
+    return false;
+}
+
+bool CollectTheWorldsGem(GameProcess& game, const std::string& world) {
+    // The gem floats in the middle of the view; a click that came before
+    // the world answered the pointer is made again.
+    const std::string handedBack = "The tape world \"" + world + "\" is left for the room below.";
+    const int before = Occurrences(game.ReadLog(), handedBack);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::string window = WindowOf(game);
+        Pointer(window, 320, 181);
+        usleep(1500000);
+        ClickInWindow(window, 320, 181);
+        // The collection plays for 5 s before the world hands the gem back.
+        if (PollUntil([&] { return Occurrences(game.ReadLog(), handedBack) > before; }, 15.0)) return true;
+    }
+    return false;
+}
