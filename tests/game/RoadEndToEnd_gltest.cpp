@@ -16,14 +16,23 @@
 // The links hand over through the directory HARROWTONE_ROAD_DIR names (ctest
 // gives one under the build tree; unset, one under the system's temporary
 // directory), each into a folder of its own name. Run in the file's order.
+//
+// Each link keeps what its games' frames cost, state by state, and the most
+// memory they held beside its hand-over, and reports the road's figures so
+// far: the last link's are the whole road's.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +49,7 @@
 #include "support/RoomPlay.h"
 #include "support/RoomViewSupport.h"
 #include "support/ShippedLevels.h"
+#include "support/StateFrames.h"
 #include "support/TempDir.h"
 #include "support/TitleScreen.h"
 #include "support/Walk.h"
@@ -86,6 +96,66 @@ RoomLayout Room(const std::string& name) {
 
 class RoadEndToEnd : public OwnDisplayTest {
 protected:
+    // Each state's frames and the games' peak memory, this link's kept
+    // beside its hand-over, the road's so far (every link's kept there)
+    // reported: the last link reports the whole road's.
+    void TearDown() override {
+        for (auto& follower : frames) follower->Stop();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::map<std::string, std::vector<double>> byState;
+        long peakKb = 0;
+        for (const auto& follower : frames) {
+            for (const auto& [state, times] : follower->Frames())
+                byState[state].insert(byState[state].end(), times.begin(), times.end());
+            peakKb = std::max(peakKb, follower->PeakKilobytes());
+        }
+        if (!frames.empty()) {
+            std::filesystem::create_directories(HandedOver(name));
+            std::ofstream out(HandedOver(name) + "/frames");
+            out << "peak\t" << peakKb << "\n";
+            for (const auto& [state, times] : byState) {
+                out << state << "\t";
+                for (double ms : times) out << ms << " ";
+                out << "\n";
+            }
+        }
+        std::printf("%s", RoadFigures().c_str());
+        RecordProperty("peak_memory_mb", static_cast<int>(peakKb / 1024));
+        // A game that held a gigabyte has lost track of something.
+        EXPECT_LT(peakKb, 1024L * 1024L) << "the game held " << peakKb / 1024 << " MB";
+        OwnDisplayTest::TearDown();
+    }
+    // Every link's figures kept so far under the road's directory.
+    static std::string RoadFigures() {
+        std::map<std::string, std::vector<double>> byState;
+        long peakKb = 0;
+        int links = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(RoadDir(), error)) {
+            std::ifstream in(entry.path() / "frames");
+            if (!in) continue;
+            ++links;
+            std::string line;
+            while (std::getline(in, line)) {
+                const size_t tab = line.find('\t');
+                if (tab == std::string::npos) continue;
+                const std::string key = line.substr(0, tab);
+                std::istringstream values(line.substr(tab + 1));
+                if (key == "peak") {
+                    long kb = 0;
+                    values >> kb;
+                    peakKb = std::max(peakKb, kb);
+                    continue;
+                }
+                for (double ms; values >> ms;) byState[key].push_back(ms);
+            }
+        }
+        std::ostringstream report;
+        report << "The road so far (" << links << " links): peak memory " << peakKb / 1024 << " MB\n";
+        for (const auto& [state, times] : byState)
+            report << "  " << state << ": median frame " << Median(times) << " ms of " << times.size() << "\n";
+        return report.str();
+    }
     // What an earlier run of this link left goes first: a link that fails
     // now leaves nothing, and the next says so rather than go on from it.
     void SetUp() override {
@@ -112,7 +182,12 @@ protected:
     }
     // Started as a player starts the game: the splash plays into the title.
     void Start(std::unique_ptr<GameProcess>& game, std::string& window) {
-        game = std::make_unique<GameProcess>(dir.Path(), std::vector<std::string>{"-log"});
+        if (!frames.empty()) frames.back()->Stop();
+        frames.push_back(std::make_unique<StateFrames>(dir.Path()));
+        game = std::make_unique<GameProcess>(
+            dir.Path(), std::vector<std::string>{"-log"},
+            std::map<std::string, std::string>{{"HARROWTONE_FRAME_WORK_LOG", frames.back()->WorkLog()}});
+        frames.back()->Follow(game->Pid());
         ASSERT_TRUE(game->WaitForLog(kTitleShown, kStartTimeout)) << walk.Steps() << game->ReadLog();
         window = WindowOf(*game);
         ASSERT_FALSE(window.empty()) << walk.Steps();
@@ -156,6 +231,7 @@ protected:
     std::string Save() const { return ReadWholeFile(dir.File("user/save")); }
 
     Walk walk;
+    std::vector<std::unique_ptr<StateFrames>> frames;
 };
 
 // A new player's first sitting: the splash, the title and "New game"; the
@@ -364,11 +440,12 @@ TEST_F(RoadEndToEnd, ThePegAndTheSwitchToTheTriangleFactorysLastRoom) {
     EXPECT_TRUE(WaitForSave(dir.Path(), "INVENTORY_MEDIUM_COGS 1", 30.0)) << Save();
     EXPECT_FALSE(SaveHas(dir.Path(), "LOCK_room_factory1_a0_1_UNLOCKED")) << "door 1 waits on the peg\n" << Save();
     PointInWindow(window, kWidth / 2, kHeight / 2);
-    SDL_Point inRow{-1, -1};
     int grey = 0;
-    ASSERT_TRUE(PollUntil(
-        [&] { return (grey = Picture(*game, dir.Path()).Count(kItemRow, BrightGrey, nullptr, &inRow)) > 20; }, 30.0))
+    ASSERT_TRUE(PollUntil([&] { return (grey = Picture(*game, dir.Path()).Count(kItemRow, BrightGrey)) > 20; }, 30.0))
         << walk.Steps() << grey << " grey pixels in the row";
+    // Alone in the row, it stands in its middle (the row's frame is grey
+    // too, so the grey's mean place is not the gear's).
+    const SDL_Point inRow{kWidth / 2, kHeight - 30};
     walk.Reached("a0's gear in the row");
 
     // Dragged onto the peg it is seated, leaves the row, and the turning

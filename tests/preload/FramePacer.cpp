@@ -15,6 +15,11 @@
 // counts the frames it held the key, since the walk steps the same length
 // each frame however fast a busy machine draws them.
 //
+// HARROWTONE_FRAME_WORK_LOG names a file that gets, after each swap, how
+// long the game worked on that frame (nanoseconds, eight bytes): from the
+// end of the last frame's wait to the end of this swap. Paced frames all
+// come a pace apart, so the pace hides what a frame costs; this does not.
+//
 // HARROWTONE_FRAME_CLOCK=1 (with a pace) moves the game's clock by the pace
 // times the scale at each swap and at no other time, so that every frame
 // steps the game by the same time however long a busy machine takes to
@@ -110,6 +115,15 @@ extern "C" __attribute__((visibility("default"))) void SDL_GL_SwapWindow(SDL_Win
     if (countFile >= 0) {
         // A count not written leaves the last one; the reading test's bound ends its wait.
         const ssize_t written = pwrite(countFile, &swapped, sizeof swapped, 0);
+        (void)written;
+    }
+    static const int workFile = [] {
+        const char* path = std::getenv("HARROWTONE_FRAME_WORK_LOG");
+        return path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    }();
+    if (workFile >= 0 && last > 0) {
+        const std::int64_t worked = Now() - last;
+        const ssize_t written = write(workFile, &worked, sizeof worked);
         (void)written;
     }
     if (pace > 0 && last > 0) {
