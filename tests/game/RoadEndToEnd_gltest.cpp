@@ -13,6 +13,12 @@
 // b1's switch for b2's door, out through c0's final door, the outro and the
 // hub's second visit to the hex factory's exterior.
 //
+// The hex factory on from its exterior: the gems of the worlds of a0's and
+// a2's tapes, caught in the worlds; b3's switch wakes its lock, which takes
+// one; d2's switch off lets its gears wake the lock of its heavy door, which
+// takes the other; out through that door, the outro and the hub's third
+// visit to the cylinder factory's exterior.
+//
 // The links hand over through the directory HARROWTONE_ROAD_DIR names (ctest
 // gives one under the build tree; unset, one under the system's temporary
 // directory), each into a folder of its own name. Run in the file's order.
@@ -25,11 +31,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -70,6 +78,9 @@ const char* const kNewGame = "ANewGameThroughTheFirstRoom";
 const char* const kLock = "TheSwitchesAndTheLock";
 const char* const kHub = "OutThroughTheHubToTheTriangleFactory";
 const char* const kPeg = "ThePegAndTheSwitchToTheTriangleFactorysLastRoom";
+const char* const kSecondHub = "OutThroughTheSecondHubToTheHexFactory";
+const char* const kOrientation = "TheOrientationsGemIntoTheHexFactory";
+const char* const kHexLock = "TheTrainsGemAndTheHexLock";
 
 std::string RoadDir() {
     const char* set = std::getenv("HARROWTONE_ROAD_DIR");
@@ -519,6 +530,243 @@ TEST_F(RoadEndToEnd, OutThroughTheSecondHubToTheHexFactory) {
     ASSERT_TRUE(WaitOutIntro(*game, dir.Path(), hex.background, kStartTimeout, seen, ExteriorStillRegion("hexFactory")))
         << walk.Steps() << seen;
     walk.Reached("the hex factory's exterior");
+    StopCleanly(*game, kExitTimeout);
+    RecordProperty("walk", walk.Steps());
+    HandOver();
+}
+
+// The gems' green as a world shows its gem, not the yellower green of the
+// orientation's own tape, which goes into the world's deck beside the gem.
+bool WorldsGemGreen(const Rgb& p) {
+    double hue = 0.0, saturation = 0.0, value = 0.0;
+    HueOf(p.r, p.g, p.b, hue, saturation, value);
+    return GemGreen(p) && hue >= 115.0;
+}
+
+// The tape of the world lying in the room in view, clicked into the deck;
+// in its world the gem caught where where() shows it, and the player back
+// in the room with it, the save holding that many gems.
+::testing::AssertionResult GemFromTheTape(GameProcess& game, const std::string& dir, const std::string& room,
+                                          const std::string& world,
+                                          const std::function<std::vector<SDL_Point>()>& where,
+                                          double holdSeconds, int gems) {
+    const auto skin = SkinInTheRoom(world);
+    PointInWindow(WindowOf(game), kWidth / 2, kHeight / 2);
+    int resting = 0;
+    if (!SettleOnTheRoom(game, dir, resting, skin))
+        return ::testing::AssertionFailure() << room << " never came to rest";
+    SDL_Point tape{-1, -1};
+    ::testing::AssertionResult seen = SeeTheTapeInTheRoom(game, dir, resting, tape, skin);
+    if (!seen) return seen << "(the " << world << " tape in " << room << ")";
+    const int worlds = Occurrences(game.ReadLog(), "TapeWorldState created.");
+    std::chrono::steady_clock::time_point clicked;
+    std::string trail;
+    if (!ClickTapeUntilSaved(game, dir, tape, resting, room + "_TAPEPICKUP_" + world + "_PRESENT false", clicked,
+                             trail, skin))
+        return ::testing::AssertionFailure() << "the " << world << " tape never went into the deck: " << trail << "\n"
+                                             << game.ReadLog();
+    if (!PollUntil([&] { return Occurrences(game.ReadLog(), "TapeWorldState created.") > worlds; }, kStepTimeout))
+        return ::testing::AssertionFailure() << "the " << world << " tape played no world\n" << game.ReadLog();
+    trail.clear();
+    if (!CatchTheWorldsGem(game, dir, world, where, holdSeconds, 150.0, trail))
+        return ::testing::AssertionFailure() << "the " << world << "'s gem was never caught: " << trail << "\n"
+                                             << game.ReadLog();
+    int green = 0;
+    if (!PollUntil([&] { return (green = Picture(game, dir).Count(kItemRow, GemGreen)) > 20 * gems; }, 30.0))
+        return ::testing::AssertionFailure() << green << " green pixels in the row, back from the " << world;
+    std::string key = world;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!WaitForSave(dir, key + "_GEMS true", 30.0) || !SaveHas(dir, "INVENTORY_GEMS " + std::to_string(gems)))
+        return ::testing::AssertionFailure() << "back from the " << world << ", the save holds\n"
+                                             << ReadWholeFile(dir + "/user/save");
+    return ::testing::AssertionSuccess();
+}
+
+// Continued onto the hex factory's exterior, port 0 clicked into a0; its
+// orientation tape played in the deck and its world's gem caught and
+// brought back; door 1 into a2.
+TEST_F(RoadEndToEnd, TheOrientationsGemIntoTheHexFactory) {
+    TakeOver(kSecondHub);
+    if (HasFatalFailure()) return;
+    const FactoryLayout hex = ReadFactoryLayout("hexFactory");
+    ASSERT_TRUE(hex.ok) << hex.problem;
+    const RoomLayout a0 = Room("room_factory2_a0");
+    std::unique_ptr<GameProcess> game;
+    std::string window;
+    ContinueOutside(game, window, hex, "hexFactory");
+    if (HasFatalFailure()) return;
+    std::string trail;
+    ASSERT_TRUE(ClickIntoPort(*game, dir.Path(), window, 240.0, trail, ExteriorStillRegion("hexFactory")))
+        << walk.Steps() << trail << "\n" << game->ReadLog();
+    ASSERT_EQ(hex.RoomOfPort(0), "room_factory2_a0");
+    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory2_a0", 60.0)) << walk.Steps() << Save();
+    EXPECT_TRUE(SaveHas(dir.Path(), "INVENTORY_GEMS 0")) << "the triangle factory's end leaves no gem\n" << Save();
+    walk.Reached("room_factory2_a0 by port 0");
+
+    // The orientation's gem stands still beside its stage, a green mark a
+    // few pixels wide in the distance; the view shifts a little with the
+    // pointer, so the pointer follows the mark until it rests on it.
+    const auto gemInView = [&] {
+        SDL_Point at{-1, -1};
+        if (Picture(*game, dir.Path()).Count(Box{0, 0, kWidth, kHeight}, WorldsGemGreen, nullptr, &at) < 4)
+            return std::vector<SDL_Point>{};
+        for (int look = 0; look < 3; ++look) {
+            PointInWindow(WindowOf(*game), at.x, at.y);
+            for (int frame = 0; frame < 2; ++frame) SDL_FreeSurface(FreshScreenshot(*game, dir.Path()));
+            SDL_Point moved{-1, -1};
+            if (Picture(*game, dir.Path()).Count(Box{at.x - 12, at.y - 12, at.x + 12, at.y + 12}, WorldsGemGreen,
+                                                 nullptr, &moved) >= 4)
+                at = moved;
+        }
+        return std::vector<SDL_Point>{at};
+    };
+    ASSERT_TRUE(GemFromTheTape(*game, dir.Path(), "room_factory2_a0", "orientation", gemInView, 3.0, 1))
+        << walk.Steps();
+    walk.Reached("back in a0, the orientation's gem in the row");
+    Pass(*game, window, a0, 1, "room_factory2_a2");
+    if (HasFatalFailure()) return;
+    StopCleanly(*game, kExitTimeout);
+    RecordProperty("walk", walk.Steps());
+    HandOver();
+}
+
+// Continued in a2: its train tape plays a world whose gem rides past the
+// view once each turn, caught and brought back beside the orientation's;
+// door 3 into b3, whose switch wakes the lock of door 1, opened with one of
+// the two gems, into c3.
+TEST_F(RoadEndToEnd, TheTrainsGemAndTheHexLock) {
+    TakeOver(kOrientation);
+    if (HasFatalFailure()) return;
+    const RoomLayout a2 = Room("room_factory2_a2"), b3 = Room("room_factory2_b3");
+    std::unique_ptr<GameProcess> game;
+    std::string window;
+    Continue(game, window, "room_factory2_a2");
+    if (HasFatalFailure()) return;
+
+    // The train's view rides a circle round the hill, looking a radian
+    // ahead along it and turned by the pointer. Where the gem's bearing
+    // turns as fast as the view, it stands in the view for a while each turn
+    // (some 2 s of the wall at the tests' clock, once in 16 s): with the
+    // pointer resting there itself, which turns the view too, that is a
+    // little right of the middle, just below the brow of the hill.
+    const auto besideTheTrack = [] { return std::vector<SDL_Point>{{349, 174}}; };
+    ASSERT_TRUE(GemFromTheTape(*game, dir.Path(), "room_factory2_a2", "train", besideTheTrack, 20.0, 2))
+        << walk.Steps();
+    walk.Reached("back in a2, the train's gem beside the orientation's");
+    Pass(*game, window, a2, 3, "room_factory2_b3");
+    if (HasFatalFailure()) return;
+
+    // b3's switch on: the lock of door 1 comes alive, its red glow lit.
+    const SDL_Point plate = Seen(b3, "WALLSWITCH", "1");
+    ASSERT_TRUE(PressSwitch(*game, dir.Path(), window, plate, "room_factory2_b3_WALLSWITCH1_STATE true"))
+        << walk.Steps() << "switch at " << plate.x << ", " << plate.y << "\n" << game->ReadLog();
+    ASSERT_TRUE(WaitForSave(dir.Path(), "HEX_LOCK_SWITCH true", 30.0)) << walk.Steps() << Save();
+    walk.Reached("b3's switch on");
+    SDL_Point lock = Seen(b3, "LOCK", "25");
+    ASSERT_TRUE(FindTheLock(*game, dir.Path(), window, lock))
+        << walk.Steps() << "no red lock near " << lock.x << ", " << lock.y;
+    // The left of the two gems in the row, dragged onto it.
+    SDL_Point gem{-1, -1};
+    int green = 0, left = 0;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            Picture row(*game, dir.Path());
+            SDL_Point both{-1, -1};
+            green = row.Count(kItemRow, GemGreen, nullptr, &both);
+            if (green <= 40) return false;
+            left = row.Count(Box{kItemRow.x0, kItemRow.y0, both.x, kItemRow.y1}, GemGreen, nullptr, &gem);
+            return left > 10;
+        },
+        30.0))
+        << walk.Steps() << green << " green pixels in the row, " << left << " of them left of their middle";
+    ASSERT_TRUE(DragFromTheRow(dir.Path(), window, gem, lock, "LOCK_room_factory2_b3_25_UNLOCKED true"))
+        << walk.Steps() << "gem at " << gem.x << ", " << gem.y << ", lock at " << lock.x << ", " << lock.y << "\n"
+        << game->ReadLog();
+    EXPECT_TRUE(WaitForSave(dir.Path(), "INVENTORY_GEMS 1", 30.0)) << Save();
+    walk.Reached("b3's lock opened with a gem");
+    Pass(*game, window, b3, 1, "room_factory2_c3");
+    if (HasFatalFailure()) return;
+    StopCleanly(*game, kExitTimeout);
+    RecordProperty("walk", walk.Steps());
+    HandOver();
+}
+
+// Continued in c3: door 1 into d2, whose switch turned off darkens it; its
+// vine drops back, the freed gear turns the one that wakes door 1's lock,
+// which takes the other gem; the heavy door 1 leads out of the factory, the
+// outro plays into the hub's third visit, whose radio is switched on, its
+// lines skipped and the way on taken to the cylinder factory's exterior.
+TEST_F(RoadEndToEnd, OutThroughTheThirdHubToTheCylinderFactory) {
+    TakeOver(kHexLock);
+    if (HasFatalFailure()) return;
+    const RoomLayout c3 = Room("room_factory2_c3"), d2 = Room("room_factory2_d2");
+    std::unique_ptr<GameProcess> game;
+    std::string window;
+    Continue(game, window, "room_factory2_c3");
+    if (HasFatalFailure()) return;
+    Pass(*game, window, c3, 1, "room_factory2_d2");
+    if (HasFatalFailure()) return;
+
+    // d2 lit while its switch is on, dark once it is off.
+    const SDL_Point plate = Seen(d2, "WALLSWITCH", "1");
+    PointInWindow(window, plate.x, plate.y);
+    const Box whole{0, 0, kWidth, kHeight};
+    const long lit = RestingBrightness(*game, dir.Path(), whole, 60.0);
+    ASSERT_GT(lit, 0) << walk.Steps();
+    ASSERT_TRUE(PressSwitch(*game, dir.Path(), window, plate, "room_factory2_d2_WALLSWITCH1_STATE false"))
+        << walk.Steps() << "switch at " << plate.x << ", " << plate.y << "\n" << game->ReadLog();
+    long dark = lit;
+    EXPECT_TRUE(PollUntil([&] { return (dark = RestingBrightness(*game, dir.Path(), whole, 30.0)) * 10 < lit * 9; },
+                          60.0))
+        << walk.Steps() << "lit " << lit << ", then " << dark;
+    walk.Reached("d2's switch off, the room dark");
+
+    // The lock's red glow shows once the gears have woken it; the gem left
+    // in the row opens it.
+    SDL_Point lock = Seen(d2, "LOCK", "1");
+    ASSERT_TRUE(FindTheLock(*game, dir.Path(), window, lock))
+        << walk.Steps() << "no red lock near " << lock.x << ", " << lock.y << "\n" << game->ReadLog();
+    SDL_Point gem{-1, -1};
+    int green = 0;
+    ASSERT_TRUE(PollUntil(
+        [&] { return (green = Picture(*game, dir.Path()).Count(kItemRow, GemGreen, nullptr, &gem)) > 20; }, 30.0))
+        << walk.Steps() << green << " green pixels in the row";
+    ASSERT_TRUE(DragFromTheRow(dir.Path(), window, gem, lock, "LOCK_room_factory2_d2_1_UNLOCKED true"))
+        << walk.Steps() << "gem at " << gem.x << ", " << gem.y << ", lock at " << lock.x << ", " << lock.y << "\n"
+        << game->ReadLog();
+    EXPECT_TRUE(WaitForSave(dir.Path(), "INVENTORY_GEMS 0", 30.0)) << Save();
+    walk.Reached("d2's lock opened with the other gem");
+
+    std::string trail;
+    ASSERT_TRUE(PassDoor(*game, dir.Path(), window, d2, 1,
+                         [&] { return game->ReadLog().find("Starting outro...") != std::string::npos; }, kStepTimeout,
+                         trail))
+        << walk.Steps() << trail << "\n" << game->ReadLog();
+    walk.Reached("out by d2's door 1: the outro");
+    ASSERT_TRUE(WaitForSave(dir.Path(), "FACTORY2_FINISHED true", 30.0)) << walk.Steps() << Save();
+    ASSERT_TRUE(game->WaitForLog("BetweenState created.", 180.0)) << walk.Steps() << game->ReadLog();
+    ASSERT_TRUE(game->WaitForLog("New State set as current State in StateManager: BetweenState", 60.0))
+        << walk.Steps() << game->ReadLog();
+    walk.Reached("the hub, its third visit");
+
+    std::string seen;
+    ASSERT_TRUE(SwitchOnTheRadio(*game, dir.Path(), window, 2, kWidth, kHeight, seen)) << walk.Steps() << seen;
+    walk.Reached("the radio on");
+    const int exteriors = Occurrences(game->ReadLog(), kExteriorShown);
+    ASSERT_TRUE(TakeTheWayOn(*game, window, kWidth, kHeight)) << walk.Steps() << game->ReadLog();
+    ASSERT_TRUE(PollUntil([&] { return Occurrences(game->ReadLog(), kExteriorShown) > exteriors; }, 120.0))
+        << walk.Steps() << game->ReadLog();
+    EXPECT_NE(game->ReadLog().find("ResourceManager section \"CYLINDERFACTORY\" loaded."), std::string::npos)
+        << walk.Steps() << game->ReadLog();
+    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID cylinderFactory", 60.0)) << walk.Steps() << Save();
+    for (const char* finished : {"FACTORY0_FINISHED true", "FACTORY1_FINISHED true", "FACTORY2_FINISHED true"})
+        EXPECT_TRUE(SaveHas(dir.Path(), finished)) << finished << "\n" << Save();
+    const FactoryLayout cylinder = ReadFactoryLayout("cylinderFactory");
+    ASSERT_TRUE(cylinder.ok) << cylinder.problem;
+    ASSERT_TRUE(WaitOutIntro(*game, dir.Path(), cylinder.background, kStartTimeout, seen,
+                             ExteriorStillRegion("cylinderFactory")))
+        << walk.Steps() << seen;
+    walk.Reached("the cylinder factory's exterior");
     StopCleanly(*game, kExitTimeout);
     RecordProperty("walk", walk.Steps());
     HandOver();

@@ -73,46 +73,6 @@ std::vector<glm::ivec2> RedDiscs(SDL_Surface* picture, int top, int bottom) {
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// The pointer's shape as the X server shows it now, reduced to a number
-// that tells one shape from another: the game asks for a hand over what a
-// click would use, an arrow elsewhere. Read through the XFixes library,
-// looked up at run time so that building the tests needs neither its
-// headers nor a link to it; 0 when it cannot be read.
-// The library's cursor image, as it lays it out.
-struct CursorImage {
-    short x, y;
-    unsigned short width, height;
-    unsigned short xhot, yhot;
-    unsigned long cursorSerial;
-    unsigned long* pixels;
-    Atom atom;
-    const char* name;
-};
-
-unsigned long PointerShape() {
-    using QueryVersion = Status (*)(Display*, int*, int*);
-    using GetImage = CursorImage* (*)(Display*);
-    static void* library = dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL);
-    static auto queryVersion = library ? reinterpret_cast<QueryVersion>(dlsym(library, "XFixesQueryVersion")) : nullptr;
-    static auto getImage = library ? reinterpret_cast<GetImage>(dlsym(library, "XFixesGetCursorImage")) : nullptr;
-    if (!queryVersion || !getImage) return 0;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return 0;
-    int major = 4, minor = 0;
-    unsigned long shape = 0;
-    if (queryVersion(display, &major, &minor)) {
-        if (CursorImage* image = getImage(display)) {
-            shape = 1469598103934665603ull;
-            auto mix = [&shape](unsigned long value) { shape = (shape ^ value) * 1099511628211ull; };
-            mix(image->width), mix(image->height), mix(image->xhot), mix(image->yhot);
-            for (size_t i = 0; i < static_cast<size_t>(image->width) * image->height; ++i) mix(image->pixels[i]);
-            XFree(image);
-        }
-    }
-    XCloseDisplay(display);
-    return shape;
-}
-
 // Moves the pointer over the window and gives a frame time to answer.
 void Hover(const std::string& window, int x, int y, int microseconds = 250000) {
     Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));

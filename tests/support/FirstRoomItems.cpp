@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
+#include "support/ShippedLevels.h"
 #include "support/TempDir.h"
 #include "support/Xdotool.h"
 
@@ -15,6 +17,9 @@ using Clock = std::chrono::steady_clock;
 
 const Box kWhole{0, 0, 640, 360};
 const Box kGearBox{262, 243, 312, 293};  // the gear right of door 0, the whole room in view
+// Items in the row may wear a tape's hue (a gem's green beside the train's
+// tape): the tape on its table is looked for above the row.
+const Box kAboveTheRow{0, 0, 640, kItemRow.y0};
 
 void Pointer(const std::string& window, int x, int y) {
     Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
@@ -29,6 +34,19 @@ bool GemGreen(const Rgb& p) { return p.g > 90 && p.g > 2 * p.r && p.g * 2 > 3 * 
 // looks find it between. Its green stays near nothing, where the colour
 // split's fringes keep a third of their red.
 bool ForestSkinInTheRoom(const Rgb& p) { return p.r >= 90 && p.g <= 25 && p.b >= 50; }
+// A room's dim lamps leave the skin at a third of its brightness, and less
+// where it turns from them; the rooms' greys and the row's frame are far
+// from any skin's saturation. Half the spacing of the skins' hues keeps one
+// tape's from its neighbour's.
+std::function<bool(const Rgb&)> SkinInTheRoom(const std::string& world) {
+    const double hue = TapeHue(world);
+    return [hue](const Rgb& p) {
+        double h = 0.0, saturation = 0.0, value = 0.0;
+        HueOf(p.r, p.g, p.b, h, saturation, value);
+        return hue >= 0.0 && saturation >= 0.6 && value >= 0.2 &&
+               std::fabs(std::fmod(h - hue + 540.0, 360.0) - 180.0) <= 11.0;
+    };
+}
 
 bool SettleOnTheDoor(const GameProcess& game, const std::string& dir, int& gear, int& row) {
     int previousGear = -1, previousLit = -1, agreeing = 0;
@@ -72,13 +90,14 @@ bool CollectTheGear(const GameProcess& game, const std::string& dir, const std::
     return collected;
 }
 
-bool SettleOnTheRoom(const GameProcess& game, const std::string& dir, int& skin) {
+bool SettleOnTheRoom(const GameProcess& game, const std::string& dir, int& skin,
+                     const std::function<bool(const Rgb&)>& looksLike) {
     int previous = -1;
     return PollUntil(
         [&] {
             Picture picture(game, dir);
             const int lit = picture.Count(kWhole, [](const Rgb& p) { return p.r + p.g + p.b > 240; });
-            skin = picture.Count(kWhole, ForestSkinInTheRoom);
+            skin = picture.Count(kAboveTheRow, looksLike);
             const bool settled = Settled(previous, lit);
             previous = lit;
             return settled;
@@ -87,7 +106,7 @@ bool SettleOnTheRoom(const GameProcess& game, const std::string& dir, int& skin)
 }
 
 ::testing::AssertionResult SeeTheTapeInTheRoom(const GameProcess& game, const std::string& dir, int& skin,
-                                               SDL_Point& tape) {
+                                               SDL_Point& tape, const std::function<bool(const Rgb&)>& looksLike) {
     long brightness = 0;
     int pinkish = 0;
     const bool seen = PollUntil(
@@ -96,7 +115,7 @@ bool SettleOnTheRoom(const GameProcess& game, const std::string& dir, int& skin)
             picture.Count(kWhole, [](const Rgb&) { return true; }, &brightness);
             pinkish = picture.Count(kWhole, [](const Rgb& p) { return p.r > p.g + 40 && p.b > p.g; });
             // Seen face on: edge on, a few pixels are all it shows.
-            return (skin = picture.Count(kWhole, ForestSkinInTheRoom, nullptr, &tape)) >= 30;
+            return (skin = picture.Count(kAboveTheRow, looksLike, nullptr, &tape)) >= 30;
         },
         30.0);
     if (seen) return ::testing::AssertionSuccess();
@@ -105,7 +124,8 @@ bool SettleOnTheRoom(const GameProcess& game, const std::string& dir, int& skin)
 }
 
 bool ClickTapeUntilSaved(const GameProcess& game, const std::string& dir, const SDL_Point& at, int resting,
-                         const std::string& key, Clock::time_point& clicked, std::string& trail) {
+                         const std::string& key, Clock::time_point& clicked, std::string& trail,
+                         const std::function<bool(const Rgb&)>& looksLike) {
     SDL_Point aim = at;
     for (int attempt = 0; attempt < 5; ++attempt) {
         // The game's window is looked up again for every click: the first
@@ -120,7 +140,7 @@ bool ClickTapeUntilSaved(const GameProcess& game, const std::string& dir, const 
             Pointer(window, aim.x, aim.y);
             usleep(500000);
             SDL_Point seen{-1, -1};
-            count = Picture(game, dir).Count(kWhole, ForestSkinInTheRoom, nullptr, &seen);
+            count = Picture(game, dir).Count(kAboveTheRow, looksLike, nullptr, &seen);
             if (count > 0) aim = seen;
             if (count > resting * 2) break;
         }
@@ -148,4 +168,57 @@ bool CollectTheWorldsGem(GameProcess& game, const std::string& world) {
         if (PollUntil([&] { return Occurrences(game.ReadLog(), handedBack) > before; }, 15.0)) return true;
     }
     return false;
+}
+
+bool CatchTheWorldsGem(GameProcess& game, const std::string& dir, const std::string& world,
+                       const std::function<std::vector<SDL_Point>()>& where, double holdSeconds,
+                       double timeoutSeconds, std::string& trail) {
+    const std::string handedBack = "The tape world \"" + world + "\" is left for the room below.";
+    const int before = Occurrences(game.ReadLog(), handedBack);
+    const auto left = [&] { return Occurrences(game.ReadLog(), handedBack) > before; };
+    const Clock::time_point start = Clock::now();
+    const auto since = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
+    while (since(start) < timeoutSeconds && !left()) {
+        const std::string window = WindowOf(game);
+        // The arrow, in the window's corner where nothing can be caught,
+        // read once two pictures asked for after the pointer came have been
+        // drawn: sooner, a busy machine can still show the last shape.
+        Pointer(window, 3, 3);
+        for (int frame = 0; frame < 2; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir));
+        const unsigned long arrow = PointerShape();
+        if (arrow == 0) {
+            trail += "the pointer's shape cannot be read; ";
+            return false;
+        }
+        const std::vector<SDL_Point> points = where();
+        if (points.empty()) trail += "nowhere to look; ";
+        for (const SDL_Point& at : points) {
+            if (since(start) >= timeoutSeconds || left()) break;
+            Pointer(window, at.x, at.y);
+            const Clock::time_point held = Clock::now();
+            // The shape is asked for many times a frame: the gem may stay
+            // under the pointer for two frames only, and the press must
+            // come while it does.
+            while (since(held) < holdSeconds && since(start) < timeoutSeconds) {
+                const unsigned long shape = PointerShape();
+                if (shape == 0 || shape == arrow) {
+                    usleep(15000);
+                    continue;
+                }
+                Shell("xdotool mousedown --window " + window + " 1");
+                usleep(300000);
+                Shell("xdotool mouseup --window " + window + " 1");
+                trail += "pressed at " + std::to_string(at.x) + ", " + std::to_string(at.y) + ", held there " +
+                         std::to_string(static_cast<int>(since(held))) + " s, " +
+                         std::to_string(static_cast<int>(since(start))) + " s in; ";
+                // The gem's collection plays 5 s of the game's time before
+                // the world hands the player back; one that slipped comes
+                // round again well after that.
+                if (PollUntil(left, 6.0)) return true;
+            }
+        }
+    }
+    return left();
 }

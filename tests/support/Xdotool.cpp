@@ -1,6 +1,7 @@
 #include "support/Xdotool.h"
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,6 +28,17 @@ std::string TitleOf(Display* display, Window window) {
     }
     return title;
 }
+
+// The library's cursor image, as it lays it out.
+struct CursorImage {
+    short x, y;
+    unsigned short width, height;
+    unsigned short xhot, yhot;
+    unsigned long cursorSerial;
+    unsigned long* pixels;
+    Atom atom;
+    const char* name;
+};
 
 // A window may go between the listing and the look at it.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
@@ -112,4 +124,30 @@ std::string WindowNamed(const std::string& title, double timeoutSeconds) {
     XSetErrorHandler(previous);
     XCloseDisplay(display);
     return found ? std::to_string(found) : std::string();
+}
+
+// Read through the XFixes library, looked up at run time so that building
+// the tests needs neither its headers nor a link to it.
+unsigned long PointerShape() {
+    using QueryVersion = Status (*)(Display*, int*, int*);
+    using GetImage = CursorImage* (*)(Display*);
+    static void* library = dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL);
+    static auto queryVersion = library ? reinterpret_cast<QueryVersion>(dlsym(library, "XFixesQueryVersion")) : nullptr;
+    static auto getImage = library ? reinterpret_cast<GetImage>(dlsym(library, "XFixesGetCursorImage")) : nullptr;
+    if (!queryVersion || !getImage) return 0;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    int major = 4, minor = 0;
+    unsigned long shape = 0;
+    if (queryVersion(display, &major, &minor)) {
+        if (CursorImage* image = getImage(display)) {
+            shape = 1469598103934665603ull;
+            auto mix = [&shape](unsigned long value) { shape = (shape ^ value) * 1099511628211ull; };
+            mix(image->width), mix(image->height), mix(image->xhot), mix(image->yhot);
+            for (size_t i = 0; i < static_cast<size_t>(image->width) * image->height; ++i) mix(image->pixels[i]);
+            XFree(image);
+        }
+    }
+    XCloseDisplay(display);
+    return shape;
 }

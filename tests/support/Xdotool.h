@@ -29,3 +29,7 @@ void ClickInWindow(const std::string& window, int x, int y);
 // holds there before letting go: a drag a slow frame follows, such as a gem
 // from the row onto a lock.
 void DragInWindow(const std::string& window, int fromX, int fromY, int toX, int toY);
+// The pointer's shape as the X server shows it now, reduced to a number
+// that tells one shape from another: the game asks for a hand over what a
+// click would use, an arrow elsewhere. 0 when it cannot be read.
+unsigned long PointerShape();
