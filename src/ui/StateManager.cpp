@@ -96,7 +96,7 @@ void StateManager::PushState(State* state) {
     if (!state) return;
     // The log tells which state is on top, whether changed, pushed or
     // popped: what a long run's frames are read against.
-    Log::Write("State pushed onto the StateManager: " + state->GetName());
+    Log::Write("State pushed onto the StateManager: " + state->GetName() + ".");
     state->owner = this;
     {
         CallScope scope(*this, state);
@@ -121,7 +121,7 @@ void StateManager::PopState() {
     Dispose(top);
     if (!states.empty()) {
         State* newTop = states.back();
-        Log::Write("State popped from the StateManager, back to: " + newTop->GetName());
+        Log::Write("State popped from the StateManager, back to: " + newTop->GetName() + ".");
         CallScope scope(*this, newTop);
         newTop->SetActive(true);
     }

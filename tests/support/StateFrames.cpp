@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The log's lines that name the state on top, each followed by its name.
+// The log's lines that name the state on top, each followed by its name
+// (and the last two by a full stop).
 const char* const kTopState[] = {"New State set as current State in StateManager: ",
                                  "State pushed onto the StateManager: ",
                                  "State popped from the StateManager, back to: "};
@@ -93,7 +94,9 @@ void StateFrames::Look() {
             while (std::getline(lines, line)) {
                 for (const char* marker : kTopState) {
                     const size_t at = line.find(marker);
-                    if (at != std::string::npos) state = line.substr(at + std::strlen(marker));
+                    if (at == std::string::npos) continue;
+                    state = line.substr(at + std::strlen(marker));
+                    if (!state.empty() && state.back() == '.') state.pop_back();
                 }
             }
             partialLine.erase(0, lastEnd + 1);

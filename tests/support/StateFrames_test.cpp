@@ -47,10 +47,10 @@ TEST(StateFrames, GivesEachFrameToTheStateOnTopAndReadsOnlyWholeLines) {
     frames.Follow(getpid());
     ASSERT_TRUE(Until([&] { return frames.Frames()["FACTORY_STATE"].size() == 2; }));
 
-    Append(log, "x --- State pushed onto the StateManager: RoomNavigationState\nx --- State popped from the Sta");
+    Append(log, "x --- State pushed onto the StateManager: RoomNavigationState.\nx --- State popped from the Sta");
     AppendFrame(frames.WorkLog(), 50.0);
     ASSERT_TRUE(Until([&] { return frames.Frames()["RoomNavigationState"].size() == 1; }));
-    Append(log, "teManager, back to: FACTORY_STATE\n");
+    Append(log, "teManager, back to: FACTORY_STATE.\n");
     AppendFrame(frames.WorkLog(), 20.0);
     frames.Stop();
 
