@@ -19,6 +19,10 @@
 // takes the other; out through that door, the outro and the hub's third
 // visit to the cylinder factory's exterior.
 //
+// The cylinder factory on from its exterior: port 0 into a2 and door 1 of
+// each room after it, none of them shut, into e4, whose door 1 leads out;
+// the outro and the hub's fourth visit to the spiral factory's exterior.
+//
 // The links hand over through the directory HARROWTONE_ROAD_DIR names (ctest
 // gives one under the build tree; unset, one under the system's temporary
 // directory), each into a folder of its own name. Run in the file's order.
@@ -81,6 +85,8 @@ const char* const kPeg = "ThePegAndTheSwitchToTheTriangleFactorysLastRoom";
 const char* const kSecondHub = "OutThroughTheSecondHubToTheHexFactory";
 const char* const kOrientation = "TheOrientationsGemIntoTheHexFactory";
 const char* const kHexLock = "TheTrainsGemAndTheHexLock";
+const char* const kIntoTheCylinderFactory = "OutThroughTheThirdHubToTheCylinderFactory";
+const char* const kCylinderRooms = "ThroughTheCylinderFactoryToItsValves";
 
 std::string RoadDir() {
     const char* set = std::getenv("HARROWTONE_ROAD_DIR");
@@ -767,6 +773,89 @@ TEST_F(RoadEndToEnd, OutThroughTheThirdHubToTheCylinderFactory) {
                              ExteriorStillRegion("cylinderFactory")))
         << walk.Steps() << seen;
     walk.Reached("the cylinder factory's exterior");
+    StopCleanly(*game, kExitTimeout);
+    RecordProperty("walk", walk.Steps());
+    HandOver();
+}
+
+// The cylinder factory's links, on from the hex factory's last. No door on
+// its way through is ever shut to the player: its buttons and switches
+// light c2's indicators and, all five on, drain c2's basin, and d3's wheels
+// its tank, all off the way.
+//
+// Continued onto the cylinder factory's exterior, port 0 clicked into a2;
+// door 1 of each room after it into d3.
+TEST_F(RoadEndToEnd, ThroughTheCylinderFactoryToItsValves) {
+    TakeOver(kIntoTheCylinderFactory);
+    if (HasFatalFailure()) return;
+    const FactoryLayout cylinder = ReadFactoryLayout("cylinderFactory");
+    ASSERT_TRUE(cylinder.ok) << cylinder.problem;
+    const RoomLayout a2 = Room("room_factory3_a2"), b3 = Room("room_factory3_b3"), c2 = Room("room_factory3_c2");
+    std::unique_ptr<GameProcess> game;
+    std::string window;
+    ContinueOutside(game, window, cylinder, "cylinderFactory");
+    if (HasFatalFailure()) return;
+    std::string trail;
+    ASSERT_TRUE(ClickIntoPort(*game, dir.Path(), window, 240.0, trail, ExteriorStillRegion("cylinderFactory")))
+        << walk.Steps() << trail << "\n" << game->ReadLog();
+    ASSERT_EQ(cylinder.RoomOfPort(0), "room_factory3_a2");
+    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory3_a2", 60.0)) << walk.Steps() << Save();
+    walk.Reached("room_factory3_a2 by port 0");
+    for (const auto& [room, next] : {std::make_pair(&a2, "room_factory3_b3"), std::make_pair(&b3, "room_factory3_c2"),
+                                     std::make_pair(&c2, "room_factory3_d3")}) {
+        Pass(*game, window, *room, 1, next);
+        if (HasFatalFailure()) return;
+    }
+    StopCleanly(*game, kExitTimeout);
+    RecordProperty("walk", walk.Steps());
+    HandOver();
+}
+
+// Continued in d3: door 1 into e4, whose door 1 leads out of the factory;
+// the outro plays into the hub's fourth visit, whose radio is switched on,
+// its lines skipped and the way on taken to the spiral factory's exterior.
+TEST_F(RoadEndToEnd, OutThroughTheFourthHubToTheSpiralFactory) {
+    TakeOver(kCylinderRooms);
+    if (HasFatalFailure()) return;
+    const RoomLayout d3 = Room("room_factory3_d3"), e4 = Room("room_factory3_e4");
+    std::unique_ptr<GameProcess> game;
+    std::string window;
+    Continue(game, window, "room_factory3_d3");
+    if (HasFatalFailure()) return;
+    Pass(*game, window, d3, 1, "room_factory3_e4");
+    if (HasFatalFailure()) return;
+
+    std::string trail;
+    ASSERT_TRUE(PassDoor(*game, dir.Path(), window, e4, 1,
+                         [&] { return game->ReadLog().find("Starting outro...") != std::string::npos; }, kStepTimeout,
+                         trail))
+        << walk.Steps() << trail << "\n" << game->ReadLog();
+    walk.Reached("out by e4's door 1: the outro");
+    ASSERT_TRUE(WaitForSave(dir.Path(), "FACTORY3_FINISHED true", 30.0)) << walk.Steps() << Save();
+    ASSERT_TRUE(game->WaitForLog("BetweenState created.", 180.0)) << walk.Steps() << game->ReadLog();
+    ASSERT_TRUE(game->WaitForLog("New State set as current State in StateManager: BetweenState", 60.0))
+        << walk.Steps() << game->ReadLog();
+    walk.Reached("the hub, its fourth visit");
+
+    std::string seen;
+    ASSERT_TRUE(SwitchOnTheRadio(*game, dir.Path(), window, 3, kWidth, kHeight, seen)) << walk.Steps() << seen;
+    walk.Reached("the radio on");
+    const int exteriors = Occurrences(game->ReadLog(), kExteriorShown);
+    ASSERT_TRUE(TakeTheWayOn(*game, window, kWidth, kHeight)) << walk.Steps() << game->ReadLog();
+    ASSERT_TRUE(PollUntil([&] { return Occurrences(game->ReadLog(), kExteriorShown) > exteriors; }, 120.0))
+        << walk.Steps() << game->ReadLog();
+    EXPECT_NE(game->ReadLog().find("ResourceManager section \"SPIRALFACTORY\" loaded."), std::string::npos)
+        << walk.Steps() << game->ReadLog();
+    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID spiralFactory", 60.0)) << walk.Steps() << Save();
+    for (const char* finished :
+         {"FACTORY0_FINISHED true", "FACTORY1_FINISHED true", "FACTORY2_FINISHED true", "FACTORY3_FINISHED true"})
+        EXPECT_TRUE(SaveHas(dir.Path(), finished)) << finished << "\n" << Save();
+    const FactoryLayout spiral = ReadFactoryLayout("spiralFactory");
+    ASSERT_TRUE(spiral.ok) << spiral.problem;
+    ASSERT_TRUE(WaitOutIntro(*game, dir.Path(), spiral.background, kStartTimeout, seen,
+                             ExteriorStillRegion("spiralFactory")))
+        << walk.Steps() << seen;
+    walk.Reached("the spiral factory's exterior");
     StopCleanly(*game, kExitTimeout);
     RecordProperty("walk", walk.Steps());
     HandOver();
