@@ -37,15 +37,15 @@ jobs="$(nproc)"
 # and with them the whole run does less work.
 threads=1
 # The players' build (RelWithDebInfo, without sanitizers) compiles what its
-# tests run while the sanitized build and tests run, at the lowest priority:
-# it takes only the time they leave idle (the sanitized build's configuring
-# and last links, the end-to-end runs waiting on the game's clock, the last
-# long tests finishing alone), so the sanitized steps keep their pace. What
-# no test waits for, the ThreadSanitizer build (the worker threads' suites
-# only, built on the floors below the game's objects; tests/CMakeLists.txt)
-# and the benchmarks (which measure the players' build and so stay off the
-# sanitized build's way), compiles after it, beside the players' tests, so
-# that the players' tests need not wait for them.
+# tests run beside the sanitized build, at the same priority: the road's
+# links, one long chain of games that cannot run side by side, start as soon
+# as it is done, and started after the sanitized build they would end the
+# run alone, many minutes after everything else. What no test waits for,
+# the ThreadSanitizer build (the worker threads' suites only, built on the
+# floors below the game's objects; tests/CMakeLists.txt) and the benchmarks
+# (which measure the players' build and so stay off the sanitized build's
+# way), compiles after it at the lowest priority, beside the players' tests,
+# so that the players' tests need not wait for them.
 mkdir -p build-test
 log="$root/build-test/background-builds.log"
 # The players' optimisation with line tables only: gcc makes the same code
@@ -74,10 +74,10 @@ set -m
   # One process group with the builds started below, which the exit trap's
   # kill then reaches.
   set +m
-  nice -n 19 cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=ON \
+  cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$players_flags" \
     -DHARROWTONE_LOGIC_TESTS=OFF -DHARROWTONE_RASTERIZER_THREADS="$threads" &&
-    nice -n 19 cmake --build build-rwd -j"$jobs" \
+    cmake --build build-rwd -j"$jobs" \
       --target harrowtone gl_tests harrowtone_swap_recorder harrowtone_frame_pacer || exit
   touch "$built_flag"
   (
