@@ -245,6 +245,47 @@ protected:
         ASSERT_TRUE(WaitForSave(dir.Path(), next + "_VISITED true", 30.0)) << walk.Steps() << Save();
         walk.Reached(next + " by door " + std::to_string(door));
     }
+    // Out through the factory's last door: the outro plays into the hub's
+    // visit (0 its first), whose radio is switched on, its lines skipped and
+    // the way on taken to the next factory's exterior, waited out until its
+    // view rests on the building.
+    void OutThroughTheHub(GameProcess& game, const std::string& window, const RoomLayout& room,
+                          const std::string& roomName, int door, int visit, const std::string& next) {
+        std::string trail;
+        ASSERT_TRUE(PassDoor(game, dir.Path(), window, room, door,
+                             [&] { return game.ReadLog().find("Starting outro...") != std::string::npos; },
+                             kStepTimeout, trail))
+            << walk.Steps() << trail << "\n" << game.ReadLog();
+        walk.Reached("out by " + roomName + "'s door " + std::to_string(door) + ": the outro");
+        const std::string finished = "FACTORY" + std::to_string(visit) + "_FINISHED true";
+        ASSERT_TRUE(WaitForSave(dir.Path(), finished, 30.0)) << walk.Steps() << Save();
+        ASSERT_TRUE(game.WaitForLog("BetweenState created.", 180.0)) << walk.Steps() << game.ReadLog();
+        ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: BetweenState", 60.0))
+            << walk.Steps() << game.ReadLog();
+        walk.Reached("the hub, visit " + std::to_string(visit + 1));
+
+        std::string seen;
+        ASSERT_TRUE(SwitchOnTheRadio(game, dir.Path(), window, visit, kWidth, kHeight, seen)) << walk.Steps() << seen;
+        walk.Reached("the radio on");
+        const int exteriors = Occurrences(game.ReadLog(), kExteriorShown);
+        ASSERT_TRUE(TakeTheWayOn(game, window, kWidth, kHeight)) << walk.Steps() << game.ReadLog();
+        ASSERT_TRUE(PollUntil([&] { return Occurrences(game.ReadLog(), kExteriorShown) > exteriors; }, 120.0))
+            << walk.Steps() << game.ReadLog();
+        std::string section = next;
+        for (char& c : section) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_NE(game.ReadLog().find("ResourceManager section \"" + section + "\" loaded."), std::string::npos)
+            << walk.Steps() << game.ReadLog();
+        ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID " + next, 60.0)) << walk.Steps() << Save();
+        for (int factory = 0; factory <= visit; ++factory) {
+            const std::string key = "FACTORY" + std::to_string(factory) + "_FINISHED true";
+            EXPECT_TRUE(SaveHas(dir.Path(), key)) << key << "\n" << Save();
+        }
+        const FactoryLayout exterior = ReadFactoryLayout(next);
+        ASSERT_TRUE(exterior.ok) << exterior.problem;
+        ASSERT_TRUE(WaitOutIntro(game, dir.Path(), exterior.background, kStartTimeout, seen, ExteriorStillRegion(next)))
+            << walk.Steps() << seen;
+        walk.Reached(next + "'s exterior");
+    }
     std::string Save() const { return ReadWholeFile(dir.File("user/save")); }
 
     Walk walk;
@@ -394,35 +435,8 @@ TEST_F(RoadEndToEnd, OutThroughTheHubToTheTriangleFactory) {
     Pass(*game, window, c4, 0, "room_factory0_c3");
     if (HasFatalFailure()) return;
 
-    std::string trail;
-    ASSERT_TRUE(PassDoor(*game, dir.Path(), window, c3, 3,
-                         [&] { return game->ReadLog().find("Starting outro...") != std::string::npos; }, kStepTimeout,
-                         trail))
-        << walk.Steps() << trail << "\n" << game->ReadLog();
-    walk.Reached("out by c3's door 3: the outro");
-    ASSERT_TRUE(game->WaitForLog("BetweenState created.", 180.0)) << walk.Steps() << game->ReadLog();
-    ASSERT_TRUE(game->WaitForLog("New State set as current State in StateManager: BetweenState", 60.0))
-        << walk.Steps() << game->ReadLog();
-    walk.Reached("the hub");
-
-    std::string seen;
-    ASSERT_TRUE(SwitchOnTheRadio(*game, dir.Path(), window, 0, kWidth, kHeight, seen)) << walk.Steps() << seen;
-    walk.Reached("the radio on");
-    const int exteriors = Occurrences(game->ReadLog(), kExteriorShown);
-    ASSERT_TRUE(TakeTheWayOn(*game, window, kWidth, kHeight)) << walk.Steps() << game->ReadLog();
-    ASSERT_TRUE(PollUntil([&] { return Occurrences(game->ReadLog(), kExteriorShown) > exteriors; }, 120.0))
-        << walk.Steps() << game->ReadLog();
-    EXPECT_NE(game->ReadLog().find("ResourceManager section \"TRIANGLEFACTORY\" loaded."), std::string::npos)
-        << walk.Steps() << game->ReadLog();
-    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID triangleFactory", 60.0)) << walk.Steps() << Save();
-    EXPECT_TRUE(SaveHas(dir.Path(), "FACTORY0_FINISHED true")) << Save();
-    // The building stands in view once its intro is over.
-    const FactoryLayout triangle = ReadFactoryLayout("triangleFactory");
-    ASSERT_TRUE(triangle.ok) << triangle.problem;
-    ASSERT_TRUE(WaitOutIntro(*game, dir.Path(), triangle.background, kStartTimeout, seen,
-                             ExteriorStillRegion("triangleFactory")))
-        << walk.Steps() << seen;
-    walk.Reached("the triangle factory's exterior");
+    OutThroughTheHub(*game, window, c3, "c3", 3, 0, "triangleFactory");
+    if (HasFatalFailure()) return;
     StopCleanly(*game, kExitTimeout);
     RecordProperty("walk", walk.Steps());
     HandOver();
@@ -507,35 +521,8 @@ TEST_F(RoadEndToEnd, OutThroughTheSecondHubToTheHexFactory) {
     Continue(game, window, "room_factory1_c0");
     if (HasFatalFailure()) return;
 
-    std::string trail;
-    ASSERT_TRUE(PassDoor(*game, dir.Path(), window, c0, 2,
-                         [&] { return game->ReadLog().find("Starting outro...") != std::string::npos; }, kStepTimeout,
-                         trail))
-        << walk.Steps() << trail << "\n" << game->ReadLog();
-    walk.Reached("out by c0's door 2: the outro");
-    ASSERT_TRUE(WaitForSave(dir.Path(), "FACTORY1_FINISHED true", 30.0)) << walk.Steps() << Save();
-    ASSERT_TRUE(game->WaitForLog("BetweenState created.", 180.0)) << walk.Steps() << game->ReadLog();
-    ASSERT_TRUE(game->WaitForLog("New State set as current State in StateManager: BetweenState", 60.0))
-        << walk.Steps() << game->ReadLog();
-    walk.Reached("the hub, its second visit");
-
-    std::string seen;
-    ASSERT_TRUE(SwitchOnTheRadio(*game, dir.Path(), window, 1, kWidth, kHeight, seen)) << walk.Steps() << seen;
-    walk.Reached("the radio on");
-    const int exteriors = Occurrences(game->ReadLog(), kExteriorShown);
-    ASSERT_TRUE(TakeTheWayOn(*game, window, kWidth, kHeight)) << walk.Steps() << game->ReadLog();
-    ASSERT_TRUE(PollUntil([&] { return Occurrences(game->ReadLog(), kExteriorShown) > exteriors; }, 120.0))
-        << walk.Steps() << game->ReadLog();
-    EXPECT_NE(game->ReadLog().find("ResourceManager section \"HEXFACTORY\" loaded."), std::string::npos)
-        << walk.Steps() << game->ReadLog();
-    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID hexFactory", 60.0)) << walk.Steps() << Save();
-    EXPECT_TRUE(SaveHas(dir.Path(), "FACTORY0_FINISHED true")) << Save();
-    EXPECT_TRUE(SaveHas(dir.Path(), "FACTORY1_FINISHED true")) << Save();
-    const FactoryLayout hex = ReadFactoryLayout("hexFactory");
-    ASSERT_TRUE(hex.ok) << hex.problem;
-    ASSERT_TRUE(WaitOutIntro(*game, dir.Path(), hex.background, kStartTimeout, seen, ExteriorStillRegion("hexFactory")))
-        << walk.Steps() << seen;
-    walk.Reached("the hex factory's exterior");
+    OutThroughTheHub(*game, window, c0, "c0", 2, 1, "hexFactory");
+    if (HasFatalFailure()) return;
     StopCleanly(*game, kExitTimeout);
     RecordProperty("walk", walk.Steps());
     HandOver();
@@ -743,36 +730,8 @@ TEST_F(RoadEndToEnd, OutThroughTheThirdHubToTheCylinderFactory) {
     EXPECT_TRUE(WaitForSave(dir.Path(), "INVENTORY_GEMS 0", 30.0)) << Save();
     walk.Reached("d2's lock opened with the other gem");
 
-    std::string trail;
-    ASSERT_TRUE(PassDoor(*game, dir.Path(), window, d2, 1,
-                         [&] { return game->ReadLog().find("Starting outro...") != std::string::npos; }, kStepTimeout,
-                         trail))
-        << walk.Steps() << trail << "\n" << game->ReadLog();
-    walk.Reached("out by d2's door 1: the outro");
-    ASSERT_TRUE(WaitForSave(dir.Path(), "FACTORY2_FINISHED true", 30.0)) << walk.Steps() << Save();
-    ASSERT_TRUE(game->WaitForLog("BetweenState created.", 180.0)) << walk.Steps() << game->ReadLog();
-    ASSERT_TRUE(game->WaitForLog("New State set as current State in StateManager: BetweenState", 60.0))
-        << walk.Steps() << game->ReadLog();
-    walk.Reached("the hub, its third visit");
-
-    std::string seen;
-    ASSERT_TRUE(SwitchOnTheRadio(*game, dir.Path(), window, 2, kWidth, kHeight, seen)) << walk.Steps() << seen;
-    walk.Reached("the radio on");
-    const int exteriors = Occurrences(game->ReadLog(), kExteriorShown);
-    ASSERT_TRUE(TakeTheWayOn(*game, window, kWidth, kHeight)) << walk.Steps() << game->ReadLog();
-    ASSERT_TRUE(PollUntil([&] { return Occurrences(game->ReadLog(), kExteriorShown) > exteriors; }, 120.0))
-        << walk.Steps() << game->ReadLog();
-    EXPECT_NE(game->ReadLog().find("ResourceManager section \"CYLINDERFACTORY\" loaded."), std::string::npos)
-        << walk.Steps() << game->ReadLog();
-    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID cylinderFactory", 60.0)) << walk.Steps() << Save();
-    for (const char* finished : {"FACTORY0_FINISHED true", "FACTORY1_FINISHED true", "FACTORY2_FINISHED true"})
-        EXPECT_TRUE(SaveHas(dir.Path(), finished)) << finished << "\n" << Save();
-    const FactoryLayout cylinder = ReadFactoryLayout("cylinderFactory");
-    ASSERT_TRUE(cylinder.ok) << cylinder.problem;
-    ASSERT_TRUE(WaitOutIntro(*game, dir.Path(), cylinder.background, kStartTimeout, seen,
-                             ExteriorStillRegion("cylinderFactory")))
-        << walk.Steps() << seen;
-    walk.Reached("the cylinder factory's exterior");
+    OutThroughTheHub(*game, window, d2, "d2", 1, 2, "cylinderFactory");
+    if (HasFatalFailure()) return;
     StopCleanly(*game, kExitTimeout);
     RecordProperty("walk", walk.Steps());
     HandOver();
@@ -825,37 +784,8 @@ TEST_F(RoadEndToEnd, OutThroughTheFourthHubToTheSpiralFactory) {
     Pass(*game, window, d3, 1, "room_factory3_e4");
     if (HasFatalFailure()) return;
 
-    std::string trail;
-    ASSERT_TRUE(PassDoor(*game, dir.Path(), window, e4, 1,
-                         [&] { return game->ReadLog().find("Starting outro...") != std::string::npos; }, kStepTimeout,
-                         trail))
-        << walk.Steps() << trail << "\n" << game->ReadLog();
-    walk.Reached("out by e4's door 1: the outro");
-    ASSERT_TRUE(WaitForSave(dir.Path(), "FACTORY3_FINISHED true", 30.0)) << walk.Steps() << Save();
-    ASSERT_TRUE(game->WaitForLog("BetweenState created.", 180.0)) << walk.Steps() << game->ReadLog();
-    ASSERT_TRUE(game->WaitForLog("New State set as current State in StateManager: BetweenState", 60.0))
-        << walk.Steps() << game->ReadLog();
-    walk.Reached("the hub, its fourth visit");
-
-    std::string seen;
-    ASSERT_TRUE(SwitchOnTheRadio(*game, dir.Path(), window, 3, kWidth, kHeight, seen)) << walk.Steps() << seen;
-    walk.Reached("the radio on");
-    const int exteriors = Occurrences(game->ReadLog(), kExteriorShown);
-    ASSERT_TRUE(TakeTheWayOn(*game, window, kWidth, kHeight)) << walk.Steps() << game->ReadLog();
-    ASSERT_TRUE(PollUntil([&] { return Occurrences(game->ReadLog(), kExteriorShown) > exteriors; }, 120.0))
-        << walk.Steps() << game->ReadLog();
-    EXPECT_NE(game->ReadLog().find("ResourceManager section \"SPIRALFACTORY\" loaded."), std::string::npos)
-        << walk.Steps() << game->ReadLog();
-    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID spiralFactory", 60.0)) << walk.Steps() << Save();
-    for (const char* finished :
-         {"FACTORY0_FINISHED true", "FACTORY1_FINISHED true", "FACTORY2_FINISHED true", "FACTORY3_FINISHED true"})
-        EXPECT_TRUE(SaveHas(dir.Path(), finished)) << finished << "\n" << Save();
-    const FactoryLayout spiral = ReadFactoryLayout("spiralFactory");
-    ASSERT_TRUE(spiral.ok) << spiral.problem;
-    ASSERT_TRUE(WaitOutIntro(*game, dir.Path(), spiral.background, kStartTimeout, seen,
-                             ExteriorStillRegion("spiralFactory")))
-        << walk.Steps() << seen;
-    walk.Reached("the spiral factory's exterior");
+    OutThroughTheHub(*game, window, e4, "e4", 1, 3, "spiralFactory");
+    if (HasFatalFailure()) return;
     StopCleanly(*game, kExitTimeout);
     RecordProperty("walk", walk.Steps());
     HandOver();
