@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "support/FirstRoomItems.h"
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
 #include "support/RoomViewSupport.h"
@@ -333,6 +334,13 @@ glm::ivec2 SeenInRoom(const RoomLayout& room, const glm::vec3& point) {
     return glm::ivec2(x, y);
 }
 
+SDL_Rect ClearOfTheItemRow(const SDL_Rect& around) {
+    const bool over = around.x < kItemRow.x1 && around.x + around.w > kItemRow.x0 && around.y + around.h > kItemRow.y0;
+    // A box of the row alone is left as it is: it has nothing else to watch.
+    if (!over || kItemRow.y0 - around.y < 16) return around;
+    return {around.x, around.y, around.w, kItemRow.y0 - around.y};
+}
+
 bool PassDoor(GameProcess& game, const std::string& dir, const std::string& window, const RoomLayout& room,
               int doorId, const std::function<bool()>& passed, double timeoutSeconds, std::string& trail) {
     glm::vec3 point;
@@ -347,8 +355,11 @@ bool PassDoor(GameProcess& game, const std::string& dir, const std::string& wind
         // The view leans toward the pointer; the click waits for it to rest,
         // as the door's part of it shows: elsewhere a banner or a wire's
         // flow may move by itself.
-        const SDL_Rect nearDoor{at.x - 64, at.y - 64, 128, 128};
-        SDL_FreeSurface(StillScreenshot(game, dir, 30.0, nullptr, &nearDoor));
+        const SDL_Rect nearDoor = ClearOfTheItemRow({at.x - 64, at.y - 64, 128, 128});
+        // While the view leans, most of the door's blocks change from one
+        // picture to the next; at rest, only the outline marching round a
+        // door not yet passed and a few edges' glints do.
+        SDL_FreeSurface(StillScreenshot(game, dir, 30.0, nullptr, &nearDoor, 0.2));
         trail += "door " + std::to_string(doorId) + " clicked at " + std::to_string(at.x) + ", " +
                  std::to_string(at.y) + "; ";
         ClickInWindow(window, at.x, at.y);

@@ -58,6 +58,12 @@ bool ClickIntoPort(GameProcess& game, const std::string& dir, const std::string&
 bool PassDoor(GameProcess& game, const std::string& dir, const std::string& window, const RoomLayout& room,
               int doorId, const std::function<bool()>& passed, double timeoutSeconds, std::string& trail);
 
+// The part of a box around the pointer (in a room at kWalkWidth x
+// kWalkHeight) that lies above the row of items along the view's bottom,
+// whose items turn for ever: the view there holds still only once its lean
+// has come to rest.
+SDL_Rect ClearOfTheItemRow(const SDL_Rect& around);
+
 // Where the point shows once the pointer rests on it and the view of the
 // room has leant there.
 glm::ivec2 SeenInRoom(const RoomLayout& room, const glm::vec3& point);

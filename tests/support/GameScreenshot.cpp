@@ -186,22 +186,28 @@ std::vector<long> BlockMeans(SDL_Surface* picture, const SDL_Rect* region) {
 }  // namespace
 
 SDL_Surface* StillScreenshot(const GameProcess& game, const std::string& dir, double timeoutSeconds,
-                             const std::function<bool(SDL_Surface*)>& ready, const SDL_Rect* region) {
+                             const std::function<bool(SDL_Surface*)>& ready, const SDL_Rect* region,
+                             double restless) {
     SDL_Surface* last = nullptr;
     std::vector<long> before;
+    size_t moved = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (std::chrono::steady_clock::now() < deadline) {
         SDL_Surface* now = FreshScreenshot(game, dir);
-        if (!now) break;
+        if (!now) return last;
         SDL_FreeSurface(last);
         last = now;
         const std::vector<long> means = BlockMeans(now, region);
         if (!means.empty() && means.size() == before.size()) {
-            size_t moved = 0;
+            moved = 0;
             for (size_t i = 0; i < means.size(); ++i) moved += std::labs(means[i] - before[i]) > 3;
-            if (moved * 50 <= means.size() && (!ready || ready(now))) break;
+            if (moved <= restless * means.size() + 1e-9 && (!ready || ready(now))) return last;
         }
         before = means;
     }
+    // Callers go on with the last picture; a wait that always runs out
+    // costs every run its whole bound, so it is said.
+    std::fprintf(stderr, "No rest within %.0f s: %zu of %zu blocks still changed%s.\n", timeoutSeconds, moved,
+                 before.size(), ready ? " or the picture was not ready" : "");
     return last;
 }

@@ -55,10 +55,13 @@ bool LookUntil(const GameProcess& game, const std::string& dir, double timeoutSe
 // inside region are compared: a part of the view that a moving camera
 // moves and nothing else does. Each picture is of a later frame, where
 // reading the window twice may show one frame both times on a busy
-// machine. The last picture, null when none came; the caller frees it.
+// machine. restless is the share of blocks that may still change between
+// two pictures at rest: a small region holds few blocks, and a door's
+// marching outline or an edge's glint can change several of them. The last picture, null
+// when none came; the caller frees it.
 SDL_Surface* StillScreenshot(const GameProcess& game, const std::string& dir, double timeoutSeconds,
                              const std::function<bool(SDL_Surface*)>& ready = nullptr,
-                             const SDL_Rect* region = nullptr);
+                             const SDL_Rect* region = nullptr, double restless = 0.02);
 
 struct Rgb {
     int r, g, b;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "support/FactoryWalk.h"
 #include "support/GamePicture.h"
 #include "support/GameProcess.h"
 #include "support/RoomViewSupport.h"
@@ -26,7 +27,7 @@ long Brightness(const GameProcess& game, const std::string& dir, const Box& box)
 }  // namespace
 
 void RestOn(const GameProcess& game, const std::string& dir, const std::string& window, const SDL_Point& at) {
-    const SDL_Rect around{at.x - 48, at.y - 48, 96, 96};
+    const SDL_Rect around = ClearOfTheItemRow({at.x - 48, at.y - 48, 96, 96});
     PointInWindow(window, at.x, at.y);
     SDL_FreeSurface(StillScreenshot(game, dir, 60.0, nullptr, &around));
 }
