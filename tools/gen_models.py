@@ -955,8 +955,11 @@ MODELS = {
     "heavyDoor_bar": lambda: boxes(((-0.7, 8.3, -0.1), (0.7, 8.7, 0.1))),
     "wallVentDoor": lambda: boxes(((-1.95, -1.9, -0.1), (1.95, 2.0, 0.1))),
     "elevator_frame": lambda: frame_around(4.6, 11.6, 0.6, 0.4),
-    "elevator_door": lambda: boxes(((-4.0, 0, -0.1), (0, 11.6, 0.1))),
-    "elevator_door_mirror": lambda: boxes(((0, 0, -0.1), (4.0, 11.6, 0.1))),
+    # A lift's leaves stand at the door's own depth, where its dark doorway
+    # quad hangs 0.25 in front: the leaves are cut to stand before that quad,
+    # or a shut lift shows only the dark and no click can reach its leaves.
+    "elevator_door": lambda: boxes(((-4.0, 0, -0.35), (0, 11.6, -0.15))),
+    "elevator_door_mirror": lambda: boxes(((0, 0, -0.35), (4.0, 11.6, -0.15))),
     "sewerGrate_noback": lambda: boxes(((-2.6, 0, -0.1), (2.6, 5.2, 0.1))),
     "sewerBlackout": lambda: viewer_quad(-2.5, 2.5, 0.1, 5.1, -0.2),
     "lever_handle_base": lambda: boxes(((-0.3, -0.4, 0), (0.3, 0.4, 0.15))),
