@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +123,44 @@ TEST_F(DoorTest, PartsOfEveryHingeKind) {
             EXPECT_EQ(door->outerHandle->position, glm::vec3(4.5f, 4.5f, 0.2f));
             EXPECT_TRUE(SameColor(door->innerHandle->pickingColor, door->pickingColor));
             EXPECT_EQ(ChildModels(door->innerHandle), (std::vector<std::string>{"lever_handle_base", "lever_handle"}));
+        }
+    }
+}
+
+// The nearest depth of the shipped model's vertices, as the door's view
+// sees it (from the side of negative z); NaN when it has none.
+float NearestDepth(const std::string& model) {
+    std::ifstream in("res/models/" + model + ".obj");
+    float nearest = std::numeric_limits<float>::quiet_NaN();
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("v ", 0) != 0) continue;
+        std::istringstream fields(line.substr(2));
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        if (fields >> x >> y >> z) nearest = std::isnan(nearest) ? z : std::min(nearest, z);
+    }
+    return nearest;
+}
+
+// A shut door is opened by a click on its leaves: the dark quad that fills
+// the doorway takes the click only once the door stands open. Leaves drawn
+// behind that quad never show and never answer.
+TEST_F(DoorTest, AShutDoorsLeavesStandBeforeItsDoorway) {
+    for (ED::HingeType kind : {ED::SWING_LEFT_IN, ED::SWING_RIGHT_IN, ED::HEAVY_RIGHT, ED::ELEVATOR}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        auto door = MakeDoor(kind);
+        ASSERT_NE(door->blackout, nullptr);
+        const Entity3D* dark = door->blackout;
+        const float doorway =
+            dark->position.z + dark->scale.z * (NearestDepth(ModelOf(door->blackout)) - dark->origin.z);
+        ASSERT_FALSE(std::isnan(doorway)) << ModelOf(door->blackout);
+        std::vector<Entity3D*> leaves{door->panel};
+        if (door->mirrorPanel) leaves.push_back(door->mirrorPanel);
+        for (Entity3D* leaf : leaves) {
+            ASSERT_EQ(leaf->rotation, glm::vec3(0.0f)) << ModelOf(leaf);
+            ASSERT_EQ(leaf->scale, glm::vec3(1.0f)) << ModelOf(leaf);
+            const float front = leaf->position.z - leaf->origin.z + NearestDepth(ModelOf(leaf));
+            ASSERT_FALSE(std::isnan(front)) << ModelOf(leaf);
+            EXPECT_LT(front, doorway) << ModelOf(leaf) << " stands behind the doorway";
         }
     }
 }
