@@ -23,6 +23,12 @@
 // each room after it, none of them shut, into e4, whose door 1 leads out;
 // the outro and the hub's fourth visit to the spiral factory's exterior.
 //
+// The spiral factory on from its exterior: port 0 into a0, door 2 of a0
+// and of a1 into a2; a2's alpha tape played and its world left, which lets
+// its lift take the player down to b0; door 1 of b0 and of b1 into b2, whose
+// beta tape lets its lift take the player up to c0; c0's lift into d0,
+// whose heavy door 1 opens onto the plateau, the arrival saved.
+//
 // The links hand over through the directory HARROWTONE_ROAD_DIR names (ctest
 // gives one under the build tree; unset, one under the system's temporary
 // directory), each into a folder of its own name. Run in the file's order.
@@ -30,6 +36,14 @@
 // Each link keeps what its games' frames cost, state by state, and the most
 // memory they held beside its hand-over, and reports the road's figures so
 // far: the last link's are the whole road's.
+//
+// The plateau on from the spiral factory's last room, in one link: its
+// final puzzle played to the last lock, the time machine, the ending film
+// into the credits, skipped once their first card shows, and the first
+// notice of revisiting back to the main menu, whose Revisit opens the
+// revisit screen. Until the credits finish the game the save keeps the
+// player on the plateau, whose puzzle starts afresh: no link could begin
+// in between.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -58,6 +72,7 @@
 #include "support/GameScreenshot.h"
 #include "support/HubVisit.h"
 #include "support/OwnDisplayTest.h"
+#include "support/PlateauPlay.h"
 #include "support/RoomPlay.h"
 #include "support/RoomViewSupport.h"
 #include "support/ShippedLevels.h"
@@ -188,6 +203,13 @@ protected:
         ASSERT_TRUE(
             GameProcess::PrepareUser(dir.Path(), ReadWholeFile(from + "settings"), ReadWholeFile(from + "save")));
     }
+    // The game quit as a player quits it, the walk kept with the test's
+    // result and, once the link has passed, its save handed over.
+    void EndTheLink(GameProcess& game) {
+        StopCleanly(game, kExitTimeout);
+        RecordProperty("walk", walk.Steps());
+        HandOver();
+    }
     // Once the link has passed, its save and settings for the next.
     void HandOver() {
         if (HasFailure()) return;
@@ -198,12 +220,13 @@ protected:
                                        std::filesystem::copy_options::overwrite_existing);
     }
     // Started as a player starts the game: the splash plays into the title.
-    void Start(std::unique_ptr<GameProcess>& game, std::string& window) {
+    // The environment adds what a link's own steps read of the game.
+    void Start(std::unique_ptr<GameProcess>& game, std::string& window,
+               std::map<std::string, std::string> environment = {}) {
         if (!frames.empty()) frames.back()->Stop();
         frames.push_back(std::make_unique<StateFrames>(dir.Path()));
-        game = std::make_unique<GameProcess>(
-            dir.Path(), std::vector<std::string>{"-log"},
-            std::map<std::string, std::string>{{"HARROWTONE_FRAME_WORK_LOG", frames.back()->WorkLog()}});
+        environment["HARROWTONE_FRAME_WORK_LOG"] = frames.back()->WorkLog();
+        game = std::make_unique<GameProcess>(dir.Path(), std::vector<std::string>{"-log"}, environment);
         frames.back()->Follow(game->Pid());
         ASSERT_TRUE(game->WaitForLog(kTitleShown, kStartTimeout)) << walk.Steps() << game->ReadLog();
         window = WindowOf(*game);
@@ -235,6 +258,21 @@ protected:
         ASSERT_TRUE(WaitOutIntro(*game, dir.Path(), factory.background, kStartTimeout, seen, ExteriorStillRegion(name)))
             << walk.Steps() << seen;
         walk.Reached(name + "'s exterior, continued");
+    }
+    // Continued onto the saved factory's exterior and in by its port 0 into
+    // the room the factory's file gives that port.
+    void ContinueIntoPortZero(std::unique_ptr<GameProcess>& game, std::string& window, const std::string& name,
+                              const std::string& room) {
+        const FactoryLayout factory = ReadFactoryLayout(name);
+        ASSERT_TRUE(factory.ok) << factory.problem;
+        ASSERT_EQ(factory.RoomOfPort(0), room);
+        ContinueOutside(game, window, factory, name);
+        if (HasFatalFailure()) return;
+        std::string trail;
+        ASSERT_TRUE(ClickIntoPort(*game, dir.Path(), window, 240.0, trail, ExteriorStillRegion(name)))
+            << walk.Steps() << trail << "\n" << game->ReadLog();
+        ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID " + room, 60.0)) << walk.Steps() << Save();
+        walk.Reached(room + " by port 0");
     }
     // Passes the room's door until the save says the player stands in next.
     void Pass(GameProcess& game, const std::string& window, const RoomLayout& room, int door, const std::string& next) {
@@ -354,9 +392,7 @@ TEST_F(RoadEndToEnd, ANewGameThroughTheFirstRoom) {
 
     Pass(*game, window, a3, 1, "room_factory0_b0");
     if (HasFatalFailure()) return;
-    StopCleanly(*game, kExitTimeout);
-    RecordProperty("walk", walk.Steps());
-    HandOver();
+    EndTheLink(*game);
 }
 
 // Continued in b0: its switch brings the lights up and lets the player on
@@ -416,9 +452,7 @@ TEST_F(RoadEndToEnd, TheSwitchesAndTheLock) {
     walk.Reached("c2's lock opened with the gem");
     Pass(*game, window, c2, 1, "room_factory0_c4");
     if (HasFatalFailure()) return;
-    StopCleanly(*game, kExitTimeout);
-    RecordProperty("walk", walk.Steps());
-    HandOver();
+    EndTheLink(*game);
 }
 
 // Continued in c4: its door 0 into c3, whose exit door 3 leads out of the
@@ -437,9 +471,7 @@ TEST_F(RoadEndToEnd, OutThroughTheHubToTheTriangleFactory) {
 
     OutThroughTheHub(*game, window, c3, "c3", 3, 0, "triangleFactory");
     if (HasFatalFailure()) return;
-    StopCleanly(*game, kExitTimeout);
-    RecordProperty("walk", walk.Steps());
-    HandOver();
+    EndTheLink(*game);
 }
 
 // Continued onto the triangle factory's exterior, port 0 clicked into a0;
@@ -449,19 +481,11 @@ TEST_F(RoadEndToEnd, OutThroughTheHubToTheTriangleFactory) {
 TEST_F(RoadEndToEnd, ThePegAndTheSwitchToTheTriangleFactorysLastRoom) {
     TakeOver(kHub);
     if (HasFatalFailure()) return;
-    const FactoryLayout triangle = ReadFactoryLayout("triangleFactory");
-    ASSERT_TRUE(triangle.ok) << triangle.problem;
     const RoomLayout a0 = Room("room_factory1_a0"), b1 = Room("room_factory1_b1"), b2 = Room("room_factory1_b2");
     std::unique_ptr<GameProcess> game;
     std::string window;
-    ContinueOutside(game, window, triangle, "triangleFactory");
+    ContinueIntoPortZero(game, window, "triangleFactory", "room_factory1_a0");
     if (HasFatalFailure()) return;
-    std::string trail;
-    ASSERT_TRUE(ClickIntoPort(*game, dir.Path(), window, 240.0, trail, ExteriorStillRegion("triangleFactory")))
-        << walk.Steps() << trail << "\n" << game->ReadLog();
-    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID " + triangle.RoomOfPort(0), 60.0)) << walk.Steps() << Save();
-    ASSERT_EQ(triangle.RoomOfPort(0), "room_factory1_a0");
-    walk.Reached("room_factory1_a0 by port 0");
 
     // The gear on the floor into the row, where it shows alone: the square
     // factory's gear went with its outro.
@@ -504,9 +528,7 @@ TEST_F(RoadEndToEnd, ThePegAndTheSwitchToTheTriangleFactorysLastRoom) {
     ASSERT_TRUE(WaitForSave(dir.Path(), "LOCK_room_factory1_b2_1_UNLOCKED true", 30.0)) << walk.Steps() << Save();
     Pass(*game, window, b2, 1, "room_factory1_c0");
     if (HasFatalFailure()) return;
-    StopCleanly(*game, kExitTimeout);
-    RecordProperty("walk", walk.Steps());
-    HandOver();
+    EndTheLink(*game);
 }
 
 // Continued in c0: its door 2, the factory's final port, leads out; the
@@ -523,9 +545,7 @@ TEST_F(RoadEndToEnd, OutThroughTheSecondHubToTheHexFactory) {
 
     OutThroughTheHub(*game, window, c0, "c0", 2, 1, "hexFactory");
     if (HasFatalFailure()) return;
-    StopCleanly(*game, kExitTimeout);
-    RecordProperty("walk", walk.Steps());
-    HandOver();
+    EndTheLink(*game);
 }
 
 // The gems' green as a world shows its gem, not the yellower green of the
@@ -581,20 +601,12 @@ bool WorldsGemGreen(const Rgb& p) {
 TEST_F(RoadEndToEnd, TheOrientationsGemIntoTheHexFactory) {
     TakeOver(kSecondHub);
     if (HasFatalFailure()) return;
-    const FactoryLayout hex = ReadFactoryLayout("hexFactory");
-    ASSERT_TRUE(hex.ok) << hex.problem;
     const RoomLayout a0 = Room("room_factory2_a0");
     std::unique_ptr<GameProcess> game;
     std::string window;
-    ContinueOutside(game, window, hex, "hexFactory");
+    ContinueIntoPortZero(game, window, "hexFactory", "room_factory2_a0");
     if (HasFatalFailure()) return;
-    std::string trail;
-    ASSERT_TRUE(ClickIntoPort(*game, dir.Path(), window, 240.0, trail, ExteriorStillRegion("hexFactory")))
-        << walk.Steps() << trail << "\n" << game->ReadLog();
-    ASSERT_EQ(hex.RoomOfPort(0), "room_factory2_a0");
-    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory2_a0", 60.0)) << walk.Steps() << Save();
     EXPECT_TRUE(SaveHas(dir.Path(), "INVENTORY_GEMS 0")) << "the triangle factory's end leaves no gem\n" << Save();
-    walk.Reached("room_factory2_a0 by port 0");
 
     // The orientation's gem stands still beside its stage, a green mark a
     // few pixels wide in the distance; the view shifts a little with the
@@ -618,9 +630,7 @@ TEST_F(RoadEndToEnd, TheOrientationsGemIntoTheHexFactory) {
     walk.Reached("back in a0, the orientation's gem in the row");
     Pass(*game, window, a0, 1, "room_factory2_a2");
     if (HasFatalFailure()) return;
-    StopCleanly(*game, kExitTimeout);
-    RecordProperty("walk", walk.Steps());
-    HandOver();
+    EndTheLink(*game);
 }
 
 // Continued in a2: its train tape plays a world whose gem rides past the
@@ -679,9 +689,7 @@ TEST_F(RoadEndToEnd, TheTrainsGemAndTheHexLock) {
     walk.Reached("b3's lock opened with a gem");
     Pass(*game, window, b3, 1, "room_factory2_c3");
     if (HasFatalFailure()) return;
-    StopCleanly(*game, kExitTimeout);
-    RecordProperty("walk", walk.Steps());
-    HandOver();
+    EndTheLink(*game);
 }
 
 // Continued in c3: door 1 into d2, whose switch turned off darkens it; its
@@ -732,9 +740,7 @@ TEST_F(RoadEndToEnd, OutThroughTheThirdHubToTheCylinderFactory) {
 
     OutThroughTheHub(*game, window, d2, "d2", 1, 2, "cylinderFactory");
     if (HasFatalFailure()) return;
-    StopCleanly(*game, kExitTimeout);
-    RecordProperty("walk", walk.Steps());
-    HandOver();
+    EndTheLink(*game);
 }
 
 // The cylinder factory's links, on from the hex factory's last. No door on
@@ -747,27 +753,17 @@ TEST_F(RoadEndToEnd, OutThroughTheThirdHubToTheCylinderFactory) {
 TEST_F(RoadEndToEnd, ThroughTheCylinderFactoryToItsValves) {
     TakeOver(kIntoTheCylinderFactory);
     if (HasFatalFailure()) return;
-    const FactoryLayout cylinder = ReadFactoryLayout("cylinderFactory");
-    ASSERT_TRUE(cylinder.ok) << cylinder.problem;
     const RoomLayout a2 = Room("room_factory3_a2"), b3 = Room("room_factory3_b3"), c2 = Room("room_factory3_c2");
     std::unique_ptr<GameProcess> game;
     std::string window;
-    ContinueOutside(game, window, cylinder, "cylinderFactory");
+    ContinueIntoPortZero(game, window, "cylinderFactory", "room_factory3_a2");
     if (HasFatalFailure()) return;
-    std::string trail;
-    ASSERT_TRUE(ClickIntoPort(*game, dir.Path(), window, 240.0, trail, ExteriorStillRegion("cylinderFactory")))
-        << walk.Steps() << trail << "\n" << game->ReadLog();
-    ASSERT_EQ(cylinder.RoomOfPort(0), "room_factory3_a2");
-    ASSERT_TRUE(WaitForSave(dir.Path(), "lastStateID room_factory3_a2", 60.0)) << walk.Steps() << Save();
-    walk.Reached("room_factory3_a2 by port 0");
     for (const auto& [room, next] : {std::make_pair(&a2, "room_factory3_b3"), std::make_pair(&b3, "room_factory3_c2"),
                                      std::make_pair(&c2, "room_factory3_d3")}) {
         Pass(*game, window, *room, 1, next);
         if (HasFatalFailure()) return;
     }
-    StopCleanly(*game, kExitTimeout);
-    RecordProperty("walk", walk.Steps());
-    HandOver();
+    EndTheLink(*game);
 }
 
 // Continued in d3: door 1 into e4, whose door 1 leads out of the factory;
@@ -786,9 +782,291 @@ TEST_F(RoadEndToEnd, OutThroughTheFourthHubToTheSpiralFactory) {
 
     OutThroughTheHub(*game, window, e4, "e4", 1, 3, "spiralFactory");
     if (HasFatalFailure()) return;
-    StopCleanly(*game, kExitTimeout);
-    RecordProperty("walk", walk.Steps());
-    HandOver();
+    EndTheLink(*game);
+}
+
+// The spiral factory's links, on from the cylinder factory's last. Its
+// rooms' lifts answer only once the tape lying beside them is the player's:
+// a2's after alpha, b2's after beta. a1's magnet and b0's levers are off
+// the way.
+const char* const kIntoTheSpiralFactory = "OutThroughTheFourthHubToTheSpiralFactory";
+const char* const kAlphaLift = "TheAlphaTapeAndTheLiftDownTheSpiralFactory";
+const char* const kPlateauShown = "New State set as current State in StateManager: plateau";
+
+// The pointer's shape over nothing, read in the window's corner once two
+// pictures after the pointer came there have been drawn; 0 unread.
+unsigned long Arrow(const GameProcess& game, const std::string& dir, const std::string& window) {
+    PointInWindow(window, 3, 3);
+    for (int frame = 0; frame < 2; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir));
+    return PointerShape();
+}
+
+// Where the room shows its door's panel once the pointer rests there.
+SDL_Point DoorSeen(const RoomLayout& room, int door) {
+    glm::vec3 point(0.0f);
+    EXPECT_TRUE(DoorPanelPoint(room, door, point)) << "no door " << door << " in the room";
+    const glm::ivec2 at = SeenInRoom(room, point);
+    return SDL_Point{at.x, at.y};
+}
+
+// Whether the door, the view at rest with the pointer on its panel, shows
+// the hand a click would open it with.
+bool DoorAnswers(const GameProcess& game, const std::string& dir, const std::string& window, const RoomLayout& room,
+                 int door) {
+    const unsigned long arrow = Arrow(game, dir, window);
+    RestOn(game, dir, window, DoorSeen(room, door));
+    for (int frame = 0; frame < 2; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir));
+    const unsigned long shape = PointerShape();
+    return arrow != 0 && shape != 0 && shape != arrow;
+}
+
+// The tape of the world lying in the room clicked into the deck, its world
+// opened and left with Space: the tape is the player's. The tape is looked
+// for where the room puts it: the colour split's fringes along the walls
+// and the ceiling wear the blues of these tapes' skins.
+::testing::AssertionResult TapePlayedAndLeft(GameProcess& game, const std::string& dir, const std::string& window,
+                                             const RoomLayout& room, const std::string& name,
+                                             const std::string& world) {
+    const int worlds = Occurrences(game.ReadLog(), "TapeWorldState created.");
+    const SDL_Point tape = Seen(room, "TAPE", world);
+    if (!PickUp(game, dir, window, tape, SkinInTheRoom(world), name + "_TAPEPICKUP_" + world + "_PRESENT false"))
+        return ::testing::AssertionFailure() << "the " << world << " tape at " << tape.x << ", " << tape.y
+                                             << " never went into the deck\n" << game.ReadLog();
+    if (!PollUntil([&] { return Occurrences(game.ReadLog(), "TapeWorldState created.") > worlds; }, kStepTimeout))
+        return ::testing::AssertionFailure() << "the " << world << " tape played no world\n" << game.ReadLog();
+    // Space once the world is drawn; again only when the world has long
+    // stayed: back in the room Space would open the shelf, whose tapes then
+    // keep the pointer from the doors.
+    const std::string left = "The tape world \"" + world + "\" is left for the room below.";
+    const int before = Occurrences(game.ReadLog(), left);
+    bool back = false;
+    for (int press = 0; press < 3 && !back; ++press) {
+        for (int frame = 0; frame < 2; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir));
+        HoldKey(WindowOf(game), "space");
+        back = PollUntil([&] { return Occurrences(game.ReadLog(), left) > before; }, 20.0);
+    }
+    if (!back) return ::testing::AssertionFailure() << "the " << world << " was never left\n" << game.ReadLog();
+    std::string key = world;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!SaveHas(dir, "TAPE_" + key + "_STATE 0") || !WaitForSave(dir, world + "_VISITED true", 30.0))
+        return ::testing::AssertionFailure() << "back from the " << world << ", the save holds\n"
+                                             << ReadWholeFile(dir + "/user/save");
+    return ::testing::AssertionSuccess();
+}
+
+// Continued onto the spiral factory's exterior, port 0 clicked into a0;
+// door 2 into a1, door 2 into a2, whose lift stays shut to the player until
+// its alpha tape has played in the deck and its world been left; the lift
+// down into b0.
+TEST_F(RoadEndToEnd, TheAlphaTapeAndTheLiftDownTheSpiralFactory) {
+    TakeOver(kIntoTheSpiralFactory);
+    if (HasFatalFailure()) return;
+    const RoomLayout a0 = Room("room_factory4_a0"), a1 = Room("room_factory4_a1"), a2 = Room("room_factory4_a2");
+    std::unique_ptr<GameProcess> game;
+    std::string window;
+    ContinueIntoPortZero(game, window, "spiralFactory", "room_factory4_a0");
+    if (HasFatalFailure()) return;
+    for (const auto& [room, next] : {std::make_pair(&a0, "room_factory4_a1"),
+                                     std::make_pair(&a1, "room_factory4_a2")}) {
+        Pass(*game, window, *room, 2, next);
+        if (HasFatalFailure()) return;
+    }
+
+    EXPECT_FALSE(DoorAnswers(*game, dir.Path(), window, a2, 1)) << walk.Steps() << "a2's lift before its tape";
+    ASSERT_TRUE(TapePlayedAndLeft(*game, dir.Path(), window, a2, "room_factory4_a2", "alpha")) << walk.Steps();
+    walk.Reached("the alpha tape played and its world left");
+    Pass(*game, window, a2, 1, "room_factory4_b0");
+    if (HasFatalFailure()) return;
+    EndTheLink(*game);
+}
+
+// Continued in b0: door 1 into b1, door 1 into b2, whose lift stays shut to
+// the player until its beta tape has played in the deck and its world been
+// left; the lift up into c0, whose lift takes the player on into d0. There
+// the way back shuts, and door 1 opens onto the plateau, its arrival
+// saved: the next start goes on there.
+TEST_F(RoadEndToEnd, ThroughTheSpiralFactoryOntoThePlateau) {
+    TakeOver(kAlphaLift);
+    if (HasFatalFailure()) return;
+    const RoomLayout b0 = Room("room_factory4_b0"), b1 = Room("room_factory4_b1"), b2 = Room("room_factory4_b2"),
+                     c0 = Room("room_factory4_c0"), d0 = Room("room_factory4_d0");
+    std::unique_ptr<GameProcess> game;
+    std::string window;
+    Continue(game, window, "room_factory4_b0");
+    if (HasFatalFailure()) return;
+    for (const auto& [room, next] : {std::make_pair(&b0, "room_factory4_b1"),
+                                     std::make_pair(&b1, "room_factory4_b2")}) {
+        Pass(*game, window, *room, 1, next);
+        if (HasFatalFailure()) return;
+    }
+
+    EXPECT_FALSE(DoorAnswers(*game, dir.Path(), window, b2, 1)) << walk.Steps() << "b2's lift before its tape";
+    ASSERT_TRUE(TapePlayedAndLeft(*game, dir.Path(), window, b2, "room_factory4_b2", "beta")) << walk.Steps();
+    walk.Reached("the beta tape played and its world left");
+    for (const auto& [room, next] : {std::make_pair(&b2, "room_factory4_c0"),
+                                     std::make_pair(&c0, "room_factory4_d0")}) {
+        Pass(*game, window, *room, 1, next);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_FALSE(DoorAnswers(*game, dir.Path(), window, d0, 0)) << walk.Steps() << "d0's way back";
+
+    // Door 1 hands the player to the plateau, made as the passage starts
+    // (no click may follow: on the plateau it would lift the gem ahead),
+    // saved as where the player stands and shown: its sky over the view.
+    std::string trail;
+    ASSERT_TRUE(PassDoor(*game, dir.Path(), window, d0, 1,
+                         [&] { return game->ReadLog().find("FirstPersonState created.") != std::string::npos; },
+                         kStepTimeout, trail))
+        << walk.Steps() << trail << "\n" << Save() << "\n" << game->ReadLog();
+    walk.Reached("the plateau by d0's door 1");
+    ASSERT_TRUE(WaitForSave(dir.Path(), "lastState FirstPersonState", 30.0)) << walk.Steps() << Save();
+    EXPECT_TRUE(SaveHas(dir.Path(), "lastStateSection firstPerson")) << Save();
+    EXPECT_TRUE(SaveHas(dir.Path(), "DOOR_room_factory4_d0_1_VISITED true")) << Save();
+    EXPECT_FALSE(SaveHas(dir.Path(), "FACTORY4_FINISHED")) << "the credits finish the factory\n" << Save();
+    std::array<int, 3> sky{0, 0, 0};
+    std::string problem;
+    ASSERT_TRUE(PlateauBackground(sky, problem)) << problem;
+    int skyPixels = 0;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            skyPixels = Picture(*game, dir.Path()).Count(Box{0, 0, kWidth, kHeight / 3}, [&](const Rgb& p) {
+                return std::abs(p.r - sky[0]) + std::abs(p.g - sky[1]) + std::abs(p.b - sky[2]) < 60;
+            });
+            return skyPixels > kWidth * kHeight / 6;
+        },
+        60.0))
+        << walk.Steps() << skyPixels << " pixels of the plateau's sky in the view's top third";
+    EndTheLink(*game);
+}
+
+// The plateau, on from the spiral factory's last link, to the menu: the
+// last link of the road.
+const char* const kOntoThePlateau = "ThroughTheSpiralFactoryOntoThePlateau";
+
+// Presses the key until the log shows one more of the line than before
+// (bounded): a press a slow frame missed is made again once the line has
+// not come within the patience, one that took is not.
+bool PressUntilLogged(GameProcess& game, const std::string& window, const char* key, const std::string& line,
+                      double patience) {
+    const int before = Occurrences(game.ReadLog(), line);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(90)) {
+        HoldKey(window, key, 400000);
+        if (PollUntil([&] { return Occurrences(game.ReadLog(), line) > before; }, patience)) return true;
+    }
+    return false;
+}
+
+// Continued onto the plateau: its final puzzle played to the last lock,
+// which starts the time machine; black, then the ending film plays its
+// sections into the credits, which finish the game (FACTORY4_FINISHED) and
+// are skipped once their first card shows; the first-time notice of
+// revisiting confirmed; the main menu, whose first button is now Revisit,
+// pressed into the revisit screen.
+TEST_F(RoadEndToEnd, OverThePlateauThroughTheEndingToTheMenu) {
+    TakeOver(kOntoThePlateau);
+    if (HasFatalFailure()) return;
+    std::unique_ptr<GameProcess> game;
+    std::string window;
+    const std::string swapCount = dir.File("swaps");
+    Start(game, window, {{"HARROWTONE_SWAP_COUNT", swapCount}});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(ContinueSavedGame(*game, window, kWidth, kHeight)) << walk.Steps() << game->ReadLog();
+    ASSERT_TRUE(game->WaitForLog(kPlateauShown, kStartTimeout)) << walk.Steps() << game->ReadLog();
+    ASSERT_TRUE(WaitForSave(dir.Path(), "lastState FirstPersonState", 30.0)) << walk.Steps() << Save();
+    EXPECT_TRUE(SaveHas(dir.Path(), "lastStateSection firstPerson")) << Save();
+    walk.Reached("the plateau, continued");
+
+    std::string trail;
+    ASSERT_TRUE(PlayThePlateauToTheLastLock(*game, dir.Path(), window, swapCount, kWidth, kHeight, trail))
+        << walk.Steps() << trail << game->ReadLog();
+    const auto lastLock = std::chrono::steady_clock::now();
+    walk.Reached("the plateau's last lock open");
+    ASSERT_TRUE(WaitOutTheTimeMachine(*game, dir.Path(), kWidth, kHeight, lastLock, trail))
+        << walk.Steps() << trail << game->ReadLog();
+    walk.Reached("the time machine run to black: the ending");
+
+    // The film's first section, the sea, is no flat colour (a picture still
+    // black from the machine's end is taken again).
+    const Box whole{0, 0, kWidth, kHeight};
+    double level = -1.0;
+    int varied = -1;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            Picture film(*game, dir.Path());
+            long sum = 0;
+            const int pixels = film.Count(whole, [](const Rgb&) { return true; }, &sum);
+            if (pixels <= 0) return false;
+            level = static_cast<double>(sum) / (3.0 * pixels);
+            varied = film.Count(whole, [&](const Rgb& p) {
+                const double v = (p.r + p.g + p.b) / 3.0;
+                return v > level + 20.0 || v < level - 20.0;
+            });
+            return level > 40.0 && varied > kWidth * kHeight / 50;
+        },
+        40.0))
+        << walk.Steps() << "level " << level << ", " << varied << " pixels off it";
+    // The film cannot be skipped: some 75 s of the game's clock. Every one
+    // of its sections plays, none left out as unreadable.
+    ASSERT_TRUE(game->WaitForLog("The ending fades out to the credits.", 240.0)) << walk.Steps() << game->ReadLog();
+    walk.Reached("the film's last section fading out");
+    ASSERT_TRUE(game->WaitForLog("CreditsState created.", 60.0)) << walk.Steps() << game->ReadLog();
+    for (const char* missed : {"is skipped", "no playable section"})
+        EXPECT_EQ(game->ReadLog().find(missed), std::string::npos) << missed << "\n" << game->ReadLog();
+    ASSERT_TRUE(WaitForSave(dir.Path(), "FACTORY4_FINISHED true", 30.0)) << walk.Steps() << Save();
+    walk.Reached("the credits");
+
+    // The first card: white letters on black; then skipped.
+    int dark = -1, light = -1;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            Picture card(*game, dir.Path(), true);
+            dark = card.Count(whole, [](const Rgb& p) { return p.r < 40 && p.g < 40 && p.b < 40; });
+            light = card.Count(whole, [](const Rgb& p) { return p.r > 180 && p.g > 180 && p.b > 180; });
+            return dark > kWidth * kHeight * 3 / 4 && light > 200;
+        },
+        30.0))
+        << walk.Steps() << dark << " dark pixels, " << light << " light";
+    ASSERT_TRUE(PressUntilLogged(*game, window, "Return", "NotifyRevisitState created.", 10.0))
+        << walk.Steps() << game->ReadLog();
+    ASSERT_TRUE(WaitForSave(dir.Path(), "REVISIT_UNLOCKED true", 30.0)) << walk.Steps() << Save();
+    walk.Reached("the credits skipped: the notice of revisiting");
+
+    // The notice over the dimmed credits: its two texts, white, just above
+    // and below the middle.
+    int title = -1, body = -1;
+    const auto white = [](const Rgb& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            Picture notice(*game, dir.Path(), true);
+            title = notice.Count(Box{kWidth * 200 / 640, kHeight * 157 / 360, kWidth * 440 / 640, kHeight * 173 / 360},
+                                 white);
+            body = notice.Count(Box{kWidth * 100 / 640, kHeight * 190 / 360, kWidth * 540 / 640, kHeight * 210 / 360},
+                                white);
+            return title > 20 && body > 40;
+        },
+        30.0))
+        << walk.Steps() << title << " white pixels of the notice's title, " << body << " of its body";
+
+    // The notice confirmed: the main menu, its buttons shown, with Revisit
+    // first where Continue stood; Return takes it to the revisit screen
+    // (the notice's own line ends alike). A press on the notice is made
+    // again only after a wait well past its fade, lest it fall on the menu.
+    ASSERT_TRUE(PressUntilLogged(*game, window, "Return", kTitleShown, 10.0)) << walk.Steps() << game->ReadLog();
+    walk.Reached("the main menu");
+    const int loadings = Occurrences(game->ReadLog(), "LoadingState created.");
+    // Its buttons take keys once the menu has come in: a press before is
+    // lost, and made again soon.
+    ASSERT_TRUE(PressUntilLogged(*game, window, "Return", "--- RevisitState created.", 3.0))
+        << walk.Steps() << game->ReadLog();
+    EXPECT_EQ(Occurrences(game->ReadLog(), "LoadingState created."), loadings)
+        << "the menu's first button loaded a game\n" << game->ReadLog();
+    walk.Reached("Revisit pressed: the revisit screen");
+    for (int factory = 0; factory <= 4; ++factory) {
+        const std::string key = "FACTORY" + std::to_string(factory) + "_FINISHED true";
+        EXPECT_TRUE(SaveHas(dir.Path(), key)) << key << "\n" << Save();
+    }
+    EndTheLink(*game);
 }
 
 }  // namespace

@@ -163,6 +163,16 @@ bool WorldBackground(const std::string& world, std::array<int, 3>& rgb, std::str
     return true;
 }
 
+bool PlateauBackground(std::array<int, 3>& rgb, std::string& problem) {
+    rapidjson::Document doc;
+    if (!ReadDocument("plateau.json", doc, problem)) return false;
+    if (!doc.HasMember("bgColor") || !Rgb3(doc["bgColor"], rgb)) {
+        problem = "res/json/plateau.json has no \"bgColor\" of three numbers";
+        return false;
+    }
+    return true;
+}
+
 double TapeHue(const std::string& world) {
     for (size_t i = 0; i < std::size(kTapeOrder); ++i)
         if (world == kTapeOrder[i]) return std::fmod(315.0 + 22.5 * static_cast<double>(i), 360.0);

@@ -64,6 +64,10 @@ bool TapePoint(const RoomLayout& room, const std::string& world, glm::vec3& poin
 // "bgColor" of res/json/tapes/<world>.json; false (with why) when it has none.
 bool WorldBackground(const std::string& world, std::array<int, 3>& rgb, std::string& problem);
 
+// "bgColor" of res/json/plateau.json, the first-person area's sky; false
+// (with why) when it has none.
+bool PlateauBackground(std::array<int, 3>& rgb, std::string& problem);
+
 // The hue in degrees (0..360) of a tape's skin: each tape wears its own
 // saturated hue, forest's magenta first and on round the wheel in the
 // order of the tapes (tools/gen_textures.py); -1 for no tape of that name.
