@@ -123,8 +123,9 @@ TEST(EndingEndToEnd, TheFinalSceneIgnoresPauseAndFadesIntoTheMenu) {
         << scene.mean << " " << scene.varied;
 
     // From 16 s the five-second fade to black (near black toward 20 s: a
-    // quarter of the scene's light, or less), then the menu.
-    ASSERT_TRUE(game.WaitForLog("MainMenuState created.", 60.0)) << game.ReadLog();
+    // quarter of the scene's light, or less), then the menu. The dark is
+    // looked for from the lit scene on: on a busy machine the menu can be
+    // made and lit again before a look that waited for it comes.
     const double nearBlack = scene.mean > 0.0 ? scene.mean * 0.25 : 8.0;
     Look dark;
     EXPECT_TRUE(PollUntil(
@@ -132,8 +133,9 @@ TEST(EndingEndToEnd, TheFinalSceneIgnoresPauseAndFadesIntoTheMenu) {
             dark = LookAt(game, dir.Path(), true);
             return dark.mean >= 0.0 && dark.mean < nearBlack;
         },
-        20.0))
+        60.0))
         << dark.mean << " after " << SecondsSince(start) << " s";
+    ASSERT_TRUE(game.WaitForLog("MainMenuState created.", 60.0)) << game.ReadLog();
     EXPECT_TRUE(game.WaitForLog("New State set as current State in StateManager: MainMenuState", 60.0))
         << game.ReadLog();
 
