@@ -793,28 +793,17 @@ const char* const kIntoTheSpiralFactory = "OutThroughTheFourthHubToTheSpiralFact
 const char* const kAlphaLift = "TheAlphaTapeAndTheLiftDownTheSpiralFactory";
 const char* const kPlateauShown = "New State set as current State in StateManager: plateau";
 
-// The pointer's shape over nothing, read in the window's corner once two
-// pictures after the pointer came there have been drawn; 0 unread.
-unsigned long Arrow(const GameProcess& game, const std::string& dir, const std::string& window) {
-    PointInWindow(window, 3, 3);
-    for (int frame = 0; frame < 2; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir));
-    return PointerShape();
-}
-
-// Where the room shows its door's panel once the pointer rests there.
-SDL_Point DoorSeen(const RoomLayout& room, int door) {
-    glm::vec3 point(0.0f);
-    EXPECT_TRUE(DoorPanelPoint(room, door, point)) << "no door " << door << " in the room";
-    const glm::ivec2 at = SeenInRoom(room, point);
-    return SDL_Point{at.x, at.y};
-}
-
 // Whether the door, the view at rest with the pointer on its panel, shows
 // the hand a click would open it with.
 bool DoorAnswers(const GameProcess& game, const std::string& dir, const std::string& window, const RoomLayout& room,
                  int door) {
-    const unsigned long arrow = Arrow(game, dir, window);
-    RestOn(game, dir, window, DoorSeen(room, door));
+    const unsigned long arrow = ArrowShape(game, dir, window);
+    SDL_Point panel;
+    if (!DoorPanelSeen(room, door, panel)) {
+        ADD_FAILURE() << "no door " << door << " in the room";
+        return false;
+    }
+    RestOn(game, dir, window, panel);
     for (int frame = 0; frame < 2; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir));
     const unsigned long shape = PointerShape();
     return arrow != 0 && shape != 0 && shape != arrow;

@@ -30,6 +30,10 @@ const double kQuestionTimeout = 60.0;
 // Well inside the minute after which an unanswered box closes by itself, so
 // an answer that went unheard fails rather than passing as none.
 const double kAnswerTimeout = 20.0;
+// From the question on the screen to the game's end. The last box gone,
+// the sanitized game still gives back its memory, which took over 25 s on a
+// loaded machine.
+const double kEndTimeout = 120.0;
 const char kCaption[] = "DRUV_minidump";
 const char kNoBox[] = "no question came up (a box needs the X server's core fonts: xfonts-base)";
 
@@ -52,13 +56,22 @@ std::unique_ptr<GameProcess> CrashDuringPlay(const TempDir& dir, int run) {
 
 // Presses the key on whichever box of the game is up until the game has
 // ended: Return answers the question Yes and then closes the box that shows
-// where the dump went.
+// where the dump went. False when a box stays up kAnswerTimeout under the
+// key, or the game has not ended kEndTimeout after the signal.
 bool AnswerUntilEnded(const GameProcess& game, const std::string& key) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kAnswerTimeout);
-    while (std::chrono::steady_clock::now() < deadline) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(kEndTimeout);
+    std::string box;
+    Clock::time_point boxSince;
+    while (Clock::now() < deadline) {
         if (ProcessEnded(game.Pid())) return true;
-        const std::string box = WindowNamed(kCaption, 0.5);
-        if (!box.empty()) Shell("xdotool key --window " + box + " " + key + " 2>/dev/null");
+        const std::string up = WindowNamed(kCaption, 0.5);
+        if (up != box) boxSince = Clock::now();
+        box = up;
+        if (!box.empty()) {
+            if (Clock::now() - boxSince > std::chrono::duration<double>(kAnswerTimeout)) return false;
+            Shell("xdotool key --window " + box + " " + key + " 2>/dev/null");
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     return ProcessEnded(game.Pid());
@@ -120,7 +133,9 @@ TEST(CrashDumpEndToEnd, ASegmentationFaultDuringPlayEndsTheGameAsTheQuestionIsAn
         ASSERT_FALSE(WindowNamed(kCaption, kQuestionTimeout).empty()) << kNoBox;
         EXPECT_TRUE(AnswerUntilEnded(*game, runs[run].key))
             << "the crashed game did not end when answered; still up: " << BoxesOf(game->Pid());
-        const GameRun ended = game->Wait(5.0);
+        // The thread group's leader shows ended before the last thread has
+        // given back the memory.
+        const GameRun ended = game->Wait(kEndTimeout);
         ASSERT_FALSE(ended.timedOut) << "the crashed game hung";
         EXPECT_EQ(ended.termSignal, SIGSEGV);
         const std::string dump = dir.File("DRUV_minidump.dmp");
@@ -146,7 +161,7 @@ TEST(CrashDumpEndToEnd, AGameKilledWhileItAsksLeavesNoBoxBehind) {
     for (int pid : boxes) EXPECT_TRUE(BoxRunning(pid)) << pid;
 
     game->Signal(SIGKILL);
-    EXPECT_EQ(game->Wait(10.0).termSignal, SIGKILL);
+    EXPECT_EQ(game->Wait(kEndTimeout).termSignal, SIGKILL);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::vector<int> left = boxes;
     while (!left.empty() && std::chrono::steady_clock::now() < deadline) {

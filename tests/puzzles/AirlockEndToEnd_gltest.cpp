@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -47,14 +48,21 @@ Box Around(const glm::vec3& a, const glm::vec3& b) {
                std::min(kHeight, std::max(p.y, q.y))};
 }
 
-// Pixels of the box whose colour moved by more than 40 levels in a channel.
-int Changed(SDL_Surface* before, SDL_Surface* after, const Box& box) {
-    int changed = 0;
+// The box's pixels of a picture, row by row.
+std::vector<Rgb> Crop(SDL_Surface* picture, const Box& box) {
+    std::vector<Rgb> pixels;
     for (int y = box.y0; y < box.y1; ++y)
-        for (int x = box.x0; x < box.x1; ++x) {
-            const Rgb a = PixelAt(before, x, y), b = PixelAt(after, x, y);
-            changed += std::abs(a.r - b.r) > 40 || std::abs(a.g - b.g) > 40 || std::abs(a.b - b.b) > 40;
-        }
+        for (int x = box.x0; x < box.x1; ++x) pixels.push_back(PixelAt(picture, x, y));
+    return pixels;
+}
+
+// Pixels whose colour moved by more than 40 levels in a channel.
+int Changed(const std::vector<Rgb>& before, const std::vector<Rgb>& after) {
+    int changed = 0;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        const Rgb &a = before[i], &b = after[i];
+        changed += std::abs(a.r - b.r) > 40 || std::abs(a.g - b.g) > 40 || std::abs(a.b - b.b) > 40;
+    }
     return changed;
 }
 
@@ -82,13 +90,20 @@ TEST_F(AirlockEndToEnd, TheAirlockMovesWhileTheDoorsBesideItHold) {
     SDL_FreeSurface(StillScreenshot(game, dir.Path(), 60.0));
     SDL_Surface* first = FreshScreenshot(game, dir.Path());
     ASSERT_NE(first, nullptr);
+    const std::vector<Rgb> doorsFirst = Crop(first, doors);
+    // Every two pictures are compared: against the first alone, a first
+    // caught half open changes only half the way, which a loaded machine's
+    // few pictures left short of the mark.
+    std::vector<std::vector<Rgb>> airlocks{Crop(first, airlock)};
+    SDL_FreeSurface(first);
     int moved = 0, held = 0;
     const bool seen = LookUntil(game, dir.Path(), 30.0, [&](SDL_Surface* now) {
-        moved = Changed(first, now, airlock);
-        held = Changed(first, now, doors);
+        const std::vector<Rgb> airlockNow = Crop(now, airlock);
+        for (const std::vector<Rgb>& earlier : airlocks) moved = std::max(moved, Changed(earlier, airlockNow));
+        airlocks.push_back(airlockNow);
+        held = Changed(doorsFirst, Crop(now, doors));
         return moved > 150;
     });
-    SDL_FreeSurface(first);
     EXPECT_TRUE(seen) << Describe(airlock) << moved << " pixels of the airlock changed";
     EXPECT_LT(held, 20) << "pixels of the doors beside it changed";
     StopCleanly(game, kExitTimeout);

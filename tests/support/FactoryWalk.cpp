@@ -13,6 +13,7 @@
 #include "support/FirstRoomItems.h"
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
+#include "support/RoomPlay.h"
 #include "support/RoomViewSupport.h"
 #include "support/ShippedLevels.h"
 #include "support/TempDir.h"
@@ -200,13 +201,7 @@ bool ClickIntoPort(GameProcess& game, const std::string& dir, const std::string&
                    std::string& trail, const SDL_Rect* still) {
     const std::string entered = "RoomNavigationState created.";
     const int before = Occurrences(game.ReadLog(), entered);
-    // The arrow, in the window's corner where nothing can be used, read
-    // once two pictures asked for after the pointer came have been drawn:
-    // read sooner on a busy machine, the shape can still be the one the
-    // game gave the pointer where it was before.
-    Hover(window, 3, 3);
-    for (int frame = 0; frame < 2; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir));
-    const unsigned long arrow = PointerShape();
+    const unsigned long arrow = ArrowShape(game, dir, window);
     if (arrow == 0) {
         trail += "the pointer's shape cannot be read; ";
         return false;
@@ -334,6 +329,14 @@ glm::ivec2 SeenInRoom(const RoomLayout& room, const glm::vec3& point) {
     return glm::ivec2(x, y);
 }
 
+bool DoorPanelSeen(const RoomLayout& room, int doorId, SDL_Point& at) {
+    glm::vec3 point;
+    if (!DoorPanelPoint(room, doorId, point)) return false;
+    const glm::ivec2 seen = SeenInRoom(room, point);
+    at = SDL_Point{seen.x, seen.y};
+    return true;
+}
+
 SDL_Rect ClearOfTheItemRow(const SDL_Rect& around) {
     const bool over = around.x < kItemRow.x1 && around.x + around.w > kItemRow.x0 && around.y + around.h > kItemRow.y0;
     // A box of the row alone is left as it is: it has nothing else to watch.
@@ -343,12 +346,11 @@ SDL_Rect ClearOfTheItemRow(const SDL_Rect& around) {
 
 bool PassDoor(GameProcess& game, const std::string& dir, const std::string& window, const RoomLayout& room,
               int doorId, const std::function<bool()>& passed, double timeoutSeconds, std::string& trail) {
-    glm::vec3 point;
-    if (!DoorPanelPoint(room, doorId, point)) {
+    SDL_Point at;
+    if (!DoorPanelSeen(room, doorId, at)) {
         trail += "the room has no door " + std::to_string(doorId) + "; ";
         return false;
     }
-    const glm::ivec2 at = SeenInRoom(room, point);
     const auto start = Clock::now();
     while (Since(start) < timeoutSeconds) {
         PointInWindow(window, at.x, at.y);

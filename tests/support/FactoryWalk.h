@@ -67,3 +67,7 @@ SDL_Rect ClearOfTheItemRow(const SDL_Rect& around);
 // Where the point shows once the pointer rests on it and the view of the
 // room has leant there.
 glm::ivec2 SeenInRoom(const RoomLayout& room, const glm::vec3& point);
+
+// Where the door's panel shows once the pointer rests on it; false when the
+// room has no such door.
+bool DoorPanelSeen(const RoomLayout& room, int doorId, SDL_Point& at);

@@ -7,6 +7,7 @@
 
 #include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
+#include "support/RoomPlay.h"
 #include "support/ShippedLevels.h"
 #include "support/TempDir.h"
 #include "support/Xdotool.h"
@@ -182,12 +183,7 @@ bool CatchTheWorldsGem(GameProcess& game, const std::string& dir, const std::str
     };
     while (since(start) < timeoutSeconds && !left()) {
         const std::string window = WindowOf(game);
-        // The arrow, in the window's corner where nothing can be caught,
-        // read once two pictures asked for after the pointer came have been
-        // drawn: sooner, a busy machine can still show the last shape.
-        Pointer(window, 3, 3);
-        for (int frame = 0; frame < 2; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir));
-        const unsigned long arrow = PointerShape();
+        const unsigned long arrow = ArrowShape(game, dir, window);
         if (arrow == 0) {
             trail += "the pointer's shape cannot be read; ";
             return false;

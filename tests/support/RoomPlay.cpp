@@ -32,6 +32,12 @@ void RestOn(const GameProcess& game, const std::string& dir, const std::string& 
     SDL_FreeSurface(StillScreenshot(game, dir, 60.0, nullptr, &around));
 }
 
+unsigned long ArrowShape(const GameProcess& game, const std::string& dir, const std::string& window) {
+    PointInWindow(window, 3, 3);
+    for (int frame = 0; frame < 2; ++frame) SDL_FreeSurface(FreshScreenshot(game, dir));
+    return PointerShape();
+}
+
 bool PressSwitch(const GameProcess& game, const std::string& dir, const std::string& window, const SDL_Point& at,
                  const std::string& entry) {
     for (int attempt = 0; attempt < 4; ++attempt) {

@@ -22,6 +22,13 @@ class GameProcess;
 // left: c1's right switch, clicked for the middle one, went back off.
 void RestOn(const GameProcess& game, const std::string& dir, const std::string& window, const SDL_Point& at);
 
+// The pointer's shape over nothing, which the game shows where no click
+// would be used: read in the window's corner once two pictures asked for
+// after the pointer came there have been drawn (read sooner, a busy
+// machine can still show the shape the game gave the pointer where it was
+// before). 0 when it cannot be read.
+unsigned long ArrowShape(const GameProcess& game, const std::string& dir, const std::string& window);
+
 // Clicks the switch until the save holds the entry; a click the game
 // missed is tried again, one it took is never repeated (that would switch
 // it back). Held long enough for a slow frame to see it. Whether it came.
