@@ -57,7 +57,7 @@ std::unique_ptr<GameProcess> CrashDuringPlay(const TempDir& dir, int run) {
 // Presses the key on whichever box of the game is up until the game has
 // ended: Return answers the question Yes and then closes the box that shows
 // where the dump went. False when a box stays up kAnswerTimeout under the
-// key, or the game has not ended kEndTimeout after the signal.
+// key, or the game has not ended kEndTimeout after this began.
 bool AnswerUntilEnded(const GameProcess& game, const std::string& key) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::duration<double>(kEndTimeout);
