@@ -40,7 +40,7 @@ const double kExitTimeout = 60.0;
 const double kMachineTimeout = 90.0;
 // The lift's ride looked at: on a busy machine's sanitized build the view
 // leans toward the pointer over many slow frames before the doors beside
-// the lift hold still, while the ride (100 frames) and its coast slide on.
+// the lift hold still, while the ride (200 frames) slides on.
 const double kRideLookTimeout = 90.0;
 const int kWidth = 640;
 const int kHeight = 360;
@@ -257,14 +257,16 @@ TEST_F(MagnetRoomsEndToEnd, TheSwitchLowersTheMagnetThatLiftsBoxAndCageAndTheLev
 // hangs lowered at x -30, its head 8 under the ceiling line. Its lift (door
 // 0) stands at x -8: a doorway 9.2 wide and 11.6 high on the floor line,
 // its ride's pipes sliding down in front of it (local z -1.5) for 20 s of
-// the game's time and then coasting to a stop, which at ten frames a second
-// at most takes well over 10 s more.
+// the game's time and then coasting to a stop over a hundred frames more.
 TEST_F(MagnetRoomsEndToEnd, TheLiftLeadsOnOnlyOnceItsRideHasStoppedAndTheLeverMakesTheMagnetGlow) {
     const float cx = -20.0f, cy = -15.0f;
-    // Each frame a fifth of a second of the game's time however slow the
-    // machine: the ride and its coast then last their frames, and a busy
-    // machine's slow pictures still catch them.
-    std::unique_ptr<GameProcess> game = Start("spiralFactory", "room_factory4_b0", {{"HARROWTONE_FRAME_CLOCK", "1"}});
+    // Each frame a tenth of a second of the game's time however slow the
+    // machine: the ride then lasts 200 frames, at least 20 s, its pipes
+    // come twice as thick as at the tests' usual clock, and a busy
+    // machine's slow pictures still catch them. At that usual clock a busy
+    // run's first look caught no pipe sliding.
+    std::unique_ptr<GameProcess> game =
+        Start("spiralFactory", "room_factory4_b0", {{"HARROWTONE_FRAME_CLOCK", "1"}, {"HARROWTONE_CLOCK_SCALE", "1"}});
     ASSERT_TRUE(game && !window.empty());
     const auto started = std::chrono::steady_clock::now();
     const auto since = [&started] {
@@ -281,20 +283,28 @@ TEST_F(MagnetRoomsEndToEnd, TheLiftLeadsOnOnlyOnceItsRideHasStoppedAndTheLeverMa
     const Box besideIt = Between(cx, cy, pointer, {-35.0f, -29.0f, 0.0f}, {-21.0f, -20.0f, 0.0f});
     SDL_Surface* last = FreshScreenshot(*game, dir.Path());
     ASSERT_NE(last, nullptr);
-    int sliding = 0, beside = 0;
+    // Beside the doorway, with the view at rest, up to a few hundred pixels
+    // still change from one picture to the next (no fewer than 20 in some
+    // runs' every picture of the ride), where the sliding pipes change a
+    // thousand or more of the doorway's and a view still leaning changes
+    // thousands beside it.
+    int sliding = 0, beside = 0, pictures = 0, mostSliding = 0, besideThen = 0;
     const bool slid = LookUntil(*game, dir.Path(), kRideLookTimeout, [&](SDL_Surface* now) {
         sliding = Changed(last, now, doorway);
         beside = Changed(last, now, besideIt);
+        ++pictures;
+        if (sliding > mostSliding) mostSliding = sliding, besideThen = beside;
         SDL_FreeSurface(last);
         last = SDL_ConvertSurface(now, now->format, 0);
-        return sliding > 100 && beside < 20;
+        return sliding > 100 && beside * 5 < sliding;
     });
     SDL_FreeSurface(last);
     EXPECT_TRUE(slid) << sliding << " pixels of the doorway " << Describe(doorway) << " changed, " << beside
-                      << " beside it";
+                      << " beside it, in the last of " << pictures << " pictures; at most " << mostSliding
+                      << " of the doorway, " << besideThen << " beside it then";
     // Clicked through five seconds of the ride, the lift stays shut. The
     // pipes still slide after the last click: every click came during the
-    // ride (100 frames) or its coast (over 100 more).
+    // ride (200 frames) or its coast (over 150 more).
     do {
         ClickInWindow(window, lx, ly);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
