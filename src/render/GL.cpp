@@ -438,6 +438,11 @@ bool BlitColor(GLsizei width, GLsizei height) {
     B.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     return true;
 }
+bool BlitColorAndDepth(GLsizei width, GLsizei height) {
+    B.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    return true;
+}
 bool UnbindRenderbuffer() { B.BindRenderbuffer(GL_RENDERBUFFER, 0); return true; }
 
 bool ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, void* destination) {

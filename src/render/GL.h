@@ -95,6 +95,9 @@ bool DrawBuffers(GLsizei count);
 // Copies the colour of the bound read framebuffer onto the bound draw
 // framebuffer, pixel for pixel, over width x height from the origin.
 bool BlitColor(GLsizei width, GLsizei height);
+// The same for colour and depth together; both framebuffers' depth must be
+// of one format.
+bool BlitColorAndDepth(GLsizei width, GLsizei height);
 bool UnbindRenderbuffer();
 bool ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, void* destination);
 // Cached for units 0 to 15: the active unit and each unit's two bindings.

@@ -116,3 +116,27 @@ void DrawScreenQuadPass(Texture2D* texture, Shader* shader, bool programPrepared
     GL::SetDepthTestEnabled(true);
     GL::SetBlendEnabled(false);
 }
+
+void DrawScreenQuadAtDepth(Shader* shader, float depth, GLenum func) {
+    if (!shader) return;
+    BindScreenQuad(shader);
+    // The unit square onto the whole of clip space, at the depth asked.
+    glm::mat4 projection(1.0f);
+    projection[0][0] = 2.0f;
+    projection[1][1] = 2.0f;
+    projection[2][2] = 0.0f;
+    projection[3] = glm::vec4(-1.0f, -1.0f, 2.0f * depth - 1.0f, 1.0f);
+    const glm::mat4 identity(1.0f);
+    GL::UniformMatrix4fv(shader->GetUniformLocation(ShaderKeys::ProjectionMatrixUniform), glm::value_ptr(projection));
+    GL::UniformMatrix4fv(shader->GetUniformLocation(ShaderKeys::ViewMatrixUniform), glm::value_ptr(identity));
+    GL::UniformMatrix4fv(shader->GetUniformLocation(ShaderKeys::ModelMatrixUniform), glm::value_ptr(identity));
+    GL::SetBlendEnabled(false);
+    GL::SetDepthTestEnabled(true);
+    GL::DepthMask(false);
+    GL::DepthFunc(func);
+    GL::DrawArrays(6);
+    GL::DepthFunc(GL_LESS);
+    GL::DepthMask(true);
+    UnbindScreenQuad(shader);
+    GL::UseProgram(0);
+}

@@ -34,3 +34,10 @@ void DrawScreenQuad(Texture2D* texture, Shader* shader, float farPlane, bool ble
 // textures the caller bound.
 void DrawScreenQuadPass(Texture2D* texture, Shader* shader, bool programPrepared, float farPlane, bool blend,
                         bool useGivenProjection, const glm::mat4& model, const glm::mat4& projection);
+
+// The quad over the whole viewport at one window depth (0 to 1), drawn with
+// the prepared program where the depth test with func passes against the
+// bound framebuffer's depth, which it leaves as it was: a pass that changes
+// only the pixels of a range of depths is shaded only there. Leaves no
+// program, depth test on with GL_LESS and depth writes on, blending off.
+void DrawScreenQuadAtDepth(Shader* shader, float depth, GLenum func);

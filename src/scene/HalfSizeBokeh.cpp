@@ -1,5 +1,6 @@
 #include "scene/HalfSizeBokeh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -165,6 +166,24 @@ bool HalfSizeBokeh::MovesAnySample(float blurAmount) {
     return static_cast<float>(kRings) * blurAmount >= 8.0f / 255.0f;
 }
 
+bool HalfSizeBokeh::FocusDepths(const Settings& settings, float& nearDepth, float& farDepth) {
+    const double n = settings.nearPlane, f = settings.farPlane;
+    const double start = settings.focusStart, end = settings.focusEnd;
+    if (!std::isfinite(n) || !std::isfinite(f) || !std::isfinite(start) || !std::isfinite(end) || n <= 0.0 ||
+        f <= n || start > end || end <= 0.0)
+        return false;
+    // The window depth of an eye distance, the inverse of the shaders'
+    // EyeDistance; the margin is 8 steps of a 16-bit depth buffer, far more
+    // than float rounding moves either.
+    const auto depthOf = [n, f](double eye) { return 0.5 * ((f + n - 2.0 * n * f / eye) / (f - n) + 1.0); };
+    const double margin = 8.0 / 65535.0;
+    nearDepth = static_cast<float>(start > n ? depthOf(start) + margin : 0.0);
+    farDepth = static_cast<float>(depthOf(end) - margin);
+    if (nearDepth >= farDepth) return false;
+    nearDepth = std::max(nearDepth, 0.0f);
+    farDepth = std::min(farDepth, 1.0f);
+    return true;
+}
 
 // One texel of the half-size picture: the disc gathered from the full-size
 // frame around the corner its four pixels share. Its alpha tells the
@@ -296,6 +315,50 @@ void HalfSizeBokeh::FitHalfBuffer(int width, int height) {
     half->Create(w, h, true, false);
 }
 
+// Most of a room's frame is in focus, and a pixel in focus only copies its
+// colour: the composite starts from a copy of the source's colour and
+// depth and is drawn twice, at the focus range's two ends, where the depth
+// test passes only the pixels beyond them. On llvmpipe a block of pixels
+// that all fail the test is never shaded.
+void HalfSizeBokeh::Composite(Shader* composite, Framebuffer* source, Framebuffer* target, const Settings& settings) {
+    const int width = source->width, height = source->height;
+    float nearDepth = 0.0f, farDepth = 1.0f;
+    const bool banded = FocusDepths(settings, nearDepth, farDepth) && source->depthTexture.GetTextureId() != 0 &&
+                        target->depthTexture.GetTextureId() != 0 && target->width == width &&
+                        target->height == height;
+    if (banded) {
+        GL::BindFramebuffer(GL_READ_FRAMEBUFFER, source->name);
+        GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, target->name);
+        GL::BlitColorAndDepth(width, height);
+    }
+    GL::BindFramebuffer(GL_FRAMEBUFFER, target->name);
+    GL::Viewport(width, height);
+    GL::UseProgram(composite->GetProgram());
+    SetSettings(composite, settings, width, height);
+    BindUnit(kHalfUnit, half->colorTexture.GetTextureId());
+    GL::Uniform1i(At(composite, "halfSampler"), 2);
+    GL::Uniform1i(At(composite, "rings"), kRings);
+    GL::ActiveTexture(GL_TEXTURE0);
+    GL::BindTexture2D(source->colorTexture.GetTextureId());
+    GL::Uniform1i(At(composite, ShaderKeys::DiffuseSampler), 0);
+    if (!banded) {
+        // The target's depth is cleared as the full pass clears it.
+        GL::DepthMask(true);
+        GL::Clear(GL_DEPTH_BUFFER_BIT);
+        DrawScreenQuadPass(&source->colorTexture, composite, true, 10.0f, false, false, kIdentity, kIdentity);
+        return;
+    }
+    // Beyond the far end, then nearer than the near end; a pixel at a depth
+    // in neither band keeps the copy, which is what the shader writes there.
+    DrawScreenQuadAtDepth(composite, farDepth, GL_LEQUAL);
+    if (nearDepth > 0.0f) {
+        GL::UseProgram(composite->GetProgram());
+        DrawScreenQuadAtDepth(composite, nearDepth, GL_GEQUAL);
+    }
+    GL::DepthMask(true);
+    GL::Clear(GL_DEPTH_BUFFER_BIT);
+}
+
 void HalfSizeBokeh::Draw(Framebuffer* source, Framebuffer* target, const Settings& settings) {
     if (!source || !target) return;
     Shader* gather = GatherShader();
@@ -313,18 +376,7 @@ void HalfSizeBokeh::Draw(Framebuffer* source, Framebuffer* target, const Setting
     BindUnit(kDepthUnit, source->depthTexture.GetTextureId());
     DrawScreenQuadPass(&source->colorTexture, gather, true, 10.0f, false, false, kIdentity, kIdentity);
 
-    // The composite, over a target whose depth is cleared as the full pass
-    // clears it.
-    GL::BindFramebuffer(GL_FRAMEBUFFER, target->name);
-    GL::Viewport(width, height);
-    GL::DepthMask(true);
-    GL::Clear(GL_DEPTH_BUFFER_BIT);
-    GL::UseProgram(composite->GetProgram());
-    SetSettings(composite, settings, width, height);
-    BindUnit(kHalfUnit, half->colorTexture.GetTextureId());
-    GL::Uniform1i(At(composite, "halfSampler"), 2);
-    GL::Uniform1i(At(composite, "rings"), kRings);
-    DrawScreenQuadPass(&source->colorTexture, composite, true, 10.0f, false, false, kIdentity, kIdentity);
+    Composite(composite, source, target, settings);
 
     // No later shader may sample these there by accident.
     GL::UnbindTextureUnits(kDepthUnit, kHalfUnit);

@@ -13,9 +13,11 @@ class Shader;
 // is smooth and every half-size texel under it was blurred as much as the
 // pixel. The rest (hard edges, the border between focus and blur, discs
 // whose rim lies within a pixel) gathers the full pass's taps at full size,
-// so the picture is the full pass's wherever a stretch would show. On
-// llvmpipe at 1280 x 720 it costs about 6 to 8 plain copies where the full
-// pass costs 24 to 27 (bench/DepthOfField_bench.cpp).
+// so the picture is the full pass's wherever a stretch would show. The
+// composite shades only the pixels beyond the focus range; the rest keep a
+// copy of the source. On llvmpipe at 1280 x 720 it costs about 6 to 8
+// plain copies where the full pass costs 24 to 27, less where much of the
+// frame is in focus (bench/DepthOfField_bench.cpp).
 //
 // Holds GL objects: it must go before the GL context.
 class HalfSizeBokeh {
@@ -53,12 +55,21 @@ public:
     // pixel by more than 8 of 255; below that it is an identity to the eye.
     static bool MovesAnySample(float blurAmount);
 
+    // The window depths (0 to 1) between which every pixel is in focus and
+    // keeps its colour, narrowed by a margin the depth buffer's steps and
+    // the shader's rounding cannot cross: nearer than nearDepth or farther
+    // than farDepth, a pixel may blur. False for settings that give no such
+    // range (a focus that ends before it starts, planes out of order, a
+    // value that is not a number): every pixel may blur.
+    static bool FocusDepths(const Settings& settings, float& nearDepth, float& farDepth);
+
 private:
     static std::string GatherSource();
     static std::string CompositeSource();
     Shader* GatherShader() const;
     Shader* CompositeShader() const;
     void FitHalfBuffer(int width, int height);
+    void Composite(Shader* composite, Framebuffer* source, Framebuffer* target, const Settings& settings);
 
     std::unique_ptr<Framebuffer> half;
 };

@@ -265,6 +265,39 @@ TEST_F(HalfSizeBokehGlTest, FollowsTheWindowSize) {
     Compare("333 x 187", odd.get(), Factory(-8.92f, 10.01f, 0.02f, 1.0f));
 }
 
+// The composite shades only the pixels beyond the focus range's ends,
+// over a copy of the source, where the target has a depth buffer; without
+// one it shades every pixel. Both give the same picture to the bit, with a
+// near end in front of some of the quads and behind others, and without.
+TEST_F(HalfSizeBokehGlTest, ShadesOnlyBeyondTheFocusWithoutChangingAPixel) {
+    const struct {
+        const char* name;
+        Settings settings;
+    } rows[] = {
+        {"the factory's", Factory(-8.92f, 10.01f, 0.02f)},
+        {"a focus between the quads", Factory(200.0f, 1500.0f, 150.0f, 2.0f)},
+        {"a room's", Factory(20.0f, 20.0f, 5.0f, 2.0f)},
+        {"a focus behind every quad", Factory(5900.0f, 50.0f, 400.0f, 2.0f)},
+    };
+    for (const auto& row : rows) {
+        auto banded = MakeBuffer(kWidth, kHeight);
+        auto plain = std::make_unique<Framebuffer>();
+        plain->Create(kWidth, kHeight, true, false);
+        for (Framebuffer* target : {banded.get(), plain.get()}) {
+            GL::BindFramebuffer(GL_FRAMEBUFFER, target->name);
+            GL::ClearColor(1.0f, 0.0f, 1.0f, 0.5f);
+            GL::Clear(GL_COLOR_BUFFER_BIT);
+            bokeh.Draw(frame.get(), target, row.settings);
+        }
+        const std::vector<Texel> a = Colour(banded.get()), b = Colour(plain.get());
+        size_t differing = 0;
+        for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+        EXPECT_EQ(differing, 0u) << row.name;
+        const std::vector<float> depth = Depth(banded.get());
+        EXPECT_TRUE(std::all_of(depth.begin(), depth.end(), [](float d) { return d == 1.0f; })) << row.name;
+    }
+}
+
 TEST_F(HalfSizeBokehGlTest, LeavesTheGlAsAFullScreenPassLeavesIt) {
     auto target = MakeBuffer(kWidth, kHeight);
     bokeh.Draw(frame.get(), target.get(), Factory(-8.92f, 10.01f, 0.02f));
@@ -301,3 +334,51 @@ TEST(HalfSizeBokehTest, MovesASampleOnceATapShiftsAnEdgeByMoreThanEightLevels) {
 }
 
 }  // namespace
+
+// Every eye distance beyond the focus range lies beyond the depths given,
+// on the side where the composite shades it; settings without a range give
+// none.
+TEST(HalfSizeBokehTest, TheFocusDepthsHoldEveryDistanceThatBlurs) {
+    const auto depthOf = [](double eye, double n, double f) {
+        return 0.5 * ((f + n - 2.0 * n * f / eye) / (f - n) + 1.0);
+    };
+    const struct {
+        float start, end, nearPlane, farPlane;
+    } ranges[] = {{20.0f, 40.0f, 1.0f, 2000.0f}, {-8.92f, 1.09f, 1.0f, 6000.0f}, {0.5f, 3.0f, 1.0f, 100.0f},
+                  {100.0f, 1900.0f, 0.1f, 2000.0f}, {10.0f, 5000.0f, 1.0f, 2000.0f}};
+    for (const auto& r : ranges) {
+        Settings s = Plain(1.0f);
+        s.focusStart = r.start;
+        s.focusEnd = r.end;
+        s.nearPlane = r.nearPlane;
+        s.farPlane = r.farPlane;
+        float nearDepth = -1.0f, farDepth = -1.0f;
+        ASSERT_TRUE(HalfSizeBokeh::FocusDepths(s, nearDepth, farDepth)) << r.start << ".." << r.end;
+        EXPECT_LT(nearDepth, farDepth);
+        EXPECT_GE(nearDepth, 0.0f);
+        EXPECT_LE(farDepth, 1.0f);
+        for (double eye = r.nearPlane; eye <= r.farPlane; eye *= 1.01) {
+            const double depth = depthOf(eye, r.nearPlane, r.farPlane);
+            if (eye > r.end) {
+                EXPECT_GE(depth, farDepth) << eye;
+            }
+            if (eye < r.start) {
+                EXPECT_LE(depth, nearDepth) << eye;
+            }
+        }
+    }
+    const struct {
+        float start, end, nearPlane, farPlane;
+    } none[] = {{40.0f, 20.0f, 1.0f, 2000.0f}, {30.0f, 30.0f, 1.0f, 2000.0f}, {20.0f, 40.0f, 0.0f, 2000.0f},
+                {20.0f, 40.0f, 5.0f, 5.0f}, {NAN, 40.0f, 1.0f, 2000.0f}, {20.0f, INFINITY, 1.0f, 2000.0f},
+                {-5.0f, -1.0f, 1.0f, 2000.0f}};
+    for (const auto& r : none) {
+        Settings s = Plain(1.0f);
+        s.focusStart = r.start;
+        s.focusEnd = r.end;
+        s.nearPlane = r.nearPlane;
+        s.farPlane = r.farPlane;
+        float nearDepth = 0.0f, farDepth = 0.0f;
+        EXPECT_FALSE(HalfSizeBokeh::FocusDepths(s, nearDepth, farDepth)) << r.start << ".." << r.end;
+    }
+}
