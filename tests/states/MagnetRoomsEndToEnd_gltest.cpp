@@ -277,16 +277,16 @@ TEST_F(MagnetRoomsEndToEnd, TheLiftLeadsOnOnlyOnceItsRideHasStoppedAndTheLeverMa
     WhereSeen(kWidth, kHeight, cx, cy, lift, lx, ly);
     pointer = SDL_Point{lx, ly};
     PointInWindow(window, lx, ly);
-    // The pipes slide: from one picture to the next the doorway changes
-    // while the doors beside it, once the view rests, do not.
+    // The pipes slide: from one picture to the next the doorway changes far
+    // more than the doors beside it.
     const Box doorway = Between(cx, cy, pointer, {-12.4f, -29.5f, -1.5f}, {-3.6f, -19.0f, -1.5f});
     const Box besideIt = Between(cx, cy, pointer, {-35.0f, -29.0f, 0.0f}, {-21.0f, -20.0f, 0.0f});
     SDL_Surface* last = FreshScreenshot(*game, dir.Path());
     ASSERT_NE(last, nullptr);
-    // Beside the doorway, with the view at rest, up to a few hundred pixels
-    // still change from one picture to the next (no fewer than 20 in some
-    // runs' every picture of the ride), where the sliding pipes change a
-    // thousand or more of the doorway's and a view still leaning changes
+    // With the view at rest, up to a few hundred pixels beside the doorway
+    // still change from one picture to the next (in some runs 20 or more in
+    // every picture of the ride); the sliding pipes change several hundred
+    // to a few thousand of the doorway's, and a view still leaning changes
     // thousands beside it.
     int sliding = 0, beside = 0, pictures = 0, mostSliding = 0, besideThen = 0;
     const bool slid = LookUntil(*game, dir.Path(), kRideLookTimeout, [&](SDL_Surface* now) {
