@@ -103,16 +103,26 @@ TEST(EndingEndToEnd, TheFinalSceneIgnoresPauseAndFadesIntoTheMenu) {
     ASSERT_TRUE(display.Ok());
     TempDir dir;
     ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), "START_STATE FinalState\rRES_W 320\rRES_H 180"));
-    GameProcess game(dir.Path(), {"-log"});
+    // Each frame a tenth of a second of the game's time however slow the
+    // machine: the fade to black then lasts 50 frames, and a busy machine's
+    // slow pictures still catch its end. On the wall's clock a busy run's
+    // pictures all fell before it or on the menu after it.
+    const std::string swaps = dir.File("swaps");
+    GameProcess game(
+        dir.Path(), {"-log"},
+        {{"HARROWTONE_FRAME_CLOCK", "1"}, {"HARROWTONE_CLOCK_SCALE", "1"}, {"HARROWTONE_SWAP_COUNT", swaps}});
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: FinalState", kStartTimeout))
         << game.ReadLog();
     const auto start = std::chrono::steady_clock::now();
+    const long first = SwapCount(swaps);
     const std::string window = WindowOf(game);
     ASSERT_FALSE(window.empty());
     HoldKey(window, "Escape");
 
-    // At 9 s the camera has run its path: the deck on the floor, lit.
-    while (SecondsSince(start) < 9.0 / GameProcess::ClockScale()) usleep(100000);
+    // At 9 s (90 frames) the camera has run its path: the deck on the
+    // floor, lit.
+    EXPECT_TRUE(PollUntil([&] { return first >= 0 && SwapCount(swaps) >= first + 90; }, 120.0))
+        << SwapCount(swaps) << " frames, " << first << " at the start";
     Look scene;
     EXPECT_TRUE(PollUntil(
         [&] {
@@ -133,7 +143,7 @@ TEST(EndingEndToEnd, TheFinalSceneIgnoresPauseAndFadesIntoTheMenu) {
             dark = LookAt(game, dir.Path(), true);
             return dark.mean >= 0.0 && dark.mean < nearBlack;
         },
-        60.0))
+        180.0))
         << dark.mean << " after " << SecondsSince(start) << " s";
     ASSERT_TRUE(game.WaitForLog("MainMenuState created.", 60.0)) << game.ReadLog();
     EXPECT_TRUE(game.WaitForLog("New State set as current State in StateManager: MainMenuState", 60.0))

@@ -1,6 +1,5 @@
 #include "support/FirstPersonPlayer.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +8,7 @@
 #include <filesystem>
 
 #include "states/FirstPersonWalker.h"
+#include "support/GameProcess.h"
 #include "support/GameScreenshot.h"
 
 namespace {
@@ -27,16 +27,6 @@ const double kStillLevels = 1.5;
 // down, the picture shows the ground from the feet to 4.7 ahead, inside
 // any wall. The walk goes along the ground whatever the pitch.
 const double kLookDown = 1.2;
-
-// The frames the game has swapped, from its count file; -1 without one.
-long SwapCount(const std::string& path) {
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) return -1;
-    unsigned long long count = 0;
-    const bool read = pread(file, &count, sizeof count, 0) == static_cast<ssize_t>(sizeof count);
-    close(file);
-    return read ? static_cast<long>(count) : -1;
-}
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();

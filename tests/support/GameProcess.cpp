@@ -1,5 +1,6 @@
 #include "support/GameProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,4 +175,13 @@ GameRun GameProcess::Wait(double timeoutSeconds) {
     }
     run.log = ReadLog();
     return run;
+}
+
+long SwapCount(const std::string& path) {
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return -1;
+    unsigned long long count = 0;
+    const bool read = pread(file, &count, sizeof count, 0) == static_cast<ssize_t>(sizeof count);
+    close(file);
+    return read ? static_cast<long>(count) : -1;
 }

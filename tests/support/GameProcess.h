@@ -64,3 +64,7 @@ private:
 
 // The process has ended: it is gone, or a zombie that nobody has waited for.
 bool ProcessEnded(int pid);
+
+// The frames a game has swapped, from the file it was given as
+// HARROWTONE_SWAP_COUNT; -1 before it has one.
+long SwapCount(const std::string& path);
