@@ -62,8 +62,9 @@ private:
     }
 };
 
-// A unit cube with a normal per face.
-inline std::unique_ptr<ModelData> MakeBenchCube() {
+// A unit cube with a normal per face, unlike BenchCube.h's, whose
+// corners share theirs.
+inline std::unique_ptr<ModelData> MakeFacetedBenchCube() {
     auto model = std::make_unique<ModelData>();
     model->name = "benchCube";
     ObjShape shape;

@@ -237,7 +237,7 @@ void BM_CubesDepthOfField(benchmark::State& state) {
     scene->Init();
     scene->fogOn = false;
     scene->clearColor = Color(0.3f, 0.4f, 0.5f, 1.0f);
-    std::unique_ptr<ModelData> cube = MakeBenchCube();
+    std::unique_ptr<ModelData> cube = MakeFacetedBenchCube();
     scene->camera3D.Set(1.0f, glm::vec3(0, 0, -40), glm::vec3(0, 0, 0));
     for (int i = 0; i < 60; ++i) {
         auto* entity = new Entity3D();

@@ -115,7 +115,7 @@ public:
         scene->fogOn = false;
         scene->pickingOn = false;
         scene->clearColor = Color(0.3f, 0.4f, 0.5f, 1.0f);
-        cube = MakeBenchCube();
+        cube = MakeFacetedBenchCube();
         scene->camera3D.Set(1.0f, glm::vec3(0, 0, -40), glm::vec3(0, 0, 0));
         for (int i = 0; i < 60; ++i) {
             auto* entity = new Entity3D();
@@ -263,7 +263,7 @@ public:
     }
 
     void AddPickables() {
-        cube = MakeBenchCube();
+        cube = MakeFacetedBenchCube();
         scene->camera3D.Set(1.0f, glm::vec3(0, 0, -40), glm::vec3(0, 0, 0));
         for (int i = 0; i < kEntities; ++i) {
             auto* entity = new Entity3D();

@@ -69,7 +69,7 @@ void PromptsFrameAgainstTheSameSceneWithoutThem(benchmark::State& state) {
     InputState* input = InputState::GetInstance();
     input->inputMode = input->previousInputMode = 2;  // the controller: the cursor shows
     {
-        std::unique_ptr<ModelData> cube = MakeBenchCube();
+        std::unique_ptr<ModelData> cube = MakeFacetedBenchCube();
         std::unique_ptr<SceneManager> with = MakeScene(cube.get());
         std::unique_ptr<SceneManager> without = MakeScene(cube.get());
 

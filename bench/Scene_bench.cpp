@@ -25,7 +25,7 @@ public:
         window = std::make_unique<BenchGameWindow>();
         ok = window->ok;
         if (!ok) return;
-        cube = MakeBenchCube();
+        cube = MakeFacetedBenchCube();
         scene = std::make_unique<SceneManager>();
         scene->Init();
     }

@@ -21,6 +21,12 @@ background=""
 finish() {
   if [ -n "$background" ]; then kill -- "-$background" 2>/dev/null || true; fi
   echo "tools/test.sh on $(nproc) cores:$timings the rest $((SECONDS - step_start)) s"
+  # The background's own milestones, counted from the start like the steps.
+  for milestone in "${built_flag:-}" "${walk_status:-}"; do
+    if [ -n "$milestone" ] && [ -s "$milestone.at" ]; then
+      echo "$(basename "$milestone") at $(cat "$milestone.at") s"
+    fi
+  done
 }
 trap finish EXIT
 
@@ -47,6 +53,8 @@ threads=1
 # way), compiles after it at the lowest priority, beside the players' tests,
 # so that the players' tests need not wait for them.
 mkdir -p build-test
+# Every build compiles its files in batches (see the top CMakeLists.txt).
+batched=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 log="$root/build-test/background-builds.log"
 # The players' optimisation with line tables only: gcc makes the same code
 # whatever the debugging information, and tracking every variable through
@@ -68,22 +76,23 @@ walk_log="$root/build-test/players-walk.log"
 walk_status="$root/build-test/players-walk.status"
 built_flag="$root/build-test/background-builds.done"
 rest_status="$root/build-test/background-rest.status"
-rm -f "$walk_status" "$built_flag" "$rest_status"
+rm -f "$walk_status" "$built_flag" "$rest_status" "$walk_status.at" "$built_flag.at"
 set -m
 (
   # One process group with the builds started below, which the exit trap's
   # kill then reaches.
   set +m
-  cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=ON \
+  cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=ON "${batched[@]}" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$players_flags" \
     -DHARROWTONE_LOGIC_TESTS=OFF -DHARROWTONE_RASTERIZER_THREADS="$threads" &&
     cmake --build build-rwd -j"$jobs" \
       --target harrowtone gl_tests harrowtone_swap_recorder harrowtone_frame_pacer || exit
   touch "$built_flag"
+  echo "$SECONDS" >"$built_flag.at"
   (
     rest=0
     { nice -n 19 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_TSAN=ON -DHARROWTONE_BENCH=OFF \
-        -DCMAKE_CXX_FLAGS_DEBUG=-g1 &&
+        "${batched[@]}" -DCMAKE_CXX_FLAGS_DEBUG=-g1 &&
       nice -n 19 cmake --build build-tsan -j"$jobs" --target thread_tests &&
       nice -n 19 cmake --build build-rwd -j"$jobs"; } || rest=$?
     echo "$rest" >"$rest_status"
@@ -92,6 +101,7 @@ set -m
   SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir build-rwd --output-on-failure -j4 --timeout 600 -R "$walk" >"$walk_log" 2>&1 || walked=$?
   echo "$walked" >"$walk_status"
+  echo "$SECONDS" >"$walk_status.at"
   wait
 ) >"$log" 2>&1 &
 background=$!
@@ -99,7 +109,7 @@ set +m
 
 # Line tables are all the sanitizers' reports need; the full debugging
 # information took an eighth of this build's time.
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_SANITIZE=ON -DHARROWTONE_BENCH=OFF \
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_SANITIZE=ON -DHARROWTONE_BENCH=OFF "${batched[@]}" \
   -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHARROWTONE_RASTERIZER_THREADS="$threads"
 cmake --build build-test -j"$jobs"
 step "the sanitized build"

@@ -30,8 +30,8 @@ protected:
     }
     std::vector<Texel> Window() const {
         std::vector<Texel> pixels;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) pixels.push_back(WindowPixel(x, y));
+        for (int y = 0; y < kEdge; ++y)
+            for (int x = 0; x < kEdge; ++x) pixels.push_back(WindowPixel(x, y));
         return pixels;
     }
 
@@ -46,7 +46,7 @@ TEST_F(NoiseSkyGlTest, ItCoversTheViewWithoutDepth) {
     AddQuad(glm::vec3(-6, 0, 30), Color(0, 1, 0, 1));
     Frame();
     const glm::ivec2 red = PixelOf(glm::vec3(3, 0, 10)), green = PixelOf(glm::vec3(-6, 0, 30));
-    ASSERT_TRUE(red.x >= 0 && red.x < kSize && green.x >= 0 && green.x < kSize) << red.x << " " << green.x;
+    ASSERT_TRUE(red.x >= 0 && red.x < kEdge && green.x >= 0 && green.x < kEdge) << red.x << " " << green.x;
     EXPECT_TRUE(NearRgb(WindowPixel(green.x, green.y), kGreen, 8)) << ShowRgb(WindowPixel(green.x, green.y));
 
     const std::vector<Texel> first = Window();
@@ -66,7 +66,7 @@ TEST_F(NoiseSkyGlTest, ItCoversTheViewWithoutDepth) {
         levels.insert(t[0] / 16);
     }
     EXPECT_GT(greens, 0);
-    EXPECT_LT(greens, kSize * kSize / 2);
+    EXPECT_LT(greens, kEdge * kEdge / 2);
     EXPECT_GE(levels.size(), 6u) << "static, not a flat colour";
 
     // A new seed, a new picture; the same seed, the same one.

@@ -31,7 +31,7 @@ protected:
         GameIO::GetInstance()->Erase();
         Pickup::playSound = &Silent;
         input->inputMode = 0;
-        input->mousePosition = glm::vec2(kSize * 0.5f, kSize * 0.5f);
+        input->mousePosition = glm::vec2(kEdge * 0.5f, kEdge * 0.5f);
         SetButton(false);
         scene->camera3D.Set(1.0f, glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
     }
@@ -71,7 +71,7 @@ TEST_F(FirstPersonItemGlTest, ACarriedGemReadsTheLockBehindItAFrameLateAndGoesIn
     gem->SetPosition(0.0f, -5.0f, 10.0f);
     scene->AddEntity3D(gem);
     Frame();
-    EXPECT_EQ(PixelOf(glm::vec3(lock->modelMatrix[3])), glm::ivec2(kSize / 2, kSize / 2));
+    EXPECT_EQ(PixelOf(glm::vec3(lock->modelMatrix[3])), glm::ivec2(kEdge / 2, kEdge / 2));
 
     gem->PickUp();
     ASSERT_TRUE(gem->IsCarried());

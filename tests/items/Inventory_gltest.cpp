@@ -82,7 +82,7 @@ protected:
 TEST_F(InventoryGlTest, ADragIsDroppedOnTheSocketItsReadBackFindsNeverOnItsFirstFrame) {
     Frame();  // lays the row out before the gem's place is asked for
     const glm::ivec2 at = PixelOf(gem->WorldPosition());
-    ASSERT_TRUE(at.x > 2 && at.x < kSize - 2 && at.y > 2 && at.y < kSize - 2) << at.x << " " << at.y;
+    ASSERT_TRUE(at.x > 2 && at.x < kEdge - 2 && at.y > 2 && at.y < kEdge - 2) << at.x << " " << at.y;
     EXPECT_EQ(PixelOf(glm::vec3(socket->modelMatrix[3])), at);
     input->mousePosition = glm::vec2(at);
 

@@ -21,7 +21,7 @@ protected:
         scene->clearColor = Color(0.2f, 0.4f, 0.6f, 1.0f);
         AddQuad(glm::vec3(0, 0, 10), Color(1, 0, 0, 1));
         ASSERT_EQ(TwInit(TW_OPENGL_CORE, nullptr), 1);
-        TwWindowSize(kSize, kSize);
+        TwWindowSize(kEdge, kEdge);
         bar = TwNewBar("T");
         ASSERT_NE(bar, nullptr);
         ASSERT_EQ(TwDefine("T position='2 2' size='40 34'"), 1);
@@ -33,8 +33,8 @@ protected:
     }
     std::vector<Texel> Window() {
         GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
-        std::vector<Texel> pixels(static_cast<size_t>(kSize * kSize));
-        GL::ReadPixels(0, 0, kSize, kSize, GL_RGBA, pixels.data());
+        std::vector<Texel> pixels(static_cast<size_t>(kEdge * kEdge));
+        GL::ReadPixels(0, 0, kEdge, kEdge, GL_RGBA, pixels.data());
         return pixels;
     }
     static std::vector<GLint> GlState() {
@@ -76,10 +76,10 @@ TEST_F(TweakBarGlTest, BarsDrawOverThePictureAndLeaveTheGlAsFound) {
     EXPECT_EQ(GlState(), state);
     const std::vector<Texel> withBars = Window();
     int changedInBar = 0, changedOutside = 0;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < kEdge; ++y) {
+        for (int x = 0; x < kEdge; ++x) {
             // Read-back rows run bottom to top.
-            const size_t i = static_cast<size_t>((kSize - 1 - y) * kSize + x);
+            const size_t i = static_cast<size_t>((kEdge - 1 - y) * kEdge + x);
             if (!NearRgb(withBars[i], before[i], 2)) (x < 42 && y < 36 ? changedInBar : changedOutside)++;
         }
     }

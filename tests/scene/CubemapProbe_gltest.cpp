@@ -41,7 +41,7 @@ TEST_F(CubemapProbeGlTest, EachQuadShowsOnTheFaceTheTableNames) {
         EXPECT_TRUE(NearRgb(FaceCentre(probe, side), Texel{0, 0, 0, 255})) << side << ShowRgb(FaceCentre(probe, side));
     // The main camera is back where it was: the window shows the clear colour
     // at its middle, where no quad lies in view.
-    EXPECT_TRUE(NearRgb(WindowPixel(kSize / 2, kSize / 2), kBlue)) << ShowRgb(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(NearRgb(WindowPixel(kEdge / 2, kEdge / 2), kBlue)) << ShowRgb(WindowPixel(kEdge / 2, kEdge / 2));
 }
 
 // A black mirror turned one way reflects one quad, turned the other way the
@@ -56,7 +56,7 @@ TEST_F(CubemapProbeGlTest, ALinkedEntityReflectsWhatTheProbeSees) {
         mirror->SetRotation(0, (turn == 0 ? 1.0f : -1.0f) * static_cast<float>(M_PI / 4), 0);
         Frame();
         Frame();
-        seen[turn] = WindowPixel(kSize / 2, kSize / 2);
+        seen[turn] = WindowPixel(kEdge / 2, kEdge / 2);
     }
     EXPECT_TRUE((NearRgb(seen[0], kRed, 40) && NearRgb(seen[1], kGreen, 40)) ||
                 (NearRgb(seen[0], kGreen, 40) && NearRgb(seen[1], kRed, 40)))

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         SceneRenderGlTest::SetUp();
         input->inputMode = 0;
-        input->mousePosition = glm::vec2(kSize / 2, kSize / 2);
+        input->mousePosition = glm::vec2(kEdge / 2, kEdge / 2);
         input->gamepadCursorPosition = glm::vec2(0.0f);
         quad = MakeQuad(0.3f, 0.3f);
     }
@@ -30,8 +30,8 @@ protected:
     // A small pickable quad whose centre lands on window column x of the
     // middle row.
     Entity3D* PickableAt(int x) {
-        scene->camera3D.UpdateProjection(kSize, kSize);
-        const float ndc = (static_cast<float>(x) + 0.5f) / (kSize * 0.5f) - 1.0f;
+        scene->camera3D.UpdateProjection(kEdge, kEdge);
+        const float ndc = (static_cast<float>(x) + 0.5f) / (kEdge * 0.5f) - 1.0f;
         // The camera looks along +z with y up, so world x grows to the left.
         const float worldX = -ndc * 10.0f / scene->camera3D.GetProjectionMatrix()[0][0];
         Entity3D* entity = AddQuad(glm::vec3(worldX, 0, 10), Color(1, 1, 1, 1));
@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(PickingGlTest, WithTheMouseTheEntityUnderTheCursorIsKnownOneFrameLate) {
-    Entity3D* entity = PickableAt(kSize / 2);
+    Entity3D* entity = PickableAt(kEdge / 2);
     Frame();
     EXPECT_FALSE(scene->IsPicked(entity->pickingColor));  // the read buffer was never written
     EXPECT_TRUE(scene->pickedColors.empty());
@@ -67,7 +67,7 @@ TEST_F(PickingGlTest, WithTheMouseTheEntityUnderTheCursorIsKnownOneFrameLate) {
 }
 
 TEST_F(PickingGlTest, SwitchedOffNothingIsPickedAndSwitchedOnTheRingStartsAfresh) {
-    Entity3D* entity = PickableAt(kSize / 2);
+    Entity3D* entity = PickableAt(kEdge / 2);
     Frame();
     Frame();
     ASSERT_TRUE(scene->IsPicked(entity->pickingColor));
@@ -83,7 +83,7 @@ TEST_F(PickingGlTest, SwitchedOffNothingIsPickedAndSwitchedOnTheRingStartsAfresh
     scene->pickingOn = true;
     Frame();
     EXPECT_FALSE(scene->IsPicked(entity->pickingColor));
-    input->mousePosition = glm::vec2(kSize / 2, kSize / 2);
+    input->mousePosition = glm::vec2(kEdge / 2, kEdge / 2);
     Frame();
     Frame();
     EXPECT_TRUE(scene->IsPicked(entity->pickingColor));
@@ -92,8 +92,8 @@ TEST_F(PickingGlTest, SwitchedOffNothingIsPickedAndSwitchedOnTheRingStartsAfresh
 // The gamepad cursor sits 24 pixels left of the middle: its ring reaches
 // the middle, not 16 pixels beyond it.
 TEST_F(PickingGlTest, WithAControllerTheRingOf24PixelsPicks) {
-    Entity3D* within = PickableAt(kSize / 2);
-    Entity3D* beyond = PickableAt(kSize / 2 + 16);
+    Entity3D* within = PickableAt(kEdge / 2);
+    Entity3D* beyond = PickableAt(kEdge / 2 + 16);
     input->inputMode = 2;
     input->gamepadCursorPosition = glm::vec2(-24.0f, 0.0f);
     Frame();
@@ -110,7 +110,7 @@ TEST_F(PickingGlTest, WithAControllerTheRingOf24PixelsPicks) {
 // A buffer written for one input mode yields nothing when read in the
 // other, and a cursor without a place reads nothing at all.
 TEST_F(PickingGlTest, ReadsNeverReachBeyondWhatTheBufferReceived) {
-    Entity3D* entity = PickableAt(kSize / 2);
+    Entity3D* entity = PickableAt(kEdge / 2);
     Frame();
     input->inputMode = 2;
     Frame();
@@ -135,7 +135,7 @@ TEST_F(PickingGlTest, ReadsNeverReachBeyondWhatTheBufferReceived) {
 }
 
 TEST_F(PickingGlTest, TheExcludedEntityNeverReachesThePickingBuffer) {
-    Entity3D* item = PickableAt(kSize / 2);
+    Entity3D* item = PickableAt(kEdge / 2);
     GLuint buffers[2] = {0, 0};
     for (GLuint& b : buffers) GL::GenBuffers(&b);
     scene->Update(0.0f);
@@ -151,12 +151,12 @@ TEST_F(PickingGlTest, TheExcludedEntityNeverReachesThePickingBuffer) {
 }
 
 TEST_F(PickingGlTest, ThePointUnderTheCursorLiesAlongItsRay) {
-    scene->camera3D.UpdateProjection(kSize, kSize);
+    scene->camera3D.UpdateProjection(kEdge, kEdge);
     const glm::vec3 point = scene->GetPointUnderCursor(10.0f);
     EXPECT_NEAR(point.z, 11.0f, 0.05f);
     EXPECT_NEAR(point.x, 0.0f, 0.3f);
     EXPECT_NEAR(point.y, 0.0f, 0.3f);
-    input->mousePosition = glm::vec2(0.0f, kSize / 2);  // the left edge shows +x
+    input->mousePosition = glm::vec2(0.0f, kEdge / 2);  // the left edge shows +x
     EXPECT_GT(scene->GetPointUnderCursor(10.0f).x, 2.0f);
 }
 

@@ -13,8 +13,8 @@ class PostProcessGlTest : public SceneRenderGlTest {
 protected:
     std::vector<Texel> Window() {
         GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
-        std::vector<Texel> pixels(static_cast<size_t>(kSize * kSize));
-        GL::ReadPixels(0, 0, kSize, kSize, GL_RGBA, pixels.data());
+        std::vector<Texel> pixels(static_cast<size_t>(kEdge * kEdge));
+        GL::ReadPixels(0, 0, kEdge, kEdge, GL_RGBA, pixels.data());
         return pixels;
     }
     // Pixels of the window whose red differs from both 0 and 255 by more
@@ -48,7 +48,7 @@ TEST_F(PostProcessGlTest, FxaaSoftensAHardSlantedEdge) {
     scene->clearColor = Color(0, 0, 0, 1);
     AddQuad(glm::vec3(0, 0, 10), Color(1, 0, 0, 1))->SetRotation(0, 0, 0.3f);
     Frame();
-    const auto sharp = ReadTexels(FramebufferA->colorTexture.GetTextureId(), GL_TEXTURE_2D, kSize, kSize);
+    const auto sharp = ReadTexels(FramebufferA->colorTexture.GetTextureId(), GL_TEXTURE_2D, kEdge, kEdge);
     EXPECT_LT(SoftPixels(sharp), 3);
     EXPECT_GT(SoftPixels(Window()), 20);
 }
@@ -79,10 +79,10 @@ TEST_F(PostProcessGlTest, DisplacementAndScanLinesChangeAFlatPictureOnlyWhereThe
     // Every row of one colour; the rows differ.
     const auto lined = Window();
     std::set<int> rowColours;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 1; x < kSize; ++x)
-            ASSERT_EQ(lined[size_t(y * kSize + x)][0], lined[size_t(y * kSize)][0]) << x << ", " << y;
-        rowColours.insert(lined[size_t(y * kSize)][0]);
+    for (int y = 0; y < kEdge; ++y) {
+        for (int x = 1; x < kEdge; ++x)
+            ASSERT_EQ(lined[size_t(y * kEdge + x)][0], lined[size_t(y * kEdge)][0]) << x << ", " << y;
+        rowColours.insert(lined[size_t(y * kEdge)][0]);
     }
     EXPECT_GT(rowColours.size(), 1u);
 
@@ -104,10 +104,10 @@ TEST_F(PostProcessGlTest, DepthOfFieldBlursOnlyWhenItHasABlurAmount) {
     AddQuad(glm::vec3(-60.0f, 0, 300), Color(1, 0, 0, 1));
     scene->dofOn = true;
     Frame();
-    EXPECT_LT(SoftPixels(ReadTexels(FramebufferB->colorTexture.GetTextureId(), GL_TEXTURE_2D, kSize, kSize)), 3);
+    EXPECT_LT(SoftPixels(ReadTexels(FramebufferB->colorTexture.GetTextureId(), GL_TEXTURE_2D, kEdge, kEdge)), 3);
     scene->dofBlurAmount = 4.0f;
     Frame();
-    EXPECT_GT(SoftPixels(ReadTexels(FramebufferB->colorTexture.GetTextureId(), GL_TEXTURE_2D, kSize, kSize)), 40);
+    EXPECT_GT(SoftPixels(ReadTexels(FramebufferB->colorTexture.GetTextureId(), GL_TEXTURE_2D, kEdge, kEdge)), 40);
 }
 
 TEST_F(PostProcessGlTest, NoiseLaysGrainOverAFlatFrame) {
@@ -147,7 +147,7 @@ TEST_F(PostProcessGlTest, SpreadEffectsEndOnTheBufferTheyStartedFrom) {
     scene->currentFramebuffer = FramebufferA;
     scene->ApplySpreadEffects();
     EXPECT_EQ(scene->currentFramebuffer, FramebufferA);
-    EXPECT_GT(DistinctReds(ReadTexels(FramebufferA->colorTexture.GetTextureId(), GL_TEXTURE_2D, kSize, kSize)), 8u);
+    EXPECT_GT(DistinctReds(ReadTexels(FramebufferA->colorTexture.GetTextureId(), GL_TEXTURE_2D, kEdge, kEdge)), 8u);
 }
 
 // The glow layer is never shown: it is left, white on black, in the first
@@ -157,13 +157,13 @@ TEST_F(PostProcessGlTest, TheGlowLayerHoldsWhiteSilhouettesOnBlack) {
     Entity3D* quad = AddQuad(glm::vec3(0, 0, 10), Color(1, 0, 0, 1));
     quad->glow = true;
     Frame();
-    const int half = kSize / 2;
+    const int half = kEdge / 2;
     const size_t middle = size_t(half / 2 * half + half / 2);
     auto glow = ReadTexels(scene->halfFramebuffer1->colorTexture.GetTextureId(), GL_TEXTURE_2D, half, half);
     EXPECT_TRUE(NearRgb(glow[middle], Texel{255, 255, 255, 255})) << ShowRgb(glow[middle]);
     EXPECT_TRUE(NearRgb(glow[0], Texel{0, 0, 0, 255})) << ShowRgb(glow[0]);
     // The frame itself shows the entity's own colour.
-    EXPECT_TRUE(NearRgb(WindowPixel(kSize / 2, kSize / 2), kRed));
+    EXPECT_TRUE(NearRgb(WindowPixel(kEdge / 2, kEdge / 2), kRed));
 
     // Once nothing glows the layer is black again, not last frame's.
     quad->glow = false;

@@ -19,7 +19,7 @@
 #include "support/SceneGlWindow.h"
 #include "support/ScenePixels.h"
 
-inline constexpr int kSize = 64;
+inline constexpr int kEdge = 64;
 
 inline int Brightness(const Texel& t) { return int(t[0]) + int(t[1]) + int(t[2]); }
 
@@ -31,7 +31,7 @@ protected:
         // A test that ran the frame elsewhere may have read the manifest
         // from another directory.
         ResourceManager::GetInstance()->ReadManifest("res/manifest.json");
-        window = new SceneGlWindow(kSize, kSize);
+        window = new SceneGlWindow(kEdge, kEdge);
     }
     static void TearDownTestSuite() {
         delete window;
@@ -84,8 +84,8 @@ protected:
         GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     // (x, y) from the window's top-left corner.
-    static Texel WindowPixel(int x, int y) { return ReadWindowPixel(x, y, kSize); }
-    glm::ivec2 PixelOf(const glm::vec3& world) const { return WindowPixelOf(*scene, world, kSize, kSize); }
+    static Texel WindowPixel(int x, int y) { return ReadWindowPixel(x, y, kEdge); }
+    glm::ivec2 PixelOf(const glm::vec3& world) const { return WindowPixelOf(*scene, world, kEdge, kEdge); }
 
     static SceneGlWindow* window;
     LogCapture log;

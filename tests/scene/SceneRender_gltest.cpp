@@ -31,7 +31,7 @@ TEST_F(SceneRenderGlTest, AnEntityOfThe3DLayerReachesTheWindowOverTheClearColour
     AddQuad(glm::vec3(0, 0, 10), Color(1, 0, 0, 1));
     FillWindow(kYellow);
     Frame();
-    EXPECT_TRUE(NearRgb(WindowPixel(kSize / 2, kSize / 2), kRed)) << ShowRgb(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(NearRgb(WindowPixel(kEdge / 2, kEdge / 2), kRed)) << ShowRgb(WindowPixel(kEdge / 2, kEdge / 2));
     EXPECT_TRUE(NearRgb(WindowPixel(1, 1), kBlue)) << ShowRgb(WindowPixel(1, 1));
 }
 
@@ -102,7 +102,7 @@ TEST_F(SceneRenderGlTest, TheBlendedCompositeShowsTheWindowWhereTheSceneIsTransp
     GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     FillWindow(kYellow);
     Frame(false);
-    EXPECT_TRUE(NearRgb(WindowPixel(kSize / 2, kSize / 2), kRed)) << ShowRgb(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(NearRgb(WindowPixel(kEdge / 2, kEdge / 2), kRed)) << ShowRgb(WindowPixel(kEdge / 2, kEdge / 2));
     EXPECT_TRUE(NearRgb(WindowPixel(1, 1), kYellow)) << ShowRgb(WindowPixel(1, 1));
 }
 
@@ -128,7 +128,7 @@ TEST_F(SceneRenderGlTest, TheMaskCompositeLetsTheWindowThroughTheMask) {
     Frame(false);
 
     const glm::ivec2 inRed = PixelOf(glm::vec3(1.5f, 1.5f, 10));
-    EXPECT_TRUE(NearRgb(WindowPixel(kSize / 2, kSize / 2), kYellow)) << ShowRgb(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(NearRgb(WindowPixel(kEdge / 2, kEdge / 2), kYellow)) << ShowRgb(WindowPixel(kEdge / 2, kEdge / 2));
     EXPECT_TRUE(NearRgb(WindowPixel(inRed.x, inRed.y), kRed)) << ShowRgb(WindowPixel(inRed.x, inRed.y));
     EXPECT_TRUE(NearRgb(WindowPixel(1, 1), kBlue)) << ShowRgb(WindowPixel(1, 1));
     scene.reset();  // before the small quad's model goes
@@ -147,7 +147,7 @@ TEST_F(SceneRenderGlTest, BlendModeTenDrawsLateOverEverything) {
     late->material.blendMode = 10;
     scene->AddEntity3D(late);
     Frame();
-    EXPECT_TRUE(NearRgb(WindowPixel(kSize / 2, kSize / 2), kGreen)) << ShowRgb(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(NearRgb(WindowPixel(kEdge / 2, kEdge / 2), kGreen)) << ShowRgb(WindowPixel(kEdge / 2, kEdge / 2));
     scene.reset();
 }
 
@@ -156,7 +156,7 @@ TEST_F(SceneRenderGlTest, OverlaysOfBothLayersDrawAfterTheChain) {
     overlay3D->overlay = true;
     AddRect(2, 2, 6, 6, Color(0, 1, 0, 1))->overlay = true;
     Frame();
-    EXPECT_TRUE(NearRgb(WindowPixel(kSize / 2, kSize / 2), kRed)) << ShowRgb(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(NearRgb(WindowPixel(kEdge / 2, kEdge / 2), kRed)) << ShowRgb(WindowPixel(kEdge / 2, kEdge / 2));
     EXPECT_TRUE(NearRgb(WindowPixel(4, 4), kGreen)) << ShowRgb(WindowPixel(4, 4));
 }
 
@@ -167,12 +167,12 @@ TEST_F(SceneRenderGlTest, TheDisplacementPassCopiesTheFrameAtWindowSize) {
     Frame();
     EXPECT_TRUE(scene->displacementNeeded);
     ASSERT_NE(scene->displacementColorCopy, nullptr);
-    EXPECT_EQ(scene->displacementColorCopy->width, kSize);
-    EXPECT_EQ(scene->displacementDepthCopy->height, kSize);
+    EXPECT_EQ(scene->displacementColorCopy->width, kEdge);
+    EXPECT_EQ(scene->displacementDepthCopy->height, kEdge);
     // The copy holds the frame drawn before the displaced entity.
-    const auto copy = ReadTexels(scene->displacementColorCopy->colorTexture.GetTextureId(), GL_TEXTURE_2D, kSize,
-                                 kSize);
-    EXPECT_TRUE(NearRgb(copy[size_t(kSize / 2 * kSize + kSize / 2)], kRed)) << ShowRgb(copy[size_t(kSize / 2 * kSize + kSize / 2)]);
+    const auto copy = ReadTexels(scene->displacementColorCopy->colorTexture.GetTextureId(), GL_TEXTURE_2D, kEdge,
+                                 kEdge);
+    EXPECT_TRUE(NearRgb(copy[size_t(kEdge / 2 * kEdge + kEdge / 2)], kRed)) << ShowRgb(copy[size_t(kEdge / 2 * kEdge + kEdge / 2)]);
 }
 
 // A root in the displacement pass skips its draw, so the main pass draws the
@@ -193,8 +193,8 @@ TEST_F(SceneRenderGlTest, TheMainPassOutlinesTheDisplacedChildrenOfADisplacedRoo
     Frame();  // the first frame places the child
     Frame();
     // White at alpha 0.75 added over the blue clear colour.
-    EXPECT_TRUE(NearRgb(WindowPixel(kSize / 2, kSize / 2), Texel{191, 191, 255, 255}))
-        << ShowRgb(WindowPixel(kSize / 2, kSize / 2));
+    EXPECT_TRUE(NearRgb(WindowPixel(kEdge / 2, kEdge / 2), Texel{191, 191, 255, 255}))
+        << ShowRgb(WindowPixel(kEdge / 2, kEdge / 2));
 }
 
 // A window of one pixel: the framebuffers shrink with it and a frame goes
@@ -211,9 +211,9 @@ TEST_F(SceneRenderGlTest, AOnePixelWindowRendersWithoutError) {
     // A debug build checks at each bind and logs what it drains.
     EXPECT_FALSE(log.Contains("OpenGL error")) << log.Text();
     EXPECT_FALSE(log.Contains("incomplete")) << log.Text();
-    WindowWidth = WindowHeight = kSize;
+    WindowWidth = WindowHeight = kEdge;
     CreateFramebuffers();
-    GL::Viewport(kSize, kSize);
+    GL::Viewport(kEdge, kEdge);
 }
 
 }  // namespace
