@@ -38,6 +38,9 @@ const double kExitTimeout = 60.0;
 const int kWidth = 640, kHeight = 360;
 const Box kWhole{0, 0, kWidth, kHeight};
 
+// Where a game on the frame clock counts the frames it swapped.
+std::string SwapsFile(const std::string& dir) { return dir + "/swaps"; }
+
 using Look = std::function<void(GameProcess&, const std::string& dir, const std::string& window)>;
 
 // The log's lines that build one of the kinds as a plain entity.
@@ -108,7 +111,7 @@ bool SphereUnder(const GameProcess& game, const SDL_Point& place) {
 // springs back, and the pulses running through the web swell them again
 // and again, so the amber area then passes the largest it reached before
 // by a good margin.
-void BetaWebPulses(GameProcess& game, const std::string&, const std::string& window) {
+void BetaWebPulses(GameProcess& game, const std::string& dir, const std::string& window) {
     const SDL_Point places[] = {{kWidth / 4, kHeight / 2},     {3 * kWidth / 4, kHeight / 2},
                                 {kWidth / 2, kHeight / 2},     {kWidth / 4, kHeight / 3},
                                 {3 * kWidth / 4, kHeight / 3}, {kWidth / 2, kHeight / 3}};
@@ -149,8 +152,13 @@ void BetaWebPulses(GameProcess& game, const std::string&, const std::string& win
     int after = -1;
     for (int attempt = 0; attempt < 5 && after < enough; ++attempt) {
         if (!SphereUnder(game, under)) findSphere();
+        // Held down until the game has swapped two frames, so that one of
+        // them reads it down: a busy machine's sanitized game drew a frame
+        // every half second, and a button pressed and let go between two
+        // frames was never seen.
+        const long pressed = SwapCount(SwapsFile(dir));
         Shell("xdotool mousedown --window " + window + " 1");
-        usleep(100000);
+        PollUntil([&] { return SwapCount(SwapsFile(dir)) >= pressed + 2; }, 10.0, 0.01);
         Shell("xdotool mouseup --window " + window + " 1");
         after = std::max(after, LargestAmberArea(game, 6.0, enough));
     }
@@ -353,7 +361,10 @@ TEST_P(DecorationWorldsEndToEnd, BuildsItsDecorationAndShowsIt) {
     ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(), TapeWorldSettings(row.world, "spiralFactory", kWidth, kHeight)));
     std::map<std::string, std::string> env;
     if (row.frameClock)
-        env = {{"HARROWTONE_FRAME_CLOCK", "1"}, {"HARROWTONE_FRAME_PACE_MS", "40"}, {"HARROWTONE_CLOCK_SCALE", "1"}};
+        env = {{"HARROWTONE_FRAME_CLOCK", "1"},
+               {"HARROWTONE_FRAME_PACE_MS", "40"},
+               {"HARROWTONE_CLOCK_SCALE", "1"},
+               {"HARROWTONE_SWAP_COUNT", SwapsFile(dir.Path())}};
     GameProcess game(dir.Path(), {"-log"}, env);
     ASSERT_TRUE(game.WaitForLog("New State set as current State in StateManager: TapeWorldState", kStartTimeout))
         << game.ReadLog();
