@@ -68,7 +68,12 @@ TEST_F(MagneticFieldEndToEnd, TheFieldWarpsTheShelfsTapesAndOpensTheWayOn) {
     ASSERT_TRUE(GameProcess::PrepareUser(dir.Path(),
                                          RoomViewSettings("squareFactory", "room_factory0_c4", kWidth, kHeight),
                                          "TAPE_FOREST_STATE 0\rTAPE_ROAD_STATE 0"));
-    GameProcess game(dir.Path(), {"-log"});
+    // Each frame the same fifth of a second of the game's time however
+    // slowly a busy machine draws it, so that the field's run lasts as many
+    // pictures there as on a quiet machine, each pair of them as far apart:
+    // a busy run on the wall's clock caught only the run's last pictures,
+    // which moved less.
+    GameProcess game(dir.Path(), {"-log"}, {{"HARROWTONE_FRAME_CLOCK", "1"}, {"HARROWTONE_CLOCK_SCALE", "2"}});
     ASSERT_TRUE(game.WaitForLog(kRoomView, kStartTimeout)) << game.ReadLog();
     const std::string window = WindowOf(game);
     ASSERT_FALSE(window.empty());
