@@ -244,12 +244,7 @@ TEST_F(BetaWebTest, APulseSwellsAndPassesOnAQuarterSecondLater) {
     first->Pulse(nullptr, 5);
     EXPECT_EQ(first->pulseFactor, 1.5f);
     AdvanceTweenClock(0.2);
-    // The engine counts whole milliseconds, and the test clock, far from
-    // zero, can step a hair short of the 200th: 199 or 200 of them passed.
-    const float atStep = Tweener::Ease(6, 1, 0.2f, 1.5f, -0.5f, 2.0f);
-    const float aMillisecondShort = Tweener::Ease(6, 1, 0.199f, 1.5f, -0.5f, 2.0f);
-    EXPECT_GE(first->pulseFactor, std::min(atStep, aMillisecondShort) - 1e-4f);
-    EXPECT_LE(first->pulseFactor, std::max(atStep, aMillisecondShort) + 1e-4f);
+    EXPECT_NEAR(first->pulseFactor, Tweener::Ease(6, 1, 0.2f, 1.5f, -0.5f, 2.0f), 1e-4f);
     EXPECT_EQ(middle->pulseFactor, 1.0f);
     EXPECT_TRUE(middle->seenPulseIds.empty());
 

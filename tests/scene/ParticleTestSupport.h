@@ -2,6 +2,7 @@
 // Helpers of the particle tests: a private res/ tree of emitter and path
 // files in a temporary working directory, and the game's tween clock.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -42,10 +43,13 @@ private:
 
 // Puts the game's play-time clock and the shared tween engine in step for
 // one test: other tests run the engine on clocks of their own, and a step
-// back would stall every tween this test schedules.
+// back would stall every tween this test schedules. The clock starts on a
+// whole second: this far from zero a sum of seconds lands a hair off the
+// time it means, and the engine's whole milliseconds can lose one to that,
+// so each test starts where the hairs fall the same whatever ran before it.
 struct TweenClockSync {
     TweenClockSync() {
-        TweenClock = std::max(TweenClock, 1.0e7);
+        TweenClock = std::ceil(std::max(TweenClock, 1.0e7));
         Tweener::GetInstance()->Update(TweenClock * 1000.0);
     }
 };
