@@ -43,7 +43,7 @@ jobs="$(nproc)"
 # and with them the whole run does less work.
 threads=1
 # The players' build (RelWithDebInfo, without sanitizers) compiles what its
-# tests run beside the sanitized build, at the same priority: the road's
+# tests run beside the sanitized build, ahead of it: the road's
 # links, one long chain of games that cannot run side by side, start as soon
 # as it is done, and started after the sanitized build they would end the
 # run alone, many minutes after everything else. What no test waits for,
@@ -108,10 +108,12 @@ background=$!
 set +m
 
 # Line tables are all the sanitizers' reports need; the full debugging
-# information took an eighth of this build's time.
+# information took an eighth of this build's time. It yields to the players'
+# build and then to the walk's games, whose chain of links ends the run when
+# it starts late; what it is given still keeps the processors full.
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_SANITIZE=ON -DHARROWTONE_BENCH=OFF "${batched[@]}" \
   -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHARROWTONE_RASTERIZER_THREADS="$threads"
-cmake --build build-test -j"$jobs"
+nice -n 5 cmake --build build-test -j"$jobs"
 step "the sanitized build"
 
 export SDL_AUDIODRIVER=dummy

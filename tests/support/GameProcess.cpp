@@ -57,8 +57,15 @@ GameProcess::GameProcess(const std::string& directory, const std::vector<std::st
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
         // The game holds a GL context; Mesa's lifetime allocations are not
-        // leaks of ours.
-        setenv("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0", 1);
+        // leaks of ours. llvmpipe allocates and frees several megabytes of
+        // binning blocks a frame: held in the default quarantine of 256 MB,
+        // every block lands on fresh pages, and handing pages back to the
+        // system stops every processor the game's threads run on. On a
+        // machine full of games that cost a sanitized game a sixth of its
+        // processor time. Sixteen megabytes still hold a freed object for a
+        // couple of frames, when a stale tween or callback would touch it.
+        setenv("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0:quarantine_size_mb=16:"
+               "allocator_release_to_os_interval_ms=-1", 1);
         // Ten frames a second are all any test looks at (a pace set in the
         // environment holds; 0 lifts it); a test that times the frames
         // preloads its own recorder in place of the pacer.

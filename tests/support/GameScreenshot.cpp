@@ -1,20 +1,84 @@
 #include "support/GameScreenshot.h"
 
 #include <SDL2/SDL_image.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
+namespace {
+
+// An xdotool command of plain words (numbers, options, window ids) needs no
+// shell to read it: tests run a few of them for every picture they look at,
+// and on a machine full of games the shell started before each one costs as
+// much again. Empty for any other command, and for one with a word a shell
+// would read otherwise.
+std::vector<std::string> PlainXdotool(const std::string& command) {
+    if (command.rfind("xdotool ", 0) != 0) return {};
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : command) {
+        if (c == ' ') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else if (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_.,:+=/-", c)) {
+            word += c;
+        } else {
+            return {};
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+std::string Spawned(const std::vector<std::string>& words) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; !failed && (got = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (got > 0) text.append(buffer, static_cast<size_t>(got));
+        else if (errno != EINTR) break;
+    }
+    close(out[0]);
+    if (!failed) {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string Shell(const std::string& command) {
+    const std::vector<std::string> words = PlainXdotool(command);
+    if (!words.empty()) return Spawned(words);
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[256];
@@ -57,24 +121,33 @@ bool Whole(const std::string& path) {
 // A press still unseen is let go and made again, within a generous bound.
 // Let go, the key stays up about as long as the press took to be seen (a
 // frame or so), so that a next press is not merged into this one.
+// The window of each game pictures were taken of, by its process: looking
+// it up is a process of its own, and the pictures come by the hundred.
+std::map<int, std::string> windows;
+
 bool ShootOnce(const GameProcess& game, const std::string& dir) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     auto released = Clock::now();
     double pause = 0.0;
     for (int attempt = 0; FindScreenshot(dir).empty() && Clock::now() < deadline; ++attempt) {
-        const std::string window = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
-        if (window.empty()) {
+        std::string& id = windows[game.Pid()];
+        if (id.empty()) {
+            const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()));
+            id = found.substr(0, found.find('\n'));
+        }
+        if (id.empty()) {
             if (ProcessEnded(game.Pid())) break;
             usleep(250000);
             continue;
         }
-        const std::string id = window.substr(0, window.find('\n'));
         const auto pressed = Clock::now();
         Shell("xdotool keydown --window " + id + " p");
         const bool seen = PollUntil([&] { return !FindScreenshot(dir).empty() || ProcessEnded(game.Pid()); },
                                     attempt == 0 ? 5.0 : 10.0, 0.05);
         Shell("xdotool keyup --window " + id + " p");
+        // A window that took no picture is looked up again next time.
+        if (!seen) windows.erase(game.Pid());
         released = Clock::now();
         pause = std::clamp(std::chrono::duration<double>(released - pressed).count(), 0.1, 2.0);
         if (!seen) usleep(static_cast<useconds_t>(pause * 1e6));

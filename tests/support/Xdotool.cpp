@@ -65,7 +65,7 @@ std::string WindowOf(const GameProcess& game) {
     // search for many seconds; a game that has ended is not waited for.
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(40)) {
-        const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " | head -n 1");
+        const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()));
         if (!found.empty()) return found.substr(0, found.find('\n'));
         if (ProcessEnded(game.Pid())) break;
         usleep(250000);
