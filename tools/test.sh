@@ -22,7 +22,7 @@ finish() {
   if [ -n "$background" ]; then kill -- "-$background" 2>/dev/null || true; fi
   echo "tools/test.sh on $(nproc) cores:$timings the rest $((SECONDS - step_start)) s"
   # The background's own milestones, counted from the start like the steps.
-  for milestone in "${built_flag:-}" "${walk_status:-}"; do
+  for milestone in "${built_flag:-}" "${walk_status:-}" "${road_status:-}"; do
     if [ -n "$milestone" ] && [ -s "$milestone.at" ]; then
       echo "$(basename "$milestone") at $(cat "$milestone.at") s"
     fi
@@ -43,15 +43,16 @@ jobs="$(nproc)"
 # and with them the whole run does less work.
 threads=1
 # The players' build (RelWithDebInfo, without sanitizers) compiles what its
-# tests run beside the sanitized build, ahead of it: the road's
-# links, one long chain of games that cannot run side by side, start as soon
-# as it is done, and started after the sanitized build they would end the
-# run alone, many minutes after everything else. What no test waits for,
-# the ThreadSanitizer build (the worker threads' suites only, built on the
-# floors below the game's objects; tests/CMakeLists.txt) and the benchmarks
-# (which measure the players' build and so stay off the sanitized build's
-# way), compiles after it at the lowest priority, beside the players' tests,
-# so that the players' tests need not wait for them.
+# tests run beside the sanitized build, at the same priority: the road's
+# links, one long chain of games that cannot run side by side, start as
+# soon as the game and their program are built, and started after the
+# sanitized build they would end the run alone, many minutes after
+# everything else. What no test waits for, the ThreadSanitizer build (the
+# worker threads' suites only, built on the floors below the game's objects;
+# tests/CMakeLists.txt) and the benchmarks (which measure the players' build
+# and so stay off the sanitized build's way), compiles after it at the
+# lowest priority, beside the players' tests, so that the players' tests
+# need not wait for them.
 mkdir -p build-test
 # Every build compiles its files in batches (see the top CMakeLists.txt).
 batched=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
@@ -61,12 +62,13 @@ log="$root/build-test/background-builds.log"
 # the optimised code took about a third of each file's compile time, on
 # processors the sanitized tests need.
 players_flags="-O2 -g1 -DNDEBUG"
-# The players' build's longest tests, the walk through the first two
-# factories, the road's links played one after another from a new game and
-# the plateau played into the credits, start as soon as its build is done,
-# beside the sanitized tests: they mostly wait on their games' clocks, and
-# started last they alone would hold up the end of the run for minutes.
-walk='^(ShippedWorldEndToEnd|FirstPersonEndToEnd|RoadEndToEnd)\.'
+# The road's links, played one after another from a new game, start as soon
+# as the game and their own program are built, beside both other builds:
+# the chain mostly waits on its games' clocks, and it is the longest thing
+# the run does. The players' build's two other long walks, through the
+# first two factories and the plateau into the credits, start once its
+# other tests are built, beside the sanitized tests.
+walk='^(ShippedWorldEndToEnd|FirstPersonEndToEnd)\.'
 # The road runs on the players' build only: the sanitized games are several
 # times slower, and its links, each a whole sitting of play, would hold up
 # the sanitized tests' end for many minutes. Each of its steps is played in
@@ -74,19 +76,32 @@ walk='^(ShippedWorldEndToEnd|FirstPersonEndToEnd|RoadEndToEnd)\.'
 road='^RoadEndToEnd\.'
 walk_log="$root/build-test/players-walk.log"
 walk_status="$root/build-test/players-walk.status"
+road_log="$root/build-test/players-road.log"
+road_status="$root/build-test/players-road.status"
 built_flag="$root/build-test/background-builds.done"
 rest_status="$root/build-test/background-rest.status"
-rm -f "$walk_status" "$built_flag" "$rest_status" "$walk_status.at" "$built_flag.at"
+rm -f "$walk_status" "$road_status" "$built_flag" "$rest_status" "$walk_status.at" "$road_status.at" \
+  "$built_flag.at"
 set -m
 (
-  # One process group with the builds started below, which the exit trap's
-  # kill then reaches.
+  # One process group with the builds and games started below, which the
+  # exit trap's kill then reaches.
   set +m
+  players() {
+    SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe xvfb-run -a -s "-screen 0 1920x1080x24" \
+      ctest --test-dir build-rwd --output-on-failure --timeout 600 "$@"
+  }
   cmake -S . -B build-rwd -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARROWTONE_BENCH=ON "${batched[@]}" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$players_flags" \
     -DHARROWTONE_LOGIC_TESTS=OFF -DHARROWTONE_RASTERIZER_THREADS="$threads" &&
-    cmake --build build-rwd -j"$jobs" \
-      --target harrowtone gl_tests harrowtone_swap_recorder harrowtone_frame_pacer || exit
+    cmake --build build-rwd -j"$jobs" --target harrowtone road_tests harrowtone_frame_pacer || exit
+  (
+    played=0
+    players -R "$road" >"$road_log" 2>&1 || played=$?
+    echo "$played" >"$road_status"
+    echo "$SECONDS" >"$road_status.at"
+  ) &
+  cmake --build build-rwd -j"$jobs" --target gl_tests harrowtone_swap_recorder || exit
   touch "$built_flag"
   echo "$SECONDS" >"$built_flag.at"
   (
@@ -98,8 +113,7 @@ set -m
     echo "$rest" >"$rest_status"
   ) &
   walked=0
-  SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir build-rwd --output-on-failure -j4 --timeout 600 -R "$walk" >"$walk_log" 2>&1 || walked=$?
+  players -j2 -R "$walk" >"$walk_log" 2>&1 || walked=$?
   echo "$walked" >"$walk_status"
   echo "$SECONDS" >"$walk_status.at"
   wait
@@ -108,12 +122,11 @@ background=$!
 set +m
 
 # Line tables are all the sanitizers' reports need; the full debugging
-# information took an eighth of this build's time. It yields to the players'
-# build and then to the walk's games, whose chain of links ends the run when
-# it starts late; what it is given still keeps the processors full.
+# information took an eighth of this build's time. Made to yield to the
+# players' build, it ended 100 s later for the players' 24 s sooner.
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHARROWTONE_SANITIZE=ON -DHARROWTONE_BENCH=OFF "${batched[@]}" \
   -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHARROWTONE_RASTERIZER_THREADS="$threads"
-nice -n 5 cmake --build build-test -j"$jobs"
+cmake --build build-test -j"$jobs"
 step "the sanitized build"
 
 export SDL_AUDIODRIVER=dummy
@@ -129,8 +142,8 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300 -E "$road"
 step "the sanitized tests"
 
-# The players' build is done when its flag appears; the walk may still be
-# running then, and is waited for after the players' other tests.
+# The players' build is done when its flag appears; the walks may still be
+# running then, and are waited for after the players' other tests.
 while [ ! -e "$built_flag" ] && kill -0 "$background" 2>/dev/null; do sleep 1; done
 built=0
 if [ ! -e "$built_flag" ]; then
@@ -148,7 +161,7 @@ fi
 # The players' build, with the GL and end-to-end tests again: a fault that
 # shows only when optimised shows in what runs the game.
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir build-rwd --output-on-failure -j"$jobs" --timeout 300 -E "$walk"
+  ctest --test-dir build-rwd --output-on-failure -j"$jobs" --timeout 300 -E "$walk|$road"
 step "the players' build's tests"
 wait "$background" || true
 background=""
@@ -166,9 +179,11 @@ TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/tsan.supp" \
   timeout 600 build-tsan/tests/thread_tests
 step "the thread tests"
 
-walked="$(cat "$walk_status" 2>/dev/null || echo missing)"
-if [ "$walked" != 0 ]; then
-  cat "$walk_log" 2>/dev/null || true
-  echo "The players' build's walks failed (status $walked; their output: $walk_log)."
-  exit 1
-fi
+for played in "$walk_status:$walk_log" "$road_status:$road_log"; do
+  status="$(cat "${played%%:*}" 2>/dev/null || echo missing)"
+  if [ "$status" != 0 ]; then
+    cat "${played#*:}" 2>/dev/null || true
+    echo "The players' build's walks failed (status $status; their output: ${played#*:})."
+    exit 1
+  fi
+done
