@@ -55,6 +55,12 @@ TEST(CrashReport, NamesTheGamesOwnFramesOfItsDumpAndNothingWithoutOne) {
     const std::string report = CrashReport(dir.File("dump"), binary);
     EXPECT_EQ(report.rfind("Fatal signal 6 (Aborted)\n", 0), 0u) << report;
     EXPECT_NE(report.find("AbortFromANamedFunction"), std::string::npos) << report;
+    // A program that is not position-independent names only the address,
+    // which is then the one it was linked at.
+    std::ofstream(dir.File("fixed")) << "Fatal signal 6 (Aborted)\nBacktrace:\n"
+                                     << binary << "[0x" << std::hex << offset << "]\n";
+    const std::string fixed = CrashReport(dir.File("fixed"), binary);
+    EXPECT_NE(fixed.find("AbortFromANamedFunction"), std::string::npos) << fixed;
 
     EXPECT_EQ(CrashReport(dir.File("missing"), binary), "");
 }

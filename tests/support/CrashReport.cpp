@@ -24,14 +24,18 @@ std::string CrashReport(const std::string& dumpPath, const std::string& binary) 
     if (dump.empty()) return std::string();
 
     // backtrace_symbols_fd writes a frame of a function the binary does not
-    // export as "<binary>(+0x<offset>)[<address>]".
+    // export as "<binary>(+0x<offset>)[<address>]", and as "<binary>[<address>]"
+    // when the binary is not position-independent (the sanitized build's),
+    // whose addresses are those addr2line reads.
     std::string offsets;
     std::istringstream lines(dump);
     const std::string marker = binary + "(+0x";
+    const std::string fixedMarker = binary + "[0x";
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(marker, 0) != 0) continue;
-        const size_t start = marker.size() - 2;
-        const size_t end = line.find(')', start);
+        const bool fixed = line.rfind(fixedMarker, 0) == 0;
+        if (!fixed && line.rfind(marker, 0) != 0) continue;
+        const size_t start = fixed ? fixedMarker.size() - 2 : marker.size() - 2;
+        const size_t end = line.find(fixed ? ']' : ')', start);
         if (end == std::string::npos) continue;
         const std::string offset = line.substr(start, end - start);
         if (offset.find_first_not_of("0123456789abcdefx") != std::string::npos) continue;
