@@ -88,6 +88,11 @@ std::string Shell(const std::string& command) {
     return out;
 }
 
+std::string FirstWindowOf(int pid) {
+    const std::string found = Shell("xdotool search --pid " + std::to_string(pid));
+    return found.substr(0, found.find('\n'));
+}
+
 std::string FindScreenshot(const std::string& dir) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
@@ -115,16 +120,16 @@ bool Whole(const std::string& path) {
     return bytes.size() > end.size() && bytes.compare(bytes.size() - end.size(), end.size(), end) == 0;
 }
 
+// The window of each game pictures were taken of, by its process: looking
+// it up is a process of its own, and the pictures come by the hundred.
+std::map<int, std::string> windows;
+
 // The key goes to the game's own window, so no other window needs the focus.
 // It is held until the picture appears: a press that starts and ends between
 // two frames is never seen, and on a busy machine a frame can take seconds.
 // A press still unseen is let go and made again, within a generous bound.
 // Let go, the key stays up about as long as the press took to be seen (a
 // frame or so), so that a next press is not merged into this one.
-// The window of each game pictures were taken of, by its process: looking
-// it up is a process of its own, and the pictures come by the hundred.
-std::map<int, std::string> windows;
-
 bool ShootOnce(const GameProcess& game, const std::string& dir) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
@@ -132,10 +137,7 @@ bool ShootOnce(const GameProcess& game, const std::string& dir) {
     double pause = 0.0;
     for (int attempt = 0; FindScreenshot(dir).empty() && Clock::now() < deadline; ++attempt) {
         std::string& id = windows[game.Pid()];
-        if (id.empty()) {
-            const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()));
-            id = found.substr(0, found.find('\n'));
-        }
+        if (id.empty()) id = FirstWindowOf(game.Pid());
         if (id.empty()) {
             if (ProcessEnded(game.Pid())) break;
             usleep(250000);

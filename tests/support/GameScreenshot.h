@@ -16,6 +16,10 @@ std::string Shell(const std::string& command);
 // came.
 bool PollUntil(const std::function<bool()>& done, double timeoutSeconds, double intervalSeconds = 0.2);
 
+// The first X window the game's process owns, as xdotool names it; empty
+// when it has none (yet). Asked once, not waited for.
+std::string FirstWindowOf(int pid);
+
 // The first "screen*.png" in dir; empty when there is none.
 std::string FindScreenshot(const std::string& dir);
 // Holds the screenshot key down on the game's own window until a picture

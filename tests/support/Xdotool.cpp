@@ -65,8 +65,8 @@ std::string WindowOf(const GameProcess& game) {
     // search for many seconds; a game that has ended is not waited for.
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(40)) {
-        const std::string found = Shell("xdotool search --pid " + std::to_string(game.Pid()));
-        if (!found.empty()) return found.substr(0, found.find('\n'));
+        const std::string found = FirstWindowOf(game.Pid());
+        if (!found.empty()) return found;
         if (ProcessEnded(game.Pid())) break;
         usleep(250000);
     }
