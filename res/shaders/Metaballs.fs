@@ -34,15 +34,32 @@ uniform float uMetaballRadii[48];
 
 const int MAX_BALLS = 48;
 
+// A ball reaches only so far up and down the plane, so its height is cut
+// into bands, each listing the balls that can reach into it, in the balls'
+// order (uBandBalls from uBandStarts[band] to uBandStarts[band + 1]): a
+// pixel sums only its band's balls, where summing all of them cost the
+// cylinder factory's exterior half its frame on a software rasterizer. A
+// ball left out of a band would have added exactly nothing there, so the
+// field is the same to the bit. Without the lists (uBanded 0) every pixel
+// sums every ball.
+const int BANDS = 16;
+const int MAX_LISTED = MAX_BALLS * 4;
+uniform int uBanded;
+uniform int uBandStarts[BANDS + 1];
+uniform int uBandBalls[MAX_LISTED];
+
 void main() {
     vec2 point = vec2(vTextureCoord.x * uScreenSize.x, (1.0 - vTextureCoord.y) * 2.0 * uScreenSize.y);
     float acrossPerPixel = length(vec2(dFdx(point.x), dFdy(point.x)));
     float downPerPixel = length(vec2(dFdx(point.y), dFdy(point.y)));
     float stretch = downPerPixel / max(acrossPerPixel, 1.0e-6);
 
+    int band = clamp(int(floor(point.y / max(2.0 * uScreenSize.y, 1.0e-6) * float(BANDS))), 0, BANDS - 1);
+    int first = uBanded != 0 ? uBandStarts[band] : 0;
+    int last = uBanded != 0 ? uBandStarts[band + 1] : min(uMetaballCount, MAX_BALLS);
     float field = 0.0;
-    for (int i = 0; i < MAX_BALLS; ++i) {
-        if (i >= uMetaballCount) break;
+    for (int listed = first; listed < last; ++listed) {
+        int i = uBanded != 0 ? uBandBalls[listed] : listed;
         float reach = 0.3 * uMetaballRadii[i];
         if (reach <= 0.0) continue;
         vec2 d = point - uMetaballPositions[i];

@@ -86,6 +86,39 @@ float MetaballPlane::BallRadius(const Ball& ball) const {
     return 2.0f * ball.size * (1.0f - std::fabs(ball.y - h) / h);
 }
 
+bool MetaballPlane::ListBands(const std::vector<Ball>& balls, const std::vector<float>& radii, float planeHeight,
+                              std::vector<int>& starts, std::vector<int>& listed) {
+    starts.assign(kBands + 1, 0);
+    listed.clear();
+    const float span = 2.0f * planeHeight;
+    if (!std::isfinite(span) || !(span > 0.0f) || radii.size() < balls.size()) return false;
+    const float band = span / static_cast<float>(kBands);
+    // The shader finds a pixel's band and its distance to a ball in floats;
+    // a ball is listed a little beyond its reach, so that no rounding of
+    // either can leave out a ball that adds anything.
+    const float margin = 1.0f + span * 1.0e-3f;
+    const size_t count = std::min(balls.size(), static_cast<size_t>(kBallCount));
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(balls[i].x) || !std::isfinite(balls[i].y) || !std::isfinite(radii[i])) return false;
+    for (int b = 0; b < kBands; ++b) {
+        // The shader puts every point above the plane in the first band and
+        // every point below it in the last.
+        const float top = b == 0 ? -INFINITY : band * static_cast<float>(b);
+        const float bottom = b == kBands - 1 ? INFINITY : band * static_cast<float>(b + 1);
+        for (size_t i = 0; i < count; ++i) {
+            const float reach = 0.3f * radii[i];
+            // The shader skips such a ball wherever it is.
+            if (!(reach > 0.0f)) continue;
+            if (balls[i].y - reach - margin < bottom && balls[i].y + reach + margin > top) {
+                if (listed.size() == static_cast<size_t>(kMostListed)) return false;
+                listed.push_back(static_cast<int>(i));
+            }
+        }
+        starts[static_cast<size_t>(b) + 1] = static_cast<int>(listed.size());
+    }
+    return true;
+}
+
 void MetaballPlane::Draw(char pass, Entity* exclude) {
     if (!FindScene()) return;
     scene->PushCamera();
@@ -107,6 +140,13 @@ void MetaballPlane::SetShaderUniforms(Shader* shader) {
         positionUniform[2 * i] = balls[i].x;
         positionUniform[2 * i + 1] = balls[i].y;
         radiusUniform[i] = BallRadius(balls[i]);
+    }
+    const bool listed = banded && ListBands(balls, radiusUniform, static_cast<float>(height), bandStarts, bandBalls);
+    GL::Uniform1i(shader->GetUniformLocation("banded"), listed ? 1 : 0);
+    if (listed) {
+        GL::Uniform1iv(shader->GetUniformLocation("bandStarts"), kBands + 1, bandStarts.data());
+        GL::Uniform1iv(shader->GetUniformLocation("bandBalls"), static_cast<GLsizei>(bandBalls.size()),
+                       bandBalls.data());
     }
     const float size[2] = {static_cast<float>(width), static_cast<float>(height)};
     GL::Uniform1f(shader->GetUniformLocation("threshold"), threshold);

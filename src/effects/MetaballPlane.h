@@ -43,6 +43,17 @@ public:
     // top, twice the size at mid-height.
     float BallRadius(const Ball& ball) const;
 
+    // The plane's height, 0 to 2 x height, cut into kBands bands as the
+    // shader cuts it; each lists the balls whose reach (0.3 x radius, with a
+    // margin wider than any rounding of the shader's) comes into it, in the
+    // balls' order. starts gets kBands + 1 offsets into listed. False where
+    // a band cannot tell (a ball or height that is not a number, lists
+    // beyond what the shader holds): then every pixel sums every ball.
+    static constexpr int kBands = 16;
+    static constexpr int kMostListed = kBallCount * 4;
+    static bool ListBands(const std::vector<Ball>& balls, const std::vector<float>& radii, float planeHeight,
+                          std::vector<int>& starts, std::vector<int>& listed);
+
     // Multiplies the size the update imposes; the factory exterior doubles
     // its second plane.
     float scaleFactor = 1.0f;
@@ -50,6 +61,9 @@ public:
     // factory exterior turns it with its orbit.
     float viewAngle = 0.0f;
     std::vector<Ball> balls;
+    // False sums every ball at every pixel, without the bands: the picture
+    // the bands must give.
+    bool banded = true;
 
 private:
     void SetupModel();
@@ -61,4 +75,6 @@ private:
     // Scratch of the uniform arrays, kept to spare the draw an allocation.
     std::vector<float> positionUniform;
     std::vector<float> radiusUniform;
+    std::vector<int> bandStarts;
+    std::vector<int> bandBalls;
 };

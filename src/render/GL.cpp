@@ -352,6 +352,11 @@ bool Uniform1fv(GLint location, GLsizei count, const GLfloat* v) {
     B.Uniform1fv(location, count, v);
     return true;
 }
+bool Uniform1iv(GLint location, GLsizei count, const GLint* v) {
+    if (count <= 0 || !UniformChanges(location, GL_INT, v, sizeof(GLint) * static_cast<size_t>(count))) return false;
+    B.Uniform1iv(location, count, v);
+    return true;
+}
 bool GenFramebuffers(GLuint* name) { B.GenFramebuffers(1, name); return true; }
 bool GenVertexArrays(GLuint* name) { B.GenVertexArrays(1, name); return true; }
 bool GenBuffers(GLuint* name) { B.GenBuffers(1, name); return true; }

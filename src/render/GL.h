@@ -75,6 +75,7 @@ bool Uniform4fv(GLint location, const GLfloat* value);
 bool Uniform3fv(GLint location, GLsizei count, const GLfloat* value);
 bool Uniform2fv(GLint location, GLsizei count, const GLfloat* value);
 bool Uniform1fv(GLint location, GLsizei count, const GLfloat* value);
+bool Uniform1iv(GLint location, GLsizei count, const GLint* value);
 bool GenFramebuffers(GLuint* name);
 bool GenVertexArrays(GLuint* name);
 bool GenBuffers(GLuint* name);

@@ -37,6 +37,7 @@
     GL_CALL(void, Uniform3fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))       \
     GL_CALL(void, Uniform2fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))       \
     GL_CALL(void, Uniform1fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))       \
+    GL_CALL(void, Uniform1iv, (GLint location, GLsizei count, const GLint* value), (location, count, value))         \
     GL_CALL(void, Uniform4f, (GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w), (location, x, y, z, w))   \
     GL_CALL(void, Uniform3f, (GLint location, GLfloat x, GLfloat y, GLfloat z), (location, x, y, z))                 \
     GL_CALL(void, Uniform2f, (GLint location, GLfloat x, GLfloat y), (location, x, y))                               \

@@ -4,6 +4,10 @@
 // behind what the scene drew, and hiding nothing drawn after it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "effects/MetaballPlane.h"
@@ -124,6 +128,40 @@ TEST_F(MetaballPlaneGlTest, TheBlobStaysBehindWhatTheSceneDrew) {
     const Texel middle = ReadWindowPixel(128, 148, kSize);
     EXPECT_TRUE(NearRgb(middle, {255, 0, 0, 255})) << ShowRgb(middle);
     scene.reset();
+}
+
+// The bands change no pixel: balls all over the plane, of every size, drawn
+// with the bands and with every ball at every pixel, give the same window
+// to the bit, and the picture holds blobs to compare.
+TEST_F(MetaballPlaneGlTest, TheBandsDrawThePictureOfEveryBall) {
+    for (size_t i = 0; i < plane->balls.size(); ++i) {
+        const float step = static_cast<float>(i);
+        plane->balls[i] = {std::fmod(step * 11.0f, 128.0f), std::fmod(step * 41.0f + 7.0f, 256.0f), 32.0f, 30.0f};
+    }
+    plane->SetThreshold(0.6f);
+    const auto window = [&] {
+        std::vector<unsigned char> pixels(static_cast<size_t>(kSize) * kSize * 4);
+        scene->Render(false, true);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    const std::vector<unsigned char> banded = window();
+    Shader* shader = ShaderLibrary::GetInstance()->GetShader("Metaballs");
+    ASSERT_NE(shader, nullptr);
+    GLint used = 0;
+    glGetUniformiv(shader->GetProgram(), glGetUniformLocation(shader->GetProgram(), "uBanded"), &used);
+    EXPECT_EQ(used, 1);
+    plane->banded = false;
+    const std::vector<unsigned char> every = window();
+    glGetUniformiv(shader->GetProgram(), glGetUniformLocation(shader->GetProgram(), "uBanded"), &used);
+    EXPECT_EQ(used, 0);
+    size_t lit = 0, differ = 0;
+    for (size_t i = 0; i < every.size(); i += 4) {
+        lit += every[i] + every[i + 1] + every[i + 2] > 300;
+        differ += std::memcmp(&every[i], &banded[i], 4) != 0;
+    }
+    EXPECT_GT(lit, 200u) << "blobs to compare";
+    EXPECT_EQ(differ, 0u) << "pixels the bands changed";
 }
 
 // The draw swaps the scene's matrices for its own and puts them back, in

@@ -3,6 +3,7 @@
 // window's width forces on the plane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -130,6 +131,65 @@ TEST_F(MetaballPlaneTest, WindowWidthForcesPlaceAndSize) {
     EXPECT_TRUE(plane.drawnInPickingPass);
     EXPECT_FALSE(plane.fogEnabled);
     EXPECT_TRUE(plane.material.unlit);
+}
+
+// The bands a pixel sums: every ball that adds anything anywhere in a band
+// is listed for it, in the balls' order, and the lists leave most balls
+// out. Checked against every height a band holds, a twentieth of a unit
+// apart, with the shader's own test of a ball's reach.
+TEST(MetaballPlaneBands, EveryBallThatReachesABandIsListedInItsOrder) {
+    for (int height : {128, 256}) {
+        SCOPED_TRACE(height);
+        std::vector<MetaballPlane::Ball> balls;
+        std::vector<float> radii;
+        for (int i = 0; i < MetaballPlane::kBallCount; ++i) {
+            // Spread over the plane and just beyond it, a few of no size.
+            const float y = std::fmod(37.0f * static_cast<float>(i) + 3.5f, 2.0f * height + 40.0f) - 20.0f;
+            balls.push_back({0.0f, y, 32.0f, 30.0f});
+            radii.push_back(i % 7 == 3 ? 0.0f : std::fmod(13.0f * static_cast<float>(i), 64.0f));
+        }
+        std::vector<int> starts, listed;
+        ASSERT_TRUE(MetaballPlane::ListBands(balls, radii, static_cast<float>(height), starts, listed));
+        ASSERT_EQ(starts.size(), static_cast<size_t>(MetaballPlane::kBands + 1));
+        EXPECT_EQ(starts.front(), 0);
+        EXPECT_EQ(starts.back(), static_cast<int>(listed.size()));
+        EXPECT_LT(listed.size(), static_cast<size_t>(MetaballPlane::kBallCount * 4)) << "most balls left out";
+        const float band = 2.0f * height / MetaballPlane::kBands;
+        for (int b = 0; b < MetaballPlane::kBands; ++b) {
+            const std::vector<int> own(listed.begin() + starts[b], listed.begin() + starts[b + 1]);
+            for (size_t j = 1; j < own.size(); ++j) EXPECT_LT(own[j - 1], own[j]) << "band " << b;
+            const float top = b == 0 ? -60.0f : band * b, bottom = b == MetaballPlane::kBands - 1 ? 2.0f * height + 60.0f
+                                                                                                  : band * (b + 1);
+            for (int i = 0; i < MetaballPlane::kBallCount; ++i) {
+                const float reach = 0.3f * radii[i];
+                bool adds = false;
+                for (float y = top; y <= bottom && !adds && reach > 0.0f; y += 0.05f)
+                    adds = 1.0f - (y - balls[i].y) * (y - balls[i].y) / (reach * reach) > 0.0f;
+                const bool inBand = std::find(own.begin(), own.end(), i) != own.end();
+                if (adds) EXPECT_TRUE(inBand) << "ball " << i << " left out of band " << b;
+                if (reach <= 0.0f) EXPECT_FALSE(inBand) << "ball " << i << " has no size";
+            }
+        }
+    }
+}
+
+// Where bands cannot tell, the shader sums every ball.
+TEST(MetaballPlaneBands, ABallOrPlaneThatIsNotANumberOrTooManyListingsMakeNoBands) {
+    std::vector<MetaballPlane::Ball> balls(MetaballPlane::kBallCount, MetaballPlane::Ball{0.0f, 64.0f, 32.0f, 30.0f});
+    std::vector<float> radii(balls.size(), 64.0f);
+    std::vector<int> starts, listed;
+    EXPECT_TRUE(MetaballPlane::ListBands(balls, radii, 128.0f, starts, listed));
+    balls[5].y = std::nanf("");
+    EXPECT_FALSE(MetaballPlane::ListBands(balls, radii, 128.0f, starts, listed));
+    balls[5].y = 64.0f;
+    radii[7] = INFINITY;
+    EXPECT_FALSE(MetaballPlane::ListBands(balls, radii, 128.0f, starts, listed));
+    radii[7] = 64.0f;
+    EXPECT_FALSE(MetaballPlane::ListBands(balls, radii, std::nanf(""), starts, listed));
+    EXPECT_FALSE(MetaballPlane::ListBands(balls, radii, 0.0f, starts, listed));
+    // A plane one unit high: every ball on it reaches every band.
+    for (MetaballPlane::Ball& ball : balls) ball.y = 1.0f;
+    EXPECT_FALSE(MetaballPlane::ListBands(balls, radii, 1.0f, starts, listed));
 }
 
 }  // namespace
