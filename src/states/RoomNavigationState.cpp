@@ -312,7 +312,6 @@ void RoomNavigationState::Update(float dt) {
     }
     scene->scanlineOffset += 3.0f * dt;
     const glm::vec3 eye = scene->camera3D.position;
-    if (deck) deck->position = eye + deckOffset;
     if (deckLight) {
         deckLight->intensity = deckLightIntensity;
         deckLight->position = eye + glm::vec3(0.0f, 10.0f, 0.0f);
@@ -321,6 +320,10 @@ void RoomNavigationState::Update(float dt) {
     if (warpActive) UpdateWarp(dt);
     if (deck) deck->SetVisible(deckShown);
     scene->Update(dt);
+    // The scene's update moves the camera on toward its goal: placed from
+    // where the camera stood before it, the deck would trail the view by a
+    // frame while the view moves.
+    if (deck) deck->position = scene->camera3D.position + deckOffset;
     if (!busy && cursor) {
         bool doorHovered = false;
         if (currentRoom)

@@ -300,9 +300,14 @@ TEST_F(RoomViewTest, TheDeckRisesOverOneAndAHalfSecondsAndSinksAtOnceOrOverOne) 
     Advance(1.5f);  // the rise was cancelled
     EXPECT_EQ(state->deckOffset, state->deckHiddenOffset);
     // Shown, the deck stands at the eye's offset and the row slides down.
+    // The view still eases toward its goal when the rise ends: the deck
+    // keeps to it in every frame, not a frame behind.
     state->TweenCamera();
-    Frames(state, 1.6f);
-    EXPECT_NEAR(state->GetDeck()->position.y, state->GetScene()->camera3D.position.y - 2.0f, 1e-3f);
+    Frames(state, 1.55f);
+    for (int frame = 0; frame < 5; ++frame) {
+        Frames(state, 0.01f);
+        EXPECT_NEAR(state->GetDeck()->position.y, state->GetScene()->camera3D.position.y - 2.0f, 1e-5f) << frame;
+    }
     EXPECT_TRUE(state->GetDeck()->visible);
     EXPECT_NEAR(state->GetInventory()->rowDrop, -15.0f, 0.01f);
     EXPECT_EQ(state->GetDeckLight()->intensity, 2.0f);
