@@ -23,9 +23,9 @@
 
 #include "BenchGameWindow.h"
 #include "BenchTiming.h"
+#include "FactoryContent.h"
 #include "GameDirectory.h"
 #include "app/AppGlobals.h"
-#include "app/EnumDefinitions.h"
 #include "app/Tweener.h"
 #include "render/Framebuffer.h"
 #include "render/GL.h"
@@ -203,12 +203,7 @@ void BM_FactoryDepthOfField(benchmark::State& state, const std::string& factory)
         state.SkipWithError("no repository or GL window");
         return;
     }
-    EnumDefinitions::Register();
-    ResourceManager* resources = ResourceManager::GetInstance();
-    resources->ReadManifest("res/manifest.json");
-    resources->ReadSections("res/sections.json");
-    resources->LoadSection("global", true);
-    resources->LoadSection(factory, true);
+    LoadFactoryContent(factory);
     {
         // Continued, so the view starts where the intro ends: the free orbit.
         auto exterior = std::make_unique<FactoryState>(-1, factory, true);

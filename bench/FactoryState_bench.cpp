@@ -11,10 +11,9 @@
 
 #include "BenchGameWindow.h"
 #include "BenchTiming.h"
+#include "FactoryContent.h"
 #include "GameDirectory.h"
-#include "app/EnumDefinitions.h"
 #include "app/Tweener.h"
-#include "render/ResourceManager.h"
 #include "scene/SceneManager.h"
 #include "states/FactoryState.h"
 
@@ -27,12 +26,7 @@ void FactoryFrameAgainstItsBareScene(benchmark::State& state) {
         state.SkipWithError("no repository or GL window");
         return;
     }
-    EnumDefinitions::Register();
-    ResourceManager* resources = ResourceManager::GetInstance();
-    resources->ReadManifest("res/manifest.json");
-    resources->ReadSections("res/sections.json");
-    resources->LoadSection("global", true);
-    resources->LoadSection("triangleFactory", true);
+    LoadFactoryContent("triangleFactory");
     {
         // Continued, so the view starts where the intro ends: the free orbit.
         auto exterior = std::make_unique<FactoryState>(-1, "triangleFactory", true);

@@ -11,10 +11,9 @@
 
 #include "BenchGameWindow.h"
 #include "BenchTiming.h"
+#include "FactoryContent.h"
 #include "GameDirectory.h"
-#include "app/EnumDefinitions.h"
 #include "effects/MetaballPlane.h"
-#include "render/ResourceManager.h"
 #include "scene/SceneManager.h"
 
 namespace {
@@ -26,12 +25,7 @@ void MetaballPlanesBandedAgainstEveryBall(benchmark::State& state) {
         state.SkipWithError("no repository or GL window");
         return;
     }
-    EnumDefinitions::Register();
-    ResourceManager* resources = ResourceManager::GetInstance();
-    resources->ReadManifest("res/manifest.json");
-    resources->ReadSections("res/sections.json");
-    resources->LoadSection("global", true);
-    resources->LoadSection("cylinderFactory", true);
+    LoadFactoryContent("cylinderFactory");
     {
         auto scene = std::make_unique<SceneManager>();
         scene->Init();

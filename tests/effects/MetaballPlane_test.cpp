@@ -158,16 +158,20 @@ TEST(MetaballPlaneBands, EveryBallThatReachesABandIsListedInItsOrder) {
         for (int b = 0; b < MetaballPlane::kBands; ++b) {
             const std::vector<int> own(listed.begin() + starts[b], listed.begin() + starts[b + 1]);
             for (size_t j = 1; j < own.size(); ++j) EXPECT_LT(own[j - 1], own[j]) << "band " << b;
-            const float top = b == 0 ? -60.0f : band * b, bottom = b == MetaballPlane::kBands - 1 ? 2.0f * height + 60.0f
-                                                                                                  : band * (b + 1);
+            const bool last = b == MetaballPlane::kBands - 1;
+            const float top = b == 0 ? -60.0f : band * b, bottom = last ? 2.0f * height + 60.0f : band * (b + 1);
             for (int i = 0; i < MetaballPlane::kBallCount; ++i) {
                 const float reach = 0.3f * radii[i];
                 bool adds = false;
                 for (float y = top; y <= bottom && !adds && reach > 0.0f; y += 0.05f)
                     adds = 1.0f - (y - balls[i].y) * (y - balls[i].y) / (reach * reach) > 0.0f;
                 const bool inBand = std::find(own.begin(), own.end(), i) != own.end();
-                if (adds) EXPECT_TRUE(inBand) << "ball " << i << " left out of band " << b;
-                if (reach <= 0.0f) EXPECT_FALSE(inBand) << "ball " << i << " has no size";
+                if (adds) {
+                    EXPECT_TRUE(inBand) << "ball " << i << " left out of band " << b;
+                }
+                if (reach <= 0.0f) {
+                    EXPECT_FALSE(inBand) << "ball " << i << " has no size";
+                }
             }
         }
     }
